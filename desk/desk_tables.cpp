@@ -127,7 +127,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"CLITYPE", K::Integer, 0, "", "holder type, 0 member; empty when free"},
         {"LINKEDID", K::Integer, 0, "", "output ID in the locker alarm system"},
         {"ID", K::AutoInc, 0, "", "row key"},
-    }, {"ID"}, {{"POSGENDERNR", {"POS", "Gender", "Nr"}}, {"STATUS", {"Status"}}, {"CLINUM", {"CLINUM"}}}, false});
+    }, {"ID"}, {{"POSGENDERNR", {"POS", "Gender", "Nr"}, true}, {"STATUS", {"Status"}}, {"CLINUM", {"CLINUM"}}}, false});
     out.push_back({"LockerAlarmOff", "desk", "an alarm-system locker output waiting to be switched off", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"AlarmOutputID", K::Integer, 0, "", "ALARMOUTPUTID of the output"},

@@ -37,9 +37,9 @@ KeyLinkRow rowOf(const QVariantMap& r) {
 // with it. The caller holds the transaction.
 bool deleteUnlessTabbed(TData& data, const KeyLinkRow& link) {
     QSqlQuery del = execSql(data.database(),
-                            QStringLiteral("DELETE FROM TrLink WHERE IDLink = ? AND NOT EXISTS "
-                                           "(SELECT 1 FROM ClientList c WHERE c.IDLink = ?)"),
-                            {link.idLink, link.idLink});
+                            QStringLiteral("DELETE FROM TrLink WHERE IDLink = ? AND NOT EXISTS (SELECT 1 FROM ClientList c WHERE %1)")
+                                .arg(KeyLinkOpenTabCondition(QStringLiteral("?"), QStringLiteral("?"))),
+                            {link.idLink, link.idLink, QString::number(link.idLink)});
     if (del.numRowsAffected() != 1) return false;
     if (link.values.clientId > 0) FreeLockerOfKeyLink(data, link.values.trNo, link.values.clientId);
     return true;
@@ -131,8 +131,14 @@ std::optional<KeyLinkRow> FindKeyLinkByTrNo(const TData& data, const QString& tr
     return rowOf(rows.front());
 }
 
+QString KeyLinkOpenTabCondition(const QString& idLinkExpr, const QString& idTextExpr) {
+    return QStringLiteral("(c.IDLink = %1 OR c.TrNo = %2)").arg(idLinkExpr, idTextExpr);
+}
+
 bool KeyLinkHasOpenTab(const TData& data, int idLink) {
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT 1 FROM ClientList WHERE IDLink = ?"), {idLink});
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT 1 FROM ClientList c WHERE %1").arg(KeyLinkOpenTabCondition(QStringLiteral("?"), QStringLiteral("?"))),
+                          {idLink, QString::number(idLink)});
     return q.next();
 }
 

@@ -76,8 +76,12 @@ bool SetKeyLinkDayTicket(TData& data, int idLink, int subscrId, int groupLink);
 std::optional<KeyLinkRow> FindKeyLink(const TData& data, int idLink);
 // The link of a key number (TrNo); the newest when several carry it.
 std::optional<KeyLinkRow> FindKeyLinkByTrNo(const TData& data, const QString& trNo);
-// Whether consumption lines are filed under the link (its tab is open).
+// Whether consumption lines are filed under the link (its tab is open): ClientList rows with
+// the link's IDLink, or with its IDLink as text in TrNo (the register's tab lines name it so).
 bool KeyLinkHasOpenTab(const TData& data, int idLink);
+// That test as SQL over ClientList rows aliased `c`: idLinkExpr an integer expression of the
+// link's IDLink, idTextExpr the same as text (a bound value, or CAST(... AS TEXT)).
+QString KeyLinkOpenTabCondition(const QString& idLinkExpr, const QString& idTextExpr);
 
 enum class KeyLinkDeleted { Deleted, KeptOpenTab, NotFound };
 // Deletes one link unless its tab is open; a member's link frees his locker of that number in
@@ -89,6 +93,8 @@ struct KeyLinksCleared {
     int deleted = 0;
     int keptOpenTab = 0;
 };
+// "Keys with an open tab were not deleted.": said after a clear that kept some.
+constexpr int kMsgKeyLinksKeptOpenTab = 6341;
 // Deletes every link (all days, all groups) except those with an open tab, freeing the
 // members' lockers, in one transaction.
 KeyLinksCleared DeleteAllKeyLinks(TData& data);

@@ -13,6 +13,21 @@
 
 namespace vd {
 
+namespace {
+
+// The database server's time in UTC (no daylight-saving jumps), moved by secondsExpr seconds
+// when given (an integer expression): the one clock all workstations share.
+QString serverUtc(const Dialect& d, const QString& secondsExpr = QString()) {
+    if (d.isPostgres()) {
+        const QString now = QStringLiteral("CAST(CURRENT_TIMESTAMP AT TIME ZONE 'UTC' AS TIMESTAMP)");
+        return secondsExpr.isEmpty() ? now : QStringLiteral("(%1 + (%2) * INTERVAL '1 second')").arg(now, secondsExpr);
+    }
+    if (secondsExpr.isEmpty()) return QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now')");
+    return QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now',(%1) || ' seconds')").arg(secondsExpr);
+}
+
+}  // namespace
+
 LockerAlarmLink::LockerAlarmLink()
     : connection_(QStringLiteral("lockers-alarm-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
@@ -72,13 +87,25 @@ LockerOpener::LockerOpener(TData& data, NetworkRelay& relay, LockerAlarmLink* al
     connect(&timer_, &QTimer::timeout, this, [this] { TimerLockersTimer(); });
 }
 
-bool LockerOpener::OpenLockerOutput(const LockerRow& locker, const QDateTime& now) {
+bool LockerOpener::OpenLockerOutput(const LockerRow& locker, const std::optional<QDateTime>& now) {
     const WorkstationSettings& s = ws();
     if (locker.linkedId > 0) {
-        if (!alarm_ || !alarm_->setSource(locker.linkedId, s.ODBCON)) return false;
-        if (s.ODBCPulseDuration > 0)
-            execSql(data_.database(), QStringLiteral("INSERT INTO LockerAlarmOff (AlarmOutputID, DueAt) VALUES (?, ?)"),
-                    {locker.linkedId, now.addSecs(s.ODBCPulseDuration)});
+        if (!alarm_ || !alarm_->isOpen()) return false;
+        // The switch-off is stored before the output goes on, so that no output stays on for good
+        // when the program ends in between; it is taken back when the output is not switched on.
+        QVariant pending;
+        if (s.ODBCPulseDuration > 0) {
+            const QString dueAt = now ? QStringLiteral("?") : serverUtc(data_.dialect(), QStringLiteral("CAST(? AS INTEGER)"));
+            const QVariant value = now ? QVariant(now->addSecs(s.ODBCPulseDuration)) : QVariant(s.ODBCPulseDuration);
+            QSqlQuery q = execSql(data_.database(),
+                                  QStringLiteral("INSERT INTO LockerAlarmOff (AlarmOutputID, DueAt) VALUES (?, %1) RETURNING ID").arg(dueAt),
+                                  {locker.linkedId, value});
+            if (q.next()) pending = q.value(0);
+        }
+        if (!alarm_->setSource(locker.linkedId, s.ODBCON)) {
+            if (pending.isValid()) execSql(data_.database(), QStringLiteral("DELETE FROM LockerAlarmOff WHERE ID = ?"), {pending});
+            return false;
+        }
         return true;
     }
     const QString address = locker.address.trimmed();
@@ -87,19 +114,34 @@ bool LockerOpener::OpenLockerOutput(const LockerRow& locker, const QDateTime& no
     return true;
 }
 
-int LockerOpener::TimerLockersTimer(const QDateTime& now) {
+int LockerOpener::TimerLockersTimer(const std::optional<QDateTime>& now) {
     if (busy_ || ws().ODBCPulseDuration == 0 || !alarm_ || !alarm_->isOpen()) return 0;
     busy_ = true;
     int done = 0;
     try {
-        QSqlQuery due = execSql(data_.database(), QStringLiteral("SELECT ID, AlarmOutputID FROM LockerAlarmOff WHERE DueAt <= ? ORDER BY ID"),
-                                {now});
+        // Due by the database server's clock, the one the switch-off was stored by: the
+        // workstations' own clocks may differ.
+        const QString until = now ? QStringLiteral("?") : serverUtc(data_.dialect());
+        const QVariantList untilValue = now ? QVariantList{*now} : QVariantList{};
+        QSqlQuery due = execSql(data_.database(),
+                                QStringLiteral("SELECT ID, AlarmOutputID FROM LockerAlarmOff WHERE DueAt <= %1 ORDER BY ID").arg(until),
+                                untilValue);
         std::vector<std::pair<int, int>> rows;
         while (due.next()) rows.emplace_back(due.value(0).toInt(), due.value(1).toInt());
         due = QSqlQuery();
         for (const auto& [id, output] : rows) {
-            if (!alarm_->setSource(output, ws().ODBCOFF)) continue;  // tried again at the next tick
-            execSql(data_.database(), QStringLiteral("DELETE FROM LockerAlarmOff WHERE ID = ?"), {id});
+            // Each switch-off is claimed by deleting its row before the output is written: a row
+            // another workstation switched off since the read is gone, and one it is switching
+            // off now is waited for and then gone. An output that is not written keeps its row
+            // (the delete rolls back) and is tried again at the next tick.
+            Transaction tx(data_.database());
+            QSqlQuery claim = execSql(data_.database(),
+                                      QStringLiteral("DELETE FROM LockerAlarmOff WHERE ID = ? AND DueAt <= %1").arg(until),
+                                      QVariantList{id} + untilValue);
+            if (claim.numRowsAffected() != 1) continue;
+            claim = QSqlQuery();
+            if (!alarm_->setSource(output, ws().ODBCOFF)) continue;
+            tx.commit();
             ++done;
         }
     } catch (const DbError& e) {

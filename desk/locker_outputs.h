@@ -3,13 +3,15 @@
 // LockersPulseWidth_g; a locker on the alarm system gets its output (ALARMOUTPUT.Source) set to
 // ODBCON and, with ODBCPulseDuration above 0, switched back to ODBCOFF that many seconds later.
 // The switch-offs waiting are stored (table LockerAlarmOff), so that a program that ends meanwhile
-// does them at its next start; any workstation with the alarm link does the ones that are due.
+// does them at its next start; any workstation with the alarm link does the ones that are due,
+// each claimed by deleting its row, so that one switch-off is done by one workstation once.
 #include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,12 +47,14 @@ public:
     // `alarm` may be null or closed: alarm-system lockers then stay shut.
     LockerOpener(TData& data, NetworkRelay& relay, LockerAlarmLink* alarm, QObject* parent = nullptr);
 
-    // Opens the locker; true when the pulse was sent or the output switched on.
-    bool OpenLockerOutput(const LockerRow& locker, const QDateTime& now = QDateTime::currentDateTime());
-    // Switches off the alarm outputs whose time has come; one that the alarm system does not
-    // know (yet) is tried again at the next tick. Nothing while ODBCPulseDuration is 0. The
-    // number switched off.
-    int TimerLockersTimer(const QDateTime& now = QDateTime::currentDateTime());
+    // Opens the locker; true when the pulse was sent or the output switched on. The switch-off
+    // is due ODBCPulseDuration seconds from `now`, by default from the database server's clock
+    // (in UTC), so that every workstation agrees when it is due.
+    bool OpenLockerOutput(const LockerRow& locker, const std::optional<QDateTime>& now = std::nullopt);
+    // Switches off the alarm outputs whose time has come (by `now`, by default the database
+    // server's clock); one that the alarm system does not know (yet) is tried again at the next
+    // tick. Nothing while ODBCPulseDuration is 0. The number switched off.
+    int TimerLockersTimer(const std::optional<QDateTime>& now = std::nullopt);
     // The one-second timer of the switch-offs; the first tick, at once, finishes those left over
     // from the last run.
     void start();

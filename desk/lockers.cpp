@@ -150,7 +150,16 @@ int PickLocker(TData& data, int pos, int gender, int nr, int memberNumber, int* 
 
 bool ReleaseLockersOfDay(TData& data, int pos, const QDate& today) {
     if (pos < 0) return false;
+    {
+        // The minute's tick after the day's release: nothing to do, and nothing locked.
+        QSqlQuery done = execSql(data.database(), QStringLiteral("SELECT EmptyDate FROM MaxLockers WHERE POS = ?"), {pos});
+        if (done.next() && !done.value(0).isNull() && done.value(0).toDate() >= today) return false;
+    }
     Transaction tx(data.database());
+    // The lockers are taken before the point of sale's MaxLockers row, as a locker given at
+    // check-in takes its locker before it records it there: the two never wait for each other
+    // in a circle. When another desk released meanwhile, this transaction rolls back.
+    execSql(data.database(), QStringLiteral("UPDATE Lockers1 SET Status = 0, CLITYPE = NULL, CLINUM = NULL WHERE POS = ?"), {pos});
     QSqlQuery claim = execSql(data.database(),
                               QStringLiteral("UPDATE MaxLockers SET EmptyDate = ?, MaxM = NULL, MaxF = NULL "
                                              "WHERE POS = ? AND (EmptyDate IS NULL OR EmptyDate < ?)"),
@@ -162,7 +171,6 @@ bool ReleaseLockersOfDay(TData& data, int pos, const QDate& today) {
                                 {pos, today});
         if (add.numRowsAffected() != 1) return false;
     }
-    execSql(data.database(), QStringLiteral("UPDATE Lockers1 SET Status = 0, CLITYPE = NULL, CLINUM = NULL WHERE POS = ?"), {pos});
     tx.commit();
     data.notifyChanged(QStringLiteral("MaxLockers"));
     notifyLockers(data);
@@ -177,8 +185,10 @@ int AddLockerRange(TData& data, int from, int until, int gender, int pos) {
                                 QStringLiteral("UPDATE Lockers1 SET Status = 0, CLITYPE = NULL, CLINUM = NULL "
                                                "WHERE POS = ? AND Gender = ? AND Nr = ?"),
                                 {pos, gender, nr});
+        // A number another desk adds at the same moment is there, free, as this one asks.
         if (upd.numRowsAffected() == 0)
-            execSql(data.database(), QStringLiteral("INSERT INTO Lockers1 (Nr, Gender, Status, POS) VALUES (?, ?, 0, ?)"),
+            execSql(data.database(),
+                    QStringLiteral("INSERT INTO Lockers1 (Nr, Gender, Status, POS) VALUES (?, ?, 0, ?) ON CONFLICT DO NOTHING"),
                     {nr, gender, pos});
     }
     tx.commit();
@@ -186,12 +196,22 @@ int AddLockerRange(TData& data, int from, int until, int gender, int pos) {
     return until - from + 1;
 }
 
-void SaveLockerEdit(TData& data, int lockerId, const LockerEdit& e) {
-    execSql(data.database(),
-            QStringLiteral("UPDATE Lockers1 SET ADDRESS = ?, PORT = ?, MODULE = ?, LINE = ?, LINKEDID = ?, Gender = ?, POS = ?, "
-                           "Status = 0, CLITYPE = NULL, CLINUM = NULL WHERE ID = ?"),
-            {e.address, e.port, e.module, e.line, e.linkedId > 0 ? QVariant(e.linkedId) : QVariant(), e.gender, e.pos, lockerId});
-    notifyLockers(data);
+int SaveLockerEdit(TData& data, int lockerId, const LockerEdit& e) {
+    // Written only while no other locker has its number at the point of sale and gender it moves
+    // to; the unique (POS, Gender, Nr) index stops a move another desk makes at the same moment.
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("UPDATE Lockers1 SET ADDRESS = ?, PORT = ?, MODULE = ?, LINE = ?, LINKEDID = ?, Gender = ?, "
+                                         "POS = ?, Status = 0, CLITYPE = NULL, CLINUM = NULL WHERE ID = ? AND NOT EXISTS "
+                                         "(SELECT 1 FROM Lockers1 o WHERE o.POS = ? AND o.Gender = ? AND o.Nr = Lockers1.Nr "
+                                         "AND o.ID <> Lockers1.ID)"),
+                          {e.address, e.port, e.module, e.line, e.linkedId > 0 ? QVariant(e.linkedId) : QVariant(), e.gender, e.pos,
+                           lockerId, e.pos, e.gender});
+    if (q.numRowsAffected() == 1) {
+        notifyLockers(data);
+        return 0;
+    }
+    q = QSqlQuery();
+    return FindLocker(data, lockerId) ? kMsgLockerNumberTaken : 0;
 }
 
 void DeleteLocker(TData& data, int lockerId) {
@@ -241,7 +261,11 @@ int LockerTerminal::HandleLockerAtCheckin(int memberNumber, int gender) {
             FreeLocker(data_, own->id);
             if (hooks_.show) hooks_.show(0);
         }
-        if (hooks_.open) hooks_.open(*own);
+        // Opened, like a locker given, only once the pass is registered; a refused pass leaves
+        // it as it is (still his, or freed when he asked so).
+        pending_ = own;
+        pendingMember_ = memberNumber;
+        pendingOwn_ = true;
         return 4;
     }
     {
@@ -263,17 +287,21 @@ int LockerTerminal::HandleLockerAtCheckin(int memberNumber, int gender) {
     if (hooks_.show) hooks_.show(given->nr);
     pending_ = given;
     pendingMember_ = memberNumber;
+    pendingOwn_ = false;
     return 0;
 }
 
 void LockerTerminal::finish(bool accepted) {
     if (!pending_) return;
     const LockerRow locker = *pending_;
+    const bool own = pendingOwn_;
     pending_.reset();
+    pendingOwn_ = false;
     if (accepted) {
         if (hooks_.open) hooks_.open(locker);
         return;
     }
+    if (own) return;  // his own locker was not claimed by this step: nothing to undo
     // Only the claim of this step is undone: a locker another desk changed meanwhile stays.
     execSql(data_.database(),
             QStringLiteral("UPDATE Lockers1 SET Status = 0, CLITYPE = NULL, CLINUM = NULL WHERE ID = ? AND Status = 1 AND CLINUM = ?"),

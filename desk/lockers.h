@@ -2,7 +2,8 @@
 // The club's changing-room lockers (Lockers1) and the last locker given per point of sale
 // (MaxLockers): this is their write path. A locker is taken only by the statement that takes it
 // while it is free (WHERE ID = ? AND Status = 0), so two desks never hand out one locker; the
-// daily release is claimed by moving the point of sale's EmptyDate, once a day.
+// daily release is claimed by moving the point of sale's EmptyDate, once a day. Every write that
+// takes both takes its Lockers1 rows first and the MaxLockers row last.
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -57,9 +58,14 @@ int PickLocker(TData& data, int pos, int gender, int nr, int memberNumber, int* 
 bool ReleaseLockersOfDay(TData& data, int pos, const QDate& today = QDate::currentDate());
 
 // Adds lockers from..until (none when until < from) of a gender and point of sale; a number that
-// exists there is made free again. The number of lockers written.
+// exists there (also one another desk adds at the same moment) is made free again, never added
+// twice. The number of lockers written.
 int AddLockerRange(TData& data, int from, int until, int gender, int pos);
-// The edit dialog's save: outputs, gender and point of sale; the locker becomes free.
+// "A locker with this number exists already at that point of sale and gender."
+constexpr int kMsgLockerNumberTaken = 6340;
+// The edit dialog's save: outputs, gender and point of sale; the locker becomes free. 0 saved (or
+// the locker is gone); kMsgLockerNumberTaken when another locker has its number where it moves
+// to, and nothing changes.
 struct LockerEdit {
     QString address, module;
     int port = 0;
@@ -68,7 +74,7 @@ struct LockerEdit {
     int gender = 0;
     int pos = 0;
 };
-void SaveLockerEdit(TData& data, int lockerId, const LockerEdit& edit);
+int SaveLockerEdit(TData& data, int lockerId, const LockerEdit& edit);
 void DeleteLocker(TData& data, int lockerId);
 
 // The give-key dialog: the member takes the free locker and gets a key link with its number.
@@ -84,8 +90,9 @@ void FreeLockerOfKeyLink(TData& data, const QString& trNo, int memberNumber);
 // The locker step of a locker terminal for one member; the screen's questions and the opening
 // are its hooks. Results: 0 a locker given (or the keypad left without a choice), 1 none free,
 // 2 or 3 the member's gender is not served here (checkinGender not 0, or 0), 4 his own locker
-// reopened. A locker given here is only held (claimed) until finish(): opened when the pass was
-// registered, freed again when it was not.
+// found (to be reopened). A locker given here is only held (claimed) until finish(): opened when
+// the pass was registered, freed again when it was not; his own locker is opened by finish(true)
+// too, and left as it is by finish(false).
 class LockerTerminal {
 public:
     struct Hooks {
@@ -111,6 +118,7 @@ private:
     Hooks hooks_;
     std::optional<LockerRow> pending_;
     int pendingMember_ = 0;
+    bool pendingOwn_ = false;  // the pending locker is the one he held already
 };
 
 // The club's points of sale (Pos, Name), for the lockers' point-of-sale boxes.

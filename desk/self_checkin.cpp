@@ -186,25 +186,29 @@ void SelfCheckin::decide(std::optional<int> member, const QString& barcode, bool
     if (status.inscriptionId > 0) pass.inscriptionId = status.inscriptionId;
     pass.now = at;
     // A locker terminal settles the locker before the pass is counted: a member who gets none is
-    // not let in and his visit is not counted; a locker given is opened only once the pass is in.
+    // not let in and his visit is not counted; a locker given, or his own one found again, is
+    // opened only once the pass is in.
     const bool lockerStep = ws().LockersBehindCheckin && devices_.handleLocker &&
                             (status.code <= 0 || status.code == checkin::CheckoutAccepted);
+    int locker = -1;
     if (lockerStep) {
-        const int locker = devices_.handleLocker(member_->number, member_->sex);
+        locker = devices_.handleLocker(member_->number, member_->sex);
         if (locker == 1 || locker == 2 || locker == 3) {
             showLockerRefusal(locker);
             return;
         }
-        if (locker == 4 && !cardShown_) {
-            ResetIdleDisplay();
-            return;
-        }
     }
     int code = ProcessGateVisit(data_, pass, standardGateHooks(), devices_.door);
-    if (lockerStep && devices_.finishLocker) devices_.finishLocker(code <= 0 || code == checkin::CheckoutAccepted);
+    const bool registered = code <= 0 || code == checkin::CheckoutAccepted;
+    if (lockerStep && devices_.finishLocker) devices_.finishLocker(registered);
     WriteDebugSwipe(QStringLiteral("getclientcheckin status%1").arg(status.code));
     WriteDebugSwipe(QStringLiteral("processvisits status%1").arg(code));
-    if (code <= 0 || code == checkin::CheckoutAccepted) {
+    if (registered && locker == 4 && !cardShown_) {
+        // His own locker reopened: the screen goes back to rest, no door opens.
+        ResetIdleDisplay();
+        return;
+    }
+    if (registered) {
         if (alwaysCheckout) code = checkin::CheckoutAccepted;
         ShowCheckinAccepted(code, lockerStep);
         if (!fromCard) returnAfter(ws().CheckinTimeout * 1000);
@@ -479,15 +483,15 @@ void SelfCheckin::ShowCheckinAccepted(int code, bool lockerSettled) {
     // A pass the door controller registered already: the locker is given now and opened at once.
     if (!lockerSettled && ws().LockersBehindCheckin && devices_.handleLocker) {
         const int locker = devices_.handleLocker(member_->number, member_->sex);
-        if (locker == 4 && !cardShown_) {
-            ResetIdleDisplay();
-            return;
-        }
         if (locker == 1 || locker == 2 || locker == 3) {
             showLockerRefusal(locker);
             return;
         }
         if (devices_.finishLocker) devices_.finishLocker(true);
+        if (locker == 4 && !cardShown_) {
+            ResetIdleDisplay();
+            return;
+        }
     }
     // The door first: the member waits at it while the rest of the screen fills.
     if (!(member_->blockMess && IsBlockMessageForEntrance(data_, member_->number)) && devices_.door)

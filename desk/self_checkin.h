@@ -111,6 +111,8 @@ public:
 
     const CheckinDisplay& display() const { return display_; }
     bool cardShown() const { return cardShown_; }
+    // The language of the member whose result is in hand (-1 none): the texts put to him.
+    int memberLanguage() const { return member_ ? member_->lang : -1; }
 
     // The message of a refusal code, in the member's language (`lang`); empty for none.
     static QString refusalMessage(int code, int lang, const QString& ownMessage);

@@ -5,6 +5,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "desk/fitness_window.h"
+#include "desk/key_links.h"
 #include "desk/visits.h"
 #include "members/edit_access_log.h"
 #include "memberships/inscriptions.h"
@@ -19,6 +20,14 @@ int activityCount(const TData& data, int inscriptionId, int bookGroup) {
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT VisitsDone FROM ActVisits WHERE InscrID = ? AND ActID = ?"),
                           {inscriptionId, bookGroup});
     return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The activity's limit as stored now, inside the writing transaction with the inscription locked:
+// the count the dialog read may be out of date, and two desks adding at once must not both pass.
+bool atActivityLimit(TData& data, int inscriptionId, const ActivityLine& line) {
+    if (line.bookGroup <= 0) return false;
+    lockInscriptionForChange(data, inscriptionId);
+    return std::max(0, activityCount(data, inscriptionId, line.bookGroup)) >= line.limit;
 }
 
 }  // namespace
@@ -65,6 +74,7 @@ int AddActivityVisit(TData& data, int memberNumber, int inscriptionId, const Act
     visit.now = now;
     const InscriptionVisitResult r = RegisterInscriptionVisit(data, visit, hooks);
     if (!r.registered) return -1;
+    if (atActivityLimit(data, inscriptionId, line)) return 113;  // the guard takes the visit back
     if (line.bookGroup > 0) UpdateActivityVisits(data, memberNumber, line.bookGroup, inscriptionId, false, QDate(), QTime(), now);
     tx.commit();
     return 0;
@@ -105,6 +115,7 @@ int MoveActivityVisit(TData& data, int memberNumber, int inscriptionId, const Ac
     if (from.bookGroup == to.bookGroup || from.count <= 0) return -1;
     if (to.bookGroup > 0 && to.count >= to.limit) return 113;
     Transaction tx(data.database());
+    if (atActivityLimit(data, inscriptionId, to)) return 113;
     if (from.bookGroup > 0 && !TakeBackActivityVisit(data, inscriptionId, from.bookGroup)) return -1;
     if (to.bookGroup > 0) UpdateActivityVisits(data, memberNumber, to.bookGroup, inscriptionId, false, QDate(), QTime(), now);
     tx.commit();
@@ -123,7 +134,8 @@ std::vector<std::pair<int, int>> KeyLinksByGroup(const TData& data, const QDate&
 std::vector<std::pair<QString, QString>> OpenedTransponders(const TData& data, const QDate& today) {
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT DISTINCT t.TrNo, t.Name FROM TrLink t WHERE t.Linkdate = ? AND EXISTS "
-                                         "(SELECT 1 FROM ClientList c WHERE c.IDLink = t.IDLink) ORDER BY t.TrNo"),
+                                         "(SELECT 1 FROM ClientList c WHERE %1) ORDER BY t.TrNo")
+                              .arg(KeyLinkOpenTabCondition(QStringLiteral("t.IDLink"), QStringLiteral("CAST(t.IDLink AS TEXT)"))),
                           {today});
     std::vector<std::pair<QString, QString>> out;
     while (q.next()) out.emplace_back(q.value(0).toString(), q.value(1).toString());

@@ -15,8 +15,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 28; }
-const char* const kCatalogueFingerprint = "0eb2880ba89fb19a";
+int catalogueVersion() { return 29; }
+const char* const kCatalogueFingerprint = "137b8d2952a0aed9";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {

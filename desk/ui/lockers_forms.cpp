@@ -260,7 +260,13 @@ TfrmEdLockers::TfrmEdLockers(TData& data, int lockerId, LockerAlarmLink* alarm, 
         e.linkedId = output->currentData().toInt();
         e.gender = women->isChecked() ? 1 : 0;
         e.pos = pos->currentData().toInt();
-        if (guarded([&] { SaveLockerEdit(data_, id_, e); }, kMsgSaveFailed, lcDesk())) accept();
+        int refused = 0;
+        if (!guarded([&] { refused = SaveLockerEdit(data_, id_, e); }, kMsgSaveFailed, lcDesk())) return;
+        if (refused != 0) {
+            ShowInfoMessage(refused);
+            return;
+        }
+        accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -186,13 +186,14 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     fcLbLocker->hide();
     LockerTerminal::Hooks lockerHooks;
     lockerHooks.show = [this](int nr) {
-        lbLocker->setText(GetCaptionNative(517));
+        lbLocker->setText(GetCaptionNative(517, logic_->memberLanguage()));
         fcLbLocker->setText(QString::number(nr));
         lbLocker->setVisible(nr > 0);
         fcLbLocker->setVisible(nr > 0);
     };
-    lockerHooks.askFreeOwn = [](int nr) {
-        return AskYesNo(GetMessageTextNative(270).arg(nr), false, GetCaptionNative(1437), GetCaptionNative(1438)) == 6;
+    lockerHooks.askFreeOwn = [this](int nr) {
+        const int lang = logic_->memberLanguage();
+        return AskYesNo(GetMessageTextNative(270, lang).arg(nr), false, GetCaptionNative(1437, lang), GetCaptionNative(1438, lang)) == 6;
     };
     lockerHooks.pickLocker = [this, d](int gender) {
         TfrmselLockers keypad(*d, gender, lockerMember_, this);

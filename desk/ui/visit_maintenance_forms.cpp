@@ -166,9 +166,11 @@ TfrmByGroup::TfrmByGroup(TData& data, QWidget* parent) : QDialog(parent), data_(
     root->addLayout(row);
     connect(del, &QPushButton::clicked, this, [this] {
         if (ConfirmMessage(129) != 6) return;
-        // Keys with an open tab stay linked: their tab keeps its holder.
-        guarded([&] { DeleteAllKeyLinks(data_); }, kMsgSaveFailed, lcDesk());
+        // Keys with an open tab stay linked: their tab keeps its holder, and staff are told.
+        KeyLinksCleared cleared;
+        guarded([&] { cleared = DeleteAllKeyLinks(data_); }, kMsgSaveFailed, lcDesk());
         refill();
+        if (cleared.keptOpenTab > 0) ShowInfoMessage(kMsgKeyLinksKeptOpenTab);
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     refill();

@@ -10,6 +10,8 @@
 #include "tests/support/test_db.h"
 
 #include <QSqlError>
+#include <QThread>
+#include <atomic>
 
 using namespace vd;
 using namespace vd::test;
@@ -91,6 +93,7 @@ TEST_P(LockerOutputsTest, AnAlarmOutputIsSwitchedOffOnTimeAlsoAfterARestart) {
         EXPECT_TRUE(opener.OpenLockerOutput(a, t0));
         EXPECT_TRUE(opener.OpenLockerOutput(b, t0));
         EXPECT_FALSE(opener.OpenLockerOutput(unknown, t0));
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM LockerAlarmOff").toInt(), 2);  // none kept for the unknown one
         EXPECT_EQ(source(file, 7), 1);
         EXPECT_EQ(source(file, 8), 1);
         EXPECT_EQ(opener.TimerLockersTimer(t0.addSecs(9)), 0);
@@ -111,6 +114,72 @@ TEST_P(LockerOutputsTest, AnAlarmOutputIsSwitchedOffOnTimeAlsoAfterARestart) {
     EXPECT_TRUE(opener.OpenLockerOutput(a, t0));
     EXPECT_EQ(source(file, 7), 1);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM LockerAlarmOff").toInt(), 0);
+
+    // By the database's clock: due a second later, whatever the workstation's clock says.
+    ws().ODBCPulseDuration = 1;
+    EXPECT_TRUE(opener.OpenLockerOutput(a));
+    EXPECT_EQ(opener.TimerLockersTimer(), 0);
+    EXPECT_EQ(source(file, 7), 1);
+    QThread::msleep(1300);
+    EXPECT_EQ(opener.TimerLockersTimer(), 1);
+    EXPECT_EQ(source(file, 7), 2);
+}
+
+// Two workstations with the alarm link tick at once over the same due switch-offs: each output
+// is switched off by one of them, once.
+TEST_P(LockerOutputsTest, TwoWorkstationsSwitchEachOutputOffOnce) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite serialises its writers";
+    if (!QSqlDatabase::isDriverAvailable("QODBC")) GTEST_SKIP() << "no ODBC driver for Qt";
+    const QString dsn = alarmSource();
+    const QString file = db().appDir() + "alarm.db";
+    constexpr int kOutputs = 30;
+    {
+        QSqlDatabase a = QSqlDatabase::addDatabase("QSQLITE", "alarm-more");
+        a.setDatabaseName(file);
+        ASSERT_TRUE(a.open());
+        QSqlQuery q(a);
+        EXPECT_TRUE(q.exec("CREATE TABLE Writes (OutputID INTEGER, Source INTEGER)"));
+        EXPECT_TRUE(q.exec("CREATE TRIGGER LogWrite AFTER UPDATE ON ALARMOUTPUT BEGIN "
+                           "INSERT INTO Writes VALUES (NEW.ALARMOUTPUTID, NEW.Source); END"));
+        for (int id = 100; id < 100 + kOutputs; ++id)
+            EXPECT_TRUE(q.exec(QString("INSERT INTO ALARMOUTPUT VALUES (%1, 'Locker', 1)").arg(id)));
+        a.close();
+    }
+    QSqlDatabase::removeDatabase("alarm-more");
+    ws().ODBCON = 1;
+    ws().ODBCOFF = 2;
+    ws().ODBCPulseDuration = 10;
+    const QDateTime t0(QDate(2026, 5, 4), QTime(10, 0));
+    for (int id = 100; id < 100 + kOutputs; ++id)
+        execSql(d(), "INSERT INTO LockerAlarmOff (AlarmOutputID, DueAt) VALUES (?, ?)", {id, t0});
+    QString failures[2];
+    std::atomic<int> done{0};
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        LockerAlarmLink link;
+        if (!link.open(dsn + ";Timeout=10000", "", "")) {
+            failures[desk] = "no alarm link";
+            return;
+        }
+        NetworkRelay relay(100);
+        LockerOpener opener(data, relay, &link);
+        done += opener.TimerLockersTimer(t0.addSecs(1));
+    });
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(done.load(), kOutputs);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM LockerAlarmOff").toInt(), 0);
+    {
+        QSqlDatabase a = QSqlDatabase::addDatabase("QSQLITE", "alarm-log");
+        a.setDatabaseName(file);
+        ASSERT_TRUE(a.open());
+        QSqlQuery q(a);
+        ASSERT_TRUE(q.exec("SELECT COUNT(*), COUNT(DISTINCT OutputID) FROM Writes WHERE Source = 2"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), kOutputs);
+        EXPECT_EQ(q.value(1).toInt(), kOutputs);
+        q = QSqlQuery();
+        a.close();
+    }
+    QSqlDatabase::removeDatabase("alarm-log");
 }
 
 VELDESK_INSTANTIATE_ENGINES(LockerOutputsTest);

@@ -8,6 +8,9 @@
 #include "tests/support/test_db.h"
 
 #include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <set>
 
 using namespace vd;
@@ -97,12 +100,20 @@ TEST_P(LockersTest, TheLockerStepAtCheckin) {
     t.finish(false);
     EXPECT_EQ(count("SELECT Status FROM Lockers1 WHERE POS = 1 AND Gender = 0 AND Nr = 2"), 0);
 
-    // His own locker: No keeps it, Yes frees it; opened either way.
+    // His own locker: No keeps it, Yes frees it; opened either way once the pass is in, and a
+    // refused pass neither opens nor frees it.
     opened.clear();
     EXPECT_EQ(t.HandleLockerAtCheckin(5, 0), 4);
+    EXPECT_TRUE(opened.empty());
+    t.finish(false);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(count("SELECT Status FROM Lockers1 WHERE CLINUM = 5"), 1);
+    EXPECT_EQ(t.HandleLockerAtCheckin(5, 0), 4);
+    t.finish(true);
     EXPECT_EQ(count("SELECT Status FROM Lockers1 WHERE CLINUM = 5"), 1);
     freeOwn = true;
     EXPECT_EQ(t.HandleLockerAtCheckin(5, 0), 4);
+    t.finish(true);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Lockers1 WHERE CLINUM = 5"), 0);
     EXPECT_EQ(opened, (std::vector<int>{1, 1}));
 
@@ -167,11 +178,23 @@ TEST_P(LockersTest, RangesEditsAndTheGiveKeyDialog) {
     e.line = 3;
     e.gender = 1;
     e.pos = 2;
-    SaveLockerEdit(*data_, six.id, e);
+    EXPECT_EQ(SaveLockerEdit(*data_, six.id, e), 0);
     const LockerRow edited = *FindLocker(*data_, six.id);
     EXPECT_EQ(edited.address, "127.0.0.1");
     EXPECT_EQ(edited.pos, 2);
     EXPECT_EQ(edited.gender, 1);
+    // A move onto a number that is there already is refused and changes nothing.
+    AddLockerRange(*data_, 5, 5, 1, 2);
+    const LockerRow five = *FindLockerByNumber(*data_, 1, 0, 5);
+    ClaimLocker(*data_, five.id, 3);
+    EXPECT_EQ(SaveLockerEdit(*data_, five.id, e), kMsgLockerNumberTaken);
+    EXPECT_EQ(FindLocker(*data_, five.id)->pos, 1);
+    EXPECT_EQ(FindLocker(*data_, five.id)->cliNum, 3);
+    e.pos = 1;
+    e.gender = 0;
+    EXPECT_EQ(SaveLockerEdit(*data_, five.id, e), 0);  // its own place is no duplicate
+    EXPECT_EQ(FindLocker(*data_, five.id)->status, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Lockers1 WHERE POS = 2 AND Gender = 1 AND Nr = 5"), 1);
 
     // The give-key dialog: a locker number of that gender taken anywhere refuses with 154.
     execSql(d(), "INSERT INTO Members (Number, LastName, Sex) VALUES (5, 'Lee', 0)");
@@ -216,6 +239,16 @@ TEST_P(LockersTest, TwoDesksNeverGiveOneLocker) {
     EXPECT_EQ(count("SELECT COUNT(DISTINCT CLINUM) FROM Lockers1 WHERE Status = 1"), 20);
 }
 
+// Two desks add the same range at once: every number is there once, free.
+TEST_P(LockersTest, TwoDesksAddingOneRangeAddEachNumberOnce) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite serialises its writers";
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int) { AddLockerRange(data, 1, 40, 0, 1); });
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Lockers1 WHERE POS = 1 AND Gender = 0 AND Status = 0"), 40);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Nr) FROM Lockers1"), 40);
+}
+
 // Two desks release the same point of sale on a new day: one of them does it.
 TEST_P(LockersTest, TwoDesksReleaseOnce) {
     if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite serialises its writers";
@@ -228,6 +261,42 @@ TEST_P(LockersTest, TwoDesksReleaseOnce) {
     for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
     EXPECT_EQ(released.load(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MaxLockers"), 1);
+}
+
+// A locker given at the moment of the day's first release: the check-in holds its locker and is
+// about to record it as the last given when the release starts. Both go through, one after the
+// other, and neither is aborted for waiting on the other.
+TEST_P(LockersTest, ALockerGivenDuringTheDailyReleaseAndTheReleaseBothGoThrough) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite serialises its writers";
+    AddLockerRange(*data_, 1, 5, 0, 1);
+    const QDate day(2026, 5, 4);
+    execSql(d(), "INSERT INTO MaxLockers (POS, EmptyDate) VALUES (1, ?)", {day.addDays(-1)});
+    std::atomic<std::thread::id> checkinThread{};
+    std::atomic<bool> holding{false}, paused{false};
+    setStatementObserver([&](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        // The check-in has claimed its locker; give the release time to start and wait.
+        if (std::this_thread::get_id() != checkinThread.load() || !sql.startsWith("UPDATE MaxLockers") || paused.exchange(true)) return;
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+    QString failures[2];
+    std::optional<LockerRow> given;
+    bool released = false;
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        if (desk == 0) {
+            checkinThread = std::this_thread::get_id();
+            given = AssignNextFreeLocker(data, 1, 0, 77, 7, false);
+        } else {
+            while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            released = ReleaseLockersOfDay(data, 1, day);
+        }
+    });
+    setStatementObserver({});
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_TRUE(given.has_value());
+    EXPECT_TRUE(released);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Lockers1 WHERE Status = 1"), 0);
+    EXPECT_TRUE(value("SELECT MaxM FROM MaxLockers WHERE POS = 1").isNull());
 }
 
 VELDESK_INSTANTIATE_ENGINES(LockersTest);

@@ -475,6 +475,36 @@ TEST_P(SelfCheckinTest, ALockerTerminalGivesLockersOnlyOnAnAcceptedPassSettledFi
     EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {ins}), 5);
 }
 
+// A member who holds a locker already: his pass is registered first, and only then is his
+// locker opened again; the screen goes back to rest and no door opens.
+TEST_P(SelfCheckinTest, AnOwnLockerOpensAgainOnlyOnceThePassIsRegistered) {
+    const int ins = inscription(10, 4);
+    ws().LockersBehindCheckin = true;
+    ws().checkinGender = 0;
+    ws().Pos = 1;
+    ws().OpenDoorMin = 0;
+    AddLockerRange(*data_, 1, 3, 0, 1);
+    execSql(d(), "UPDATE Lockers1 SET Status = 1, CLITYPE = 0, CLINUM = ? WHERE Nr = 2", {kAnn});
+    std::vector<int> opened;
+    int visitsWhenOpened = -1;
+    LockerTerminal::Hooks hooks;
+    hooks.open = [&](const LockerRow& l) {
+        opened.push_back(l.nr);
+        visitsWhenOpened = count("SELECT COUNT(*) FROM Visits");
+    };
+    LockerTerminal lockers(*data_, hooks);
+    devices_.handleLocker = [&](int m, int sex) { return lockers.HandleLockerAtCheckin(m, sex); };
+    devices_.finishLocker = [&](bool in) { lockers.finish(in); };
+
+    screen().CheckinByIDMethod(1005);
+    EXPECT_EQ(opened, (std::vector<int>{2}));
+    EXPECT_EQ(visitsWhenOpened, 1);
+    EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {ins}), 5);
+    EXPECT_EQ(screen().display().state, CheckinDisplay::State::Idle);
+    EXPECT_EQ(door_.entries, 0);
+    EXPECT_EQ(count("SELECT CLINUM FROM Lockers1 WHERE Nr = 2"), kAnn);
+}
+
 VELDESK_INSTANTIATE_ENGINES(SelfCheckinTest);
 
 }  // namespace

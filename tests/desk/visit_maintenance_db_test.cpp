@@ -7,6 +7,8 @@
 #include "desk/visit_maintenance.h"
 #include "tests/support/test_db.h"
 
+#include <algorithm>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -98,6 +100,29 @@ TEST_P(VisitMaintenanceTest, AMoveChangesOnlyTheAttributionAndAnActivityAtItsLim
     EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM ActVisits WHERE ActID = 40").toInt(), 6);
 }
 
+// Two desks add a visit to an activity one short of its limit, each from a dialog that read the
+// count before: one of them gets it, the other is refused and writes nothing.
+TEST_P(VisitMaintenanceTest, TwoDesksNeverPushAnActivityPastItsLimit) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite serialises its writers";
+    execSql(d(), "UPDATE ActVisits SET VisitsDone = 4 WHERE ActID = 30");
+    const auto lines = ReadActivityVisits(*data_, ins_);
+    ASSERT_EQ(lines[1].count, 4);
+    for (const bool move : {false, true}) {
+        execSql(d(), "UPDATE ActVisits SET VisitsDone = 4 WHERE ActID = 30");
+        QString failures[2];
+        int results[2] = {-2, -2};
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            results[desk] = move ? MoveActivityVisit(data, 5, ins_, lines[0], lines[1]) : AddActivityVisit(data, 5, ins_, lines[1]);
+        });
+        for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+        std::vector<int> got{results[0], results[1]};
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, (std::vector<int>{0, 113})) << (move ? "move" : "add");
+        EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM ActVisits WHERE ActID = 30").toInt(), 5);
+    }
+    EXPECT_EQ(visitsDone(), 11);
+}
+
 TEST_P(VisitMaintenanceTest, TodaysKeyLinksPerGroupAndTheKeysWithAnOpenTab) {
     KeyLinkValues a;
     a.trNo = "11";
@@ -109,12 +134,19 @@ TEST_P(VisitMaintenanceTest, TodaysKeyLinksPerGroupAndTheKeysWithAnOpenTab) {
     c.trNo = "13";
     c.groupNo = 0;
     const int first = AddKeyLink(*data_, a);
-    AddKeyLink(*data_, b);
+    const int second = AddKeyLink(*data_, b);
     AddKeyLink(*data_, c);
     AddKeyLink(*data_, a, 0, QDateTime(QDate::currentDate().addDays(-1), QTime(9, 0)));
     EXPECT_EQ(KeyLinksByGroup(*data_), (std::vector<std::pair<int, int>>{{2, 2}}));
     execSql(d(), "INSERT INTO ClientList (TrNo, IDLink, ProductName) VALUES ('x', ?, 'Cola'), ('x', ?, 'Tea')", {first, first});
     EXPECT_EQ(OpenedTransponders(*data_), (std::vector<std::pair<QString, QString>>{{"11", "Ann"}}));
+    // A tab line that names its link by TrNo (the link's IDLink as text) keeps the tab open too.
+    EXPECT_FALSE(KeyLinkHasOpenTab(*data_, second));
+    execSql(d(), "INSERT INTO ClientList (TrNo, ProductName) VALUES (?, 'Water')", {QString::number(second)});
+    EXPECT_TRUE(KeyLinkHasOpenTab(*data_, second));
+    EXPECT_EQ(OpenedTransponders(*data_), (std::vector<std::pair<QString, QString>>{{"11", "Ann"}, {"12", "Ann"}}));
+    EXPECT_EQ(DeleteKeyLink(*data_, second), KeyLinkDeleted::KeptOpenTab);
+    EXPECT_TRUE(FindKeyLink(*data_, second).has_value());
 }
 
 VELDESK_INSTANTIATE_ENGINES(VisitMaintenanceTest);

@@ -82,7 +82,7 @@ TEST_F(VisitMaintenanceScreenTest, TheByGroupClearKeepsAKeyWithAnOpenTab) {
     ASSERT_EQ(dialog.list()->rowCount(), 1);
     EXPECT_EQ(dialog.list()->item(0, 1)->text(), "2");
     dialog.findChild<QPushButton*>("bbDel")->click();
-    EXPECT_EQ(boxes_, (std::vector<int>{129}));
+    EXPECT_EQ(boxes_, (std::vector<int>{129, kMsgKeyLinksKeptOpenTab}));  // staff are told a key stayed
     EXPECT_EQ(dialog.list()->item(0, 1)->text(), "1");
     EXPECT_TRUE(FindKeyLink(*data_, tabbed));
 }
