@@ -37,16 +37,20 @@ using namespace vd::test;
 
 namespace {
 
-// The online links open web addresses only; a program, a file or a command is never started.
-TEST(OnlineLinkAddress, OnlyHttpAndHttpsWithAHost) {
+// The online links open web addresses only (a value without a scheme is one); a program, a file
+// or a command is never started.
+TEST(OnlineLinkAddress, OnlyHttpAndHttpsWithAHostAndNoSchemeIsHttp) {
     const std::pair<const char*, const char*> cases[] = {
         {" https://club.example/mailing ", "https://club.example/mailing"},
         {"http://club.example", "http://club.example"},
         {"HTTPS://club.example/x?a=1", "https://club.example/x?a=1"},
         {"", ""},
+        {"www.club.example/manual", "http://www.club.example/manual"},
+        {"club.example:8080/x", "http://club.example:8080/x"},
         {"sendmails.exe 20", ""},
         {"file:///etc/passwd", ""},
         {"javascript:alert(1)", ""},
+        {"mailto:desk@club.example", ""},
         {"ftp://club.example", ""},
         {"https://", ""},
         {"calc.exe & del *.*", ""},
