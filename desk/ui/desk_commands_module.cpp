@@ -68,6 +68,7 @@ void DeskCommandsFrameModule::installWindow(TfrmMain& frame, AppContext& context
     if (!releaseLockers_) return;
     const std::function<void(TData&)> release = releaseLockers_;
     auto busy = std::make_shared<bool>(false);
+    // Nothing a release throws leaves the slot, and the next tick runs again.
     const auto tick = [&data, release, busy] {
         if (*busy) return;
         *busy = true;
@@ -75,6 +76,10 @@ void DeskCommandsFrameModule::installWindow(TfrmMain& frame, AppContext& context
             release(data);
         } catch (const DbError& e) {
             logError(e, lcDesk(), QStringLiteral("the lockers of the day were not released"));
+        } catch (const std::exception& e) {
+            qCWarning(lcDesk) << "the lockers of the day were not released:" << e.what();
+        } catch (...) {
+            qCWarning(lcDesk) << "the lockers of the day were not released";
         }
         *busy = false;
     };

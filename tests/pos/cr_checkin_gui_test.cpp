@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 
 using namespace vd;
 using namespace vd::test;
@@ -222,8 +223,6 @@ TEST_F(DeskOpenersTest, TheVisitsButtonAndTheMemberPagesActivityButtonOpenTheirW
     page->bbActClick();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(boxes_.empty());
-
-    EXPECT_TRUE(boxes_.empty());
 }
 
 // The desk's commands on a main window of their own: the day's locker release at the login and
@@ -234,7 +233,10 @@ TEST_F(DeskOpenersTest, TheLockerReleaseRunsAtTheLoginAndTheLinksOpenOnlyWebAddr
     LoginHooks hooks;
     AppContext context{*data_, ws(), CurrentUser(), member, frame.commands(), hooks, {}};
     int released = 0;
-    DeskCommandsFrameModule module([&released](TData&) { ++released; });
+    // The first release fails with something else than a database error: the next tick runs all the same.
+    DeskCommandsFrameModule module([&released](TData&) {
+        if (++released == 1) throw std::runtime_error("the locker board did not answer");
+    });
     module.installWindow(frame, context);
     auto* timer = frame.findChild<QTimer*>(QStringLiteral("TimerGuestTables"));
     ASSERT_NE(timer, nullptr);
@@ -245,6 +247,9 @@ TEST_F(DeskOpenersTest, TheLockerReleaseRunsAtTheLoginAndTheLinksOpenOnlyWebAddr
     EXPECT_EQ(timer->interval(), 60000);
     hooks.run(LoginMoment::NormalLogin);  // a second login starts no second timer
     EXPECT_EQ(released, 1);
+    timer->setInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return released >= 2; }, 5000));
+    timer->stop();
 
     RecordingUrlOpener opener;
     setUrlOpener(&opener);
