@@ -14,6 +14,7 @@
 #include "ledger/dues.h"
 #include "members/member_photo.h"
 #include "memberships/entitlement.h"
+#include "memberships/inscription_fields.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/membership_store.h"
 #include "reservations/member_booking.h"
@@ -190,7 +191,7 @@ std::vector<CRChoiceRow> FillCRChoices(const TData& data, int memberNumber, cons
         head.kind = CRChoiceKind::Inscription;
         head.name = type->second.Name;
         head.typeNr = r.ID.value_or(0);
-        if (r.MaxVisits) head.visLeft = *r.MaxVisits - r.VisitsDone;
+        head.visLeft = inscriptionVisitsLeft(r.MaxVisits, r.VisitsDone);
         out.push_back(head);
         if (type->second.FitnAct) {
             CRChoiceRow fit;
