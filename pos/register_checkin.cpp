@@ -151,8 +151,8 @@ void addSlotRows(const TData& data, int memberNumber, const InscriptionRecord& i
     QSet<int> his;
     QSqlQuery lines = execSql(data.database(),
                               QStringLiteral("SELECT rd.AtomID FROM ReservDetails rd WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.resDate = ? "
-                                             "AND COALESCE(rd.Status, 0) <> 2 AND COALESCE(rd.Status, 0) <> 6"),
-                              {memberNumber, today});
+                                             "AND COALESCE(rd.Status, 0) <> ? AND COALESCE(rd.Status, 0) <> ?"),
+                              {memberNumber, today, srCANCELED, srREPLACED});
     while (lines.next()) his.insert(lines.value(0).toInt());
     for (const Slot& s : found) {
         CRChoiceRow row;
