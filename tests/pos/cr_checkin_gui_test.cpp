@@ -99,6 +99,9 @@ TEST_F(CRCheckinWindowTest, TheCompanionAsksBeforeAnotherKeyAndCountsOnTheSelect
     TfrmCRCheckin window(*data_);
     window.ShowClient(10);
     window.show();
+    QWidget* first = window.nextInFocusChain();
+    while (first != &window && !(first->focusPolicy() & Qt::TabFocus && first->isVisible())) first = first->nextInFocusChain();
+    EXPECT_EQ(first, window.DBGridAbo);  // the tab order starts on the inscriptions
     EXPECT_EQ(window.lbValid->text(), GetCaption(kCapCRValid));
     EXPECT_EQ(window.Lbkey->text(), CRKeyLine(QStringLiteral("17")));
     EXPECT_TRUE(window.FHasKey);
@@ -118,6 +121,10 @@ TEST_F(CRCheckinWindowTest, TheCompanionAsksBeforeAnotherKeyAndCountsOnTheSelect
     window.bKeyClick();
     EXPECT_EQ(gave, 1);
     EXPECT_EQ(window.Lbkey->text(), CRKeyLine(QStringLiteral("18")));
+    // A key given whose link is not found: the key line shows what is stored, not a bare caption.
+    window.setGiveKey([](QWidget*, int) -> std::optional<QString> { return QString(); });
+    window.bKeyClick();
+    EXPECT_EQ(window.Lbkey->text(), CRKeyLine(QStringLiteral("17")));
 
     window.DBGridAbo->setFocus();
     window.DBGridAbo->setCurrentCell(0, 0);
