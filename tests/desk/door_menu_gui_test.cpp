@@ -13,10 +13,7 @@
 #include "tests/support/device_simulators.h"
 
 #include <QAction>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QMenu>
-#include <QTimer>
+#include <QTest>
 
 using namespace vd;
 using namespace vd::test;
@@ -54,13 +51,7 @@ TEST_F(DoorMenuGuiTest, AnItemPulsesTheGateOfItsActivityWithoutAMessage) {
     ASSERT_TRUE(item->isVisible());
     EXPECT_EQ(item->text(), QStringLiteral("Gym gate"));
     item->trigger();
-    QElapsedTimer t;
-    t.start();
-    while (peer.datagrams().empty() && t.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !peer.datagrams().empty(); }, 5000));
     EXPECT_EQ(peer.datagrams(), std::vector<QByteArray>{"{CO|M0|3|001}"});
     EXPECT_EQ(boxes_, std::vector<int>{});
 }
