@@ -7,6 +7,7 @@
 #include "core/base/money.h"
 #include "desk/inscription_visits.h"
 #include "desk/fitness_ticket.h"
+#include "memberships/inscription_fields.h"
 
 #include <QColor>
 #include <QDate>
@@ -114,9 +115,7 @@ struct DeskListRow {
     QString statusStr;         // inscriptions: the status caption
     std::optional<int> locker; // memberships
     QString cautionStr;        // memberships: caption 729 with a caution
-    std::optional<int> visitsLeft() const {
-        return maxVisits ? std::optional<int>(*maxVisits - visitsDone) : std::nullopt;
-    }
+    std::optional<int> visitsLeft() const { return inscriptionVisitsLeft(maxVisits, visitsDone); }
 };
 // The member's inscriptions valid on the day (all of them with `all`), in list order.
 std::vector<DeskListRow> DeskInscriptions(const TData& data, int clientId, bool all, const QDate& day = QDate::currentDate());

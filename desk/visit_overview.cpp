@@ -90,8 +90,8 @@ std::vector<MonthlyActivityLine> ReadMonthlyActivities(const TData& data, int me
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT re.IDBook, COUNT(r.ID) FROM ReservDetails r JOIN Resourses re ON re.ID = r.ResID "
                                          "WHERE r.CliNum = ? AND r.SubscrID = ? AND r.resDate >= ? AND r.resDate <= ? "
-                                         "AND COALESCE(r.Status, 0) <> 2 GROUP BY re.IDBook"),
-                          {memberNumber, inscriptionId, first, last});
+                                         "AND COALESCE(r.Status, 0) <> ? GROUP BY re.IDBook"),
+                          {memberNumber, inscriptionId, first, last, srCANCELED});
     while (q.next()) doneByGroup.insert(q.value(0).toInt(), q.value(1).toInt());
     const bool fitness = IsFitnessInscription(data, inscriptionId);
     if (fitness) out.push_back({GetCaption(kCapGeneralLine), QStringLiteral("   "), QStringLiteral("   "), QString()});

@@ -61,7 +61,7 @@ QString inscriptionClubName(const InscriptionRecord& r, const ClubNameSources& s
 InscriptionShownFields inscriptionShownFields(const InscriptionRecord& r, const InscriptionAmounts& a,
                                               const InscriptionFieldContext& c) {
     InscriptionShownFields f;
-    if (r.MaxVisits && *r.MaxVisits > 0) f.Visitsleft = *r.MaxVisits - r.VisitsDone;
+    f.Visitsleft = inscriptionVisitsLeft(r.MaxVisits, r.VisitsDone);
     if (!c.amountsShown) return f;
 
     const bool company = IsCompanyClient(r.ClientID);

@@ -15,6 +15,11 @@ namespace vd {
 
 class TData;
 
+// The visits left of an inscription: only under a limit above 0 (none, or 0, leaves it empty).
+inline std::optional<int> inscriptionVisitsLeft(std::optional<int> maxVisits, int visitsDone) {
+    return maxVisits && *maxVisits > 0 ? std::optional<int>(*maxVisits - visitsDone) : std::nullopt;
+}
+
 // Caption of an inscription status: 197 active, 198 closed, 341 on hold, 756 stopped; empty for
 // any other value.
 QString inscriptionStatusCaption(int status);

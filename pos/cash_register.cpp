@@ -230,31 +230,34 @@ void CashRegister::clientChanged() {
     }
 }
 
-void CashRegister::quickSearch() {
+bool CashRegister::quickSearch() {
     const QString text = keypad_.quickSearch();
     keypad_.clearQuickSearch();
-    if (text.trimmed().isEmpty()) return;
-    client_.quickSearch(text);
+    if (text.trimmed().isEmpty() || !client_.quickSearch(text)) return false;
     clientChanged();
+    return true;
 }
 
-void CashRegister::selectClientByBarcode(const QString& code) {
-    client_.selectClientByBarcode(code);
+bool CashRegister::selectClientByBarcode(const QString& code) {
+    if (!client_.selectClientByBarcode(code)) return false;
     clientChanged();
+    return true;
 }
 
-void CashRegister::selectClientByNumber(const QString& text) {
-    client_.selectClientByNumber(text, lines_.empty());
+bool CashRegister::selectClientByNumber(const QString& text) {
+    if (!client_.selectClientByNumber(text, lines_.empty())) return false;
     clientChanged();
+    return true;
 }
 
-void CashRegister::handleCardCode(qint64 code) {
+bool CashRegister::handleCardCode(qint64 code) {
     if (const std::optional<UserRecord> staff = findUserByCode(data_, QString::number(code))) {
         logOnStaff(staff->Number);
-        return;
+        return false;
     }
-    client_.selectClientByCardCode(code, lines_.empty());
+    if (!client_.selectClientByCardCode(code, lines_.empty())) return false;
     clientChanged();
+    return true;
 }
 
 void CashRegister::chipCardPolled(const ChipCardPoll& poll) {

@@ -143,12 +143,14 @@ public:
     RegisterClient& client() { return client_; }
     const RegisterClient& client() const { return client_; }
     const SaleClient& saleClient() const { return saleClient_; }
-    void quickSearch();                       // btGo with the quick-search field
-    void selectClientByBarcode(const QString& code);
-    void selectClientByNumber(const QString& text);
+    // These return whether they searched for a client (false: he stays as he was, and nothing
+    // of a newly shown client, such as the CRCHECKIN1 pass, happens).
+    bool quickSearch();                       // btGo with the quick-search field
+    bool selectClientByBarcode(const QString& code);
+    bool selectClientByNumber(const QString& text);
     // A card code from the program's readers: a staff member's code logs him on (after his
-    // password); a member's only selects him on an empty sale.
-    void handleCardCode(qint64 code);
+    // password, returning false); a member's only selects him on an empty sale.
+    bool handleCardCode(qint64 code);
     void chipCardPolled(const ChipCardPoll& poll);
     void clearClientKey();                    // fcsbClearClientClick
     // Key "L": the main window's member, on a cleared sale.

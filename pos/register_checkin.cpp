@@ -14,6 +14,7 @@
 #include "ledger/dues.h"
 #include "members/member_photo.h"
 #include "memberships/entitlement.h"
+#include "memberships/inscription_fields.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/membership_store.h"
 #include "reservations/member_booking.h"
@@ -150,8 +151,8 @@ void addSlotRows(const TData& data, int memberNumber, const InscriptionRecord& i
     QSet<int> his;
     QSqlQuery lines = execSql(data.database(),
                               QStringLiteral("SELECT rd.AtomID FROM ReservDetails rd WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.resDate = ? "
-                                             "AND COALESCE(rd.Status, 0) <> 2 AND COALESCE(rd.Status, 0) <> 6"),
-                              {memberNumber, today});
+                                             "AND COALESCE(rd.Status, 0) <> ? AND COALESCE(rd.Status, 0) <> ?"),
+                              {memberNumber, today, srCANCELED, srREPLACED});
     while (lines.next()) his.insert(lines.value(0).toInt());
     for (const Slot& s : found) {
         CRChoiceRow row;
@@ -190,7 +191,7 @@ std::vector<CRChoiceRow> FillCRChoices(const TData& data, int memberNumber, cons
         head.kind = CRChoiceKind::Inscription;
         head.name = type->second.Name;
         head.typeNr = r.ID.value_or(0);
-        if (r.MaxVisits) head.visLeft = *r.MaxVisits - r.VisitsDone;
+        head.visLeft = inscriptionVisitsLeft(r.MaxVisits, r.VisitsDone);
         out.push_back(head);
         if (type->second.FitnAct) {
             CRChoiceRow fit;

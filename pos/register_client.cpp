@@ -36,7 +36,7 @@ RegisterClient::Options RegisterClient::Options::workstation() {
 
 RegisterClient::RegisterClient(TData& data, Options options) : data_(data), options_(options) {}
 
-void RegisterClient::quickSearch(const QString& text) {
+bool RegisterClient::quickSearch(const QString& text) {
     if (text.contains(QLatin1String("Co"))) {
         const QString digits = KeepDigits(text);
         bool ok = false;
@@ -44,39 +44,40 @@ void RegisterClient::quickSearch(const QString& text) {
         const std::optional<int> company = ok ? FindCompanyByCode(data_, code) : std::nullopt;
         if (company) showCompany(*company);
         else clearClient();  // a company code nobody has leaves no client selected
-        return;
+        return true;
     }
-    if (options_.use2BarCode) {
-        selectClientByBarcode(text);
-        return;
-    }
+    if (options_.use2BarCode) return selectClientByBarcode(text);
     const QuickSearchResult found = QuickSearchByIDMethod(data_, text);
-    if (!found.searched) return;
+    if (!found.searched) return false;
     if (found.member) showClient(*found.member);
     else showClientInvalid();
+    return true;
 }
 
-void RegisterClient::selectClientByBarcode(const QString& code) {
+bool RegisterClient::selectClientByBarcode(const QString& code) {
     const QString key = code.trimmed();
     const std::optional<int> member = key.isEmpty() ? std::nullopt : FindMemberByBarcode(data_, key);
     if (member) showClient(*member);
     else showClientInvalid();
+    return true;
 }
 
-void RegisterClient::selectClientByNumber(const QString& text, bool saleEmpty) {
-    if (!saleEmpty) return;
+bool RegisterClient::selectClientByNumber(const QString& text, bool saleEmpty) {
+    if (!saleEmpty) return false;
     bool ok = false;
     const int number = text.trimmed().toInt(&ok);
     const std::optional<int> member = FindMemberByNumber(data_, ok ? number : 0);
     if (member) showClient(*member);
     else showClientInvalid();
+    return true;
 }
 
-void RegisterClient::selectClientByCardCode(qint64 code, bool saleEmpty) {
-    if (!saleEmpty) return;
+bool RegisterClient::selectClientByCardCode(qint64 code, bool saleEmpty) {
+    if (!saleEmpty) return false;
     const std::optional<int> member = FindMemberByCardCode(data_, code);
     if (member) showClient(*member);
     else showClientInvalid();
+    return true;
 }
 
 void RegisterClient::selectClientByChipCard(int number, int clubId) {

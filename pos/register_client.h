@@ -69,14 +69,16 @@ public:
     bool cardSeen() const { return cardSeen_; }
     void setCardSeen(bool seen) { cardSeen_ = seen; }
 
+    // Each of these returns whether it searched, i.e. whether the client shown is what it found
+    // (false: the client stays as he was).
     // The quick search (btGo) with the text of the quick-search field.
-    void quickSearch(const QString& text);
+    bool quickSearch(const QString& text);
     // A member bar code; INVALID when nobody has it.
-    void selectClientByBarcode(const QString& code);
+    bool selectClientByBarcode(const QString& code);
     // A member by number (a fingerprint's); only on an empty sale. INVALID when there is none.
-    void selectClientByNumber(const QString& text, bool saleEmpty);
+    bool selectClientByNumber(const QString& text, bool saleEmpty);
     // A member card code; only on an empty sale. INVALID when nobody has it.
-    void selectClientByCardCode(qint64 code, bool saleEmpty);
+    bool selectClientByCardCode(qint64 code, bool saleEmpty);
     // A member chip card: the number (and club) of its header; 0 or less shows INVALID.
     void selectClientByChipCard(int number, int clubId);
 

@@ -57,6 +57,15 @@ bool isLineOfMember(const TData& data, int atomId, int memberNumber) {
         .isValid();
 }
 
+// Claims `places` on the slot for the member inside the caller's transaction: kMsgSlotFull when
+// they do not fit, kMsgAlreadyBooked when he holds a line there. The line is looked for with the
+// slot held, so one another desk wrote for him meanwhile is seen; on a refusal the claim goes
+// back with the transaction. 0 when claimed.
+int claimSlotForMember(TData& data, int atomId, int memberNumber, int places) {
+    if (!ClaimSlotPlaces(data, atomId, places)) return kMsgSlotFull;
+    return isLineOfMember(data, atomId, memberNumber) ? kMsgAlreadyBooked : 0;
+}
+
 // The booking's own failure inside its transaction: everything it wrote is rolled back.
 struct BookingRefused {
     int message;
@@ -277,10 +286,11 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     }
     // His places last: a claim that does not fit writes nothing.
     if (mode.claimPlaces) {
-        if (!ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
-        // The slot is held now: a line another desk wrote for him meanwhile (adding him to a
-        // group booked here holds the slot, not him alone) is seen, and the claim goes back.
-        if (!mode.onSlot && isLineOfMember(data, slot.atomId, memberNumber)) throw BookingRefused{kMsgAlreadyBooked, {}};
+        // Adding him to a group booked here holds the slot, not him alone: the group's list of
+        // who is on the slot was read with it held.
+        const int refused = mode.onSlot ? (ClaimSlotPlaces(data, slot.atomId, places) ? 0 : kMsgSlotFull)
+                                        : claimSlotForMember(data, slot.atomId, memberNumber, places);
+        if (refused != 0) throw BookingRefused{refused, {}};
     }
 
     QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResType", groupId > 0 ? kResTypeClientGroup : 0},
@@ -658,13 +668,13 @@ GateSlotBooking BookCurrentMember(TData& data, const BookingSlot& slot, int memb
     const bool onInscription = ent.inscriptionId > 0;
     const int kind = !onInscription ? kPriceNonMember : ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
     const Money price = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date, onInscription);
-    // No room: nothing written, nothing booked.
-    if (!ClaimSlotPlaces(data, slot.atomId, res.places())) {
-        out.full = true;
-        return out;
+    // No room, or another desk booked him meanwhile: nothing written, and the claim goes back
+    // with the transaction.
+    switch (claimSlotForMember(data, slot.atomId, memberNumber, res.places())) {
+    case 0: break;
+    case kMsgSlotFull: out.full = true; return out;
+    default: out.lineId = ownLine(); return out;
     }
-    // Another desk may have booked him meanwhile: the claim goes back with the transaction.
-    if ((out.lineId = ownLine()) > 0) return out;
     QVariantMap line = memberLine(data, slot, memberNumber, res.places(), now);
     line.insert("ResType", 2);
     line.insert("VIP", ent.vip);
@@ -680,7 +690,8 @@ int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int i
     const QVariant own = scalar(data.database(), QStringLiteral("SELECT PriceInclVat FROM Resourses WHERE ID = ?"), {slot.resId});
     const int places = ReadSlotResource(data, slot.resId).places();
     Transaction tx(data.database());
-    if (!ClaimSlotPlaces(data, slot.atomId, places)) return 0;
+    // A member holds one line on a slot, however many of his inscriptions list it.
+    if (claimSlotForMember(data, slot.atomId, memberNumber, places) != 0) return 0;
     QVariantMap line = memberLine(data, slot, memberNumber, places, now);
     line.insert("ResType", 0);
     line.insert("VIP", false);

@@ -215,7 +215,8 @@ std::optional<QVariantMap> LockBookingMember(TData& data, int memberNumber);
 GateSlotBooking BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber,
                                   const QDateTime& now = QDateTime::currentDateTime());
 // AddBookingLine: a line of the visit registration for the member on `inscriptionId` at the
-// resource's own price, reserved on the inscription. The new line's ID.
+// resource's own price, reserved on the inscription. The new line's ID; 0 when the slot is full
+// or he has a line there already (looked for with the slot held).
 int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int inscriptionId,
                    const QDateTime& now = QDateTime::currentDateTime());
 

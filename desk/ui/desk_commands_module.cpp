@@ -12,13 +12,19 @@
 #include "desk/ui/visit_overview_form.h"
 #include "platform/url_opener.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 #include <memory>
 
 namespace vd {
 
 QUrl OnlineLinkAddress(const QString& setting) {
-    const QUrl url(setting.trimmed(), QUrl::StrictMode);
+    // A stored value without a scheme ("www.club.nl/manual", "club.nl:8080") is a web address;
+    // one with any other scheme than http or https is refused below.
+    static const QRegularExpression schemeStart(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d)"));
+    QString text = setting.trimmed();
+    if (!text.isEmpty() && !schemeStart.match(text).hasMatch()) text.prepend(QStringLiteral("http://"));
+    const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) return QUrl();
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return QUrl();
@@ -62,6 +68,7 @@ void DeskCommandsFrameModule::installWindow(TfrmMain& frame, AppContext& context
     if (!releaseLockers_) return;
     const std::function<void(TData&)> release = releaseLockers_;
     auto busy = std::make_shared<bool>(false);
+    // Nothing a release throws leaves the slot, and the next tick runs again.
     const auto tick = [&data, release, busy] {
         if (*busy) return;
         *busy = true;
@@ -69,6 +76,10 @@ void DeskCommandsFrameModule::installWindow(TfrmMain& frame, AppContext& context
             release(data);
         } catch (const DbError& e) {
             logError(e, lcDesk(), QStringLiteral("the lockers of the day were not released"));
+        } catch (const std::exception& e) {
+            qCWarning(lcDesk) << "the lockers of the day were not released:" << e.what();
+        } catch (...) {
+            qCWarning(lcDesk) << "the lockers of the day were not released";
         }
         *busy = false;
     };

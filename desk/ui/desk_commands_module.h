@@ -13,7 +13,8 @@ namespace vd {
 class TData;
 
 // The address a link setting holds, when it is a web address the program may open: http or
-// https with a host. Anything else (a program, a file, a command) gives an empty address.
+// https with a host; a value without a scheme is taken as http. Anything else (another scheme, a
+// program, a file, a command) gives an empty address.
 QUrl OnlineLinkAddress(const QString& setting);
 
 class DeskCommandsFrameModule : public FrameModule {

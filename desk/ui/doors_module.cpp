@@ -13,7 +13,6 @@
 #include "desk/ui/lights_module.h"
 #include "desk/ui/self_checkin_form.h"
 
-#include <QAction>
 #include <QDebug>
 
 namespace vd {
@@ -61,15 +60,12 @@ void DoorsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     context.commands.setHandler(QStringLiteral("bbOpenOld"), [doors] {
         if (EntranceDoorButtonWorks(ws())) doors->OpenEntrance();
     });
-    // The door menu's items pulse the network gate they name.
-    for (QAction* item : frame.findChildren<QAction*>()) {
-        if (!item->objectName().startsWith(QStringLiteral("tgDoor"))) continue;
-        QObject::connect(item, &QAction::triggered, doors, [&data, doors, item] {
-            const int idAct = item->property("Tag").toInt();
-            if (idAct == 0) return;
-            PulseRelayByIDAct(data, doors->networkRelay(), idAct);
-        });
-    }
+    // The door menu's items pulse the network gate they name. The doors are looked up at the
+    // press, so a menu that outlives them does nothing.
+    frame.setDoorHandler([&data](int idAct) {
+        if (idAct == 0) return;
+        if (EntranceDoors* d = programDoors()) PulseRelayByIDAct(data, d->networkRelay(), idAct);
+    });
     doors->start();
 }
 

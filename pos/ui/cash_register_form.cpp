@@ -267,9 +267,10 @@ void TfrmCashRegister::buildTopBand(QVBoxLayout* root) {
     });
     connect(BbCheckin, &QPushButton::clicked, this, [this] {
         register_->keypad().setQuickSearch(edNumQsearch->text());
-        guarded([&] { register_->quickSearch(); }, kMsgReadFailed, lcPos());
+        bool searched = false;
+        guarded([&] { searched = register_->quickSearch(); }, kMsgReadFailed, lcPos());
         keyed();
-        memberIdentified();
+        if (searched) memberIdentified();
     });
     connect(fcSBSearch, &QPushButton::clicked, this, [this] {
         if (register_->client().cardSeen()) return;
@@ -695,24 +696,25 @@ void TfrmCashRegister::HandleCardCode(qint64 code) {
         prompt->takeCode(code);
         return;
     }
-    const int before = register_->client().clientNo();
-    const bool wasMember = register_->client().memberSelected();
-    guarded([&] { register_->handleCardCode(code); }, kMsgReadFailed, lcPos());
+    // A staff card logs on, and a member card during a sale is ignored: the client stays as he was.
+    bool searched = false;
+    guarded([&] { searched = register_->handleCardCode(code); }, kMsgReadFailed, lcPos());
     keyed();
-    // A staff card logs on and leaves the client as he was.
-    if (!wasMember || register_->client().clientNo() != before) memberIdentified();
+    if (searched) memberIdentified();
 }
 
 void TfrmCashRegister::SelectClientByBarcode(const QString& code) {
-    guarded([&] { register_->selectClientByBarcode(code); }, kMsgReadFailed, lcPos());
+    bool searched = false;
+    guarded([&] { searched = register_->selectClientByBarcode(code); }, kMsgReadFailed, lcPos());
     keyed();
-    memberIdentified();
+    if (searched) memberIdentified();
 }
 
 void TfrmCashRegister::SelectClientByNumber(const QString& text) {
-    guarded([&] { register_->selectClientByNumber(text); }, kMsgReadFailed, lcPos());
+    bool searched = false;
+    guarded([&] { searched = register_->selectClientByNumber(text); }, kMsgReadFailed, lcPos());
     keyed();
-    memberIdentified();
+    if (searched) memberIdentified();
 }
 
 void TfrmCashRegister::memberIdentified() {

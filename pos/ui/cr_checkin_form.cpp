@@ -129,6 +129,7 @@ TfrmCRCheckin::TfrmCRCheckin(TData& data, QWidget* owner) : QWidget(owner, Qt::W
     setTabOrder(DBGridMShips, bKey);
     setTabOrder(bKey, bReduce);
     setTabOrder(bReduce, bExit);
+    setTabOrder(bExit, edDue);  // the read-only amount due last: the focus starts on the inscriptions
     // The list entered last is the one bReduce counts on.
     DBGridAbo->installEventFilter(this);
     DBGridMShips->installEventFilter(this);
@@ -230,6 +231,8 @@ void TfrmCRCheckin::bKeyClick() {
     }
     const std::optional<QString> given = giveKey_(this, view_.memberNumber);
     if (!given) return;
+    // A key whose link is not found any more: the member as stored now.
+    if (given->isEmpty()) return ShowClient(view_.memberNumber);
     Lbkey->setText(CRKeyLine(*given));
     FHasKey = true;
 }

@@ -29,7 +29,8 @@ public:
     // Fills the window for the member; the lists show all his inscriptions and memberships.
     void ShowClient(int memberNumber);
     // The give-key dialog (the desk's by default): the key number given to the member, nothing
-    // when none was given. Empty: not part of this version (501).
+    // when none was given, an empty number when it was given but its link is not found (the
+    // window then shows the member as stored). Empty: not part of this version (501).
     using GiveKey = std::function<std::optional<QString>(QWidget* owner, int memberNumber)>;
     void setGiveKey(GiveKey giveKey) { giveKey_ = std::move(giveKey); }
 

@@ -126,6 +126,27 @@ TEST_P(CashRegisterTest, IdentifiesTheClientByQuickSearchBarcodeAndCard) {
     }
 }
 
+// With CRCHECKIN1 a member is checked in when the register finds him, not when a card, a number
+// or an empty search is ignored: he would otherwise pass (or check out) again.
+TEST_P(CashRegisterTest, OnlyAMemberFoundIsCheckedInWithCRCHECKIN1) {
+    ws().CRCHECKIN1 = true;
+    auto reg = open();
+    const auto visits = [&] { return scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = 21").toInt(); };
+    EXPECT_TRUE(reg->handleCardCode(5021));
+    EXPECT_EQ(visits(), 1);
+    reg->selectType(0);
+    reg->productButton(0);  // a sale is open: cards and numbers are ignored
+    EXPECT_FALSE(reg->handleCardCode(5021));
+    EXPECT_FALSE(reg->selectClientByNumber(QStringLiteral("21")));
+    reg->keypad().setQuickSearch(QStringLiteral("  "));
+    EXPECT_FALSE(reg->quickSearch());
+    EXPECT_FALSE(reg->handleCardCode(7777));  // staff: logs on
+    EXPECT_EQ(reg->client().clientNo(), 21);
+    EXPECT_EQ(visits(), 1);
+    reg->keypad().clearSale();
+    EXPECT_TRUE(reg->selectClientByNumber(QStringLiteral("21")));
+}
+
 TEST_P(CashRegisterTest, MemberCardsSelectOnlyOnAnEmptySaleAndLeaveWithTheCard) {
     auto reg = open();
     reg->selectType(0);

@@ -31,22 +31,27 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 
 using namespace vd;
 using namespace vd::test;
 
 namespace {
 
-// The online links open web addresses only; a program, a file or a command is never started.
-TEST(OnlineLinkAddress, OnlyHttpAndHttpsWithAHost) {
+// The online links open web addresses only (a value without a scheme is one); a program, a file
+// or a command is never started.
+TEST(OnlineLinkAddress, OnlyHttpAndHttpsWithAHostAndNoSchemeIsHttp) {
     const std::pair<const char*, const char*> cases[] = {
         {" https://club.example/mailing ", "https://club.example/mailing"},
         {"http://club.example", "http://club.example"},
         {"HTTPS://club.example/x?a=1", "https://club.example/x?a=1"},
         {"", ""},
+        {"www.club.example/manual", "http://www.club.example/manual"},
+        {"club.example:8080/x", "http://club.example:8080/x"},
         {"sendmails.exe 20", ""},
         {"file:///etc/passwd", ""},
         {"javascript:alert(1)", ""},
+        {"mailto:desk@club.example", ""},
         {"ftp://club.example", ""},
         {"https://", ""},
         {"calc.exe & del *.*", ""},
@@ -94,6 +99,9 @@ TEST_F(CRCheckinWindowTest, TheCompanionAsksBeforeAnotherKeyAndCountsOnTheSelect
     TfrmCRCheckin window(*data_);
     window.ShowClient(10);
     window.show();
+    QWidget* first = window.nextInFocusChain();
+    while (first != &window && !(first->focusPolicy() & Qt::TabFocus && first->isVisible())) first = first->nextInFocusChain();
+    EXPECT_EQ(first, window.DBGridAbo);  // the tab order starts on the inscriptions
     EXPECT_EQ(window.lbValid->text(), GetCaption(kCapCRValid));
     EXPECT_EQ(window.Lbkey->text(), CRKeyLine(QStringLiteral("17")));
     EXPECT_TRUE(window.FHasKey);
@@ -113,6 +121,10 @@ TEST_F(CRCheckinWindowTest, TheCompanionAsksBeforeAnotherKeyAndCountsOnTheSelect
     window.bKeyClick();
     EXPECT_EQ(gave, 1);
     EXPECT_EQ(window.Lbkey->text(), CRKeyLine(QStringLiteral("18")));
+    // A key given whose link is not found: the key line shows what is stored, not a bare caption.
+    window.setGiveKey([](QWidget*, int) -> std::optional<QString> { return QString(); });
+    window.bKeyClick();
+    EXPECT_EQ(window.Lbkey->text(), CRKeyLine(QStringLiteral("17")));
 
     window.DBGridAbo->setFocus();
     window.DBGridAbo->setCurrentCell(0, 0);
@@ -218,8 +230,6 @@ TEST_F(DeskOpenersTest, TheVisitsButtonAndTheMemberPagesActivityButtonOpenTheirW
     page->bbActClick();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(boxes_.empty());
-
-    EXPECT_TRUE(boxes_.empty());
 }
 
 // The desk's commands on a main window of their own: the day's locker release at the login and
@@ -230,7 +240,10 @@ TEST_F(DeskOpenersTest, TheLockerReleaseRunsAtTheLoginAndTheLinksOpenOnlyWebAddr
     LoginHooks hooks;
     AppContext context{*data_, ws(), CurrentUser(), member, frame.commands(), hooks, {}};
     int released = 0;
-    DeskCommandsFrameModule module([&released](TData&) { ++released; });
+    // The first release fails with something else than a database error: the next tick runs all the same.
+    DeskCommandsFrameModule module([&released](TData&) {
+        if (++released == 1) throw std::runtime_error("the locker board did not answer");
+    });
     module.installWindow(frame, context);
     auto* timer = frame.findChild<QTimer*>(QStringLiteral("TimerGuestTables"));
     ASSERT_NE(timer, nullptr);
@@ -241,6 +254,9 @@ TEST_F(DeskOpenersTest, TheLockerReleaseRunsAtTheLoginAndTheLinksOpenOnlyWebAddr
     EXPECT_EQ(timer->interval(), 60000);
     hooks.run(LoginMoment::NormalLogin);  // a second login starts no second timer
     EXPECT_EQ(released, 1);
+    timer->setInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return released >= 2; }, 5000));
+    timer->stop();
 
     RecordingUrlOpener opener;
     setUrlOpener(&opener);

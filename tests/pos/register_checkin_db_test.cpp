@@ -111,6 +111,13 @@ TEST_P(RegisterCheckinTest, ListsTheInscriptionItsFitnessEntryAndTheSlotsOfTheWi
     EXPECT_EQ(rows[0].name, QStringLiteral("Fitness"));
     EXPECT_EQ(rows[0].mark, CRChoiceMark::None);
     EXPECT_EQ(rows[0].visLeft, 15);
+    {
+        // A limit of 0 is none: no visits left shown.
+        const QVariant max = scalar(d(), "SELECT MaxVisits FROM Inscriptions WHERE ID = ?", {ins});
+        execSql(d(), "UPDATE Inscriptions SET MaxVisits = 0 WHERE ID = ?", {ins});
+        EXPECT_EQ(FillCRChoices(*data_, kMember, now_).front().visLeft, std::nullopt);
+        execSql(d(), "UPDATE Inscriptions SET MaxVisits = ? WHERE ID = ?", {max, ins});
+    }
     EXPECT_EQ(rows[1].kind, CRChoiceKind::Fitness);
     EXPECT_EQ(rows[1].name, QStringLiteral("  ") + GetCaption(kCapCRFitness));
     EXPECT_EQ(rows[1].typeNr, ins);

@@ -441,6 +441,25 @@ TEST_P(MemberBookingTest, LightBookingsOfTheDeskAndTheVisitRegistration) {
     EXPECT_EQ(lines(), 3);
 }
 
+// The visit registration books a member once on a slot, even when two of his inscriptions list
+// it or two desks press at once: the second finds his line with the slot held and takes no place.
+TEST_P(MemberBookingTest, TheVisitRegistrationBooksAMemberOnceOnASlot) {
+    const int ins = inscription();
+    const int other = inscription(4);
+    std::atomic<int> booked{0};
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        if (AddBookingLine(data, slot_, kMember, desk == 0 ? ins : other, now_) > 0) ++booked;
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(booked.load(), 1);
+    EXPECT_EQ(AddBookingLine(*data_, slot_, kMember, other, now_), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ?", {slot_.atomId}).toInt(), 1);
+    EXPECT_EQ(stored(slot_.atomId), 1);
+    EXPECT_GT(AddBookingLine(*data_, slot_, kOther, ins, now_), 0);  // another member still has room
+}
+
 TEST_P(MemberBookingTest, AWholeSlotNeedsEveryPlaceFree) {
     execSql(d(), "UPDATE Resourses SET ResComplete = ?, MaxQty = 4", {true});
     const BookingSlot court = slotOn(today_.addDays(2), 4);
