@@ -33,11 +33,34 @@ std::optional<ResourceRow> findResource(TData& data, int resourceId) {
     return r;
 }
 
-// The stamp by which the light drivers of every workstation notice a change.
+// The stamp by which the light drivers of every workstation notice a change. Each raise makes it
+// strictly later than the stamp it replaces, also for two changes within the clock's resolution
+// or from two desks at once: a driver that read the earlier stamp must see the later change. The
+// replacement succeeds only while the stamp is still the one read, else it is read again.
 void raiseStamp(TData& data) {
-    const QDateTime now = QDateTime::currentDateTime();
-    QSqlQuery q = execSql(data.database(), QStringLiteral("UPDATE Stamp SET stamp = ?"), {now});
-    if (q.numRowsAffected() <= 0) execSql(data.database(), QStringLiteral("INSERT INTO Stamp (stamp) VALUES (?)"), {now});
+    const QString read = data.dialect().limit(QStringLiteral("SELECT stamp FROM Stamp"), 1);
+    QDateTime next;
+    bool raised = false;
+    for (int attempt = 0; attempt < 8 && !raised; ++attempt) {
+        next = QDateTime::currentDateTime();
+        QSqlQuery cur = execSql(data.database(), read);
+        if (!cur.next()) {
+            execSql(data.database(), QStringLiteral("INSERT INTO Stamp (stamp) VALUES (?)"), {next});
+            raised = true;
+            break;
+        }
+        const QVariant old = cur.value(0);
+        cur.finish();
+        if (old.isNull()) {
+            raised = execSql(data.database(), QStringLiteral("UPDATE Stamp SET stamp = ? WHERE stamp IS NULL"), {next}).numRowsAffected() > 0;
+            continue;
+        }
+        const QDateTime before = old.toDateTime();
+        if (before.isValid() && next <= before) next = before.addMSecs(1);
+        raised = execSql(data.database(), QStringLiteral("UPDATE Stamp SET stamp = ? WHERE stamp = ?"), {next, old}).numRowsAffected() > 0;
+    }
+    // Desks that keep racing each other: the stamp is set all the same, the change must not go unseen.
+    if (!raised) execSql(data.database(), QStringLiteral("UPDATE Stamp SET stamp = ?"), {next});
     data.notifyChanged(QStringLiteral("Stamp"));
 }
 

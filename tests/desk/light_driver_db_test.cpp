@@ -111,6 +111,21 @@ TEST_P(LightPassTest, PassesFollowTheStampThePollAndTheTenMinuteBoundary) {
     EXPECT_TRUE(pass.Tick(today(10, 1)));
 }
 
+// Changes that follow each other within the clock's resolution each leave a later stamp, so a
+// driver that read the one before sees every change.
+TEST_P(LightPassTest, EveryRaiseLeavesALaterStamp) {
+    RaiseLightStamp(*data_);
+    QDateTime before = ReadLightStamp(*data_);
+    ASSERT_TRUE(before.isValid());
+    for (int i = 0; i < 20; ++i) {
+        RaiseLightStamp(*data_);
+        const QDateTime after = ReadLightStamp(*data_);
+        EXPECT_GT(after, before) << i;
+        before = after;
+    }
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Stamp").toInt(), 1);
+}
+
 TEST_P(LightPassTest, ADelayedLineIsOffForTwoPassesAndOnFromTheThird) {
     addLine(21, 1, 3, 2, 3);
     addLine(22, 1, 3, 1, 1);
