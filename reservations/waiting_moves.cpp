@@ -84,34 +84,46 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
     const int bookedLine = member ? memberLineOnSlot(data, slot.atomId, cliNum) : 0;
 
     QVariantMap line;
-    if (bookedLine == 0) {
-        const WorkstationSettings& s = ws();
-        const SlotResource res = ReadSlotResource(data, slot.resId);
-        BookingEntitlement ent;
-        if (member) ent = FindEntitlementWithVIPStudent(data, cliNum, res.bookGroup, slot.date, QTime(0, 0), now);
+    SlotResource res;
+    bool entitled = false;
+    int renewable = 0;  // the auto-renewing inscription the move renews inside its transaction
+    // The line's inscription, status, VIP flag and price from an entitlement.
+    const auto entitle = [&](const BookingEntitlement& ent) {
         const int inscription = ent.inscriptionId;  // stored as found, as a desk booking stores it
         int status = srRESERVED;
-        if (inscription > 0) {
-            status = IsInscriptionStudent(data, inscription) ? srRESERVED : srRESERVEDINSCR;
-        } else {
-            // Asked and settled before anything is written.
+        if (inscription > 0) status = IsInscriptionStudent(data, inscription) ? srRESERVED : srRESERVEDINSCR;
+        const int kind = !entitled ? kPriceNonMember : ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
+        const Money price =
+            GetReservationPrice(data, kind, slot.resId, cliNum, slot.start, slot.date, kind != kPriceNonMember && inscription > 0);
+        line.insert("VIP", ent.vip);
+        line.insert("SubscrID", inscription);
+        line.insert("Status", status);
+        line.insert("Price", price.toVariant());
+    };
+    if (bookedLine == 0) {
+        const WorkstationSettings& s = ws();
+        res = ReadSlotResource(data, slot.resId);
+        BookingEntitlement ent;
+        if (member) ent = FindEntitlementWithVIPStudent(data, cliNum, res.bookGroup, slot.date, QTime(0, 0), now);
+        // An inscription the move will renew entitles it: nothing to ask. Anything else without
+        // inscription is asked and settled before anything is written.
+        if (ent.inscriptionId == 0 && ent.renewableId > 0) {
+            renewable = ent.renewableId;
+        } else if (ent.inscriptionId <= 0) {
             if (res.useWithIns) return refused(kMsgInscriptionRequired);
             if (s.WarnNonInscrRes && !(s.UseCliResRules && s.MoneyCliResRules) &&
                 !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {})))
                 return {};
         }
-        const bool entitled = member && IsClientEntitledToday(data, cliNum, true, now.date());
-        const int kind = !entitled ? kPriceNonMember : ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
-        const Money price =
-            GetReservationPrice(data, kind, slot.resId, cliNum, slot.start, slot.date, kind != kPriceNonMember && inscription > 0);
+        entitled = member && IsClientEntitledToday(data, cliNum, true, now.date());
         line = QVariantMap{{"AtomID", slot.atomId}, {"CliNum", cliNum}, {"CliType", cliType}, {"resDate", field("resDate")},
                            {"StartTime", field("StartTime")}, {"Cliname", field("Cliname")}, {"QtyBooked", places},
                            {"Bookdate", field("Bookdate")}, {"BookTime", field("BookTime")}, {"PhoneNo", field("PhoneNo")},
                            {"DayVisNo", field("DayVisNo")}, {"ActTime", field("ActTime")}, {"FinishTime", field("FinishTime")},
                            {"EndOfSession", field("EndOfSession")}, {"ResType", 0}, {"GroupID", 0}, {"ResID", slot.resId},
-                           {"Qtycame", 0}, {"ExtStatus", vsNOTCONFIRMED}, {"VIP", ent.vip}, {"SubscrID", inscription},
-                           {"Tanning", res.tanning}, {"CheckoutInTime", 1}, {"Joinee", false}, {"Status", status},
-                           {"Price", price.toVariant()}};
+                           {"Qtycame", 0}, {"ExtStatus", vsNOTCONFIRMED}, {"Tanning", res.tanning}, {"CheckoutInTime", 1},
+                           {"Joinee", false}};
+        entitle(ent);
         // A waiting line may lack the date of its slot; the slot's own then.
         if (!field("resDate").isValid() || field("resDate").isNull()) line.insert("resDate", slot.date);
         if (!field("StartTime").isValid() || field("StartTime").isNull()) line.insert("StartTime", slot.start);
@@ -150,6 +162,17 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
         } else {
             // His line went since it was read: what a new line needs was not settled.
             if (line.isEmpty()) throw MoveRefused{kMsgSlotLinesChanged};
+            // The renewal runs with the line it entitles, in this transaction. Another desk may
+            // have renewed first: its renewal then entitles. Renewed by nobody, a booking without
+            // inscription that would have been refused or asked about is refused.
+            if (renewable > 0) {
+                int ins = FindInscriptionForBooking(data, cliNum, res.bookGroup, 0, slot.date, QTime(0, 0), now);
+                if (ins <= 0) ins = RenewInscriptionForBooking(data, renewable, res.bookGroup, slot.date, now.date());
+                const WorkstationSettings& s = ws();
+                if (ins > 0) entitle(EntitlementOn(data, ins));
+                else if (res.useWithIns || (s.WarnNonInscrRes && !(s.UseCliResRules && s.MoneyCliResRules)))
+                    throw MoveRefused{kMsgInscriptionRequired};
+            }
             lineId = InsertBookingLine(data, line);
         }
         DeleteWaitingLine(data, waitLineId);

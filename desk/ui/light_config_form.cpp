@@ -27,6 +27,7 @@ namespace {
 constexpr int kMessageConfirmDelete = 98;
 constexpr int kMessageNotWholeNumber = 4000;
 constexpr int kMessageOutOfRange = 6321;
+constexpr int kMessageFieldRequired = 14;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
@@ -242,6 +243,21 @@ void TfrmEdIPLight::bbSaveClick() {
             return;
         }
     }
+    // A relay without an address or with a port beyond UDP's range could never be reached:
+    // saved, it would only fail at every pass.
+    if (row.address.isEmpty()) {
+        ShowInfoMessage(kMessageFieldRequired);
+        DBEdit2->setFocus();
+        return;
+    }
+    const std::pair<QLineEdit*, int> ports[] = {{DBEdit1, row.port}, {DBEdit7, row.port1}};
+    for (const auto& [edit, port] : ports) {
+        if (port < 0 || port > 65535 || (edit == DBEdit1 && port == 0)) {
+            showOutOfRange(QStringLiteral("Port"), 1, 65535);
+            edit->setFocus();
+            return;
+        }
+    }
     if (guarded([&] { savedId_ = SaveRelay(data_, row); }, kMsgSaveFailed, lcDesk())) accept();
 }
 
@@ -320,6 +336,8 @@ TfrmConfLight::TfrmConfLight(TData& data, QWidget* parent) : QDialog(parent), da
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PC);
     layout->addLayout(bottom);
+    // Wide enough for all three tabs and the grids' six columns.
+    resize(760, 460);
 
     connect(PC, &QTabWidget::currentChanged, this, &TfrmConfLight::PCChange);
     connect(bNew, &QPushButton::clicked, this, &TfrmConfLight::bNewClick);

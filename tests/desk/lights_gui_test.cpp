@@ -243,3 +243,31 @@ TEST_F(LightsGuiTest, ALightLineOutsideItsPortAddressOrBitRangeIsRefusedByName) 
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(scalar(d(), "SELECT Address FROM LightConfig").toInt(), 255);
 }
+
+TEST_F(LightsGuiTest, ARelayWithoutAnAddressOrWithAPortOutOfRangeIsRefused) {
+    struct Case {
+        const char *address, *port, *port1;
+        std::vector<int> boxes;
+    };
+    const Case cases[] = {
+        {"", "5000", "", {14}},          {"10.0.0.5", "", "", {6321}},     {"10.0.0.5", "0", "", {6321}},
+        {"10.0.0.5", "70000", "", {6321}}, {"10.0.0.5", "5000", "65536", {6321}}, {"10.0.0.5", "x", "", {4000}},
+    };
+    for (const Case& c : cases) {
+        boxes_.clear();
+        TfrmEdIPLight edit(*data_, NetworkRelayRow{});
+        edit.DBEdit2->setText(c.address);
+        edit.DBEdit1->setText(c.port);
+        edit.DBEdit7->setText(c.port1);
+        edit.bbSave->click();
+        EXPECT_EQ(boxes_, c.boxes) << c.address << " " << c.port << " " << c.port1;
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM TCPIPRelay").toInt(), 0);
+    }
+    boxes_.clear();
+    TfrmEdIPLight edit(*data_, NetworkRelayRow{});
+    edit.DBEdit2->setText("10.0.0.5");
+    edit.DBEdit1->setText("65535");
+    edit.bbSave->click();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT Port FROM TCPIPRelay").toInt(), 65535);
+}

@@ -257,6 +257,34 @@ TEST_P(WaitingMovesTest, TheNewLineCarriesTheWaitingLineAndTheEntitlement) {
     }
 }
 
+// A waiting line moved past the end of the member's auto-renewing inscription renews it with the
+// line, in the move's transaction, on a group that wants an inscription: the line goes on the
+// renewal. Moved back and again, the renewal is found and not made twice.
+TEST_P(WaitingMovesTest, AMovedWaitingLineRenewsTheInscriptionThatWouldEntitleIt) {
+    needInscription();
+    execSql(d(), "UPDATE InscrTypes SET MaxPeriod = 1, PeriodUnits = 0, PaymentPeriod = 1 WHERE ID = 3");
+    execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, StartDate, EndDate, BonusDays, MaxVisits, VisitsDone, Status, Type, "
+                 "Restart, Restarted) VALUES (?, 3, ?, ?, 0, NULL, 0, 1, 1, ?, ?)",
+            {kMember, today_.addDays(-10), today_.addDays(1), true, false});
+    const int old = scalar(d(), "SELECT MAX(ID) FROM Inscriptions").toInt();
+    const auto inscriptions = [this] { return scalar(d(), "SELECT COUNT(*) FROM Inscriptions").toInt(); };
+    const BookingSlot s = slotOn(today_.addDays(8));
+    const MemberBookingOutcome o = BookWaitingLine(*data_, s, waiting(s, 1), {}, now_);
+    ASSERT_TRUE(o.booked()) << o.message;
+    const int renewed = field("SubscrID", o.lineId).toInt();
+    EXPECT_GT(renewed, old);
+    EXPECT_EQ(field("Status", o.lineId).toInt(), srRESERVEDINSCR);
+    EXPECT_NEAR(field("Price", o.lineId).toDouble(), 12, 0.001);
+    const int afterFirst = inscriptions();
+    EXPECT_GT(afterFirst, 1);
+    // Another of his waiting lines on a later slot the renewal covers: no second renewal.
+    const BookingSlot later = slotOn(today_.addDays(9));
+    const MemberBookingOutcome again = BookWaitingLine(*data_, later, waiting(later, 1), {}, now_);
+    ASSERT_TRUE(again.booked()) << again.message;
+    EXPECT_EQ(field("SubscrID", again.lineId).toInt(), renewed);
+    EXPECT_EQ(inscriptions(), afterFirst);
+}
+
 TEST_P(WaitingMovesTest, ABookedMemberGetsThePlacesOnHisLineAndADayVisitorALineOfHisOwn) {
     const int own = line(slot_, 1, kMember);
     const int wait = waiting(slot_, 2);
