@@ -190,7 +190,7 @@ CheckinStatus GetCheckinStatus(TData& data, int clientId, const QString& barcode
         if (const int again = GateActivityReentry(data, clientId, now); again < 0) {
             out.code = again;
         } else {
-            out.code = AdmitAtGateActivity(data, clientId, now);
+            out.code = AdmitAtGateActivity(data, clientId, now, &out.bookingWritten);
         }
         if (out.code < 0) out.bookingLineId = -out.code;
         return out;

@@ -44,8 +44,10 @@ struct CheckinStatus {
     // company's client number when it is one of the company's inscriptions). 0 otherwise.
     int inscriptionId = 0;
     int inscriptionClientId = 0;
-    // Admitted on a booking: its line (the code is minus it).
+    // Admitted on a booking: its line (the code is minus it), and whether a secondary gate wrote
+    // it for this pass (a pass refused after that takes it back).
     int bookingLineId = 0;
+    bool bookingWritten = false;
 };
 
 // Decides a pass of member `clientId`. A non-empty barcode limits the main gate to the

@@ -30,6 +30,7 @@ struct GateSlotBooking {
     int lineId = 0;         // his line on the slot: the one just written, or the one he had there
     int refusalReason = 0;  // not entitled: the group limits' reason (15, 7, 6), else 0
     bool full = false;      // no place was left when it was claimed
+    bool written = false;   // the line was written by this booking
 };
 
 struct DeskHooks {
@@ -41,6 +42,9 @@ struct DeskHooks {
     std::function<GateSlotBooking(TData&, int atomId, int resId, const QDate& day, const QTime& start, int memberNumber,
                                   const QDateTime& now)>
         bookCurrentMember;
+    // Takes back a line the gate has just booked for a pass that was then refused, giving its
+    // places back, in its own transaction. False when the line is gone or was used meanwhile.
+    std::function<bool(TData&, int bookingLineId)> takeBackGateBooking;
     // The program's pole display; empty or null: none.
     std::function<CheckinPoleDisplay*()> checkinPoleDisplay;
 };

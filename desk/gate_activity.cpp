@@ -109,7 +109,7 @@ int GateActivityReentry(const TData& data, int clientId, const QDateTime& now) {
     return FindRecentBookingOnResource(data, clientId, slot->resId, now);
 }
 
-int AdmitAtGateActivity(TData& data, int clientId, const QDateTime& now) {
+int AdmitAtGateActivity(TData& data, int clientId, const QDateTime& now, bool* written) {
     const QDate today = now.date();
     const WorkstationSettings& s = ws();
     if (!HasValidInscription(data, clientId, today)) return checkin::GateNoValidInscription;
@@ -128,6 +128,7 @@ int AdmitAtGateActivity(TData& data, int clientId, const QDateTime& now) {
     // The booking decides: its claim of the place and its entitlement inside its transaction.
     const auto& book = requireHook(data.hooks().get<DeskHooks>().bookCurrentMember, "bookCurrentMember");
     const GateSlotBooking booked = book(data, slot->atomId, slot->resId, slot->day, slot->start, clientId, now);
+    if (written) *written = booked.written;
     if (booked.lineId > 0) return -booked.lineId;
     if (booked.refusalReason != 0) return booked.refusalReason;
     if (booked.full) return checkin::GateSlotFull;

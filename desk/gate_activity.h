@@ -41,7 +41,8 @@ int GateActivityReentry(const TData& data, int clientId, const QDateTime& now = 
 // allows the slot's group; 15 its visits of the activity are used up; 21 (StrongCheck) no
 // inscription entitles him to book it; 22 age; 25 gender; 9 dues (BlockCheckin). Then he is
 // booked into the slot (the booking's 6, 7 or 15 when its rules refuse him, 17 when its last
-// place went meanwhile, 21 when they refuse him without a reason): minus his line on the slot.
-int AdmitAtGateActivity(TData& data, int clientId, const QDateTime& now = QDateTime::currentDateTime());
+// place went meanwhile, 21 when they refuse him without a reason): minus his line on the slot;
+// `written` says whether that line was written for this pass.
+int AdmitAtGateActivity(TData& data, int clientId, const QDateTime& now = QDateTime::currentDateTime(), bool* written = nullptr);
 
 }  // namespace vd

@@ -4,6 +4,7 @@
 #include "ledger/dues.h"
 #include "core/base/person_names.h"
 #include "core/db/data_module.h"
+#include "core/db/error_log.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
@@ -12,6 +13,7 @@
 #include "desk/checkin_status.h"
 #include "desk/checkin_support.h"
 #include "memberships/entitlement.h"
+#include "desk/desk_log.h"
 #include "desk/gate_passes.h"
 #include "members/group_messages.h"
 #include "members/member_card.h"
@@ -191,15 +193,29 @@ void SelfCheckin::decide(std::optional<int> member, const QString& barcode, bool
     const bool lockerStep = ws().LockersBehindCheckin && devices_.handleLocker &&
                             (status.code <= 0 || status.code == checkin::CheckoutAccepted);
     int locker = -1;
+    // A line the secondary gate booked for this pass goes again when the pass is refused after
+    // all: his place is not kept for a member who did not go in.
+    const auto takeBackBooking = [&] {
+        if (!status.bookingWritten || status.bookingLineId <= 0) return;
+        const auto& takeBack = data_.hooks().get<DeskHooks>().takeBackGateBooking;
+        if (!takeBack) return;
+        try {
+            takeBack(data_, status.bookingLineId);
+        } catch (const DbError& e) {
+            logError(e, lcDesk(), QStringLiteral("the booking of a refused pass was not taken back"));
+        }
+    };
     if (lockerStep) {
         locker = devices_.handleLocker(member_->number, member_->sex);
         if (locker == 1 || locker == 2 || locker == 3) {
+            takeBackBooking();
             showLockerRefusal(locker);
             return;
         }
     }
     int code = ProcessGateVisit(data_, pass, standardGateHooks(), devices_.door);
     const bool registered = code <= 0 || code == checkin::CheckoutAccepted;
+    if (!registered) takeBackBooking();
     if (lockerStep && devices_.finishLocker) devices_.finishLocker(registered);
     WriteDebugSwipe(QStringLiteral("getclientcheckin status%1").arg(status.code));
     WriteDebugSwipe(QStringLiteral("processvisits status%1").arg(code));

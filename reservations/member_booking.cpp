@@ -688,7 +688,23 @@ GateSlotBooking BookCurrentMember(TData& data, const BookingSlot& slot, int memb
     line.insert("Status", srRESERVEDINSCR);
     out.lineId = InsertBookingLine(data, line);
     tx.commit();
+    out.written = true;
     return out;
+}
+
+bool TakeBackGateBooking(TData& data, int lineId) {
+    Transaction tx(data.database());
+    const std::optional<QVariantMap> line = LockBookingLine(data, lineId);
+    // Only the unused line the gate wrote: a line checked in or changed meanwhile stays.
+    if (!line || valueOf(*line, QStringLiteral("ResType")).toInt() != 2 ||
+        valueOf(*line, QStringLiteral("Status")).toInt() != srRESERVEDINSCR || valueOf(*line, QStringLiteral("Qtycame")).toInt() != 0)
+        return false;
+    const int atomId = valueOf(*line, QStringLiteral("AtomID")).toInt();
+    const int places = valueOf(*line, QStringLiteral("QtyBooked")).toInt();
+    if (!DeleteBookingLine(data, lineId)) return false;
+    ReleaseSlotPlaces(data, atomId, places);
+    tx.commit();
+    return true;
 }
 
 int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int inscriptionId, const QDateTime& now) {

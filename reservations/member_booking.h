@@ -214,6 +214,10 @@ std::optional<QVariantMap> LockBookingMember(TData& data, int memberNumber);
 // with the group limits' reason.
 GateSlotBooking BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber,
                                   const QDateTime& now = QDateTime::currentDateTime());
+// Takes back the line BookCurrentMember wrote for a pass that was refused after it: the line
+// goes and its places are given back, in one transaction. False when the line is gone, or was
+// checked in or changed meanwhile (it then stays).
+bool TakeBackGateBooking(TData& data, int lineId);
 // AddBookingLine: a line of the visit registration for the member on `inscriptionId` at the
 // resource's own price, reserved on the inscription. The new line's ID; 0 when the slot is full
 // or he has a line there already (looked for with the slot held).

@@ -30,6 +30,7 @@ void installReservationsHooks(HookRegistry& hooks) {
         slot.start = start;
         return BookCurrentMember(data, slot, memberNumber, now);
     };
+    hooks.get<DeskHooks>().takeBackGateBooking = [](TData& data, int line) { return TakeBackGateBooking(data, line); };
     hooks.get<MembershipsHooks>().cancelStopBookings = [](TData& data, int member, const QDate& from, const QDate& until) {
         // The member's own lines not yet come; each is cancelled with its borrowing given back.
         QList<int> lines;

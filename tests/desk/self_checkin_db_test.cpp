@@ -475,6 +475,41 @@ TEST_P(SelfCheckinTest, ALockerTerminalGivesLockersOnlyOnAnAcceptedPassSettledFi
     EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {ins}), 5);
 }
 
+// At a secondary gate the pass books the member into the running activity; refused at the locker
+// step after all, the line goes again and its place is free for the next member.
+TEST_P(SelfCheckinTest, ALockerRefusedAtASecondaryGateTakesBackTheActivityBooking) {
+    inscription();
+    const int pos = insertRow(*data_, "PointsOfSales", {{"Name", "Pool"}, {"Maingate", false}}).toInt();
+    execSql(d(), "INSERT INTO BookGroupNames (ID, Name, SubscrRes) VALUES (4, 'Classes', ?)", {false});
+    execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID) VALUES (1, 4)");
+    const int gym = insertRow(*data_, "Resourses", {{"Name", "Spinning"}, {"IDBook", 4}, {"POS1", pos}, {"Active", true},
+                                                    {"MaxQty", 10}, {"OneVisit", false}})
+                        .toInt();
+    const int atom = insertRow(*data_, "Reservations", {{"ResID", gym}, {"resDate", today_}, {"StartTime", QTime(9, 50)},
+                                                        {"EndTime", QTime(11, 0)}, {"QtyBooked", 0}, {"QtyMax", 10}, {"Status", 0}})
+                         .toInt();
+    ws().Pos = pos;
+    ws().LockersBehindCheckin = true;
+    ws().checkinGender = 0;
+    ws().OpenDoorMin = 0;
+    LockerTerminal lockers(*data_, {});
+    devices_.handleLocker = [&](int m, int sex) { return lockers.HandleLockerAtCheckin(m, sex); };
+    devices_.finishLocker = [&](bool in) { lockers.finish(in); };
+
+    screen().CheckinByIDMethod(1005);  // no locker at all
+    EXPECT_EQ(screen().display().state, CheckinDisplay::State::Refused);
+    EXPECT_EQ(door_.entries, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ?", {atom}), 0);
+    EXPECT_EQ(count("SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}), 0);
+
+    AddLockerRange(*data_, 1, 3, 0, pos);
+    screen().CheckinByIDMethod(1005);
+    EXPECT_EQ(screen().display().state, CheckinDisplay::State::Accepted);
+    EXPECT_EQ(door_.entries, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliNum = ?", {atom, kAnn}), 1);
+    EXPECT_EQ(count("SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}), 1);
+}
+
 // A member who holds a locker already: his pass is registered first, and only then is his
 // locker opened again; the screen goes back to rest and no door opens.
 TEST_P(SelfCheckinTest, AnOwnLockerOpensAgainOnlyOnceThePassIsRegistered) {
