@@ -64,7 +64,7 @@ void DoorsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     // press, so a menu that outlives them does nothing.
     frame.setDoorHandler([&data](int idAct) {
         if (idAct == 0) return;
-        if (EntranceDoors* d = programDoors()) PulseRelayByIDAct(data, d->networkRelay(), idAct);
+        if (EntranceDoors* d = programDoors()) PulseRelayByIDAct(data, d->networkRelay(), idAct, ShowRelayPulseLine);
     });
     doors->start();
 }
