@@ -231,12 +231,11 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     if (checkLimits && HasTooManyBookingsOnDay(data, memberNumber, slot.date, today)) throw BookingRefused{kMsgTooManyBookingsOnDay, {}};
     if (checkLimits && HasTooManyOpenBookings(data, memberNumber, slot.date)) throw BookingRefused{kMsgTooManyOpenBookings, {}};
     // The renewal the entitlement offered runs with the booking, in its transaction: a refusal
-    // below rolls it back with the line.
-    // Another desk may have renewed it first: its renewal then entitles. Renewed by nobody, a
-    // booking without inscription that would have been refused or asked about is refused.
+    // below rolls it back with the line. Looked for again with the member held, so that another
+    // desk's renewal entitles. Renewed by nobody, a booking without inscription that would have
+    // been refused or asked about is refused.
     if (ent.inscriptionId == 0 && ent.renewableId > 0) {
-        int renewed = FindInscriptionForBooking(data, memberNumber, res.bookGroup, 0, slot.date, slot.start, now);
-        if (renewed <= 0) renewed = RenewInscriptionForBooking(data, ent.renewableId, res.bookGroup, slot.date, today);
+        const int renewed = FindInscriptionForBookingWritten(data, memberNumber, res.bookGroup, 0, slot.date, slot.start, now);
         if (renewed > 0) ent = EntitlementOn(data, renewed);
         else if (plan.warnWithout && (res.useWithIns || !(s.UseCliResRules && s.MoneyCliResRules)))
             throw BookingRefused{kMsgInscriptionRequired, {}};

@@ -86,7 +86,7 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
     QVariantMap line;
     SlotResource res;
     bool entitled = false;
-    int renewable = 0;  // the auto-renewing inscription the move renews inside its transaction
+    bool renewable = false;  // an auto-renewing inscription would entitle: renewed inside the transaction
     // The line's inscription, status, VIP flag and price from an entitlement.
     const auto entitle = [&](const BookingEntitlement& ent) {
         const int inscription = ent.inscriptionId;  // stored as found, as a desk booking stores it
@@ -108,7 +108,7 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
         // An inscription the move will renew entitles it: nothing to ask. Anything else without
         // inscription is asked and settled before anything is written.
         if (ent.inscriptionId == 0 && ent.renewableId > 0) {
-            renewable = ent.renewableId;
+            renewable = true;
         } else if (ent.inscriptionId <= 0) {
             if (res.useWithIns) return refused(kMsgInscriptionRequired);
             if (s.WarnNonInscrRes && !(s.UseCliResRules && s.MoneyCliResRules) &&
@@ -165,9 +165,8 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
             // The renewal runs with the line it entitles, in this transaction. Another desk may
             // have renewed first: its renewal then entitles. Renewed by nobody, a booking without
             // inscription that would have been refused or asked about is refused.
-            if (renewable > 0) {
-                int ins = FindInscriptionForBooking(data, cliNum, res.bookGroup, 0, slot.date, QTime(0, 0), now);
-                if (ins <= 0) ins = RenewInscriptionForBooking(data, renewable, res.bookGroup, slot.date, now.date());
+            if (renewable) {
+                const int ins = FindInscriptionForBookingWritten(data, cliNum, res.bookGroup, 0, slot.date, QTime(0, 0), now);
                 const WorkstationSettings& s = ws();
                 if (ins > 0) entitle(EntitlementOn(data, ins));
                 else if (res.useWithIns || (s.WarnNonInscrRes && !(s.UseCliResRules && s.MoneyCliResRules)))

@@ -250,11 +250,15 @@ void TfrmEdIPLight::bbSaveClick() {
         DBEdit2->setFocus();
         return;
     }
-    const std::pair<QLineEdit*, int> ports[] = {{DBEdit1, row.port}, {DBEdit7, row.port1}};
-    for (const auto& [edit, port] : ports) {
-        if (port < 0 || port > 65535 || (edit == DBEdit1 && port == 0)) {
-            showOutOfRange(QStringLiteral("Port"), 1, 65535);
-            edit->setFocus();
+    // The second output is optional: its port may stay 0.
+    const struct {
+        QLineEdit* edit;
+        int port, low;
+    } ports[] = {{DBEdit1, row.port, 1}, {DBEdit7, row.port1, 0}};
+    for (const auto& p : ports) {
+        if (p.port < p.low || p.port > 65535) {
+            showOutOfRange(QStringLiteral("Port"), p.low, 65535);
+            p.edit->setFocus();
             return;
         }
     }
