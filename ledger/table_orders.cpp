@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
+#include "ledger/vat_split.h"
 
 #include <cfenv>
 #include <cmath>
@@ -14,18 +15,6 @@ namespace vd {
 
 namespace {
 Money moneyOf(const QVariantMap& row, const char* column) { return Money::fromVariant(valueOf(row, QString::fromLatin1(column))); }
-
-// A line's three amounts as the share of `units` of its `amount`, each to cents.
-ParkedLine scaled(const ParkedLine& line, double units) {
-    ParkedLine part = line;
-    part.Amount = units;
-    if (std::abs(line.Amount) < 1e-9) return part;
-    const double share = units / line.Amount;
-    part.PriceInclVAT = RoundToCents(line.PriceInclVAT.times(share));
-    part.PriceExclVAT = RoundToCents(line.PriceExclVAT.times(share));
-    part.VAT = part.PriceInclVAT - part.PriceExclVAT;
-    return part;
-}
 
 WrittenOrder writeParked(TData& data, const ParkedOrder& order) {
     Transaction tx(data.database());
@@ -65,19 +54,32 @@ int SoldStockUnits(double amount) {
     return units;
 }
 
-ParkedLine SelectedPartOf(const ParkedLine& line, int quantity) {
-    if (quantity >= line.Amount - 1e-9) return line;
-    return scaled(line, quantity);
+ParkedLine RemainderAfter(const ParkedLine& line, int quantity) {
+    ParkedLine rest = line;
+    if (quantity >= line.Amount - 1e-9 || std::abs(line.Amount) < 1e-9) {
+        rest.Amount = 0;
+        rest.PriceInclVAT = rest.PriceExclVAT = rest.VAT = Money();
+        return rest;
+    }
+    // The paid part is the unit share of the line's total; the rest keeps the line's split, as the
+    // table keeps it when a part of a line is paid.
+    const Money paid = RoundToCents(line.PriceInclVAT.times(quantity / line.Amount));
+    const InclVatSplit left = SplitInclVatLike(line.PriceInclVAT - paid, {line.PriceExclVAT, line.VAT, line.PriceInclVAT});
+    rest.Amount = line.Amount - quantity;
+    rest.PriceInclVAT = left.incl;
+    rest.PriceExclVAT = left.excl;
+    rest.VAT = left.vat;
+    return rest;
 }
 
-ParkedLine RemainderAfter(const ParkedLine& line, int quantity) {
-    const ParkedLine paid = SelectedPartOf(line, quantity);
-    ParkedLine rest = line;
-    rest.Amount = line.Amount - paid.Amount;
-    rest.PriceInclVAT = line.PriceInclVAT - paid.PriceInclVAT;
-    rest.PriceExclVAT = line.PriceExclVAT - paid.PriceExclVAT;
-    rest.VAT = rest.PriceInclVAT - rest.PriceExclVAT;
-    return rest;
+ParkedLine SelectedPartOf(const ParkedLine& line, int quantity) {
+    const ParkedLine rest = RemainderAfter(line, quantity);
+    ParkedLine part = line;
+    part.Amount = line.Amount - rest.Amount;
+    part.PriceInclVAT = line.PriceInclVAT - rest.PriceInclVAT;
+    part.PriceExclVAT = line.PriceExclVAT - rest.PriceExclVAT;
+    part.VAT = line.VAT - rest.VAT;
+    return part;
 }
 
 NewOrder ParkedOrderInput(TData& data, const ParkedOrder& order) {

@@ -16,6 +16,8 @@
 #include "ledger/monthly_payments.h"
 #include "ledger/booked_payments.h"
 #include "ledger/orders.h"
+#include "ledger/table_orders.h"
+#include "pos/restaurant_tables.h"
 #include "ledger/vat_split.h"
 #include "resources/booking_lines.h"
 
@@ -387,6 +389,64 @@ public:
         return true;
     }
 
+    // The open restaurant table of the line: its product lines become an order paid now, claimed
+    // inside the payment's transaction (a line another desk paid or moved meanwhile refuses the
+    // whole payment), and the table is freed once no line is left. What was booked (0 when the
+    // table is gone, empty or paid short: it stays open); empty when another desk took a line.
+    std::optional<Money> table(const BasketLine& l, Money pay) {
+        std::vector<ParkedLine> lines;
+        std::vector<int> ids;
+        Money total;
+        for (const TableLine& t : ReadTableLines(data_, l.monthlyId)) {
+            if (t.pType != 0) continue;  // a reservation's line is paid as the reservation
+            ParkedLine pl;
+            pl.lineId = t.id;
+            pl.ProductsNo = t.productsNo > 0 ? t.productsNo : -1;
+            pl.ProductName = t.productName;
+            pl.Amount = t.amount;
+            pl.PriceExclVAT = t.priceExclVat;
+            pl.VAT = t.vat;
+            pl.PriceInclVAT = t.priceInclVat;
+            pl.Price = t.price;
+            pl.VATproc = t.vatPercent;
+            pl.Dish = t.dish;
+            pl.KitchenGroup = t.kitchenGroup;
+            total = RoundToCents(total + t.priceInclVat);
+            lines.push_back(pl);
+            ids.push_back(t.id);
+        }
+        if (lines.empty() || pay < total - kTenthCent) return Money();
+        ParkedOrder order;
+        order.client = l.persNo;
+        order.payerName = l.persNo > 0 ? l.name : QString();
+        order.paymentMethod = p_.paymentMethod;
+        order.salesDay = p_.salesDay;
+        order.pos = p_.pos;
+        order.userId = p_.userId;
+        order.saleDate = base(0).Date;
+        order.lines = lines;
+        const int tableId = l.monthlyId;
+        order.claimLines = [tableId, ids](TData& data) {
+            return ClaimTableLinesForPayment(data, tableId, ids).claimed == int(ids.size());
+        };
+        WrittenOrder written;
+        try {
+            written = WriteTableOrder(data_, order);
+        } catch (const ParkedLinesTaken&) {
+            return std::nullopt;
+        }
+        NewBookedPayment r = base(l.persNo);
+        r.Type = 0;
+        r.SubsOrderNo = written.OrderNo;
+        r.AmountExclVat = written.totals.excl;
+        r.AmountInclVat = written.totals.incl;
+        r.AmountVAT = written.totals.vat;
+        r.AmountPaid = written.totals.incl;
+        r.Name = l.name;
+        write(r, {{tbl::BookedPayments::Position, BookedPosition(l.persNo)}});
+        return written.totals.incl;
+    }
+
     BasketBooking out;
 
 private:
@@ -492,7 +552,14 @@ BasketBooking BookBasketItems(TData& data, const std::vector<BasketLine>& lines,
             break;
         case boMembership: ok = booker.membership(l, pay); break;
         case boClubCardDebt: ok = booker.clubCardDebt(l, pay); break;
-        default: took = Money(); break;  // a restaurant table is paid on the table screen
+        case boTable: {
+            // A table is paid in full or stays open; what it books is its product lines' sum.
+            const std::optional<Money> booked = booker.table(l, pay);
+            ok = booked.has_value();
+            took = booked.value_or(Money());
+            break;
+        }
+        default: took = Money(); break;
         }
         if (!ok) {
             booker.out.paidAtAnotherDesk = true;

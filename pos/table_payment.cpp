@@ -1,0 +1,148 @@
+#include "pos/table_payment.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "ledger/client_numbers.h"
+#include "ledger/table_orders.h"
+#include "pos/catalogue.h"
+#include "pos/pos_log.h"
+#include "pos/restaurant_tables.h"
+#include "resources/resource_lights.h"
+
+namespace vd {
+
+namespace {
+ParkedLine parkedOf(const TableLine& t) {
+    ParkedLine l;
+    l.lineId = t.id;
+    l.ProductsNo = t.productsNo > 0 ? t.productsNo : -1;
+    l.ProductName = t.productName;
+    l.Amount = t.amount;
+    l.PriceExclVAT = t.priceExclVat;
+    l.VAT = t.vat;
+    l.PriceInclVAT = t.priceInclVat;
+    l.Price = t.price;
+    l.VATproc = t.vatPercent;
+    l.Dish = t.dish;
+    l.KitchenGroup = t.kitchenGroup;
+    l.PType = t.pType;
+    return l;
+}
+
+// The time line of a stopped stretch; 0 when the minute product is gone.
+int writeTimeLine(TData& data, const RestaurantTable& t, ClockPayer payer, int waiterNo, const QDateTime& now, Money* charged) {
+    namespace p = tbl::Products;
+    const std::optional<QVariantMap> product = ReadProduct(data, t.minuteProduct);
+    if (!product || valueOf(*product, p::Deleted).toBool()) return 0;
+    const QDateTime start(t.startDate.isValid() ? t.startDate : now.date(), t.startTime);
+    const ClockCharge c = TableClockCharge(ClockPricesOf(*product, payer), TableClockMinutes(start, now));
+    NewTableLine line;
+    line.productsNo = t.minuteProduct;
+    line.productName = valueOf(*product, p::Name).toString();
+    line.amount = 1;
+    line.priceInclVat = c.incl;
+    line.price = c.incl;
+    line.priceExclVat = c.excl;
+    line.vatPercent = c.vatPercent;
+    line.waiterId = waiterNo;
+    line.dish = valueOf(*product, p::Dish).toBool();
+    line.kitchenGroup = valueOf(*product, p::AddOnGroup).toBool() ? 0 : valueOf(*product, p::KitchenGroup).toInt();
+    line.stamp = now;
+    *charged = c.incl;
+    return AddTableLine(data, t.id, line);
+}
+}  // namespace
+
+TableClockToggle ToggleTableClock(TData& data, int tableId, ClockPayer payer, int waiterNo, const QDateTime& now) {
+    TableClockToggle out;
+    int relay = 0;
+    {
+        Transaction tx(data.database());
+        const std::optional<RestaurantTable> t = ReadTable(data, tableId);
+        if (!t || t->minuteProduct <= 0) return out;
+        out.running = !t->clockRunning;
+        if (!out.running && t->startTime.isValid()) out.timeLineId = writeTimeLine(data, *t, payer, waiterNo, now, &out.charged);
+        SetTableClock(data, tableId, out.running, now);
+        tx.commit();
+        relay = t->lighting;
+    }
+    out.done = true;
+    if (relay > 0) {
+        // The clock is kept when the relay cannot be switched: the light driver is told by its row.
+        try {
+            SwitchRelay(data, relay, out.running ? kLightOn : kLightOff);
+        } catch (const std::exception& e) {
+            qCWarning(lcPos).noquote() << QStringLiteral("relay %1 of table %2 not switched: %3").arg(relay).arg(tableId).arg(e.what());
+        }
+    }
+    return out;
+}
+
+std::optional<TableBill> TableBillOf(const TData& data, int tableId, const TableSelection* selection) {
+    const std::optional<RestaurantTable> t = ReadTable(data, tableId);
+    if (!t) return std::nullopt;
+    TableBill bill;
+    bill.tableId = tableId;
+    bill.tableName = t->name;
+    bill.clientNo = t->cliNum;
+    bill.selection = selection != nullptr;
+    for (const TableLine& line : ReadTableLines(data, tableId)) {
+        if (line.pType != 0) continue;
+        const ParkedLine l = parkedOf(line);
+        if (selection) {
+            const int units = selection->selected(line.id);
+            if (units <= 0) continue;
+            bill.units[line.id] = units;
+            bill.lines.push_back(SelectedPartOf(l, units));
+        } else {
+            bill.lineIds.push_back(line.id);
+            bill.lines.push_back(l);
+        }
+        bill.amount = RoundToCents(bill.amount + bill.lines.back().PriceInclVAT);
+    }
+    if (selection && bill.lines.empty()) return std::nullopt;
+    return bill;
+}
+
+std::optional<TableBill> PrepareTableBill(TData& data, int tableId, const TableSelection* selection, ClockPayer payer,
+                                          int waiterNo, const QDateTime& now) {
+    const std::optional<RestaurantTable> t = ReadTable(data, tableId);
+    if (!t) return std::nullopt;
+    if (t->clockRunning) ToggleTableClock(data, tableId, payer, waiterNo, now);
+    return TableBillOf(data, tableId, selection);
+}
+
+std::function<int(TData&, int, int)> TableOrderWriter(const TableBill& bill, const QString& payerName) {
+    return [bill, payerName](TData& data, int paymentMethod, int salesDay) {
+        ParkedOrder order;
+        order.client = bill.clientNo;
+        order.payerName = payerName;
+        order.paymentMethod = paymentMethod;
+        order.salesDay = salesDay;
+        order.lines = bill.lines;
+        order.claimLines = [&bill](TData& d) {
+            if (bill.selection) {
+                for (const auto& [lineId, units] : bill.units)
+                    if (!ReduceTableLineQuantity(d, lineId, units)) return false;
+                return true;
+            }
+            return ClaimTableLinesForPayment(d, bill.tableId, bill.lineIds).claimed == int(bill.lineIds.size());
+        };
+        return WriteTableOrder(data, order).OrderNo;
+    };
+}
+
+PaymentSession TablePayment(TData& data, const PaymentSetUp& setUp, const TableBill& bill, PaymentContext context) {
+    PaymentScreen screen = PaymentScreen::CreatePayment(setUp.env, setUp.client, FormatMoney(bill.amount), pkProducts,
+                                                        bill.tableName, false, bill.selection, 0);
+    if (context.memberNumber == 0 && bill.clientNo > 0 && !IsCompanyClient(bill.clientNo)) context.memberNumber = bill.clientNo;
+    context.writeOrder = TableOrderWriter(bill, setUp.client.known ? setUp.client.name : bill.tableName);
+    if (context.origAmount.isZero()) context.origAmount = bill.amount;
+    PaymentSession s{std::move(screen), std::make_unique<PaymentService>(data, std::move(context))};
+    s.screen.setHooks(s.service->hooks());
+    return s;
+}
+
+}  // namespace vd
