@@ -16,6 +16,8 @@
 #include "tests/support/test_db.h"
 
 #include <QLocale>
+#include <chrono>
+#include <thread>
 
 namespace vd {
 inline void PrintTo(Money v, std::ostream* os) { *os << v.toString().toStdString(); }
@@ -215,6 +217,32 @@ TEST_P(TablePaymentTest, ATablePaidAtAnotherDeskIsRefusedThere) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM OrdersList"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 1);
     EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay_}), m("9.50"));
+    EXPECT_EQ(stock(cola_), 8);
+}
+
+TEST_P(TablePaymentTest, TwoDesksPayingAtOnceBookTheTableOnce) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite lets one writer in at a time";
+    line(table_, cola_, "Cola", 2, "5.00", "2.50", 21);
+    line(table_, soup_, "Soup", 1, "4.50", "4.50", 6);
+    const TableBill bill = *TableBillOf(*data_, table_, nullptr);
+    std::vector<int> shownThere;
+    bool bookedThere = true;
+    {
+        // This desk's booking has claimed the lines and not yet committed when the other one pays.
+        Transaction tx(d());
+        EXPECT_GT(TableOrderWriter(bill, QStringLiteral("Ann"))(*data_, 1, salesDay_), 0);
+        std::thread other([&] {
+            std::unique_ptr<TData> there = db().openData();
+            shownThere = payCash(*there, bill, "9.50", &bookedThere);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tx.commit();
+        other.join();
+    }
+    EXPECT_EQ(shownThere, std::vector<int>{kMsgPaidAtAnotherDesk});
+    EXPECT_FALSE(bookedThere);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Orders"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 0);
     EXPECT_EQ(stock(cola_), 8);
 }
 
