@@ -1,0 +1,171 @@
+// A restaurant table of 20 lines paid in cash on the table screen, beside its bare writes: the
+// bill read, the payment screen opened on it and its cash key pressed, which claims the table's
+// lines inside the booking and writes them as one order (its lines, the stock of the counted
+// products), the booked payment and the till's takings, and frees the table. The bare side writes
+// the same rows by plain statements prepared once, in one transaction: the order and its lines
+// inserted returning their keys, the stock of each line, the table's lines deleted and the table
+// freed, the booked payment and the takings (2n + 5 statements for n lines). Each iteration puts
+// the 20 lines back on the table, untimed. On a club of 3,000 products and 80 tables of a point of
+// sale with 1,000 open lines, on SQLite and on PostgreSQL (VELDESK_BENCH_PG). Goal: within 3x.
+#include "bench/bench_support.h"
+
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/users/current_user.h"
+#include "ledger/cash_sessions.h"
+#include "pos/payment_service.h"
+#include "pos/table_payment.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace vd;
+using namespace vd::bench;
+
+namespace {
+
+constexpr int kProducts = 3000;
+constexpr int kTables = 80;
+constexpr int kOpenLines = 1000;
+constexpr int kLines = 20;
+constexpr int kPos = 1;
+
+struct Club : BenchClub {
+    QDate today = QDate::currentDate();
+    int salesDay = 0;
+    int firstProduct = 0;
+    int firstTable = 0;
+    int next = 0;
+};
+
+void addLines(PreparedStatement& insert, int table, int firstProduct, int count, int offset) {
+    for (int i = 0; i < count; ++i)
+        insert.exec({kPos, table, firstProduct + (offset + i * 149) % kProducts, QStringLiteral("Product"), 1, 2.07, 21, 0.43, 2.5, 2.5, 1});
+}
+
+QString lineInsert() {
+    return (QStringLiteral("INSERT INTO TableList (Pos, TableNo, ProductsNo, ProductName, Amount, PriceExclVAT, VATproc, VAT, "
+                                                "PriceInclVAT, Price, WaiterID, PType, KitchenGroup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"));
+}
+
+void fill(Club& c) {
+    const QSqlDatabase db = c.data->database();
+    {
+        Transaction tx(db);
+        PreparedStatement product(db, QStringLiteral("INSERT INTO Products (Name, Type, Vat, Price, PriceInclVAT, IsCounted, Stock) "
+                                                     "VALUES (?, 1, 21, 2.07, 2.5, ?, ?)"));
+        for (int i = 0; i < kProducts; ++i) product.exec({QStringLiteral("Product %1").arg(i), i % 5 < 2, 1000000});
+        c.firstProduct = scalar(db, QStringLiteral("SELECT MIN(ID) FROM Products")).toInt();
+        PreparedStatement table(db, QStringLiteral("INSERT INTO tables (POS, Name, Number, CliNum, MinuteProduct, MEMBER, Guest) "
+                                                   "VALUES (?, ?, ?, 0, 0, ?, ?)"));
+        for (int t = 1; t <= kTables; ++t) table.exec({kPos, QStringLiteral("Table %1").arg(t), t, false, false});
+        c.firstTable = scalar(db, QStringLiteral("SELECT MIN(ID) FROM tables")).toInt();
+        // The open lines of the other tables: 1,000 over tables 2 to 80.
+        PreparedStatement insert(db, lineInsert());
+        for (int i = 0; i < kOpenLines; ++i)
+            insert.exec({kPos, c.firstTable + 1 + i % (kTables - 1), c.firstProduct + (i * 37) % kProducts, QStringLiteral("Product"), 1,
+                         2.07, 21, 0.43, 2.5, 2.5, 1});
+        execSql(db, QStringLiteral("UPDATE tables SET OpenedAmount = (SELECT SUM(PriceInclVAT) FROM TableList l WHERE l.TableNo = tables.ID) "
+                                   "WHERE ID > ?"),
+                {c.firstTable});
+        tx.commit();
+    }
+    ws().Pos = kPos;
+    CurrentUser().Number = 1;
+    c.salesDay = OpenCashSession(*c.data, kPos, 1, Money(), c.today);
+    c.size = QStringLiteral("%1 products, %2 tables, %3 open lines").arg(kProducts).arg(kTables).arg(kOpenLines);
+}
+
+// The table's 20 lines put back (untimed on both sides).
+void refill(Club& c, PreparedStatement& insert) {
+    const QSqlDatabase db = c.data->database();
+    Transaction tx(db);
+    addLines(insert, c.firstTable, c.firstProduct, kLines, c.next);
+    c.next = (c.next + 1) % kProducts;
+    execSql(db, QStringLiteral("UPDATE tables SET OpenedAmount = ?, Startdate = ?, StartTime = ? WHERE ID = ?"),
+            {Money::fromCents(250 * kLines).toVariant(), c.today, QTime(12, 0), c.firstTable});
+    tx.commit();
+}
+
+Step job(BenchClub& club) {
+    Club& c = static_cast<Club&>(club);
+    auto insert = std::make_shared<PreparedStatement>(c.data->database(), lineInsert());
+    return [&c, insert](Iteration& it) {
+        it.pause();
+        refill(c, *insert);
+        it.resume();
+        const std::optional<TableBill> bill = TableBillOf(*c.data, c.firstTable, nullptr);
+        if (!bill || bill->lines.size() != size_t(kLines)) throw std::runtime_error("the table's bill was not read");
+        PaymentSession s = TablePayment(*c.data, ReadPaymentSetUp(*c.data, ws(), 4, 0, false), *bill, {});
+        s.service->attach(&s.screen);
+        s.screen.fcSBCashClick();
+        if (!s.screen.Booked) throw std::runtime_error("the table was not paid");
+    };
+}
+
+Step bare(BenchClub& club) {
+    Club& c = static_cast<Club&>(club);
+    const QSqlDatabase db = c.data->database();
+    const Dialect& d = c.data->dialect();
+    const bool pg = d.isPostgres();
+    const auto returning = [pg](const char* key) { return pg ? QStringLiteral(" RETURNING ") + QLatin1String(key) : QString(); };
+    auto insert = std::make_shared<PreparedStatement>(db, lineInsert());
+    auto order = std::make_shared<PreparedStatement>(
+        db, QStringLiteral("INSERT INTO Orders (PersNo, Position, SaleDate, AmountExclVAT, AmountVAT, AmountInclVAT, Booked, UserID, POS, "
+                           "PaymentMethod, SalesDay, %1, TakeAway) VALUES (0, 0, ?, 41.4, 8.6, 50, ?, 1, 1, 1, ?, 0, 0)")
+                    .arg(d.ident(QStringLiteral("Return"))) +
+                returning("OrderNo"));
+    auto line = std::make_shared<PreparedStatement>(
+        db, QStringLiteral("INSERT INTO OrdersList (OrderNo, PersNo, ProductsNo, ProductName, Amount, PriceExclVAT, VATproc, VAT, "
+                           "PriceInclVAT, Price, Dish, KitchenGroup, Pos, SalesDay) VALUES (?, 0, ?, ?, 1, 2.07, 21, 0.43, 2.5, 2.5, ?, 0, 1, ?)") +
+                returning("IDN"));
+    auto stock = std::make_shared<PreparedStatement>(
+        db, QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 ELSE COALESCE(Stock, 0) - ? END "
+                           "WHERE ID = ? AND IsCounted = ?"));
+    auto lines = std::make_shared<PreparedStatement>(db, QStringLiteral("DELETE FROM TableList WHERE TableNo = ?"));
+    auto table = std::make_shared<PreparedStatement>(
+        db, QStringLiteral("UPDATE tables SET OpenedAmount = NULL, Startdate = NULL, StartTime = NULL, CliNum = 0, MEMBER = ? WHERE ID = ?"));
+    auto payment = std::make_shared<PreparedStatement>(
+        db, QStringLiteral("INSERT INTO BookedPayments (PersNo, Position, %1, %2, SubsOrderNo, Name, PaymentStatus, Salesday, PaymentMethod, "
+                           "AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, UserID, Pos, Location, BookTime, TakeAway) "
+                           "VALUES (0, 0, ?, 0, ?, 'Sale', 1, ?, 1, 41.4, 8.6, 50, 50, 1, 1, -1, ?, 0)")
+                    .arg(d.ident(QStringLiteral("Date")), d.ident(QStringLiteral("Type"))) +
+                returning("ID"));
+    auto till = std::make_shared<PreparedStatement>(db, QStringLiteral("UPDATE cashreg SET Registered = COALESCE(Registered, 0) + ? WHERE SalesDay = ?"));
+    return [&c, db, pg, insert, order, line, stock, lines, table, payment, till](Iteration& it) {
+        it.pause();
+        const int offset = c.next;
+        refill(c, *insert);
+        it.resume();
+        Transaction tx(db);
+        QSqlQuery& o = order->exec({c.today, true, c.salesDay});
+        const int orderNo = pg && o.next() ? o.value(0).toInt() : o.lastInsertId().toInt();
+        for (int i = 0; i < kLines; ++i) {
+            const int product = c.firstProduct + (offset + i * 149) % kProducts;
+            QSqlQuery& l = line->exec({orderNo, product, QStringLiteral("Product"), false, c.salesDay});
+            if (pg) l.next();
+            stock->exec({1, 1, product, true});
+        }
+        lines->exec({c.firstTable});
+        table->exec({false, c.firstTable});
+        QSqlQuery& b = payment->exec({c.today, orderNo, c.salesDay, QTime::currentTime()});
+        if (pg) b.next();
+        till->exec({50.0, c.salesDay});
+        tx.commit();
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BenchPlan plan;
+    plan.postgresDatabase = QStringLiteral("veldesk_table_payment_bench");
+    plan.make = makeClub<Club>;
+    plan.fill = fillAs<Club>(fill);
+    JobAgainstBare pay{"a 20-line table paid"};
+    pay.unit = benchmark::kMicrosecond;
+    pay.goal = 3;
+    pay.jobStep = job;
+    pay.bareStep = bare;
+    plan.runs.push_back(pay);
+    return runJobsAgainstBare(argc, argv, plan);
+}
