@@ -17,7 +17,7 @@
 #include "ledger/booked_payments.h"
 #include "ledger/orders.h"
 #include "ledger/table_orders.h"
-#include "pos/restaurant_tables.h"
+#include "pos/table_payment.h"
 #include "ledger/vat_split.h"
 #include "resources/booking_lines.h"
 
@@ -394,41 +394,16 @@ public:
     // whole payment), and the table is freed once no line is left. What was booked (0 when the
     // table is gone, empty or paid short: it stays open); empty when another desk took a line.
     std::optional<Money> table(const BasketLine& l, Money pay) {
-        std::vector<ParkedLine> lines;
-        std::vector<int> ids;
-        Money total;
-        for (const TableLine& t : ReadTableLines(data_, l.monthlyId)) {
-            if (t.pType != 0) continue;  // a reservation's line is paid as the reservation
-            ParkedLine pl;
-            pl.lineId = t.id;
-            pl.ProductsNo = t.productsNo > 0 ? t.productsNo : -1;
-            pl.ProductName = t.productName;
-            pl.Amount = t.amount;
-            pl.PriceExclVAT = t.priceExclVat;
-            pl.VAT = t.vat;
-            pl.PriceInclVAT = t.priceInclVat;
-            pl.Price = t.price;
-            pl.VATproc = t.vatPercent;
-            pl.Dish = t.dish;
-            pl.KitchenGroup = t.kitchenGroup;
-            total = RoundToCents(total + t.priceInclVat);
-            lines.push_back(pl);
-            ids.push_back(t.id);
-        }
-        if (lines.empty() || pay < total - kTenthCent) return Money();
-        ParkedOrder order;
+        // A reservation's line of the table is paid as the reservation: the bill is its product lines.
+        const std::optional<TableBill> bill = TableBillOf(data_, l.monthlyId, nullptr);
+        if (!bill || bill->lines.empty() || pay < bill->amount - kTenthCent) return Money();
+        ParkedOrder order = TableOrderOf(*bill, l.persNo > 0 ? l.name : QString());
         order.client = l.persNo;
-        order.payerName = l.persNo > 0 ? l.name : QString();
         order.paymentMethod = p_.paymentMethod;
         order.salesDay = p_.salesDay;
         order.pos = p_.pos;
         order.userId = p_.userId;
         order.saleDate = base(0).Date;
-        order.lines = lines;
-        const int tableId = l.monthlyId;
-        order.claimLines = [tableId, ids](TData& data) {
-            return ClaimTableLinesForPayment(data, tableId, ids).claimed == int(ids.size());
-        };
         WrittenOrder written;
         try {
             written = WriteTableOrder(data_, order);

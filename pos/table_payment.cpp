@@ -114,23 +114,30 @@ std::optional<TableBill> PrepareTableBill(TData& data, int tableId, const TableS
     return TableBillOf(data, tableId, selection);
 }
 
+ParkedOrder TableOrderOf(const TableBill& bill, const QString& payerName) {
+    ParkedOrder order;
+    order.client = bill.clientNo;
+    order.payerName = payerName;
+    order.lines = bill.lines;
+    const int tableId = bill.tableId;
+    const bool selection = bill.selection;
+    order.claimLines = [tableId, selection, units = bill.units, ids = bill.lineIds](TData& d) {
+        if (selection) {
+            for (const auto& [lineId, n] : units)
+                if (!ReduceTableLineQuantity(d, lineId, n)) return false;
+            return true;
+        }
+        return ClaimTableLinesForPayment(d, tableId, ids).claimed == int(ids.size());
+    };
+    return order;
+}
+
 std::function<int(TData&, int, int)> TableOrderWriter(const TableBill& bill, const QString& payerName) {
-    return [bill, payerName](TData& data, int paymentMethod, int salesDay) {
-        ParkedOrder order;
-        order.client = bill.clientNo;
-        order.payerName = payerName;
-        order.paymentMethod = paymentMethod;
-        order.salesDay = salesDay;
-        order.lines = bill.lines;
-        order.claimLines = [&bill](TData& d) {
-            if (bill.selection) {
-                for (const auto& [lineId, units] : bill.units)
-                    if (!ReduceTableLineQuantity(d, lineId, units)) return false;
-                return true;
-            }
-            return ClaimTableLinesForPayment(d, bill.tableId, bill.lineIds).claimed == int(bill.lineIds.size());
-        };
-        return WriteTableOrder(data, order).OrderNo;
+    return [order = TableOrderOf(bill, payerName)](TData& data, int paymentMethod, int salesDay) {
+        ParkedOrder o = order;
+        o.paymentMethod = paymentMethod;
+        o.salesDay = salesDay;
+        return WriteTableOrder(data, o).OrderNo;
     };
 }
 

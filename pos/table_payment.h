@@ -56,6 +56,12 @@ std::optional<TableBill> TableBillOf(const TData& data, int tableId, const Table
 std::optional<TableBill> PrepareTableBill(TData& data, int tableId, const TableSelection* selection, ClockPayer payer,
                                           int waiterNo, const QDateTime& now);
 
+// The order of the bill with its claim: the whole lines deleted from the table (a table left
+// without lines freed), a selection's units taken off their lines; run inside the booking, the
+// claim lost to another desk throws ParkedLinesTaken. `payerName` is the screen's name field
+// (empty: the order has no client).
+ParkedOrder TableOrderOf(const TableBill& bill, const QString& payerName);
+
 // The order writer of the bill for the payment's booking: claims the lines paid (the whole lines
 // deleted, the selected parts taken off their lines, a table left without lines freed) and
 // writes them as one order by the paying method; ParkedLinesTaken when another desk took any of
