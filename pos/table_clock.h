@@ -46,6 +46,8 @@ ClockCharge TableClockCharge(const ClockPrices& prices, int minutes);
 // The selection of a split payment: units per line ID.
 class TableSelection {
 public:
+    TableSelection() = default;
+    explicit TableSelection(std::map<int, int> units) : units_(std::move(units)) {}
     // "+": a line not selected gets 1, else one more while below its quantity (as a whole number).
     void plus(int lineId, double lineAmount);
     // "-": one less; at 1 the line leaves the selection; a line not selected stays so.

@@ -17,6 +17,7 @@
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/payment_form.h"
 #include "pos/ui/pos_choice_form.h"
+#include "pos/ui/table_billing.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,8 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
     TData& data = context.data;
     MemberContext& member = context.member;
     TfrmMain* owner = &frame;
+    // The table screen's clock, selection and pay keys book through this program's payment screen.
+    InstallTableScreenBilling(data);
     context.commands.setHandler(QStringLiteral("CashRegistry1"), [&data, &member, owner] {
         if (TfrmCashRegister* open = TfrmCashRegister::instance()) {
             open->showMaximized();

@@ -1,5 +1,7 @@
 #include "pos/ui/payment_dialogs.h"
 
+#include "ledger/client_numbers.h"
+
 #include "pos/pos_hooks.h"
 
 #include "core/db/data_module.h"
@@ -212,6 +214,15 @@ AgendaSalePayResult PayAgendaSaleDialog(TData& data, const AgendaSaleToPay& sale
     result.sold = state.orderWritten;
     result.orderNo = state.orderNo;
     return result;
+}
+
+bool PayTableBillDialog(TData& data, const TableBill& bill, const QDate& payDate, const PayDialogOptions& options) {
+    const int client = IsCompanyClient(bill.clientNo) ? 0 : bill.clientNo;
+    PaymentContext context;
+    context.transactionNo = options.transactionNo > 0 ? options.transactionNo : NewTransactionNumber(data);
+    PaymentSession session = TablePayment(data, setUpFor(data, client, false), bill, std::move(context));
+    if (payDate.isValid()) session.screen.SetPayDate(payDate);
+    return runScreen(data, session, options, false);
 }
 
 bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& options) {

@@ -6,6 +6,7 @@
 #include "ledger/payment_booking.h"
 #include "pos/payment_service.h"
 #include "pos/register_sale.h"
+#include "pos/table_payment.h"
 #include "pos/ticket_receipts.h"
 
 #include <QDateTime>
@@ -89,5 +90,10 @@ bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& o
 // transaction. True when the amount was booked.
 bool PayBookedPaymentDialog(TData& data, int bookedPaymentId, int clientNo, bool company, int kind, Money amount,
                             const PayDialogOptions& options = {});
+
+// A restaurant table's bill (the whole table or a selection of its units) paid on the payment
+// screen, kind 0 with the table's name, dated `payDate` (empty: today): the booking claims the
+// paid lines and writes their order (4820 when another desk paid them first). True when booked.
+bool PayTableBillDialog(TData& data, const TableBill& bill, const QDate& payDate, const PayDialogOptions& options);
 
 }  // namespace vd
