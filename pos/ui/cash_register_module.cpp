@@ -35,7 +35,11 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
     MemberContext& member = context.member;
     TfrmMain* owner = &frame;
     // The table screen's clock, selection and pay keys book through this program's payment screen.
-    InstallTableScreenBilling(data);
+    InstallTableScreenBilling(data, [&data](const TableBill& bill, const QDate& payDate, QWidget* parent) {
+        PayDialogOptions options;
+        options.parent = parent;
+        return PayTableBillDialog(data, bill, payDate, options);
+    });
     context.commands.setHandler(QStringLiteral("CashRegistry1"), [&data, &member, owner] {
         if (TfrmCashRegister* open = TfrmCashRegister::instance()) {
             open->showMaximized();

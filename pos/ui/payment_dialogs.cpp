@@ -1,6 +1,7 @@
 #include "pos/ui/payment_dialogs.h"
 
 #include "ledger/client_numbers.h"
+#include "pos/restaurant_tables.h"
 
 #include "pos/pos_hooks.h"
 
@@ -222,7 +223,16 @@ bool PayTableBillDialog(TData& data, const TableBill& bill, const QDate& payDate
     context.transactionNo = options.transactionNo > 0 ? options.transactionNo : NewTransactionNumber(data);
     PaymentSession session = TablePayment(data, setUpFor(data, client, false), bill, std::move(context));
     if (payDate.isValid()) session.screen.SetPayDate(payDate);
-    return runScreen(data, session, options, false);
+    // The table bill lists the lines as they were before the payment took them.
+    const std::vector<TableLine> before = ReadTableLines(data, bill.tableId);
+    const ReceiptFill fill = [&bill, before](ReceiptSources& r) {
+        r.tableId = bill.tableId;
+        r.tableLines = before;
+        r.tableSelection = bill.selection;
+        for (const ParkedLine& l : bill.lines)
+            if (bill.selection) r.tableSelected.push_back({l.lineId, l.Amount, l.PriceInclVAT});
+    };
+    return runScreen(data, session, options, false, nullptr, fill);
 }
 
 bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& options) {

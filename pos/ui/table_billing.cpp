@@ -6,7 +6,6 @@
 #include "pos/pos_log.h"
 #include "pos/table_clock.h"
 #include "pos/table_payment.h"
-#include "pos/ui/payment_dialogs.h"
 #include "pos/ui/table_screen_form.h"
 
 #include <QHBoxLayout>
@@ -69,7 +68,7 @@ Tfrmmembdayvis::Tfrmmembdayvis(QWidget* parent) : QDialog(parent) {
     btMember->setDefault(true);
 }
 
-void InstallTableScreenBilling(TData& data) {
+void InstallTableScreenBilling(TData& data, TableBillPayer pay) {
     TableScreenBillingHooks& hooks = tableScreenBillingHooks();
     TData* d = &data;
 
@@ -116,7 +115,7 @@ void InstallTableScreenBilling(TData& data) {
         form.setCurrentLine(line);
     };
 
-    hooks.pay = [d](TfrmStoly& form, bool selection) {
+    hooks.pay = [d, pay](TfrmStoly& form, bool selection) {
         TableScreen& screen = form.screen();
         const std::optional<RestaurantTable> t = screen.current();
         if (!t) return;
@@ -131,9 +130,7 @@ void InstallTableScreenBilling(TData& data) {
             reloadCurrent(form);
             return;
         }
-        PayDialogOptions options;
-        options.parent = &form;
-        const bool booked = PayTableBillDialog(*d, *bill, screen.args().payDate.date(), options);
+        const bool booked = pay && pay(*bill, screen.args().payDate.date(), &form);
         screen.reloadTables();
         screen.selectTable(t->id);  // the selection goes with the payment
         form.refresh();
