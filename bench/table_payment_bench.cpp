@@ -5,9 +5,11 @@
 // the same rows by plain statements prepared once, in one transaction: the order and its lines
 // inserted returning their keys, the stock of each line, the table's lines deleted and the table
 // freed, the booked payment and the takings (2n + 5 statements for n lines). Each iteration puts
-// the 20 lines back on the table, untimed. On a club of 3,000 products and 80 tables of a point of
-// sale with 1,000 open lines, on SQLite and on PostgreSQL (VELDESK_BENCH_PG). Goal: within 3x.
+// the 20 lines back on the table, untimed. On the restaurant the table benchmarks share
+// (bench/restaurant_data.h: 3,000 products, 80 tables of a point of sale with 1,000 open lines)
+// in a club of its own, on SQLite and on PostgreSQL (VELDESK_BENCH_PG). Goal: within 3x.
 #include "bench/bench_support.h"
+#include "bench/restaurant_data.h"
 
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
@@ -32,14 +34,16 @@ constexpr int kPos = 1;
 struct Club : BenchClub {
     QDate today = QDate::currentDate();
     int salesDay = 0;
-    int firstProduct = 0;
+    std::vector<int> products;
     int firstTable = 0;
     int next = 0;
 };
 
-void addLines(PreparedStatement& insert, int table, int firstProduct, int count, int offset) {
-    for (int i = 0; i < count; ++i)
-        insert.exec({kPos, table, firstProduct + (offset + i * 149) % kProducts, QStringLiteral("Product"), 1, 2.07, 21, 0.43, 2.5, 2.5, 1});
+int productOf(const Club& c, int offset, int i) { return c.products[size_t(offset + i * 149) % c.products.size()]; }
+
+void addLines(Club& c, PreparedStatement& insert, int offset) {
+    for (int i = 0; i < kLines; ++i)
+        insert.exec({kPos, c.firstTable, productOf(c, offset, i), QStringLiteral("Product"), 1, 2.07, 21, 0.43, 2.5, 2.5, 1});
 }
 
 QString lineInsert() {
@@ -49,24 +53,15 @@ QString lineInsert() {
 
 void fill(Club& c) {
     const QSqlDatabase db = c.data->database();
+    // The restaurant the table benchmarks share: 3,000 products, 80 tables, 1,000 open lines.
+    const RestaurantData restaurant = fillRestaurant(*c.data, kTables, kOpenLines, kPos);
+    c.products = restaurant.productIds;
     {
+        // The table paid, beside the 80.
         Transaction tx(db);
-        PreparedStatement product(db, QStringLiteral("INSERT INTO Products (Name, Type, Vat, Price, PriceInclVAT, IsCounted, Stock) "
-                                                     "VALUES (?, 1, 21, 2.07, 2.5, ?, ?)"));
-        for (int i = 0; i < kProducts; ++i) product.exec({QStringLiteral("Product %1").arg(i), i % 5 < 2, 1000000});
-        c.firstProduct = scalar(db, QStringLiteral("SELECT MIN(ID) FROM Products")).toInt();
-        PreparedStatement table(db, QStringLiteral("INSERT INTO tables (POS, Name, Number, CliNum, MinuteProduct, MEMBER, Guest) "
-                                                   "VALUES (?, ?, ?, 0, 0, ?, ?)"));
-        for (int t = 1; t <= kTables; ++t) table.exec({kPos, QStringLiteral("Table %1").arg(t), t, false, false});
-        c.firstTable = scalar(db, QStringLiteral("SELECT MIN(ID) FROM tables")).toInt();
-        // The open lines of the other tables: 1,000 over tables 2 to 80.
-        PreparedStatement insert(db, lineInsert());
-        for (int i = 0; i < kOpenLines; ++i)
-            insert.exec({kPos, c.firstTable + 1 + i % (kTables - 1), c.firstProduct + (i * 37) % kProducts, QStringLiteral("Product"), 1,
-                         2.07, 21, 0.43, 2.5, 2.5, 1});
-        execSql(db, QStringLiteral("UPDATE tables SET OpenedAmount = (SELECT SUM(PriceInclVAT) FROM TableList l WHERE l.TableNo = tables.ID) "
-                                   "WHERE ID > ?"),
-                {c.firstTable});
+        execSql(db, QStringLiteral("INSERT INTO tables (POS, Name, Number, CliNum, MinuteProduct, MEMBER, Guest) VALUES (?, 'Paid', 999, 0, 0, ?, ?)"),
+                {kPos, false, false});
+        c.firstTable = scalar(db, QStringLiteral("SELECT MAX(ID) FROM tables")).toInt();
         tx.commit();
     }
     ws().Pos = kPos;
@@ -79,8 +74,8 @@ void fill(Club& c) {
 void refill(Club& c, PreparedStatement& insert) {
     const QSqlDatabase db = c.data->database();
     Transaction tx(db);
-    addLines(insert, c.firstTable, c.firstProduct, kLines, c.next);
-    c.next = (c.next + 1) % kProducts;
+    addLines(c, insert, c.next);
+    c.next = (c.next + 1) % int(c.products.size());
     execSql(db, QStringLiteral("UPDATE tables SET OpenedAmount = ?, Startdate = ?, StartTime = ? WHERE ID = ?"),
             {Money::fromCents(250 * kLines).toVariant(), c.today, QTime(12, 0), c.firstTable});
     tx.commit();
@@ -140,7 +135,7 @@ Step bare(BenchClub& club) {
         QSqlQuery& o = order->exec({c.today, true, c.salesDay});
         const int orderNo = pg && o.next() ? o.value(0).toInt() : o.lastInsertId().toInt();
         for (int i = 0; i < kLines; ++i) {
-            const int product = c.firstProduct + (offset + i * 149) % kProducts;
+            const int product = productOf(c, offset, i);
             QSqlQuery& l = line->exec({orderNo, product, QStringLiteral("Product"), false, c.salesDay});
             if (pg) l.next();
             stock->exec({1, 1, product, true});
