@@ -58,8 +58,9 @@ struct ParkedOrder {
     std::function<bool(TData& data)> claimLines;
 };
 
-// The lines were paid or moved at another desk meanwhile: the payment's booking refuses with
-// message 4820 (kMsgPaidAtAnotherDesk) and writes nothing.
+// The lines were paid or moved at another desk meanwhile. Thrown out of the order's writer, it
+// rolls the payment's booking back; the payment screen's booking (PaymentService) then refuses
+// with message 4820 (kMsgPaidAtAnotherDesk): nothing is written.
 struct ParkedLinesTaken : std::runtime_error {
     ParkedLinesTaken() : std::runtime_error("the parked lines were taken at another desk") {}
 };

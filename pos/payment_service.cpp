@@ -1,6 +1,7 @@
 #include "pos/payment_service.h"
 
 #include "ledger/sales_documents.h"
+#include "ledger/table_orders.h"
 
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
@@ -113,6 +114,12 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
     hooks.writeOrder = orderWriter(h.paymentMethod);
     try {
         last_ = BookPayment(data_, state_, inputFor(h), hooks);
+    } catch (const ParkedLinesTaken&) {
+        // A tab's or a table's lines were paid or moved at another desk meanwhile: the booking
+        // rolled back, nothing of this payment is written.
+        last_ = BookingOutcome{};
+        last_.result = BookingResult::AlreadyPaid;
+        last_.message = kMsgPaidAtAnotherDesk;
     } catch (const std::exception& e) {  // a DbError, or a refused sale of a composite's inscription
         qCWarning(lcPos).noquote() << QStringLiteral("payment by method %1 not booked: %2").arg(h.paymentMethod).arg(e.what());
         last_ = BookingOutcome{};
