@@ -19,6 +19,7 @@
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -118,4 +119,48 @@ TEST_F(TablePaymentGuiTest, TwoProductsGoOnTableOneAndTheTableIsPaidInCash) {
     // The register's sale went onto the table: its grid is empty.
     EXPECT_TRUE(r.lines().empty());
     reg->close();
+}
+
+TEST_F(TablePaymentGuiTest, TheSelectionKeysPayOneUnitOfALine) {
+    startProgram();
+    ws().Pos = 1;
+    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
+    NewTableLine line;
+    line.productsNo = cola_;
+    line.productName = QStringLiteral("Cola");
+    line.amount = 3;
+    line.priceInclVat = Money::fromCents(750);
+    line.price = Money::fromCents(250);
+    line.vatPercent = 21;
+    line.waiterId = 7;
+    const int colas = AddTableLine(*data_, table_, line);
+    TableScreen::Args args;
+    args.waiterNo = 7;
+    args.waiterName = QStringLiteral("Sam");
+    args.waiterLevel = 2;
+    args.pos = 1;
+    args.payDate = QDateTime::currentDateTime();
+    args.tableId = table_;
+    QString selected;
+    whenShown<TfrmStoly>([&](TfrmStoly& screen) {
+        screen.dbTablesCloseUp(table_);
+        screen.setCurrentLine(colas);
+        // "+" four times on a line of three, "-" once: two units selected.
+        for (int i = 0; i < 4; ++i) QTest::mouseClick(screen.sbSelPlus, Qt::LeftButton);
+        QTest::mouseClick(screen.sbSelMinus, Qt::LeftButton);
+        selected = screen.lbSumSelected->text();
+        whenShown<TfrmCashPay>([&](TfrmCashPay& pay) {
+            pay.neAmountReceived->setText(QStringLiteral("5.00"));
+            QTest::mouseClick(pay.fcSBCash, Qt::LeftButton);
+            if (pay.isVisible()) QTest::mouseClick(pay.sbClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(screen.fcPaysel, Qt::LeftButton);
+        QTest::mouseClick(screen.sbClose, Qt::LeftButton);
+    });
+    OpenTableScreen(*data_, &program_->mainWindow(), args, std::nullopt);
+    EXPECT_EQ(selected, FormatMoney(Money::fromCents(500)));
+    EXPECT_EQ(money("SELECT AmountInclVAT FROM Orders"), Money::fromCents(500));
+    EXPECT_EQ(count("SELECT Amount FROM TableList WHERE ID = ?", {colas}), 1);
+    EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = ?", {table_}), Money::fromCents(250));
+    EXPECT_EQ(boxes_, QList<int>{});
 }
