@@ -676,7 +676,7 @@ void TfrmCashRegister::shbTableClick() {
     CashRegister& r = *register_;
     r.hideBarcodeField();
     TableKeyState state;
-    state.userLoggedOn = r.user().loggedOn() && !edUser->text().isEmpty();
+    state.userLoggedOn = r.user().loggedOn();
     state.entryPending = r.keypad().enterEnabled();
     state.saleHasLines = !r.lines().empty();
     state.awaitingPrice = r.lines().awaitingPrice;
