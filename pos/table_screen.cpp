@@ -35,15 +35,6 @@ int ReadMemberIdMethod(const TData& data, int memberNo) {
     return scalar(data.database(), QStringLiteral("SELECT IDMethod FROM Members WHERE Number = ?"), {memberNo}).toInt();
 }
 
-CourseTicket CourseTicketFor(int course, int tablePrinter, int kitchenPrinter) {
-    CourseTicket t;
-    if (course < 1 || course > 6) return t;
-    t.caption = course == 6 ? kCapCourseNext : kCapCourseFirst + course - 1;
-    t.toBar = course == 1;
-    t.printer = t.toBar ? tablePrinter : kitchenPrinter;
-    return t;
-}
-
 bool NeedsKitchenTicket(const std::vector<TableLine>& lines, bool printDishes, int kitchenPrinter) {
     if (!printDishes || kitchenPrinter == -1) return false;
     return std::any_of(lines.begin(), lines.end(), [](const TableLine& l) { return l.dish && !l.printed; });
@@ -52,11 +43,6 @@ bool NeedsKitchenTicket(const std::vector<TableLine>& lines, bool printDishes, i
 bool NeedsTableOrderTicket(const std::vector<TableLine>& lines, bool tableOrderTicket, int tablePrinter, bool notKitchenOrder) {
     if (!tableOrderTicket || tablePrinter == -1) return false;
     return std::any_of(lines.begin(), lines.end(), [&](const TableLine& l) { return !l.printed1 && !(notKitchenOrder && l.dish); });
-}
-
-RestaurantTicketHooks& restaurantTicketHooks() {
-    static RestaurantTicketHooks hooks;
-    return hooks;
 }
 
 // ---- the table screen ---------------------------------------------------------------------
@@ -223,15 +209,6 @@ TableScreen::AddResult TableScreen::add(const RegisterSale& sale, const std::fun
     r.done = true;
     r.lineIds = handed.lineIds;
 
-    // The tickets, once the lines are committed.
-    const WorkstationSettings& s = ws();
-    const std::vector<TableLine> lines = ReadTableLines(data_, tableId);
-    RestaurantTicketHooks& tickets = restaurantTicketHooks();
-    if (tickets.printKitchenTicket && NeedsKitchenTicket(lines, s.PrintDishes, s.KitchenPrinter))
-        tickets.printKitchenTicket(data_, tableId, args_.waiterName);
-    if (tickets.printTableOrderTicket && NeedsTableOrderTicket(lines, s.TableOrderTicket, s.TablePrinter, s.NotKitchenOrder))
-        tickets.printTableOrderTicket(data_, tableId, args_.waiterName);
-
     linesTaken_ = true;
     addShown_ = false;
     reloadTables();
@@ -305,15 +282,12 @@ int TableScreen::createGuestTable(const QString& name, int floor) {
     return id;
 }
 
-bool TableScreen::courseKey(int course) {
-    if (!current_ || lines_.empty()) return false;
+std::optional<QString> TableScreen::courseCall(int course) const {
+    if (!current_ || lines_.empty() || course < 1 || course > 6) return std::nullopt;
     const WorkstationSettings& s = ws();
-    const CourseTicket t = CourseTicketFor(course, s.TablePrinter, s.KitchenPrinter);
-    RestaurantTicketHooks& tickets = restaurantTicketHooks();
-    if (!t.prints() || !tickets.printCourseTicket) return false;
-    const QString message = GetMessageText(kMsgCourseTicket).arg(GetCaption(t.caption));
-    tickets.printCourseTicket(data_, args_.waiterName, currentTableText(), message, t.toBar);
-    return true;
+    if (NextCoursePrinterIndex(course, s.KitchenPrinter, s.TablePrinter) < 0) return std::nullopt;
+    const QString caption = course == 6 ? GetCaption(kCapCourseNext) : CourseCaption(course);
+    return GetMessageText(kMsgCourseTicket).arg(caption);
 }
 
 std::vector<TableListEntry> TableScreen::moveTargets() const {

@@ -6,6 +6,8 @@
 #include "core/settings/workstation_settings.h"
 #include "members/member_fields.h"
 #include "pos/sale_lines.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
 #include "pos/table_screen.h"
 #include "tests/support/test_db.h"
 
@@ -35,17 +37,7 @@ TEST(TableKey, DoesNothingWithoutStaffOrWithAnOpenPriceUntyped) {
     }
 }
 
-TEST(TableTickets, CourseOneGoesToTheBarTheOthersToTheKitchen) {
-    EXPECT_EQ(CourseTicketFor(1, 3, 4).printer, 3);
-    EXPECT_TRUE(CourseTicketFor(1, 3, 4).toBar);
-    EXPECT_EQ(CourseTicketFor(1, 3, 4).caption, kCapCourseFirst);
-    EXPECT_EQ(CourseTicketFor(3, 3, 4).printer, 4);
-    EXPECT_EQ(CourseTicketFor(3, 3, 4).caption, kCapCourseFirst + 2);
-    EXPECT_EQ(CourseTicketFor(6, 3, 4).caption, kCapCourseNext);
-    EXPECT_FALSE(CourseTicketFor(1, -1, 4).prints());
-    EXPECT_FALSE(CourseTicketFor(2, 3, -1).prints());
-    EXPECT_FALSE(CourseTicketFor(0, 3, 4).prints());
-
+TEST(TableTickets, TheHandOversTicketsFollowTheSettingsAndWhatIsUnprinted) {
     TableLine drink, dish;
     dish.dish = true;
     EXPECT_TRUE(NeedsKitchenTicket({drink, dish}, true, 0));
@@ -209,24 +201,22 @@ TEST_P(TableScreenTest, ScreenKeysKeepTheListAndTheSelectionTrue) {
     EXPECT_EQ(screen.currentTableId(), window);
 }
 
-TEST_P(TableScreenTest, CourseKeysPrintOnlyWhereAPrinterIsSet) {
+TEST_P(TableScreenTest, ACourseKeyCallsOnlyWhereItsPrinterIsSet) {
     SaleLines lines;
     lines.addProduct(slot(2, "Steak", 18.00, 9), SaleClient{});
-    std::vector<std::pair<QString, bool>> printed;
-    restaurantTicketHooks().printCourseTicket = [&](TData&, const QString&, const QString& table, const QString&, bool toBar) {
-        printed.emplace_back(table, toBar);
-    };
     TableScreen screen(*data_, args(0, window));
-    EXPECT_FALSE(screen.courseKey(1));  // no lines yet
-    ASSERT_TRUE(screen.add(saleOf(lines), {}).done);
-    ws().TablePrinter = -1;
-    ws().KitchenPrinter = 2;
-    EXPECT_FALSE(screen.courseKey(1));
-    EXPECT_TRUE(screen.courseKey(3));
     ws().TablePrinter = 1;
-    EXPECT_TRUE(screen.courseKey(1));
-    restaurantTicketHooks() = {};
-    EXPECT_EQ(printed, (std::vector<std::pair<QString, bool>>{{"1 Window", false}, {"1 Window", true}}));
+    ws().KitchenPrinter = 2;
+    EXPECT_FALSE(screen.courseCall(1));  // no lines yet
+    ASSERT_TRUE(screen.add(saleOf(lines), {}).done);
+    EXPECT_EQ(screen.currentTableText(), "1 Window");
+    EXPECT_EQ(screen.courseCall(3), GetMessageText(kMsgCourseTicket).arg(CourseCaption(3)));
+    EXPECT_EQ(screen.courseCall(6), GetMessageText(kMsgCourseTicket).arg(GetCaption(kCapCourseNext)));
+    ws().TablePrinter = -1;
+    EXPECT_FALSE(screen.courseCall(1));  // the aperitif goes to the bar, which has no printer
+    EXPECT_TRUE(screen.courseCall(2));
+    ws().KitchenPrinter = -1;
+    EXPECT_FALSE(screen.courseCall(2));
 }
 
 VELDESK_INSTANTIATE_ENGINES(TableScreenTest);
