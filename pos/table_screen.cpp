@@ -219,35 +219,30 @@ TableScreen::AddResult TableScreen::add(const RegisterSale& sale, const std::fun
     return r;
 }
 
+void TableScreen::afterLineLeft(int lineId, int otherwise) {
+    reloadTables();
+    const int tableId = current_ ? current_->id : 0;
+    current_ = ReadTable(data_, tableId);
+    if (!current_) {
+        selectTable(otherwise);  // a guest table went with its last line
+        return;
+    }
+    reloadLines();
+    Selection.erase(lineId);
+    notify();
+}
+
 bool TableScreen::deleteLine(int lineId) {
     if (!current_ || lines_.empty()) return false;
-    const int tableId = current_->id;
     const bool done = DeleteTableLine(data_, lineId, args_.waiterName);
-    reloadTables();
-    if (ReadTable(data_, tableId)) {
-        current_ = ReadTable(data_, tableId);
-        reloadLines();
-        Selection.erase(lineId);
-        notify();
-    } else {
-        selectTable(0);  // the guest table went with its last line
-    }
+    afterLineLeft(lineId, 0);
     return done;
 }
 
 bool TableScreen::moveLine(int lineId, int targetTableId) {
     if (!current_ || targetTableId <= 0) return false;
     const bool done = MoveTableLine(data_, lineId, targetTableId);
-    reloadTables();
-    const int tableId = current_->id;
-    if (ReadTable(data_, tableId)) {
-        current_ = ReadTable(data_, tableId);
-        reloadLines();
-        Selection.erase(lineId);
-        notify();
-    } else {
-        selectTable(targetTableId);
-    }
+    afterLineLeft(lineId, targetTableId);
     return done;
 }
 

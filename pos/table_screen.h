@@ -152,6 +152,9 @@ public:
 private:
     void showTableClient();
     void notify();
+    // After a line left the current table: the list and the lines again; a table that went with
+    // it gives way to `otherwise` (0: the first).
+    void afterLineLeft(int lineId, int otherwise);
 
     TData& data_;
     Args args_;
