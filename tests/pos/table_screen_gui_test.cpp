@@ -5,6 +5,11 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/db/data_module.h"
+#include "core/texts/captions.h"
+#include "pos/pos_hooks.h"
+#include "pos/table_screen.h"
 #include "pos/cash_register.h"
 #include "pos/restaurant_tables.h"
 #include "pos/ui/cash_register_form.h"
@@ -36,6 +41,7 @@ protected:
         ws().AutoUsersLoadInCash = true;
         execSql(d(), "INSERT INTO Users (Number, UserName, Name, AccessLevel) VALUES (5, 'anna', 'Anna', 4)");
         logIn(5, 4);
+        CurrentUser().Name = QStringLiteral("Anna");
         recordBoxes(boxes_);
         execSql(d(), "INSERT INTO Products (ID, Name, PriceInclVAT, VAT, Dish, KitchenGroup, AddOnGroup) VALUES "
                      "(1, 'Cola', 2.50, 21, ?, 0, ?), (2, 'Steak', 18.00, 9, ?, 3, ?)",
@@ -80,6 +86,7 @@ TEST_F(TableScreenWindowTest, TheTableKeyPutsTheSaleOnTheChosenTableAndClearsThe
         EXPECT_EQ(s.grLines->topLevelItem(0)->childCount(), 2);
         EXPECT_EQ(s.lbSum->text(), QLocale().toString(20.5, 'f', 2));
         EXPECT_TRUE(s.btWho->isVisible());  // level 4
+        EXPECT_EQ(s.lbWName->text(), "Anna");
         s.sbClose->click();
     });
     reg.shbTableClick();
@@ -98,15 +105,51 @@ TEST_F(TableScreenWindowTest, TheTableKeyWaitsForAWaiterAndAnOpenPrice) {
     TfrmCashRegister reg(*data_, QDateTime::currentDateTime(), CashRegisterHooks{});
     reg.show();
     reg.cashRegister().lines().addProduct(slot(1, "Cola", 2.50, 21), SaleClient{});
-    bool shown = false;
-    whenShown<TfrmStoly>([&](TfrmStoly& s) {
-        shown = true;
-        s.reject();
-    });
+    // Nobody logged on: the key opens nothing (a modal screen would hold the test here).
     reg.shbTableClick();
-    QApplication::processEvents();
-    EXPECT_FALSE(shown);
+    EXPECT_EQ(TfrmStoly::current(), nullptr);
     EXPECT_EQ(reg.cashRegister().lines().lines().size(), 1u);
+}
+
+TEST_F(TableScreenWindowTest, WithACompanyOrAMemberRestaurantTheKeyGoesToTheirScreens) {
+    execSql(d(), "INSERT INTO Companies (Number, Company) VALUES (3, 'Acme')");
+    TfrmCashRegister reg(*data_, QDateTime::currentDateTime(), CashRegisterHooks{});
+    reg.show();
+    reg.cashRegister().lines().addProduct(slot(1, "Cola", 2.50, 21), SaleClient{});
+    reg.cashRegister().client().showCompany(3);
+    reg.refresh();
+    EXPECT_EQ(reg.shbTable->text(), GetCaption(kCapCompanyOrderKey));
+    int placed = 0;
+    QString seller;
+    data_->hooks().get<PosHooks>().placeCompanyOrder = [&](QWidget*, TData&, const RegisterSale& sale, const QString& by) {
+        ++placed;
+        seller = by;
+        EXPECT_EQ(sale.lines->lines().size(), 1u);
+        return true;
+    };
+    reg.shbTableClick();
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(seller, "Anna");
+    EXPECT_TRUE(reg.cashRegister().lines().empty());  // placed: the sale is cleared
+    data_->hooks().get<PosHooks>().placeCompanyOrder = {};
+
+    // A point of sale whose restaurant works per member opens the member tables.
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name, MemberIDForPDA) VALUES (1, 'Bar', ?)", {true});
+    reg.cashRegister().lines().addProduct(slot(1, "Cola", 2.50, 21), SaleClient{});
+    int opened = 0;
+    registerTableKeyHooks().openMemberTables = [&](TData&, QWidget*, bool showAdd, const QString&, const QString& waiter, int, const QDateTime&,
+                                                   int waiterNo, int, const RegisterSale&) {
+        ++opened;
+        EXPECT_TRUE(showAdd);
+        EXPECT_EQ(waiter, "Anna");
+        EXPECT_EQ(waiterNo, 5);
+        return false;
+    };
+    reg.shbTableClick();
+    registerTableKeyHooks() = {};
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(reg.cashRegister().lines().lines().size(), 1u);  // not taken: the sale stays
 }
 
 TEST_F(TableScreenWindowTest, TheXKeyDeletesALineAndTheListOfDeletedLinesShowsIt) {
