@@ -174,6 +174,7 @@ TableScreen::AddResult TableScreen::add(const RegisterSale& sale, const std::fun
     }
     const int registerClient = args_.clientNo;
     int client = tableClientNo_;
+    bool takeClient = false;
     if (current_->cliNum == 0 && registerClient > 0) {
         if (clientHasTable_) {
             r.message = kMsgClientHasTable;
@@ -181,8 +182,7 @@ TableScreen::AddResult TableScreen::add(const RegisterSale& sale, const std::fun
         }
         if (hasLines && !(confirm && confirm(kMsgPutClientOnTable))) return r;
         client = registerClient;
-        SetTableClient(data_, tableId, client);
-        tableClientNo_ = client;
+        takeClient = true;
     } else if (tableClientNo_ != registerClient && !(tableClientNo_ == 0 && registerClient <= 0) && !current_->guest) {
         if (!(confirm && confirm(kMsgTableOfOtherClient))) return r;
     }
@@ -195,7 +195,13 @@ TableScreen::AddResult TableScreen::add(const RegisterSale& sale, const std::fun
         h.waiterNo = args_.waiterNo;
         h.waiterLevel = args_.waiterLevel;
         h.clientNo = client;
+        h.takeClient = takeClient;
         h.lines = TableLinesOfSale(data_, sale);
+        // A sale of which no line can go onto a table stays on the register.
+        if (h.lines.empty()) {
+            busy_ = false;
+            return r;
+        }
         handed = MoveSaleLinesToTable(data_, h);
     } catch (...) {
         busy_ = false;

@@ -168,6 +168,9 @@ TEST_P(TableScreenTest, ScreenKeysKeepTheListAndTheSelectionTrue) {
     lines.addProduct(slot(1, "Cola", 2.50, 21), SaleClient{});
     lines.addProduct(slot(2, "Steak", 18.00, 9), SaleClient{});
     TableScreen screen(*data_, args(0, window));
+    SaleLines nothing;
+    EXPECT_FALSE(screen.add(saleOf(nothing), {}).done);  // nothing to put on the table: the register keeps its sale
+    EXPECT_FALSE(screen.linesTaken());
     ASSERT_TRUE(screen.add(saleOf(lines), {}).done);
     const int cola = screen.lines().at(0).id;
     screen.Selection[cola] = 1;
