@@ -262,6 +262,7 @@ TableHandOverResult MoveSaleLinesToTable(TData& data, const TableHandOver& h) {
 
     QVariantMap change;
     if (!hadLines || !t->openedAmount) change = openingOf(*t, h.clientNo, result.stamp);
+    if (h.takeClient) change.insert(QStringLiteral("CliNum"), h.clientNo);
     change.insert(QStringLiteral("Ticket"), false);
     change.insert(QStringLiteral("OpenedAmount"), 0);
     updateRows(data, kTables, change, QStringLiteral("ID = ?"), {h.tableId});

@@ -103,6 +103,7 @@ struct TableHandOver {
     int waiterNo = 0;           // WaiterID of the lines
     int waiterLevel = 0;        // the waiter's AccessLevel (the waiter lock: 3 and above add)
     int clientNo = 0;           // the table's client when the table had no lines
+    bool takeClient = false;    // the table takes `clientNo` even though it has lines (asked first)
     std::vector<OrderLineInput> lines;
     QDateTime stamp;            // empty: now
 };

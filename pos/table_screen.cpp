@@ -35,15 +35,6 @@ int ReadMemberIdMethod(const TData& data, int memberNo) {
     return scalar(data.database(), QStringLiteral("SELECT IDMethod FROM Members WHERE Number = ?"), {memberNo}).toInt();
 }
 
-CourseTicket CourseTicketFor(int course, int tablePrinter, int kitchenPrinter) {
-    CourseTicket t;
-    if (course < 1 || course > 6) return t;
-    t.caption = course == 6 ? kCapCourseNext : kCapCourseFirst + course - 1;
-    t.toBar = course == 1;
-    t.printer = t.toBar ? tablePrinter : kitchenPrinter;
-    return t;
-}
-
 bool NeedsKitchenTicket(const std::vector<TableLine>& lines, bool printDishes, int kitchenPrinter) {
     if (!printDishes || kitchenPrinter == -1) return false;
     return std::any_of(lines.begin(), lines.end(), [](const TableLine& l) { return l.dish && !l.printed; });
@@ -52,11 +43,6 @@ bool NeedsKitchenTicket(const std::vector<TableLine>& lines, bool printDishes, i
 bool NeedsTableOrderTicket(const std::vector<TableLine>& lines, bool tableOrderTicket, int tablePrinter, bool notKitchenOrder) {
     if (!tableOrderTicket || tablePrinter == -1) return false;
     return std::any_of(lines.begin(), lines.end(), [&](const TableLine& l) { return !l.printed1 && !(notKitchenOrder && l.dish); });
-}
-
-RestaurantTicketHooks& restaurantTicketHooks() {
-    static RestaurantTicketHooks hooks;
-    return hooks;
 }
 
 // ---- the table screen ---------------------------------------------------------------------
@@ -188,6 +174,7 @@ TableScreen::AddResult TableScreen::add(const RegisterSale& sale, const std::fun
     }
     const int registerClient = args_.clientNo;
     int client = tableClientNo_;
+    bool takeClient = false;
     if (current_->cliNum == 0 && registerClient > 0) {
         if (clientHasTable_) {
             r.message = kMsgClientHasTable;
@@ -195,8 +182,7 @@ TableScreen::AddResult TableScreen::add(const RegisterSale& sale, const std::fun
         }
         if (hasLines && !(confirm && confirm(kMsgPutClientOnTable))) return r;
         client = registerClient;
-        SetTableClient(data_, tableId, client);
-        tableClientNo_ = client;
+        takeClient = true;
     } else if (tableClientNo_ != registerClient && !(tableClientNo_ == 0 && registerClient <= 0) && !current_->guest) {
         if (!(confirm && confirm(kMsgTableOfOtherClient))) return r;
     }
@@ -209,7 +195,13 @@ TableScreen::AddResult TableScreen::add(const RegisterSale& sale, const std::fun
         h.waiterNo = args_.waiterNo;
         h.waiterLevel = args_.waiterLevel;
         h.clientNo = client;
+        h.takeClient = takeClient;
         h.lines = TableLinesOfSale(data_, sale);
+        // A sale of which no line can go onto a table stays on the register.
+        if (h.lines.empty()) {
+            busy_ = false;
+            return r;
+        }
         handed = MoveSaleLinesToTable(data_, h);
     } catch (...) {
         busy_ = false;
@@ -223,15 +215,6 @@ TableScreen::AddResult TableScreen::add(const RegisterSale& sale, const std::fun
     r.done = true;
     r.lineIds = handed.lineIds;
 
-    // The tickets, once the lines are committed.
-    const WorkstationSettings& s = ws();
-    const std::vector<TableLine> lines = ReadTableLines(data_, tableId);
-    RestaurantTicketHooks& tickets = restaurantTicketHooks();
-    if (tickets.printKitchenTicket && NeedsKitchenTicket(lines, s.PrintDishes, s.KitchenPrinter))
-        tickets.printKitchenTicket(data_, tableId, args_.waiterName);
-    if (tickets.printTableOrderTicket && NeedsTableOrderTicket(lines, s.TableOrderTicket, s.TablePrinter, s.NotKitchenOrder))
-        tickets.printTableOrderTicket(data_, tableId, args_.waiterName);
-
     linesTaken_ = true;
     addShown_ = false;
     reloadTables();
@@ -242,35 +225,30 @@ TableScreen::AddResult TableScreen::add(const RegisterSale& sale, const std::fun
     return r;
 }
 
+void TableScreen::afterLineLeft(int lineId, int otherwise) {
+    reloadTables();
+    const int tableId = current_ ? current_->id : 0;
+    current_ = ReadTable(data_, tableId);
+    if (!current_) {
+        selectTable(otherwise);  // a guest table went with its last line
+        return;
+    }
+    reloadLines();
+    Selection.erase(lineId);
+    notify();
+}
+
 bool TableScreen::deleteLine(int lineId) {
     if (!current_ || lines_.empty()) return false;
-    const int tableId = current_->id;
     const bool done = DeleteTableLine(data_, lineId, args_.waiterName);
-    reloadTables();
-    if (ReadTable(data_, tableId)) {
-        current_ = ReadTable(data_, tableId);
-        reloadLines();
-        Selection.erase(lineId);
-        notify();
-    } else {
-        selectTable(0);  // the guest table went with its last line
-    }
+    afterLineLeft(lineId, 0);
     return done;
 }
 
 bool TableScreen::moveLine(int lineId, int targetTableId) {
     if (!current_ || targetTableId <= 0) return false;
     const bool done = MoveTableLine(data_, lineId, targetTableId);
-    reloadTables();
-    const int tableId = current_->id;
-    if (ReadTable(data_, tableId)) {
-        current_ = ReadTable(data_, tableId);
-        reloadLines();
-        Selection.erase(lineId);
-        notify();
-    } else {
-        selectTable(targetTableId);
-    }
+    afterLineLeft(lineId, targetTableId);
     return done;
 }
 
@@ -305,15 +283,12 @@ int TableScreen::createGuestTable(const QString& name, int floor) {
     return id;
 }
 
-bool TableScreen::courseKey(int course) {
-    if (!current_ || lines_.empty()) return false;
+std::optional<QString> TableScreen::courseCall(int course) const {
+    if (!current_ || lines_.empty() || course < 1 || course > 6) return std::nullopt;
     const WorkstationSettings& s = ws();
-    const CourseTicket t = CourseTicketFor(course, s.TablePrinter, s.KitchenPrinter);
-    RestaurantTicketHooks& tickets = restaurantTicketHooks();
-    if (!t.prints() || !tickets.printCourseTicket) return false;
-    const QString message = GetMessageText(kMsgCourseTicket).arg(GetCaption(t.caption));
-    tickets.printCourseTicket(data_, args_.waiterName, currentTableText(), message, t.toBar);
-    return true;
+    if (NextCoursePrinterIndex(course, s.KitchenPrinter, s.TablePrinter) < 0) return std::nullopt;
+    const QString caption = course == 6 ? GetCaption(kCapCourseNext) : CourseCaption(course);
+    return GetMessageText(kMsgCourseTicket).arg(caption);
 }
 
 std::vector<TableListEntry> TableScreen::moveTargets() const {

@@ -6,6 +6,7 @@
 // holds and asks its questions; every write goes through pos/restaurant_tables.h.
 #include "pos/register_sale.h"
 #include "pos/restaurant_tables.h"
+#include "pos/restaurant_tickets.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,7 +31,6 @@ inline constexpr int kCapLineAmount = 144;
 inline constexpr int kCapLineSelected = 1485;
 inline constexpr int kCapTablePay = 140;
 inline constexpr int kCapTableClose = 92;
-inline constexpr int kCapCourseFirst = 1106;  // 1106 .. 1110: aperitif .. after
 inline constexpr int kCapCourseNext = 1663;
 inline constexpr int kCapGuestTable = 1187;
 inline constexpr int kCapTableSearch = 28;
@@ -68,31 +68,10 @@ int ReadMemberIdMethod(const TData& data, int memberNo);
 
 // ---- tickets ------------------------------------------------------------------------------
 
-// The next-course ticket of a course key (1 .. 6): course 1 goes to the bar's table printer, the
-// others to the kitchen printer; a printer of -1 prints nothing.
-struct CourseTicket {
-    int printer = -1;
-    bool toBar = false;
-    int caption = 0;
-    bool prints() const { return printer != -1; }
-};
-CourseTicket CourseTicketFor(int course, int tablePrinter, int kitchenPrinter);
-
-// Whether the hand-over's tickets have lines to print.
+// Whether the hand-over's tickets are printed (the settings) and have lines to print; the
+// tickets themselves are pos/ui/restaurant_ticket_print.h's.
 bool NeedsKitchenTicket(const std::vector<TableLine>& lines, bool printDishes, int kitchenPrinter);
 bool NeedsTableOrderTicket(const std::vector<TableLine>& lines, bool tableOrderTicket, int tablePrinter, bool notKitchenOrder);
-
-// The restaurant's tickets, printed after the table's change was committed. The ticket module
-// fills these; unset, nothing is printed.
-struct RestaurantTicketHooks {
-    // The kitchen ticket (new dish lines) and the table-order ticket of a table.
-    std::function<void(TData& data, int tableId, const QString& waiterName)> printKitchenTicket;
-    std::function<void(TData& data, int tableId, const QString& waiterName)> printTableOrderTicket;
-    // A next-course ticket: the table's text ("Number Name"), the message, to the bar or kitchen.
-    std::function<void(TData& data, const QString& waiterName, const QString& tableText, const QString& message, bool toBar)>
-        printCourseTicket;
-};
-RestaurantTicketHooks& restaurantTicketHooks();
 
 // ---- the table screen ---------------------------------------------------------------------
 
@@ -144,8 +123,8 @@ public:
         int message = 0;      // a refusal shown (54, 147)
         std::vector<int> lineIds;
     };
-    // The client questions (147 refused, 148 and 232 asked through `confirm`), the hand-over
-    // under the table's lock (54 refused), then the kitchen and table-order tickets.
+    // The client questions (147 refused, 148 and 232 asked through `confirm`), then the
+    // hand-over under the table's lock (54 refused). The window prints the tickets after it.
     AddResult add(const RegisterSale& sale, const std::function<bool(int message)>& confirm);
     bool busy() const { return busy_; }
     bool linesTaken() const { return linesTaken_; }
@@ -158,8 +137,9 @@ public:
     int compress();                                // after message 252 was answered Yes
     // The guest table: made and current once the guest form saved it; its ID.
     int createGuestTable(const QString& name, int floor);
-    // A course key (1 .. 6): true when a ticket went out.
-    bool courseKey(int course);
+    // A course key (1 .. 6): the call to print (message 203 with the course's caption); nothing
+    // when the table has no lines or the course's printer is -1.
+    std::optional<QString> courseCall(int course) const;
     // The tables a line or the table may move to (all of the point of sale but the current).
     std::vector<TableListEntry> moveTargets() const;
 
@@ -172,6 +152,9 @@ public:
 private:
     void showTableClient();
     void notify();
+    // After a line left the current table: the list and the lines again; a table that went with
+    // it gives way to `otherwise` (0: the first).
+    void afterLineLeft(int lineId, int otherwise);
 
     TData& data_;
     Args args_;

@@ -17,6 +17,7 @@
 #include "pos/ui/select_addon_form.h"
 #include "pos/ui/cr_checkin_form.h"
 #include "pos/points_of_sale.h"
+#include "pos/pos_hooks.h"
 #include "pos/table_screen.h"
 #include "pos/ui/table_screen_form.h"
 
@@ -676,7 +677,7 @@ void TfrmCashRegister::shbTableClick() {
     CashRegister& r = *register_;
     r.hideBarcodeField();
     TableKeyState state;
-    state.userLoggedOn = r.user().loggedOn() && !edUser->text().isEmpty();
+    state.userLoggedOn = r.user().loggedOn();
     state.entryPending = r.keypad().enterEnabled();
     state.saleHasLines = !r.lines().empty();
     state.awaitingPrice = r.lines().awaitingPrice;
@@ -694,7 +695,7 @@ void TfrmCashRegister::shbTableClick() {
     const RegisterSale sale = r.sale();
     bool taken = false;
     if (action == TableKeyAction::CompanyOrder) {
-        if (registerTableKeyHooks().companyOrder) taken = registerTableKeyHooks().companyOrder(data_, this, sale);
+        if (const auto& place = data_.hooks().get<PosHooks>().placeCompanyOrder) taken = place(this, data_, sale, edUser->text());
     } else if (action == TableKeyAction::MemberTables) {
         if (registerTableKeyHooks().openMemberTables) {
             int idMethod = 0;

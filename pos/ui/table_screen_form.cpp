@@ -7,6 +7,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/users.h"
 #include "pos/pos_log.h"
+#include "pos/ui/restaurant_ticket_print.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -356,6 +357,19 @@ void TfrmStoly::btPlusClick() {
     TableScreen::AddResult r;
     const bool ok = guarded([&] { r = screen_->add(*sale_, [](int message) { return ConfirmMessage(message) == 6; }); }, kMsgSaveFailed, lcPos());
     if (ok && r.message != 0) ShowInfoMessage(r.message);
+    if (ok && r.done) {
+        // The tickets of the new lines, now that they are committed.
+        const int table = screen_->currentTableId();
+        const WorkstationSettings& s = ws();
+        guarded([&] {
+            if (NeedsKitchenTicket(screen_->lines(), s.PrintDishes, s.KitchenPrinter))
+                PrintKitchenTicketOfTable(data_, table, screen_->args().waiterName, this);
+            screen_->reloadLines();
+            if (NeedsTableOrderTicket(screen_->lines(), s.TableOrderTicket, s.TablePrinter, s.NotKitchenOrder))
+                PrintTableOrderTicketOfTable(data_, table, screen_->args().waiterName, this);
+            screen_->reloadLines();
+        }, kMsgActionFailed, lcPos());
+    }
     refresh();
 }
 
@@ -409,7 +423,10 @@ void TfrmStoly::fcGuestClick() {
 }
 
 void TfrmStoly::fcApperitiveClick(int course) {
-    guarded([&] { screen_->courseKey(course); }, kMsgActionFailed, lcPos());
+    guarded([&] {
+        if (const std::optional<QString> call = screen_->courseCall(course))
+            PrintNextCourseTicket(course, screen_->args().waiterName, screen_->currentTableText(), *call, this);
+    }, kMsgActionFailed, lcPos());
 }
 
 void TfrmStoly::btWhoClick() {

@@ -128,17 +128,14 @@ private:
     TData& data_;
 };
 
-// What the register's table key opens besides the table screen, filled by their modules; unset,
-// the key does nothing for them.
+// The member tables screen the register's table key opens, filled by its module; unset, the key
+// does nothing there. (The company order is PosHooks::placeCompanyOrder.)
 struct RegisterTableKeyHooks {
     // The member tables screen (a point of sale whose restaurant works per member); true when it
     // took the sale's lines.
     std::function<bool(TData& data, QWidget* owner, bool showAddButton, const QString& clientName, const QString& waiterName,
                        int clientIdMethod, const QDateTime& payDate, int waiterNo, int tableId, const RegisterSale& sale)>
         openMemberTables;
-    // The company order of the sale (order and invoice saved and booked, the tickets printed);
-    // true when it was written (the register then clears the sale and the client).
-    std::function<bool(TData& data, QWidget* owner, const RegisterSale& sale)> companyOrder;
 };
 RegisterTableKeyHooks& registerTableKeyHooks();
 
