@@ -19,7 +19,9 @@
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -40,7 +42,8 @@ protected:
         const int drinks = InsertProductType(*data_, "Drinks");
         execSql(d(), "INSERT INTO CashLayType (POS, Type, PosNo) VALUES (?, ?, ?)", {1, drinks, 1});
         cola_ = InsertProduct(*data_, {{"Type", drinks}, {"Name", "Cola"}, {"PriceInclVAT", 2.5}, {"Vat", 21.0}}, true);
-        const int water = InsertProduct(*data_, {{"Type", drinks}, {"Name", "Sparkling water"}, {"PriceInclVAT", 1.75}, {"Vat", 6.0}}, true);
+        const int water = InsertProduct(*data_, {{"Type", drinks}, {"Name", "Soup"}, {"PriceInclVAT", 1.75}, {"Vat", 6.0}, {"Dish", true},
+                                                 {"KitchenGroup", 3}}, true);
         execSql(d(), "INSERT INTO cashlay (Pos, ID, Type, PosNo) VALUES (?, ?, ?, ?), (?, ?, ?, ?)", {1, cola_, drinks, 1, 1, water, drinks, 2});
         execSql(d(), "INSERT INTO tables (POS, Name, Number, CliNum, MinuteProduct, MEMBER, Guest, LockFirst) VALUES (1, 'Window', 1, 0, 0, ?, ?, ?)",
                 {false, false, false});
@@ -68,6 +71,17 @@ protected:
 TEST_F(TablePaymentGuiTest, TwoProductsGoOnTableOneAndTheTableIsPaidInCash) {
     startProgram();
     ws().Pos = 1;
+    // The kitchen's ESC/POS printer is a device file.
+    QTemporaryDir dir;
+    const QString kitchen = dir.filePath(QStringLiteral("kitchen"));
+    {
+        QFile f(kitchen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ws().PrintDishes = true;
+    ws().KitchenPrinter = 0;
+    ws().KitchenPrinterDevice = kitchen;
+    ws().TablePrinter = -1;
     OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
     program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
     TfrmCashRegister* reg = TfrmCashRegister::instance();
@@ -104,6 +118,12 @@ TEST_F(TablePaymentGuiTest, TwoProductsGoOnTableOneAndTheTableIsPaidInCash) {
     QTest::mouseClick(reg->shbTable, Qt::LeftButton);
     ASSERT_TRUE(tableScreenShown);
     EXPECT_EQ(onTable, Money::fromCents(425));
+    // The soup went to the kitchen on its ticket.
+    QFile printed(kitchen);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    EXPECT_TRUE(bytes.contains("Soup")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("Cola"));
     EXPECT_TRUE(paid);
     EXPECT_EQ(boxes_, QList<int>{});
 
