@@ -102,10 +102,13 @@ QString TableTicketText(const TData& data, int tableId);
 std::vector<TableLine> ReadOrderTicketLines(const TData& data, int orderNo);
 
 // Prints the kitchen ticket of table `tableId` through `sink` and, when the sink took it, marks
-// its lines Printed; the lines printed (0: nothing to print or not taken).
-int PrintTableKitchenTicket(TData& data, int tableId, const QString& waiter, const TicketSink& sink);
+// its lines Printed; the lines printed (0: nothing to print or not taken). `now` invalid: the
+// current time.
+int PrintTableKitchenTicket(TData& data, int tableId, const QString& waiter, const TicketSink& sink,
+                            const QDateTime& now = {});
 // The same for the table-order ticket (mark Printed1).
-int PrintTableOrderTicket(TData& data, int tableId, const QString& waiter, bool notKitchenOrder, const TicketSink& sink);
+int PrintTableOrderTicket(TData& data, int tableId, const QString& waiter, bool notKitchenOrder, const TicketSink& sink,
+                          const QDateTime& now = {});
 // The kitchen and table-order tickets of a booked plain sale (nothing is marked); the tickets
 // printed. A null sink skips that ticket.
 int PrintSaleRestaurantTickets(const TData& data, int orderNo, const QString& waiter, bool notKitchenOrder,
