@@ -245,6 +245,14 @@ int PrintSaleRestaurantTickets(const TData& data, int orderNo, const QString& wa
     return printed;
 }
 
+SaleRestaurantTickets SaleRestaurantTicketsDue(const WorkstationSettings& s) {
+    SaleRestaurantTickets due;
+    if (!s.PrintOrderTicket || s.PrintKitchInTablesOnly) return due;
+    due.kitchen = s.PrintDishes && s.KitchenPrinter >= 0;
+    due.tableOrder = s.TableOrderTicket && s.TablePrinter >= 0;
+    return due;
+}
+
 bool PrintTableBill(const TData& data, int tableId, const TableBillInput& input, const TicketPayState& pay,
                     const TicketContext& ctx, const TicketSink& sink) {
     const TicketLayout t = BuildTableCheck(data, ReadTableLines(data, tableId), input, pay, ctx);

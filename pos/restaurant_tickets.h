@@ -17,6 +17,7 @@
 namespace vd {
 
 class TData;
+struct WorkstationSettings;
 struct XZData;
 
 // Caption numbers of the restaurant tickets.
@@ -113,6 +114,15 @@ int PrintTableOrderTicket(TData& data, int tableId, const QString& waiter, bool 
 // printed. A null sink skips that ticket.
 int PrintSaleRestaurantTickets(const TData& data, int orderNo, const QString& waiter, bool notKitchenOrder,
                                const TicketSink& kitchenSink, const TicketSink& tableSink);
+// Which tickets of a plain sale a workstation prints beside its receipt: the kitchen ticket with
+// PrintOrderTicket and PrintDishes, the table-order ticket with PrintOrderTicket and
+// TableOrderTicket; neither with PrintKitchInTablesOnly or on a printer index of -1.
+struct SaleRestaurantTickets {
+    bool kitchen = false;
+    bool tableOrder = false;
+};
+SaleRestaurantTickets SaleRestaurantTicketsDue(const WorkstationSettings& settings);
+
 // The table bill of table `tableId` through `sink`; true when it printed.
 bool PrintTableBill(const TData& data, int tableId, const TableBillInput& input, const TicketPayState& pay,
                     const TicketContext& ctx, const TicketSink& sink);

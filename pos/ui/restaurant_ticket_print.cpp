@@ -35,8 +35,10 @@ TableTicketsPrinted PrintTableTicketsAfterHandOver(TData& data, int tableId, con
 }
 
 int PrintSaleKitchenTickets(const TData& data, int orderNo, const QString& waiter, QWidget* parent) {
-    return PrintSaleRestaurantTickets(data, orderNo, waiter, ws().NotKitchenOrder, KitchenPrinterSink(parent),
-                                      TablePrinterSink(parent));
+    const SaleRestaurantTickets due = SaleRestaurantTicketsDue(ws());
+    return PrintSaleRestaurantTickets(data, orderNo, waiter, ws().NotKitchenOrder,
+                                      due.kitchen ? KitchenPrinterSink(parent) : TicketSink{},
+                                      due.tableOrder ? TablePrinterSink(parent) : TicketSink{});
 }
 
 bool PrintNextCourseTicket(int course, const QString& waiter, const QString& tableText, const QString& text,

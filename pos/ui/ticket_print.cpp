@@ -61,7 +61,11 @@ int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const Receip
     const int country = LoadClubRegistration(data).CountryCode;
     // A Greek club's receipts are forms on the default printer.
     const TicketSink own = country == kGreekCountryCode ? DefaultPrinterFormSink() : workstationTicketSink();
-    return PrintPaymentReceipt(data, screen, sources, country, ws().numPrintTickets, sink ? sink : own);
+    const int printed = PrintPaymentReceipt(data, screen, sources, country, ws().numPrintTickets, sink ? sink : own);
+    // Each receipt of a plain sale brings its kitchen and table-order tickets, when due.
+    if (PlanReceipt(screen, country, ws().numPrintTickets).kind == ReceiptKind::Sale)
+        for (int i = 0; i < printed; ++i) PrintSaleKitchenTickets(data, screen.OrderNo, sources.registerUserName);
+    return printed;
 }
 
 }  // namespace vd

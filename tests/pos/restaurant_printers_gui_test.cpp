@@ -4,6 +4,7 @@
 // that only reached the preview marks nothing.
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "pos/restaurant_tables.h"
 #include "pos/ui/restaurant_ticket_print.h"
 #include "tests/support/device_simulators.h"
@@ -124,6 +125,54 @@ TEST_P(RestaurantPrintersTest, APreviewMarksNothing) {
     EXPECT_EQ(PrintKitchenTicketOfTable(*data_, table_, "Marc"), 0);
     EXPECT_EQ(shown, "ticketPreview");
     EXPECT_EQ(marked("Printed"), 0);
+}
+
+// A plain sale's order lines: the dishes to the kitchen with their course unnamed, the drinks to
+// the bar, as the workstation's settings ask.
+TEST_P(RestaurantPrintersTest, PlainSaleSendsItsDishesAndDrinksWhenTheWorkstationPrintsThem) {
+    execSql(d(), "INSERT INTO Orders (OrderNo, SaleDate) VALUES (40, ?)", {QDate::currentDate()});
+    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, Dish, KitchenGroup, PriceInclVAT) VALUES "
+                 "(40, 'Burger', 2, ?, 2, 17), (40, 'Lemonade', 1, ?, 0, 3)",
+            {true, false});
+    const QString kitchen = dir_.filePath("kitchen");
+    {
+        QFile f(kitchen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ws().KitchenPrinterDevice = kitchen;
+    EXPECT_EQ(PrintSaleKitchenTickets(*data_, 40, "Marc"), 0);  // PrintOrderTicket off
+    ws().PrintOrderTicket = ws().PrintDishes = ws().TableOrderTicket = true;
+    EXPECT_EQ(PrintSaleKitchenTickets(*data_, 40, "Marc"), 2);
+    const QByteArray k = readAll(kitchen);
+    EXPECT_TRUE(k.contains("2") && k.contains("Burger"));
+    EXPECT_FALSE(k.contains("Lemonade"));
+    EXPECT_FALSE(k.contains(GetCaption(1107).toLatin1()));
+    EXPECT_TRUE(readAll(bar_).contains("Lemonade"));
+    ws().PrintKitchInTablesOnly = true;
+    EXPECT_EQ(PrintSaleKitchenTickets(*data_, 40, "Marc"), 0);
+    ws().PrintOrderTicket = ws().PrintDishes = ws().TableOrderTicket = ws().PrintKitchInTablesOnly = false;
+}
+
+TEST(RestaurantPrinters, SaleTicketsDueFollowTheSettings) {
+    struct Case {
+        bool order, dishes, tableOrder, tablesOnly;
+        int kitchenPrinter, tablePrinter;
+        bool kitchen, bar;
+    };
+    for (const Case c : {Case{true, true, true, false, 1, 0, true, true}, Case{false, true, true, false, 1, 0, false, false},
+                         Case{true, false, true, false, 1, 0, false, true}, Case{true, true, false, false, 1, 0, true, false},
+                         Case{true, true, true, true, 1, 0, false, false}, Case{true, true, true, false, -1, -1, false, false}}) {
+        WorkstationSettings s;
+        s.PrintOrderTicket = c.order;
+        s.PrintDishes = c.dishes;
+        s.TableOrderTicket = c.tableOrder;
+        s.PrintKitchInTablesOnly = c.tablesOnly;
+        s.KitchenPrinter = c.kitchenPrinter;
+        s.TablePrinter = c.tablePrinter;
+        const SaleRestaurantTickets due = SaleRestaurantTicketsDue(s);
+        EXPECT_EQ(due.kitchen, c.kitchen);
+        EXPECT_EQ(due.tableOrder, c.bar);
+    }
 }
 
 VELDESK_INSTANTIATE_ENGINES(RestaurantPrintersTest);
