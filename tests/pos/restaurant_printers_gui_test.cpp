@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "pos/restaurant_tables.h"
+#include "pos/ui/product_picker_form.h"
 #include "pos/ui/restaurant_ticket_print.h"
 #include "tests/support/device_simulators.h"
 #include "tests/support/preview_probe.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -151,6 +153,16 @@ TEST_P(RestaurantPrintersTest, PlainSaleSendsItsDishesAndDrinksWhenTheWorkstatio
     ws().PrintKitchInTablesOnly = true;
     EXPECT_EQ(PrintSaleKitchenTickets(*data_, 40, "Marc"), 0);
     ws().PrintOrderTicket = ws().PrintDishes = ws().TableOrderTicket = ws().PrintKitchInTablesOnly = false;
+}
+
+// The product picker's open-tables key previews the products on open tables.
+TEST_P(RestaurantPrintersTest, ProductPickerPreviewsTheProductsOnOpenTables) {
+    add("Soup", true, 1);
+    TfrmselProd1 picker(*data_, nullptr);
+    QString shown;
+    closeNextPreview(shown);
+    picker.bbTables->click();
+    EXPECT_EQ(shown, "ticketPreview");
 }
 
 TEST(RestaurantPrinters, SaleTicketsDueFollowTheSettings) {
