@@ -66,7 +66,8 @@ TicketLayout BuildDishFollowTicket(const QString& waiter, const QString& tableTe
 // KitchenPrinter; -1: none.
 int NextCoursePrinterIndex(int course, int kitchenPrinter, int tablePrinter);
 
-// A line of a split payment: the quantity of a table line paid now and its amount.
+// A line of a split payment: the quantity of a table line paid now and its amount (0: the
+// quantity at the line's unit price).
 struct TableBillSelection {
     int lineId = 0;
     double quantity = 0;

@@ -235,6 +235,21 @@ TEST_P(RestaurantTicketsTest, TableBillLeavesZeroLinesOffAndSummarisesAllLines) 
     EXPECT_TRUE(bandTexts(part, "summary").contains(GetCaption(166) + " 5.50"));
     EXPECT_EQ(part.band("vat"), nullptr);
 
+    // The payment screen's TableFlag prints the selection; a part without its amount is priced
+    // at the line's unit price.
+    PaymentScreen s;
+    s.TableName = "Terrace";
+    s.TableFlag = true;
+    ReceiptSources src;
+    src.tableId = table_;
+    src.tableSelected = {{soup, 1, Money()}};
+    RecordingTicketPrinter screenPrinter;
+    EXPECT_EQ(PrintPaymentReceipt(*data_, s, src, 0, 1, EscPosTicketSink(screenPrinter)), 1);
+    const QByteArray selected = screenPrinter.jobs.value(0);
+    EXPECT_TRUE(selected.contains("5.50"));
+    EXPECT_FALSE(selected.contains("11.00"));
+    EXPECT_FALSE(selected.contains("Wine"));
+
     // Nothing with a price: no bill.
     in.selected.clear();
     EXPECT_TRUE(BuildTableCheck(*data_, ReadTableLines(*data_, table_), in, pay, ctx).isEmpty());
