@@ -40,12 +40,12 @@ TicketBand orderTitle(const RestaurantTicketTitle& title) {
     b.lines.push_back(textLine(cap(kCapTicketTable) + QStringLiteral(" : ") + title.tableText));
     b.lines.push_back(textLine(cap(kCapTicketWaiter) + QStringLiteral(" : ") + title.waiter));
     b.lines.push_back(ruleLine());
-    b.lines.push_back(cellsLine({{cap(kCapTicketQuantity), 1}, {cap(kCapTicketDescription), 5}}, true));
+    b.lines.push_back(cellsLine({{cap(kCapTicketQuantity), 1}, {cap(kCapTicketDescription), 4}}, true));
     return b;
 }
 
 TicketLine orderLine(const TableLine& l) {
-    return cellsLine({{quantity(l.amount), 1}, {l.productName, 5}});
+    return cellsLine({{quantity(l.amount), 1}, {l.productName, 4}});
 }
 
 }  // namespace
@@ -217,15 +217,16 @@ int printAndMark(TData& data, const RestaurantTicket& ticket, bool kitchenTicket
 
 }  // namespace
 
-int PrintTableKitchenTicket(TData& data, int tableId, const QString& waiter, const TicketSink& sink) {
+int PrintTableKitchenTicket(TData& data, int tableId, const QString& waiter, const TicketSink& sink, const QDateTime& now) {
     const RestaurantTicket t =
-        BuildKitchenTicket(ReadTableLines(data, tableId), TicketLineSource::Table, {waiter, TableTicketText(data, tableId), {}});
+        BuildKitchenTicket(ReadTableLines(data, tableId), TicketLineSource::Table, {waiter, TableTicketText(data, tableId), now});
     return printAndMark(data, t, true, sink);
 }
 
-int PrintTableOrderTicket(TData& data, int tableId, const QString& waiter, bool notKitchenOrder, const TicketSink& sink) {
+int PrintTableOrderTicket(TData& data, int tableId, const QString& waiter, bool notKitchenOrder, const TicketSink& sink,
+                          const QDateTime& now) {
     const RestaurantTicket t = BuildTableOrderTicket(ReadTableLines(data, tableId), TicketLineSource::Table,
-                                                     notKitchenOrder, {waiter, TableTicketText(data, tableId), {}});
+                                                     notKitchenOrder, {waiter, TableTicketText(data, tableId), now});
     return printAndMark(data, t, false, sink);
 }
 
@@ -242,6 +243,14 @@ int PrintSaleRestaurantTickets(const TData& data, int orderNo, const QString& wa
         if (!o.layout.isEmpty() && tableSink(o.layout)) ++printed;
     }
     return printed;
+}
+
+SaleRestaurantTickets SaleRestaurantTicketsDue(const WorkstationSettings& s) {
+    SaleRestaurantTickets due;
+    if (!s.PrintOrderTicket || s.PrintKitchInTablesOnly) return due;
+    due.kitchen = s.PrintDishes && s.KitchenPrinter >= 0;
+    due.tableOrder = s.TableOrderTicket && s.TablePrinter >= 0;
+    return due;
 }
 
 bool PrintTableBill(const TData& data, int tableId, const TableBillInput& input, const TicketPayState& pay,

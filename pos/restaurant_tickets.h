@@ -17,6 +17,7 @@
 namespace vd {
 
 class TData;
+struct WorkstationSettings;
 struct XZData;
 
 // Caption numbers of the restaurant tickets.
@@ -65,7 +66,8 @@ TicketLayout BuildDishFollowTicket(const QString& waiter, const QString& tableTe
 // KitchenPrinter; -1: none.
 int NextCoursePrinterIndex(int course, int kitchenPrinter, int tablePrinter);
 
-// A line of a split payment: the quantity of a table line paid now and its amount.
+// A line of a split payment: the quantity of a table line paid now and its amount (0: the
+// quantity at the line's unit price).
 struct TableBillSelection {
     int lineId = 0;
     double quantity = 0;
@@ -102,14 +104,26 @@ QString TableTicketText(const TData& data, int tableId);
 std::vector<TableLine> ReadOrderTicketLines(const TData& data, int orderNo);
 
 // Prints the kitchen ticket of table `tableId` through `sink` and, when the sink took it, marks
-// its lines Printed; the lines printed (0: nothing to print or not taken).
-int PrintTableKitchenTicket(TData& data, int tableId, const QString& waiter, const TicketSink& sink);
+// its lines Printed; the lines printed (0: nothing to print or not taken). `now` invalid: the
+// current time.
+int PrintTableKitchenTicket(TData& data, int tableId, const QString& waiter, const TicketSink& sink,
+                            const QDateTime& now = {});
 // The same for the table-order ticket (mark Printed1).
-int PrintTableOrderTicket(TData& data, int tableId, const QString& waiter, bool notKitchenOrder, const TicketSink& sink);
+int PrintTableOrderTicket(TData& data, int tableId, const QString& waiter, bool notKitchenOrder, const TicketSink& sink,
+                          const QDateTime& now = {});
 // The kitchen and table-order tickets of a booked plain sale (nothing is marked); the tickets
 // printed. A null sink skips that ticket.
 int PrintSaleRestaurantTickets(const TData& data, int orderNo, const QString& waiter, bool notKitchenOrder,
                                const TicketSink& kitchenSink, const TicketSink& tableSink);
+// Which tickets of a plain sale a workstation prints beside its receipt: the kitchen ticket with
+// PrintOrderTicket and PrintDishes, the table-order ticket with PrintOrderTicket and
+// TableOrderTicket; neither with PrintKitchInTablesOnly or on a printer index of -1.
+struct SaleRestaurantTickets {
+    bool kitchen = false;
+    bool tableOrder = false;
+};
+SaleRestaurantTickets SaleRestaurantTicketsDue(const WorkstationSettings& settings);
+
 // The table bill of table `tableId` through `sink`; true when it printed.
 bool PrintTableBill(const TData& data, int tableId, const TableBillInput& input, const TicketPayState& pay,
                     const TicketContext& ctx, const TicketSink& sink);

@@ -638,7 +638,8 @@ TicketLayout BuildTableCheck(const TData& data, const std::vector<TableLine>& ta
             const auto it = selected.find(l.id);
             if (it == selected.end() || it->second->quantity <= 0) continue;
             qty = it->second->quantity;
-            amount = it->second->amount;
+            // Without an amount of its own the part is priced at the line's unit price.
+            amount = it->second->amount.isZero() ? RoundToCents(l.price.times(qty)) : it->second->amount;
         }
         detail.lines.push_back(cellsLine({{quantity(qty), 2},
                                           {l.productName, 5},

@@ -97,7 +97,8 @@ int PrintPaymentReceipt(const TData& data, PaymentScreen& s, const ReceiptSource
         TableBillInput in;
         in.tableName = s.TableName;
         in.bookedPaymentId = src.bookedPaymentId;
-        in.selection = src.tableSelection;
+        // The screen pays a selection (TableFlag) or the whole table.
+        in.selection = s.TableFlag || src.tableSelection;
         in.selected = src.tableSelected;
         t = BuildTableCheck(data, src.tableLines.empty() ? ReadTableLines(data, src.tableId) : src.tableLines, in, pay, ctx);
         break;

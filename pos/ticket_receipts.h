@@ -53,7 +53,8 @@ struct ReceiptSources {
     std::vector<int> monthlyPaymentIds;  // its selected monthly payments
     int membershipId = 0;              // the paid membership (Kind 3)
     // The table whose bill is paid: its lines as they were before the payment took them (read
-    // from the table when empty) and, for a split payment, the selected quantities.
+    // from the table when empty) and, for a split payment (the screen's TableFlag), the selected
+    // quantities and their amounts (an amount left 0: the quantity at the line's unit price).
     int tableId = 0;
     std::vector<TableLine> tableLines;
     bool tableSelection = false;

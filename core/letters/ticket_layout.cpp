@@ -143,8 +143,10 @@ void paintFields(const TicketLayout& t, QPainter& p, double dotsPerMm) {
         int y = int((f.topMm - t.marginTopMm) * dotsPerMm);
         const int w = std::max(1, int(f.widthMm * dotsPerMm));
         const int bottom = f.heightMm > 0 ? y + int(f.heightMm * dotsPerMm) : INT_MAX;
-        for (const QString& line : f.lines) {
-            if (y + lineHeight > bottom) break;
+        for (qsizetype i = 0; i < f.lines.size(); ++i) {
+            const QString& line = f.lines.at(i);
+            // A field shows at least its first line; the others as far as its height goes.
+            if (i > 0 && y + lineHeight > bottom) break;
             p.drawText(QRect(x, y, w, lineHeight), int(qtAlign(f.align)) | int(Qt::TextSingleLine), line);
             y += lineHeight;
         }

@@ -6,6 +6,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "pos/pos_log.h"
+#include "pos/ui/restaurant_ticket_print.h"
 
 #include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
@@ -162,8 +163,8 @@ TfrmselProd1::TfrmselProd1(TData& data, QWidget* owner, const ProductPickerFilte
     connect(bbOK, &QPushButton::clicked, this, [this] { choose(); });
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bbPrint, &QPushButton::clicked, this, [this] { bbPrintClick(); });
-    // The products on open restaurant tables come with the restaurant.
-    connect(bbTables, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    // The products on open restaurant tables, in the preview.
+    connect(bbTables, &QPushButton::clicked, this, [this] { PreviewOpenTablesProducts(data_, this); });
     connect(miExcel, &QAction::triggered, this, [this] { miExcelClick(); });
 
     resize(820, 460);

@@ -26,7 +26,8 @@ TableTicketsPrinted PrintTableTicketsAfterHandOver(TData& data, int tableId, con
 int PrintKitchenTicketOfTable(TData& data, int tableId, const QString& waiter, QWidget* parent = nullptr);
 int PrintTableOrderTicketOfTable(TData& data, int tableId, const QString& waiter, QWidget* parent = nullptr);
 
-// The kitchen and table-order tickets of a booked plain sale (order `orderNo`).
+// The kitchen and table-order tickets of a booked plain sale (order `orderNo`), as far as the
+// workstation prints them (SaleRestaurantTicketsDue); the tickets printed.
 int PrintSaleKitchenTickets(const TData& data, int orderNo, const QString& waiter, QWidget* parent = nullptr);
 
 // The next-course ticket of `course` (1: the bar's printer, else the kitchen's; -1 there: none);

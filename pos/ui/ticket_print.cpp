@@ -3,7 +3,6 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/print_preview.h"
 #include "core/users/login.h"
-#include "desk/ui/fitness_ticket_printer.h"
 #include "platform/ticket_printer.h"
 #include "pos/greek_receipts.h"
 #include "pos/pos_log.h"
@@ -27,23 +26,31 @@ void previewTicket(const TicketLayout& ticket, QWidget* parent) {
     ShowPrintPreview(printer, [&ticket](QPrinter* p) { paintTicket(ticket, *p); }, QStringLiteral("ticketPreview"), parent);
 }
 
-TicketSink workstationTicketSink(QWidget* parent) {
-    return [parent](const TicketLayout& ticket) {
-        if (std::unique_ptr<TicketPrinter> device = WorkstationTicketPrinter(ws())) {
-            if (device->printJob(encodeEscPos(ticket, ws().TicketPrinterChars))) return true;
-            qCWarning(lcPos) << "the ticket printer did not take the ticket:" << device->lastError();
+TicketSink PrinterSink(std::function<std::unique_ptr<TicketPrinter>()> device, int pageIndex, bool previewCounts,
+                       QWidget* parent) {
+    return [device = std::move(device), pageIndex, previewCounts, parent](const TicketLayout& ticket) {
+        if (std::unique_ptr<TicketPrinter> printer = device ? device() : nullptr) {
+            if (printer->printJob(encodeEscPos(ticket, ws().TicketPrinterChars))) return true;
+            qCWarning(lcPos) << "the ticket printer did not take the ticket:" << printer->lastError();
             return false;
         }
-        const QPrinterInfo chosen = chosenTicketPrinter();
+        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        const QPrinterInfo chosen = !ws().Terminalserver && pageIndex >= 0 && pageIndex < printers.size()
+                                        ? printers.at(pageIndex)
+                                        : QPrinterInfo::defaultPrinter();
         if (chosen.isNull()) {
             // No printer takes it: the ticket is shown, so it is never lost unseen.
-            qCInfo(lcPos) << "no ticket printer: the ticket opens in the preview";
+            qCInfo(lcPos) << "no printer for the ticket: it opens in the preview";
             previewTicket(ticket, parent);
-            return true;
+            return previewCounts;
         }
         QPrinter printer(chosen);
         return printTicketOn(ticket, printer);
     };
+}
+
+TicketSink workstationTicketSink(QWidget* parent) {
+    return PrinterSink([] { return WorkstationTicketPrinter(ws()); }, ws().TicketPrinter, true, parent);
 }
 
 int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources) {
@@ -54,7 +61,11 @@ int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const Receip
     const int country = LoadClubRegistration(data).CountryCode;
     // A Greek club's receipts are forms on the default printer.
     const TicketSink own = country == kGreekCountryCode ? DefaultPrinterFormSink() : workstationTicketSink();
-    return PrintPaymentReceipt(data, screen, sources, country, ws().numPrintTickets, sink ? sink : own);
+    const int printed = PrintPaymentReceipt(data, screen, sources, country, ws().numPrintTickets, sink ? sink : own);
+    // Each receipt of a plain sale brings its kitchen and table-order tickets, when due.
+    if (PlanReceipt(screen, country, ws().numPrintTickets).kind == ReceiptKind::Sale)
+        for (int i = 0; i < printed; ++i) PrintSaleKitchenTickets(data, screen.OrderNo, sources.registerUserName);
+    return printed;
 }
 
 }  // namespace vd
