@@ -9,6 +9,8 @@
 #include "pos/pos_log.h"
 #include "pos/ui/restaurant_ticket_print.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -138,6 +140,8 @@ TfrmStoly::TfrmStoly(TData& data, const TableScreen::Args& args, std::optional<R
     dbTables = new QComboBox(this);
     dbTables->setObjectName(QStringLiteral("dbTables"));
     dbTables->hide();
+    // The lookup list goes again however its list is closed (a choice, Escape, a click beside it).
+    dbTables->view()->window()->installEventFilter(this);
     middle->addWidget(dbTables);
     auto* lineKeys = new QHBoxLayout;
     fcShapeBtn1 = key(this, "fcShapeBtn1", QStringLiteral("\u2191"));
@@ -258,6 +262,12 @@ TfrmStoly::TfrmStoly(TData& data, const TableScreen::Args& args, std::optional<R
     resize(1000, 640);
 }
 
+bool TfrmStoly::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && dbTables && watched == dbTables->view()->window())
+        QTimer::singleShot(0, dbTables, [list = dbTables] { list->hide(); });
+    return QDialog::eventFilter(watched, event);
+}
+
 TfrmStoly::~TfrmStoly() {
     if (g_current == this) g_current = nullptr;
 }
@@ -298,13 +308,16 @@ void TfrmStoly::fillLines() {
     std::map<int, QString> names;
     guarded([&] { names = userNames(data_); }, kMsgReadFailed, lcPos());
     QTreeWidgetItem* group = nullptr;
-    QString groupKey;
+    std::pair<QDateTime, int> groupKey;
     Money sum, selected;
+    const QLocale locale;
     for (const TableLine& l : screen_->lines()) {
-        // One group per hand-over: its moment and its waiter.
-        const QString key = QLocale().toString(l.stamp, QLocale::ShortFormat) + QLatin1Char(' ') + names[l.waiterId];
+        // One group per hand-over: its moment (to the second) and its waiter.
+        const std::pair<QDateTime, int> key{l.stamp, l.waiterId};
         if (!group || key != groupKey) {
-            group = new QTreeWidgetItem(grLines, {key});
+            const QString text = locale.toString(l.stamp.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                                 l.stamp.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + names[l.waiterId];
+            group = new QTreeWidgetItem(grLines, {text});
             group->setFirstColumnSpanned(true);
             groupKey = key;
         }
@@ -411,7 +424,9 @@ void TfrmStoly::dbTablesCloseUp(int tableId) {
 
 void TfrmStoly::fcCompressClick() {
     if (ConfirmMessage(kMsgCompressTable) != 6) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     guarded([&] { screen_->compress(); }, kMsgSaveFailed, lcPos());
+    QApplication::restoreOverrideCursor();
     refresh();
 }
 
