@@ -8,6 +8,7 @@
 #include "core/users/users.h"
 #include "pos/pos_log.h"
 #include "pos/ui/restaurant_ticket_print.h"
+#include "pos/ui/ticket_print.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -439,8 +440,11 @@ void TfrmStoly::fcGuestClick() {
 
 void TfrmStoly::fcApperitiveClick(int course) {
     guarded([&] {
-        if (const std::optional<QString> call = screen_->courseCall(course))
-            PrintNextCourseTicket(course, screen_->args().waiterName, screen_->currentTableText(), *call, this);
+        const std::optional<QString> call = screen_->courseCall(course);
+        if (!call) return;
+        // With the ticket preview set the call is shown first, as every ticket of this desk.
+        if (ws().Preview1) previewTicket(BuildDishFollowTicket(screen_->args().waiterName, screen_->currentTableText(), *call), this);
+        else PrintNextCourseTicket(course, screen_->args().waiterName, screen_->currentTableText(), *call, this);
     }, kMsgActionFailed, lcPos());
 }
 
