@@ -75,14 +75,37 @@ std::optional<RestaurantTable> lockTable(TData& data, int tableId) {
     return tableOf(*row);
 }
 
-// OpenedAmount := the sum of the table's lines; a table without lines keeps an empty bill
-// empty (and a bill that was open stays open at 0.00 until it is freed).
+// OpenedAmount := the sum of the table's unpaid lines; a table without them keeps an empty
+// bill empty (and a bill that was open stays open at 0.00 until it is freed). A line that
+// carries a member's ClientID is a member's round, paid on his card when it was put on the
+// table: it stays on the table but is no longer owed.
 void syncOpenedAmount(TData& data, int tableId) {
     execSql(data.database(),
-            QStringLiteral("UPDATE tables SET OpenedAmount = CASE WHEN EXISTS (SELECT 1 FROM TableList WHERE TableNo = ?) "
-                           "THEN (SELECT ROUND(SUM(PriceInclVAT), 2) FROM TableList WHERE TableNo = ?) "
+            QStringLiteral("UPDATE tables SET OpenedAmount = CASE WHEN EXISTS (SELECT 1 FROM TableList WHERE TableNo = ? AND COALESCE(ClientID, 0) = 0) "
+                           "THEN (SELECT ROUND(SUM(PriceInclVAT), 2) FROM TableList WHERE TableNo = ? AND COALESCE(ClientID, 0) = 0) "
                            "WHEN OpenedAmount IS NULL THEN NULL ELSE 0 END WHERE ID = ?"),
             {tableId, tableId, tableId});
+}
+
+// A line with its table locked: the table the line is on is read, locked, and the line read
+// again on it, so that a line another desk moved meanwhile is followed to the table it is on
+// now (and that table is the one locked). Nothing when the line is gone.
+struct LockedLine {
+    RestaurantTable table;
+    TableLine line;
+};
+std::optional<LockedLine> lockLineAndTable(TData& data, int lineId) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QVariant tableNo = scalar(data.database(), QStringLiteral("SELECT TableNo FROM TableList WHERE ID = ?"), {lineId});
+        if (!tableNo.isValid() || tableNo.isNull()) return std::nullopt;
+        const std::optional<RestaurantTable> t = lockTable(data, tableNo.toInt());
+        const std::vector<QVariantMap> rows = selectRows(data, kLines, QStringLiteral("ID = ? AND TableNo = ?"), {lineId, tableNo});
+        if (!rows.empty()) {
+            if (!t) throw DbError(QStringLiteral("table line %1 is on a table that no longer exists").arg(lineId));
+            return LockedLine{*t, lineOf(rows.front())};
+        }
+    }
+    throw DbError(QStringLiteral("table line %1 keeps moving between tables").arg(lineId));
 }
 
 bool tableHasLines(TData& data, int tableId) {
@@ -299,19 +322,18 @@ int AddTableLine(TData& data, int tableId, const NewTableLine& line) {
 
 bool DeleteTableLine(TData& data, int lineId, const QString& waiterName) {
     Transaction tx(data.database());
-    const QVariant tableNo = scalar(data.database(), QStringLiteral("SELECT TableNo FROM TableList WHERE ID = ?"), {lineId});
-    if (!tableNo.isValid() || tableNo.isNull()) return false;
-    const std::optional<RestaurantTable> t = lockTable(data, tableNo.toInt());
-    const std::vector<QVariantMap> rows = selectRows(data, kLines, QStringLiteral("ID = ?"), {lineId});
-    if (rows.empty()) return false;
-    const TableLine l = lineOf(rows.front());
+    const std::optional<LockedLine> locked = lockLineAndTable(data, lineId);
+    if (!locked) return false;
+    const std::optional<RestaurantTable> t = locked->table;
+    const TableLine& l = locked->line;
     const QDateTime now = QDateTime::currentDateTime();
     insertRow(data, kDelProd,
               {{QStringLiteral("POS"), t ? t->pos : l.pos}, {QStringLiteral("Table"), l.tableNo}, {QStringLiteral("WaiterID"), l.waiterId},
                {QStringLiteral("WaiterName"), waiterName.left(32)}, {QStringLiteral("DDate"), now.date()}, {QStringLiteral("DTime"), now.time()},
                {QStringLiteral("ProductName"), l.productName.left(48)}, {QStringLiteral("Amount"), int(std::lround(l.amount))},
                {QStringLiteral("Price"), l.priceInclVat.toVariant()}, {QStringLiteral("Moment"), t ? t->ticket : false}});
-    deleteRows(data, kLines, QStringLiteral("ID = ?"), {lineId});
+    if (deleteRows(data, kLines, QStringLiteral("ID = ? AND TableNo = ?"), {lineId, l.tableNo}) != 1)
+        throw DbError(QStringLiteral("table line %1 left its locked table").arg(lineId));
     if (t) {
         syncOpenedAmount(data, t->id);
         if (t->guest) freeWhenEmpty(data, *t);
@@ -344,12 +366,10 @@ ClaimedTableLines ClaimTableLinesForPayment(TData& data, int tableId, const std:
 
 bool ReduceTableLineQuantity(TData& data, int lineId, double paidQty) {
     Transaction tx(data.database());
-    const QVariant tableNo = scalar(data.database(), QStringLiteral("SELECT TableNo FROM TableList WHERE ID = ?"), {lineId});
-    if (!tableNo.isValid() || tableNo.isNull()) return false;
-    const std::optional<RestaurantTable> t = lockTable(data, tableNo.toInt());
-    const std::vector<QVariantMap> rows = selectRows(data, kLines, QStringLiteral("ID = ?"), {lineId});
-    if (rows.empty() || !t) return false;
-    const TableLine l = lineOf(rows.front());
+    const std::optional<LockedLine> locked = lockLineAndTable(data, lineId);
+    if (!locked) return false;
+    const std::optional<RestaurantTable> t = locked->table;
+    const TableLine& l = locked->line;
     if (paidQty <= 0 || l.amount + 1e-9 < paidQty) return false;
     const double rest = l.amount - paidQty;
     if (rest < 0.01) {
@@ -372,17 +392,25 @@ bool ReduceTableLineQuantity(TData& data, int lineId, double paidQty) {
 
 bool MoveTableLine(TData& data, int lineId, int targetTableId) {
     Transaction tx(data.database());
-    const QVariant tableNo = scalar(data.database(), QStringLiteral("SELECT TableNo FROM TableList WHERE ID = ?"), {lineId});
-    if (!tableNo.isValid() || tableNo.isNull()) return false;
-    const int source = tableNo.toInt();
-    if (source == targetTableId) return false;
-    // Both tables locked in the order of their IDs, so that two moves between them cannot wait
-    // for each other.
-    const std::optional<RestaurantTable> a = lockTable(data, std::min(source, targetTableId));
-    const std::optional<RestaurantTable> b = lockTable(data, std::max(source, targetTableId));
-    const std::optional<RestaurantTable>& src = source < targetTableId ? a : b;
-    const std::optional<RestaurantTable>& dst = source < targetTableId ? b : a;
-    if (!dst) return false;
+    int source = 0;
+    std::optional<RestaurantTable> src, dst;
+    for (int attempt = 0;; ++attempt) {
+        const QVariant tableNo = scalar(data.database(), QStringLiteral("SELECT TableNo FROM TableList WHERE ID = ?"), {lineId});
+        if (!tableNo.isValid() || tableNo.isNull()) return false;
+        source = tableNo.toInt();
+        if (source == targetTableId) return false;
+        // Both tables locked in the order of their IDs, so that two moves between them cannot
+        // wait for each other.
+        const std::optional<RestaurantTable> a = lockTable(data, std::min(source, targetTableId));
+        const std::optional<RestaurantTable> b = lockTable(data, std::max(source, targetTableId));
+        src = source < targetTableId ? a : b;
+        dst = source < targetTableId ? b : a;
+        if (!dst) return false;
+        // Another desk may have moved the line before the locks were had: follow it.
+        if (scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM TableList WHERE ID = ? AND TableNo = ?"), {lineId, source}).toInt() == 1)
+            break;
+        if (attempt == 7) throw DbError(QStringLiteral("table line %1 keeps moving between tables").arg(lineId));
+    }
     const bool targetHadLines = tableHasLines(data, targetTableId);
     const int n = updateRows(data, kLines, {{QStringLiteral("TableNo"), targetTableId}, {QStringLiteral("Pos"), dst->pos}},
                              QStringLiteral("ID = ? AND TableNo = ?"), {lineId, source});
@@ -441,10 +469,11 @@ int CompressTableLines(TData& data, int tableId) {
         std::vector<int> merged;
     };
     std::vector<Sum> sums;
-    std::map<std::tuple<int, int, int64_t, int>, size_t> at;
+    std::map<std::tuple<int, int, int64_t, int, int>, size_t> at;
     for (size_t i = 0; i < lines.size(); ++i) {
         const TableLine& l = lines[i];
-        const auto key = std::make_tuple(l.pos, l.productsNo, l.price.raw(), l.pType);
+        // A member's paid round stays apart from what is still owed, and from another member's.
+        const auto key = std::make_tuple(l.pos, l.productsNo, l.price.raw(), l.pType, l.clientId);
         const auto it = at.find(key);
         if (it == at.end()) {
             at[key] = sums.size();

@@ -3,7 +3,10 @@
 // `TableClients` and the deleted-line log `DelProd`. Every change of a table locks its row
 // (the first statement of its transaction), so that two desks, a handheld and the payment
 // screen changing one table queue up instead of losing a line, and every change keeps the
-// table's `OpenedAmount` equal to the sum of its lines' `PriceInclVAT`. Each function opens a
+// table's `OpenedAmount` equal to the sum of its unpaid lines' `PriceInclVAT` (a line carrying
+// a member's `ClientID` is a member's round, paid on his card as it went onto the table). A
+// change of one line locks the table the line is on when the lock is had (a line another desk
+// moved meanwhile is followed). Each function opens a
 // Transaction guard, which joins the caller's transaction when one is open.
 #include "core/base/money.h"
 #include "ledger/orders.h"
@@ -69,7 +72,7 @@ struct TableLine {
     int kitchenGroup = 0;
     int pType = 0;
     QDateTime stamp;
-    int clientId = 0;           // Members.IDMethod (member tables)
+    int clientId = 0;           // Members.IDMethod: a member's round, paid on his card (member tables)
 };
 
 // One row of the table list: the table with its lines' count and sum.
@@ -139,7 +142,7 @@ struct NewTableLine {
     bool dish = false;
     int kitchenGroup = 0;
     int pType = 0;
-    int clientId = 0;
+    int clientId = 0;           // a member's paid round (IDMethod): not in the table's bill
     QDateTime stamp;            // empty: now
 };
 // Adds the line, raising `OpenedAmount` (an empty one becomes the line's total), inside the

@@ -8,7 +8,10 @@
 #include "core/users/users.h"
 #include "pos/pos_log.h"
 #include "pos/ui/restaurant_ticket_print.h"
+#include "pos/ui/ticket_print.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -138,6 +141,8 @@ TfrmStoly::TfrmStoly(TData& data, const TableScreen::Args& args, std::optional<R
     dbTables = new QComboBox(this);
     dbTables->setObjectName(QStringLiteral("dbTables"));
     dbTables->hide();
+    // The lookup list goes again however its list is closed (a choice, Escape, a click beside it).
+    dbTables->view()->window()->installEventFilter(this);
     middle->addWidget(dbTables);
     auto* lineKeys = new QHBoxLayout;
     fcShapeBtn1 = key(this, "fcShapeBtn1", QStringLiteral("\u2191"));
@@ -258,6 +263,12 @@ TfrmStoly::TfrmStoly(TData& data, const TableScreen::Args& args, std::optional<R
     resize(1000, 640);
 }
 
+bool TfrmStoly::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && dbTables && watched == dbTables->view()->window())
+        QTimer::singleShot(0, dbTables, [list = dbTables] { list->hide(); });
+    return QDialog::eventFilter(watched, event);
+}
+
 TfrmStoly::~TfrmStoly() {
     if (g_current == this) g_current = nullptr;
 }
@@ -298,13 +309,16 @@ void TfrmStoly::fillLines() {
     std::map<int, QString> names;
     guarded([&] { names = userNames(data_); }, kMsgReadFailed, lcPos());
     QTreeWidgetItem* group = nullptr;
-    QString groupKey;
+    std::pair<QDateTime, int> groupKey;
     Money sum, selected;
+    const QLocale locale;
     for (const TableLine& l : screen_->lines()) {
-        // One group per hand-over: its moment and its waiter.
-        const QString key = QLocale().toString(l.stamp, QLocale::ShortFormat) + QLatin1Char(' ') + names[l.waiterId];
+        // One group per hand-over: its moment (to the second) and its waiter.
+        const std::pair<QDateTime, int> key{l.stamp, l.waiterId};
         if (!group || key != groupKey) {
-            group = new QTreeWidgetItem(grLines, {key});
+            const QString text = locale.toString(l.stamp.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                                 l.stamp.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + names[l.waiterId];
+            group = new QTreeWidgetItem(grLines, {text});
             group->setFirstColumnSpanned(true);
             groupKey = key;
         }
@@ -411,7 +425,9 @@ void TfrmStoly::dbTablesCloseUp(int tableId) {
 
 void TfrmStoly::fcCompressClick() {
     if (ConfirmMessage(kMsgCompressTable) != 6) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     guarded([&] { screen_->compress(); }, kMsgSaveFailed, lcPos());
+    QApplication::restoreOverrideCursor();
     refresh();
 }
 
@@ -424,8 +440,11 @@ void TfrmStoly::fcGuestClick() {
 
 void TfrmStoly::fcApperitiveClick(int course) {
     guarded([&] {
-        if (const std::optional<QString> call = screen_->courseCall(course))
-            PrintNextCourseTicket(course, screen_->args().waiterName, screen_->currentTableText(), *call, this);
+        const std::optional<QString> call = screen_->courseCall(course);
+        if (!call) return;
+        // With the ticket preview set the call is shown first, as every ticket of this desk.
+        if (ws().Preview1) previewTicket(BuildDishFollowTicket(screen_->args().waiterName, screen_->currentTableText(), *call), this);
+        else PrintNextCourseTicket(course, screen_->args().waiterName, screen_->currentTableText(), *call, this);
     }, kMsgActionFailed, lcPos());
 }
 

@@ -83,6 +83,9 @@ public:
     int MoveMode = 0;   // 1 the whole table, 0 the current line
     bool searchByNumber = true;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillTables();
     void fillLines();

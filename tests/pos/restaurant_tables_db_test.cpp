@@ -325,6 +325,117 @@ TEST_P(RestaurantTablesTest, TwoDesksAddingToOneTableLoseNoLine) {
     EXPECT_EQ(opened(table), linesSum(table));
 }
 
+TEST_P(RestaurantTablesTest, AMembersPaidRoundStaysOnTheTableButOutOfItsBill) {
+    // A round a member paid on his card carries his ClientID.
+    NewTableLine paid{1, "Cola", 2, Money::fromDouble(5.00)};
+    paid.clientId = 5001;
+    AddTableLine(*data_, window, paid);
+    ASSERT_TRUE(handOver(window, {line(1, "Cola", 1, 2.50)}).ok());
+    EXPECT_EQ(opened(window), Money::fromDouble(2.50));
+    // Compress keeps what is paid apart from what is owed.
+    EXPECT_EQ(CompressTableLines(*data_, window), 0);
+    ASSERT_EQ(ReadTableLines(*data_, window).size(), 2u);
+    const int owed = ReadTableLines(*data_, window).at(1).id;
+    ASSERT_TRUE(DeleteTableLine(*data_, owed, "Eve"));
+    EXPECT_EQ(opened(window), Money::fromDouble(0.00));
+    EXPECT_EQ(ReadTableLines(*data_, window).size(), 1u);
+}
+
+// Every table's bill is the sum of its unpaid lines, and no line is left on a table that is gone.
+void ExpectBillsTrue(TData& data, const QSqlDatabase& db) {
+    std::vector<std::pair<int, QVariant>> bills;
+    QSqlQuery q = execSql(db, "SELECT ID, OpenedAmount FROM tables");
+    while (q.next()) bills.emplace_back(q.value(0).toInt(), q.value(1));
+    for (const auto& [table, opened] : bills) {
+        Money sum;
+        bool any = false;
+        for (const TableLine& l : ReadTableLines(data, table)) {
+            any = true;
+            sum += l.priceInclVat;
+        }
+        if (any) EXPECT_EQ(Money::fromVariant(opened), sum) << "table " << table;
+    }
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM TableList WHERE TableNo NOT IN (SELECT ID FROM tables)").toInt(), 0);
+}
+
+TEST_P(RestaurantTablesTest, ATableDeletedWhileAnotherDeskHandsOverLosesNoLine) {
+    constexpr int kRounds = 12;
+    const int table = door;
+    std::atomic<int> written{0}, paid{0}, refusedGone{0};
+    std::atomic<bool> deleted{false};
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        if (desk == 0) {
+            // The list of tables tries to delete the table until it may.
+            for (int i = 0; i < kRounds * 4 && !deleted; ++i)
+                if (DeleteTable(data, table) == 0 && !ReadTable(data, table)) deleted = true;
+            return;
+        }
+        // The other desk serves and pays the table, so that it is free now and then.
+        for (int i = 0; i < kRounds; ++i) {
+            TableHandOver h;
+            h.tableId = table;
+            h.waiterNo = 7;
+            h.waiterLevel = 3;
+            h.lines = {line(1, "Cola", 1, 2.50), line(4, "Soup", 1, 5.00, 9, 2, true)};
+            try {
+                const TableHandOverResult r = MoveSaleLinesToTable(data, h);
+                written += int(r.lineIds.size());
+                if (i % 2 == 0) paid += ClaimTableLinesForPayment(data, table, r.lineIds).claimed;
+            } catch (const DbError&) {
+                ++refusedGone;  // the table went first: the sale stays on the register
+                if (ReadTable(data, table)) throw;
+            }
+        }
+    });
+    for (const QString& f : failures) EXPECT_EQ(f, "");
+    const int left = count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {table});
+    EXPECT_EQ(written - paid, left);
+    if (deleted) EXPECT_EQ(left, 0);
+    ExpectBillsTrue(*data_, d());
+}
+
+TEST_P(RestaurantTablesTest, ALineMovedAtOneDeskWhileAnotherDeletesItIsCountedOnce) {
+    constexpr int kLines = 16;
+    std::vector<int> ids;
+    for (int i = 0; i < kLines; ++i) ids.push_back(handOver(window, {line(1, "Cola", 1, 2.50)}).lineIds.at(0));
+    std::atomic<int> removed{0};
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        if (desk == 0) {
+            // Back and forth between the two tables.
+            for (int round = 0; round < 3; ++round)
+                for (int id : ids) MoveTableLine(data, id, round % 2 == 0 ? door : window);
+            return;
+        }
+        for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+            if (DeleteTableLine(data, *it, "Eve")) ++removed;
+    });
+    for (const QString& f : failures) EXPECT_EQ(f, "");
+    const int left = count("SELECT COUNT(*) FROM TableList WHERE TableNo IN (?, ?)", {window, door});
+    EXPECT_EQ(removed, kLines);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), removed.load());
+    ExpectBillsTrue(*data_, d());
+    EXPECT_EQ(opened(window), Money());
+    EXPECT_TRUE(openedEmpty(door) || opened(door) == Money());
+}
+
+TEST_P(RestaurantTablesTest, CompressAtTwoDesksAtOnceKeepsEveryUnit) {
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(handOver(window, {line(1, "Cola", 1, 2.50), line(4, "Soup", 2, 10.00, 9, 2, true)}).ok());
+    std::atomic<int> removed{0};
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int) { removed += CompressTableLines(data, window); });
+    for (const QString& f : failures) EXPECT_EQ(f, "");
+    EXPECT_EQ(removed, 18);
+    const std::vector<TableLine> lines = ReadTableLines(*data_, window);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(lines[0].amount, 10);
+    EXPECT_DOUBLE_EQ(lines[1].amount, 20);
+    EXPECT_EQ(opened(window), Money::fromDouble(125.00));
+    ExpectBillsTrue(*data_, d());
+}
+
 VELDESK_INSTANTIATE_ENGINES(RestaurantTablesTest);
 
 }  // namespace

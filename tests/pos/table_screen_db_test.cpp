@@ -163,6 +163,36 @@ TEST_P(TableScreenTest, TheClientQuestionsComeBeforeAnythingIsWritten) {
     EXPECT_EQ(asked, (std::vector<int>{kMsgPutClientOnTable, kMsgPutClientOnTable}));
 }
 
+TEST_P(TableScreenTest, TheTableGivesItsClientToThePaymentAndAnEmptySaleStaysOff) {
+    NewGuestTable visitor{1, 0, "Visitor", 77, 0};
+    const int visitorTable = CreateGuestTable(*data_, visitor);
+    NewGuestTable member{1, 0, "Member", 42, 42};
+    const int memberTable = CreateGuestTable(*data_, member);
+    SetTableClient(*data_, door, 43);
+    struct Case {
+        int table;
+        int client;
+        bool selected;
+        bool named;
+    };
+    // A day visitor's guest table pays without a client; every other table as its own client.
+    for (const Case& c : {Case{visitorTable, 0, false, false}, Case{memberTable, 42, true, true}, Case{window, 0, true, false},
+                          Case{door, 43, true, true}}) {
+        TableScreen screen(*data_, args(0, c.table));
+        ASSERT_EQ(screen.currentTableId(), c.table);
+        EXPECT_EQ(screen.tableClientNo(), c.client) << c.table;
+        EXPECT_EQ(screen.clientSelected(), c.selected) << c.table;
+        EXPECT_EQ(!screen.tableClientName().isEmpty(), c.named) << c.table;
+    }
+    // A sale without a line writes nothing and is not taken.
+    SaleLines none;
+    TableScreen screen(*data_, args(0, window));
+    EXPECT_FALSE(screen.add(saleOf(none), [](int) { return true; }).done);
+    EXPECT_FALSE(screen.linesTaken());
+    EXPECT_TRUE(ReadTableLines(*data_, window).empty());
+    EXPECT_FALSE(ReadTable(*data_, window)->openedAmount);
+}
+
 TEST_P(TableScreenTest, ScreenKeysKeepTheListAndTheSelectionTrue) {
     SaleLines lines;
     lines.addProduct(slot(1, "Cola", 2.50, 21), SaleClient{});

@@ -192,6 +192,13 @@ TEST_F(TableScreenWindowTest, TheXKeyDeletesALineAndTheListOfDeletedLinesShowsIt
     screen.btWho->click();
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(waiter, "Anna");
+    // The move list closed without a choice goes again; nothing moved.
+    screen.fcShapeBtn6Click();
+    EXPECT_TRUE(screen.dbTables->isVisible());
+    screen.dbTables->hidePopup();
+    QApplication::processEvents();
+    EXPECT_FALSE(screen.dbTables->isVisible());
+    EXPECT_EQ(ReadTableLines(*data_, window).size(), 1u);
 }
 
 TEST_F(TableScreenWindowTest, TheListOfTablesMakesEditsAndDeletesTablesWithoutOpenLines) {
