@@ -342,6 +342,44 @@ TicketLayout BuildBasketTicket(const TData& data, const std::vector<BasketTicket
     return t;
 }
 
+TicketLayout BuildTabTicket(const TData& data, const std::vector<TabTicketLine>& lines, int bookedPaymentId,
+                            const TicketPayState& pay, const TicketContext& ctx) {
+    if (lines.empty()) return {};
+    TicketLayout t = newTicket();
+    TicketBand title{QStringLiteral("title"), {}};
+    clubLines(title, readClub(data), true);
+    const MemberFacts member = pay.clientKnown ? readMember(data, ctx.currentMember) : MemberFacts{};
+    clientLine(title, member.fullName, identification(member));
+    const Stamp stamp = bookedStamp(data, bookedPaymentId);
+    dateLine(title, stamp.date, stamp.time);
+    tableWaiterLine(title, ctx.tableText, ctx.waiterName);
+    title.lines.push_back(ruleLine());
+    t.bands.push_back(std::move(title));
+    t.bands.push_back(columnHeader({kCapTicketQuantity, kCapTicketDescription, kCapTicketPrice, kCapTicketSubtotal}, {2, 5, 2, 2}));
+    TicketBand detail{QStringLiteral("detail"), {}};
+    Money total;
+    std::map<double, VatSum> vat;
+    for (const TabTicketLine& l : lines) {
+        detail.lines.push_back(cellsLine({{quantity(l.qty), 2},
+                                          {l.productName, 5},
+                                          {money(l.price), 2, TicketAlign::Right},
+                                          {money(l.priceInclVat), 2, TicketAlign::Right}}));
+        total += l.priceInclVat;
+        VatSum& sum = vat[l.vatPercent];
+        sum.excl += l.priceExclVat;
+        sum.vat += l.vat;
+        sum.incl += l.priceInclVat;
+    }
+    t.bands.push_back(std::move(detail));
+    t.bands.push_back(summaryBand(mask00(total)));
+    t.bands.push_back(vatBand(vat));
+    addPaidBy(t, pay);
+    addClubCard(t, data, pay, ctx.currentMember);
+    addChangeLineOnly(t, pay);
+    addTexts(t);
+    return t;
+}
+
 TicketLayout BuildDayVisitTicket(const TData& data, const std::vector<KeyLinkDailyLine>& lines, const TicketPayState& pay,
                                  const TicketContext& ctx) {
     if (lines.empty()) return {};
