@@ -4,6 +4,7 @@
 // (billing's frame module fills that in).
 #include "ledger/cash_sessions.h"
 
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,7 @@ class QWidget;
 namespace vd {
 
 class TData;
+struct RegisterSale;
 
 // What the invoice key puts on a new invoice: the request's kind (products, instalments or a
 // membership) with the client and the payment's sources.
@@ -51,6 +53,11 @@ struct PosHooks {
     std::function<void(QWidget* parent, int documentId, int docType)> openSalesDocument;
     // The sales statistics of one cash session's sales day (the cash count's statistics key).
     std::function<void(QWidget* parent, const CashSession& session)> openSalesStatOfCashDay;
+    // --- the register's table key with a company selected
+    // The company order of the register's sale (billing's frame module fills it in): order and
+    // invoice saved and the invoice booked, two order tickets, message 277 and the invoice paid
+    // on yes. True when the sale was placed (the register then clears it); empty: no invoicing.
+    std::function<bool(QWidget* parent, TData& data, const RegisterSale& sale, const QString& sellerName)> placeCompanyOrder;
 };
 
 }  // namespace vd

@@ -62,8 +62,10 @@ int PrintPaymentReceipt(const TData& data, PaymentScreen& s, const ReceiptSource
     switch (plan.kind) {
     case ReceiptKind::None:
         return 0;
-    case ReceiptKind::Greek:
     case ReceiptKind::Tab:
+        t = BuildTabTicket(data, src.tabLines, src.bookedPaymentId, pay, ctx);
+        break;
+    case ReceiptKind::Greek:
     case ReceiptKind::Table:
         // Printed by their own screens' tickets.
         qCInfo(lcPos) << "receipt not printed here:" << int(plan.kind);

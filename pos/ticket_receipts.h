@@ -54,6 +54,7 @@ struct ReceiptSources {
     int inscriptionId = 0;             // the paid inscription (Kind 1)
     std::vector<int> monthlyPaymentIds;  // its selected monthly payments
     int membershipId = 0;              // the paid membership (Kind 3)
+    std::vector<TabTicketLine> tabLines;  // a tab's lines as they were paid (the tab is empty now)
 };
 
 // Prints the receipt of the screen's payment (PlanReceipt) through `sink`; the tickets that
