@@ -29,6 +29,8 @@ CompanyOrderPlaced PlaceCompanyOrder(TData& data, const RegisterSale& sale, cons
     const std::vector<OrderLineInput> charged = PriceOrderLines(*sale.lines, RegisterOrderPricing(data, sale, false));
     CompanyOrderPlaced out;
     Transaction tx(data.database());
+    if (scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM Companies WHERE Number = ?"), {sale.companyNo}).toInt() == 0)
+        throw DbError(QStringLiteral("no company %1").arg(sale.companyNo));
     // The order: a new document of its own.
     CompanyDocumentRequest order;
     order.docType = dtOrder;
