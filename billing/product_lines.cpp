@@ -44,26 +44,6 @@ bool otherCountryOf(const TData& data, int documentId) {
     return clubCountry != 0 && clubCountry != country;
 }
 
-// Appends a line from its unit price and recalculates it; a line that charged something then
-// keeps exactly that (`total` including VAT, split at `vat`): worked out from the unit price
-// rounded to cents, two waters of 15.00 came to 30.01 and the invoice stayed open after 30.00
-// paid. The line's ID.
-int insertChargedLine(TData& data, const QVariantMap& values, int docType, Money total, double vat) {
-    const int lineId = InsertDocumentLine(data, values);
-    RecalcLineAndTotals(data, lineId, docType, true, false);
-    if (total != Money()) {
-        const Money exclTot = SplitInclVat(total, vat).excl;
-        updateRows(data, line::TABLE,
-                   {{line::PriceExclVat, exclTot.toVariant()},
-                    {line::PriceInclVat, total.toVariant()},
-                    {line::PriceExclvatTot, exclTot.toVariant()},
-                    {line::PriceInclVatTot, total.toVariant()},
-                    {line::VatTot, RoundToCents(total - exclTot).toVariant()}},
-                   eq(data, line::ID), {lineId});
-    }
-    return lineId;
-}
-
 }  // namespace
 
 int AddOrderLines(TData& data, int documentId, int orderNo) {
@@ -90,7 +70,7 @@ int AddOrderLines(TData& data, int documentId, int orderNo) {
         const auto product = selectRows(data, pr::TABLE, eq(data, pr::ID), {valueOf(s, ol::ProductsNo)});
         if (!product.empty() && !valueOf(product.front(), pr::BkNr).isNull())
             values.insert(line::BkNr, valueOf(product.front(), pr::BkNr));
-        insertChargedLine(data, values, dtInvoice, total, vat);
+        InsertChargedDocumentLine(data, values, dtInvoice, total, vat);
         ++added;
     }
     RecalcDocumentTotals(data, documentId);
@@ -167,7 +147,7 @@ int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::v
         };
         if (!valueOf(p, pr::BkNr).isNull()) values.insert(line::BkNr, valueOf(p, pr::BkNr));
         if (!valueOf(p, pr::PricePur).isNull()) values.insert(line::PurchasePrice, valueOf(p, pr::PricePur));
-        insertChargedLine(data, values, docType, total, vat);
+        InsertChargedDocumentLine(data, values, docType, total, vat);
         if (total != Money()) charges = true;
         ++added;
     }

@@ -373,4 +373,24 @@ bool CashRegister::startReturn(int reason) {
     return started;
 }
 
+// --- the tab key
+
+bool CashRegister::readyToPark() {
+    barcodeShown_ = false;
+    if (!user_.loggedOn()) return false;
+    if (keypad_.enterEnabled()) {
+        if (lines_.empty()) return false;
+        if (lines_.awaitingPrice && lines_.last() && lines_.last()->amount.trimmed().isEmpty()) return false;
+        keypad_.enter();
+        if (keypad_.enterEnabled()) return false;
+    }
+    return true;
+}
+
+void CashRegister::parked() {
+    keypad_.clearSale();
+    lines_.returnMode = false;
+    afterKey();
+}
+
 }  // namespace vd

@@ -176,6 +176,14 @@ public:
     // Return with a reason (0 none); false when a return cannot start now.
     bool startReturn(int reason);
 
+    // --- the tab key
+    // Before the sale is parked on a tab: the barcode field goes, a staff member must be logged
+    // on, and a pending entry is committed (it needs a line and a typed open price). False: the
+    // key does nothing.
+    bool readyToPark();
+    // The sale was put on a tab: it leaves the register (the discount with it).
+    void parked();
+
 private:
     void fillTypePage();
     void fillProductPage();

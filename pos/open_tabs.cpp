@@ -77,6 +77,13 @@ bool CheckoutAllowed(bool tabEmpty, bool lockClosed, const QString& notCheckLock
     return allowed == group;
 }
 
+int KeyLinkGroupSize(const TData& data, int idLink) {
+    const std::optional<KeyLinkRow> link = FindKeyLink(data, idLink);
+    if (!link) return 0;
+    if (link->linkedTo == 0) return 1;
+    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM TrLink WHERE LinkedTo = ?"), {link->linkedTo}).toInt();
+}
+
 std::vector<KeyLinkRow> KeyLinksInUse(const TData& data) {
     std::vector<KeyLinkRow> out;
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT IDLink FROM TrLink ORDER BY TrNo, IDLink"));

@@ -83,6 +83,9 @@ struct TabKeyChoice {
 // key read (`keyCode`, empty or "0" when none): its link's client tab, or the caption why not.
 TabKeyChoice ChooseTabScreen(const TData& data, bool crCheckin, int currentMember, const QString& keyCode);
 
+// How many links the link's group has (1 for a link of no group, 0 when it is gone).
+int KeyLinkGroupSize(const TData& data, int idLink);
+
 // Every key in use, in the order of their numbers (the key list).
 std::vector<KeyLinkRow> KeyLinksInUse(const TData& data);
 

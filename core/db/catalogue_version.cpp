@@ -16,7 +16,7 @@ namespace vd {
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
 int catalogueVersion() { return 30; }
-const char* const kCatalogueFingerprint = "137b8d2952a0aed9";
+const char* const kCatalogueFingerprint = "855866b400071872";
 
 namespace {
 

@@ -2,6 +2,7 @@
 // its VAT, the tab key finds its screen, a tab is paid through the booking with exactly its lines
 // taken off it (a second desk is refused), a chosen line is deleted once, and a key goes back only
 // for a member.
+#include "core/db/schema_builder.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
@@ -285,6 +286,33 @@ TEST_P(OpenTabsTest, ALineIsDeletedOnceAndTheKeyGoesBackOnlyForAMember) {
     EXPECT_TRUE(FindKeyLink(*data_, guestLink));
     EXPECT_EQ(TakeBackKey(*data_, link_), KeyLinkDeleted::Deleted);
     EXPECT_FALSE(FindKeyLink(*data_, link_));
+}
+
+// Tab lines kept by an earlier version have no key: the upgrade gives each one its own, and the
+// lines put on after it are numbered after them.
+TEST_P(OpenTabsTest, TheUpgradeGivesEveryTabLineAKey) {
+    const Dialect& dl = data_->dialect();
+    execSql(d(), "DROP TABLE ClientList");
+    execSql(d(), "CREATE TABLE ClientList (TrNo VARCHAR(20), LinkedTo INTEGER, Pos INTEGER, WaiterID INTEGER, ProductsNo INTEGER, "
+                 "ProductName VARCHAR(48), Amount DOUBLE PRECISION, Price NUMERIC(19,4), PriceInclVat NUMERIC(19,4), "
+                 "PriceExclVat NUMERIC(19,4), VatProc DOUBLE PRECISION, Vat NUMERIC(19,4), Dish BOOLEAN, Printed BOOLEAN, "
+                 "KitchenGroup INTEGER, IDLink INTEGER)");
+    execSql(d(), "INSERT INTO ClientList (TrNo, IDLink, ProductName, PriceInclVat) VALUES (?, ?, 'Old', 3), (?, ?, 'Older', 4)",
+            {QString::number(link_), link_, QString::number(link_), link_});
+    execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 5 WHERE %3 = 'data_step'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
+    execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 29 WHERE %3 = 'catalogue_version'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
+    const SchemaReport r = ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps());
+    EXPECT_EQ(r.stepsRun, int(clubDataSteps().size()) - 5);  // this step and those after it
+    AddPenaltyLine(*data_, link_, m("1.00"), 21, 2, 7);
+    const std::vector<TabLine> tab = ReadTabLines(*data_, link_);
+    ASSERT_EQ(tab.size(), 3u);
+    EXPECT_EQ(tab[0].values.productName, "Old");
+    EXPECT_GT(tab[0].id, 0);
+    EXPECT_NE(tab[0].id, tab[1].id);
+    EXPECT_GT(tab[2].id, std::max(tab[0].id, tab[1].id));
+    EXPECT_TRUE(ClaimTabLines(*data_, {tab[0].id}));
+    EXPECT_EQ(ReadTabLines(*data_, link_).size(), 2u);
+    EXPECT_EQ(ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps()).stepsRun, 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(OpenTabsTest);
