@@ -52,7 +52,10 @@ CompanyOrderPlaced PlaceCompanyOrder(TData& data, const RegisterSale& sale, cons
     SaveDocument(data, invoiceSession);
     out.bookingId = BookInvoice(data, invoiceSession.documentId, 0, true, today).bookingId;
     const auto header = selectRows(data, tbl::Invoices::TABLE, eq(data, tbl::Invoices::ID), {out.invoiceId});
-    if (!header.empty()) out.invoiceDue = DocumentAmountDue(header.front());
+    if (!header.empty()) {
+        out.invoiceDue = DocumentAmountDue(header.front());
+        out.offered = AmountOfferedForPayment(data, header.front(), out.orderDocumentId, false).value_or(Money());
+    }
     tx.commit();
     return out;
 }

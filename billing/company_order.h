@@ -28,6 +28,7 @@ struct CompanyOrderPlaced {
     int invoiceId = 0;          // the company's invoice of the month (document type 2)
     int bookingId = 0;          // the invoice's booked payment, when this booked it
     Money invoiceDue;           // what the invoice has still to be paid
+    Money offered;              // what the register offers to pay now: this sale's order total
 };
 // PlaceCompanyOrder: the sale's lines on a new order of the company and on its invoice of the
 // month (made when it has none), both saved and the invoice booked, in one transaction: an

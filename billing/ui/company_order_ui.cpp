@@ -2,13 +2,9 @@
 
 #include "billing/billing_log.h"
 #include "billing/company_order.h"
-#include "core/db/columns.h"
-#include "core/db/data_module.h"
-#include "core/db/table_rows.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
-#include "ledger/sales_documents.h"
 #include "pos/register_sale.h"
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/ticket_print.h"
@@ -32,19 +28,11 @@ bool PlaceCompanyOrderHere(QWidget* parent, TData& data, const RegisterSale& sal
         },
         kMsgReadFailed, lcBilling());
     if (ConfirmMessage(kMsgPayCompanyInvoiceNow) != kYes) return true;
-    std::optional<Money> amount;
-    guarded(
-        [&] {
-            const auto header = selectRows(data, tbl::Invoices::TABLE,
-                                           data.dialect().ident(tbl::Invoices::ID) + QStringLiteral(" = ?"), {placed.invoiceId});
-            // The register pays what this sale put on the invoice: the order's total.
-            if (!header.empty()) amount = AmountOfferedForPayment(data, header.front(), placed.orderDocumentId, false);
-        },
-        kMsgReadFailed, lcBilling());
-    if (!amount) return true;
+    // The register pays what this sale put on the invoice: the order's total.
+    if (placed.offered == Money()) return true;
     PayDialogOptions options;
     options.parent = parent;
-    PayInvoiceDialog(data, placed.invoiceId, sale.companyNo, true, *amount, options);
+    PayInvoiceDialog(data, placed.invoiceId, sale.companyNo, true, placed.offered, options);
     return true;
 }
 

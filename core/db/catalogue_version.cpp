@@ -1,3 +1,4 @@
+// structure: writes the tables its callers name (a data step that gives a declared table its numbering key).
 #include "core/db/schema_builder.h"
 #include "core/db/db_log.h"
 #include "core/db/sql.h"

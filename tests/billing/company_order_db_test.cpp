@@ -104,6 +104,7 @@ TEST_P(CompanyOrderTest, TheSaleBecomesAnOrderAndTheMonthsInvoiceBooked) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Orders"), 1);
     EXPECT_EQ(placed.invoiceDue, m("9.00"));
+    EXPECT_EQ(placed.offered, m("9.00"));
     // A second sale of the month goes onto the same invoice and a new order.
     const CompanyOrderPlaced second = PlaceCompanyOrder(*data_, sale_, kDay);
     EXPECT_EQ(second.invoiceId, placed.invoiceId);
