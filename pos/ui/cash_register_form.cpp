@@ -851,7 +851,7 @@ void TfrmCashRegister::closeEvent(QCloseEvent* event) {
 
 void TfrmCashRegister::sbKeyClick() {
     CashRegister& r = *register_;
-    if (!r.readyToPark()) return;
+    if (!r.readyToHandOver()) return;
     const RegisterSale sale = r.sale();
     TabScreenArgs args;
     args.sale = &sale;
