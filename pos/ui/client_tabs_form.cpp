@@ -6,6 +6,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
+#include "members/member_photo.h"
 #include "pos/payment_screen.h"
 #include "pos/pos_log.h"
 #include "pos/register_sale.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTime>
@@ -213,6 +215,18 @@ TfrmClient::TfrmClient(TData& data, const TabScreenArgs& args, int idLink, const
         },
         kMsgReadFailed, lcPos());
     auto* holder = new QHBoxLayout;
+    fcImPhoto = new QLabel(this);
+    fcImPhoto->setObjectName(QStringLiteral("fcImPhoto"));
+    fcImPhoto->hide();
+    if (args_.clientNo > 0) {
+        const QString file = MemberPhotoFile(data_, args_.clientNo);
+        const QPixmap photo(file);
+        if (!file.isEmpty() && !photo.isNull()) {
+            fcImPhoto->setPixmap(photo.scaled(120, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            fcImPhoto->show();
+        }
+    }
+    holder->addWidget(fcImPhoto);
     holder->addWidget(lbCliName);
     LbClubcard = new QLabel(GetCaption(kCapTabClubCard), this);
     LbClubcard->setObjectName(QStringLiteral("LbClubcard"));

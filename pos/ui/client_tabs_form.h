@@ -91,6 +91,7 @@ public:
     QLabel* LbCheckin = nullptr;
     QLabel* LbCheckout = nullptr;
     QLabel* lbInscr = nullptr;
+    QLabel* fcImPhoto = nullptr;  // the holder's photo, shown when the member has one
     QCheckBox* cbGroup = nullptr;
     QPushButton* fcpenalty = nullptr;
     void done(int result) override;
