@@ -32,7 +32,7 @@ std::optional<std::optional<double>> typedNumber(const QString& text) {
 // Whether the document goes to another country than the club's. A document without a country,
 // or a club that has not given its own, counts as at home: VAT is left off only when both
 // countries are known and differ.
-bool otherCountry(const TData& data, int documentId) {
+bool otherCountryOf(const TData& data, int documentId) {
     namespace reg = tbl::Registration;
     namespace inv = tbl::Invoices;
     const auto h = selectRows(data, inv::TABLE, eq(data, inv::ID), {documentId});
@@ -70,26 +70,15 @@ int AddOrderLines(TData& data, int documentId, int orderNo) {
         const auto product = selectRows(data, pr::TABLE, eq(data, pr::ID), {valueOf(s, ol::ProductsNo)});
         if (!product.empty() && !valueOf(product.front(), pr::BkNr).isNull())
             values.insert(line::BkNr, valueOf(product.front(), pr::BkNr));
-        const int lineId = InsertDocumentLine(data, values);
-        RecalcLineAndTotals(data, lineId, dtInvoice, true, false);
-        // The line charges what the sale charged: worked out from the unit price rounded to
-        // cents, two waters of 15.00 came to 30.01 and the invoice stayed open after 30.00 paid.
-        if (total != Money()) {
-            const Money exclTot = SplitInclVat(total, vat).excl;
-            updateRows(data, line::TABLE,
-                       {{line::PriceExclVat, exclTot.toVariant()},
-                        {line::PriceInclVat, total.toVariant()},
-                        {line::PriceExclvatTot, exclTot.toVariant()},
-                        {line::PriceInclVatTot, total.toVariant()},
-                        {line::VatTot, RoundToCents(total - exclTot).toVariant()}},
-                       eq(data, line::ID), {lineId});
-        }
+        InsertChargedDocumentLine(data, values, dtInvoice, total, vat);
         ++added;
     }
     RecalcDocumentTotals(data, documentId);
     tx.commit();
     return added;
 }
+
+bool DocumentForOtherCountry(const TData& data, int documentId) { return otherCountryOf(data, documentId); }
 
 int CheckFreeLine(const FreeLineInput& input) {
     for (const QString* text : {&input.vatText, &input.priceText, &input.priceInclText, &input.purchaseText})
@@ -100,7 +89,7 @@ int CheckFreeLine(const FreeLineInput& input) {
 int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineInput& input) {
     if (CheckFreeLine(input) != 0) throw DbError(QStringLiteral("a free document line with a price that is not a number"));
     const int sign = docType == dtCreditNote ? -1 : 1;
-    const double vat = otherCountry(data, documentId) ? 0.0 : typedNumber(input.vatText)->value_or(0.0);
+    const double vat = DocumentForOtherCountry(data, documentId) ? 0.0 : typedNumber(input.vatText)->value_or(0.0);
     const Money excl = RoundToCents(Money::fromDouble(typedNumber(input.priceText)->value_or(0.0)));
     QVariantMap values{
         {line::InvoiceNo, documentId},
@@ -120,6 +109,56 @@ int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineI
     RecalcLineAndTotals(data, lineId, docType, false, false);
     tx.commit();
     return lineId;
+}
+
+int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::vector<OrderLineInput>& charged) {
+    namespace pr = tbl::Products;
+    namespace inv = tbl::Invoices;
+    Transaction tx(data.database());
+    const auto header = selectRows(data, inv::TABLE, eq(data, inv::ID), {documentId});
+    if (header.empty()) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    const int docType = valueOf(header.front(), inv::InvType).toInt();
+    const bool abroad = otherCountryOf(data, documentId);
+    int added = 0;
+    bool charges = false;
+    for (const OrderLineInput& l : charged) {
+        if (l.ProductsNo <= 0) continue;  // the discount line
+        const auto product = selectRows(data, pr::TABLE, eq(data, pr::ID), {l.ProductsNo});
+        if (product.empty()) continue;    // the product was deleted meanwhile: no line of nothing
+        const QVariantMap& p = product.front();
+        const bool openPrice = Money::fromVariant(valueOf(p, pr::PriceInclVAT)) == Money();
+        const double productVat = valueOf(p, pr::Vat).toDouble();
+        // An open price keeps its VAT on a document abroad too; a catalogue price goes without.
+        const double vat = !openPrice && abroad ? 0.0 : productVat;
+        const Money lineIncl = RoundToCents(l.PriceInclVAT);
+        // Abroad without VAT: the line is the charge's part without VAT.
+        const Money total = vat == productVat ? lineIncl : SplitInclVat(lineIncl, productVat).excl;
+        const double qty = l.Amount;
+        const Money unitIncl = qty == 0 ? total : Money::fromDouble(total.toDouble() / qty);
+        QVariantMap values{
+            {line::InvoiceNo, documentId},
+            {line::ProdType, kLineProduct},
+            {line::ProdNo, l.ProductsNo},
+            {line::ProdName, valueOf(p, pr::Name).toString().left(64)},
+            {line::PricePerUnitExcl, SplitInclVat(unitIncl, vat).excl.toVariant()},
+            {line::Qty, qlonglong(std::nearbyint(qty))},
+            {line::VatPercent, vat},
+            {line::OrderNo, orderRef},
+        };
+        if (!valueOf(p, pr::BkNr).isNull()) values.insert(line::BkNr, valueOf(p, pr::BkNr));
+        if (!valueOf(p, pr::PricePur).isNull()) values.insert(line::PurchasePrice, valueOf(p, pr::PricePur));
+        InsertChargedDocumentLine(data, values, docType, total, vat);
+        if (total != Money()) charges = true;
+        ++added;
+    }
+    if (added > 0) {
+        // A line that charges something opens the document again (a month's invoice paid already).
+        if (charges && valueOf(header.front(), inv::Status).toInt() != 0)
+            SetDocumentPaidState(data, documentId, Money::fromVariant(valueOf(header.front(), inv::AmountPaid)), 0);
+        RecalcDocumentTotals(data, documentId);
+    }
+    tx.commit();
+    return added;
 }
 
 }  // namespace vd

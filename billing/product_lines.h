@@ -1,8 +1,11 @@
 #pragma once
 // Document lines from sold goods: the lines of a sale put on an invoice, and a free-text line
 // typed in the editor.
+#include "ledger/orders.h"
+
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace vd {
 
@@ -13,6 +16,20 @@ class TData;
 // product's bookkeeping number. No credit-note sign and no other-country rule. One transaction;
 // the number of lines added.
 int AddOrderLines(TData& data, int documentId, int orderNo);
+
+// Whether the document goes to another country than the club's: both are known and differ (a
+// document or a club without a country counts as at home). Throws DbError when it is gone.
+bool DocumentForOtherCountry(const TData& data, int documentId);
+
+// AddCashRegisterLines: the register's lines as charged (PriceOrderLines) onto the document, the
+// discount line and lines of a product deleted meanwhile left out; OrderNo is the editor's
+// OrderRef. Each line keeps what the register charged; on a document for another country a
+// product of a catalogue price carries no VAT (the line is the charge's part without VAT) while an
+// open price keeps its VAT. The product's bookkeeping number and purchase price go with it, the
+// quantity rounded to a whole number (a tie to the even one). A line that charges something opens
+// the document again (Status 0, its paid amount kept). One transaction (the caller's when one is
+// open); the number of lines added.
+int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::vector<OrderLineInput>& charged);
 
 // The free-line dialog's values as typed.
 struct FreeLineInput {

@@ -4,7 +4,11 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "desk/desk_log.h"
 #include "desk/lockers.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace vd {
 
@@ -168,6 +172,145 @@ KeyLinksCleared DeleteAllKeyLinks(TData& data) {
     data.notifyChanged(t::TABLE);
     data.notifyChanged(tbl::Lockers1::TABLE);
     return out;
+}
+
+// --- the tab lines filed under a link (ClientList)
+
+namespace {
+
+namespace cl = tbl::ClientList;
+
+TabLine tabLineOf(const QVariantMap& r) {
+    TabLine l;
+    l.id = valueOf(r, QString(cl::ID)).toInt();
+    l.idLink = valueOf(r, QString(cl::IDLink)).toInt();
+    if (l.idLink == 0) l.idLink = valueOf(r, QString(cl::TrNo)).toString().toInt();
+    l.linkedTo = valueOf(r, QString(cl::LinkedTo)).toInt();
+    l.printed = valueOf(r, QString(cl::Printed)).toBool();
+    TabLineValues& v = l.values;
+    v.productsNo = valueOf(r, QString(cl::ProductsNo)).toInt();
+    v.productName = valueOf(r, QString(cl::ProductName)).toString();
+    v.amount = valueOf(r, QString(cl::Amount)).toDouble();
+    v.price = Money::fromVariant(valueOf(r, QString(cl::Price)));
+    v.priceInclVat = Money::fromVariant(valueOf(r, QString(cl::PriceInclVat)));
+    v.priceExclVat = Money::fromVariant(valueOf(r, QString(cl::PriceExclVat)));
+    v.vatProc = valueOf(r, QString(cl::VatProc)).toDouble();
+    v.vat = Money::fromVariant(valueOf(r, QString(cl::Vat)));
+    v.dish = valueOf(r, QString(cl::Dish)).toBool();
+    v.pos = valueOf(r, QString(cl::Pos)).toInt();
+    v.waiterId = valueOf(r, QString(cl::WaiterID)).toInt();
+    return l;
+}
+
+}  // namespace
+
+std::vector<int> AddTabLines(TData& data, int idLink, const std::vector<TabLineValues>& lines) {
+    std::vector<int> ids;
+    if (lines.empty()) return ids;
+    Transaction tx(data.database());
+    // The link row stays locked until the commit: a key taken back at another desk waits, and
+    // then finds the tab open.
+    QSqlQuery link = execSql(data.database(),
+                             QStringLiteral("SELECT LinkedTo FROM TrLink WHERE IDLink = ?") + data.dialect().lockRows(), {idLink});
+    if (!link.next()) return ids;
+    const int linkedTo = link.value(0).toInt();
+    for (const TabLineValues& v : lines) {
+        QVariantMap row{{cl::TrNo, QString::number(idLink)},
+                        {cl::IDLink, idLink},
+                        {cl::LinkedTo, linkedTo != 0 ? QVariant(linkedTo) : QVariant()},
+                        {cl::Pos, v.pos},
+                        {cl::WaiterID, v.waiterId},
+                        {cl::ProductsNo, orNull(v.productsNo)},
+                        {cl::ProductName, v.productName.left(48)},
+                        {cl::Amount, v.amount},
+                        {cl::Price, v.price.toVariant()},
+                        {cl::PriceInclVat, v.priceInclVat.toVariant()},
+                        {cl::PriceExclVat, v.priceExclVat.toVariant()},
+                        {cl::VatProc, v.vatProc},
+                        {cl::Vat, v.vat.toVariant()},
+                        {cl::Printed, false}};
+        // A penalty line is no dish: Dish and Printed are left empty as the line has no product.
+        if (v.productsNo != 0) row.insert(cl::Dish, v.dish);
+        else row.remove(cl::Printed);
+        ids.push_back(insertRow(data, cl::TABLE, row).toInt());
+    }
+    tx.commit();
+    data.notifyChanged(cl::TABLE);
+    return ids;
+}
+
+std::vector<TabLine> ReadTabLines(const TData& data, int idLink, bool group) {
+    std::vector<TabLine> out;
+    QSqlQuery q;
+    if (group) {
+        // The lines of every link of the group: those filed under a link whose LinkedTo is the
+        // group's (a link of no group has only its own).
+        q = execSql(data.database(),
+                    QStringLiteral("SELECT c.* FROM ClientList c WHERE c.IDLink IN (SELECT g.IDLink FROM TrLink g, TrLink k "
+                                   "WHERE k.IDLink = ? AND (g.IDLink = k.IDLink OR (k.LinkedTo IS NOT NULL AND k.LinkedTo <> 0 "
+                                   "AND g.LinkedTo = k.LinkedTo))) ORDER BY c.ID"),
+                    {idLink});
+    } else {
+        q = execSql(data.database(),
+                    QStringLiteral("SELECT c.* FROM ClientList c WHERE %1 ORDER BY c.ID")
+                        .arg(KeyLinkOpenTabCondition(QStringLiteral("?"), QStringLiteral("?"))),
+                    {idLink, QString::number(idLink)});
+    }
+    while (q.next()) {
+        QVariantMap r;
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i), q.value(i));
+        out.push_back(tabLineOf(r));
+    }
+    return out;
+}
+
+Money TabTotal(const std::vector<TabLine>& lines) {
+    Money total;
+    for (const TabLine& l : lines) total += l.values.priceInclVat;
+    return RoundToCents(total);
+}
+
+bool DeleteTabLine(TData& data, int lineId, int userNo) {
+    Transaction tx(data.database());
+    const auto rows = selectRows(data, cl::TABLE, data.dialect().ident(cl::ID) + QStringLiteral(" = ?"), {lineId});
+    if (rows.empty()) return false;
+    const TabLine line = tabLineOf(rows.front());
+    const int n = execSql(data.database(), QStringLiteral("DELETE FROM ClientList WHERE ID = ?"), {lineId}).numRowsAffected();
+    if (n != 1) return false;
+    tx.commit();
+    qCInfo(lcDesk).noquote() << QStringLiteral("tab line deleted by user %1: link %2, %3 x %4 (product %5), %6")
+                                    .arg(userNo)
+                                    .arg(line.idLink)
+                                    .arg(line.values.amount)
+                                    .arg(line.values.productName)
+                                    .arg(line.values.productsNo)
+                                    .arg(FormatMoney(line.values.priceInclVat));
+    data.notifyChanged(cl::TABLE);
+    return true;
+}
+
+bool ClaimTabLines(TData& data, const std::vector<int>& lineIds) {
+    if (lineIds.empty()) return true;
+    Transaction tx(data.database());
+    int claimed = 0;
+    for (int id : lineIds)
+        claimed += execSql(data.database(), QStringLiteral("DELETE FROM ClientList WHERE ID = ?"), {id}).numRowsAffected();
+    // A line already gone was paid or deleted at another desk: the guard rolls back what this
+    // claim deleted, and the caller's transaction with it.
+    if (claimed != int(lineIds.size())) return false;
+    tx.commit();
+    data.notifyChanged(cl::TABLE);
+    return true;
+}
+
+KeyLinkDeleted TakeBackKey(TData& data, int idLink) {
+    const std::optional<KeyLinkRow> link = FindKeyLink(data, idLink);
+    if (!link) return KeyLinkDeleted::NotFound;
+    if (link->values.clientId <= 0) return KeyLinkDeleted::NotFound;
+    const QVariant sex = scalar(data.database(), QStringLiteral("SELECT Sex FROM Members WHERE Number = ?"), {link->values.clientId});
+    if (sex.isNull()) return KeyLinkDeleted::NotFound;
+    return DeleteKeyLink(data, idLink);
 }
 
 }  // namespace vd

@@ -3,6 +3,8 @@
 // table's one write path. A link with consumption lines on it (an open tab, ClientList rows filed
 // under its IDLink) is never deleted: the tab would lose its holder. Deleting a member's link frees
 // the locker of that number and the member's gender in the same transaction.
+#include "core/base/money.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -98,5 +100,59 @@ constexpr int kMsgKeyLinksKeptOpenTab = 6341;
 // Deletes every link (all days, all groups) except those with an open tab, freeing the
 // members' lockers, in one transaction.
 KeyLinksCleared DeleteAllKeyLinks(TData& data);
+
+}  // namespace vd
+
+// --- the tab lines filed under a link (ClientList), their one write path
+namespace vd {
+
+// One consumption on a tab, as it is written.
+struct TabLineValues {
+    int productsNo = 0;     // the catalogue product; 0 for a line of none (a penalty)
+    QString productName;
+    double amount = 1;      // quantity
+    Money price;            // unit price incl. VAT
+    Money priceInclVat;     // the line's total incl. VAT: what it was charged
+    Money priceExclVat;
+    double vatProc = 0;
+    Money vat;
+    bool dish = false;
+    int pos = 0;            // point of sale that put it on the tab
+    int waiterId = 0;       // staff member who put it on the tab
+};
+
+// One stored tab line.
+struct TabLine {
+    int id = 0;             // the line's own key
+    int idLink = 0;         // the link it is filed under
+    int linkedTo = 0;       // that link's group
+    bool printed = false;   // it went onto a kitchen ticket
+    TabLineValues values;
+};
+
+// Puts the lines on the link's tab in one transaction (TrNo the link's IDLink as text, LinkedTo
+// the link's group). The link is locked first, so a key taken back meanwhile takes no line: then
+// nothing is written and the result is empty. The new lines' keys, in order.
+std::vector<int> AddTabLines(TData& data, int idLink, const std::vector<TabLineValues>& lines);
+
+// The lines of the link's tab, or with `group` those of every link of its group, in the order
+// they were put on. A link with no group has only its own.
+std::vector<TabLine> ReadTabLines(const TData& data, int idLink, bool group = false);
+// The total incl. VAT of those lines, in cents.
+Money TabTotal(const std::vector<TabLine>& lines);
+
+// Deletes one tab line that staff chose, and logs it with who deleted it. False when another
+// desk took it first (paid or deleted): nothing is written.
+bool DeleteTabLine(TData& data, int lineId, int userNo);
+
+// A payment's claim on the lines it pays: deletes exactly those lines, inside the caller's
+// transaction, and only when every one of them is still there (rows affected). False when another
+// desk paid or deleted one meanwhile: nothing is written and the caller refuses its payment.
+bool ClaimTabLines(TData& data, const std::vector<int>& lineIds);
+
+// The key given back at the end of a visit: a member's link is deleted and his locker of that
+// number freed (DeleteKeyLink). A holder who is no member (or whose member row is gone) keeps the
+// link: nothing is changed. A link with lines on its tab is never deleted.
+KeyLinkDeleted TakeBackKey(TData& data, int idLink);
 
 }  // namespace vd

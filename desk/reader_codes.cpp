@@ -105,6 +105,7 @@ MegalockKey DecodeMegalockKey(const QByteArray& c) {
     k.blank = u(0) == 255;
     k.group = (u(4) >> 4) * 10 + (u(4) & 0x0F);
     k.byte6 = u(6);
+    k.battery = k.byte6;
     k.locker = u(2) * 256 + u(3);
     k.state = u(5);
     return k;

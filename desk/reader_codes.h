@@ -73,8 +73,9 @@ struct MegalockKey {
     bool blank = false;
     int group = 0;   // two BCD digits
     int locker = 0;
-    int state = 0;
+    int state = 0;   // bit of value 2: the key's lock is closed
     int byte6 = 0;
+    int battery = 0; // the key's battery level, 0 to 255 (the sixth byte); below 159 it is low
 };
 MegalockKey DecodeMegalockKey(const QByteArray& stateBuffer);
 std::int64_t FeigSerialNumber(const QByteArray& dataBuffer);

@@ -449,6 +449,22 @@ int InsertDocumentLine(TData& data, const QVariantMap& values) {
     return id;
 }
 
+int InsertChargedDocumentLine(TData& data, const QVariantMap& values, int docType, Money total, double vatPercent) {
+    const int lineId = InsertDocumentLine(data, values);
+    RecalcLineAndTotals(data, lineId, docType, true, false);
+    if (total != Money()) {
+        const Money exclTot = SplitInclVat(total, vatPercent).excl;
+        updateRows(data, line::TABLE,
+                   {{line::PriceExclVat, exclTot.toVariant()},
+                    {line::PriceInclVat, total.toVariant()},
+                    {line::PriceExclvatTot, exclTot.toVariant()},
+                    {line::PriceInclVatTot, total.toVariant()},
+                    {line::VatTot, RoundToCents(total - exclTot).toVariant()}},
+                   byId(data, line::ID), {lineId});
+    }
+    return lineId;
+}
+
 void UpdateDocumentLineQuantity(TData& data, int lineId, int qty) {
     if (updateRows(data, line::TABLE, {{line::Qty, qty}}, byId(data, line::ID), {lineId}) > 0)
         data.notifyChanged(QString(line::TABLE));

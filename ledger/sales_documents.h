@@ -303,6 +303,11 @@ bool DeleteSettledPaymentSlip(TData& data, int documentId);
 
 // Appends a line with its amounts as given (the line builders' write path). Its ID.
 int InsertDocumentLine(TData& data, const QVariantMap& values);
+// Appends a line from its unit price and recalculates it (not the document's totals); a line that
+// charged something then keeps exactly that: `total` including VAT, split at `vatPercent`. Worked
+// out from a unit price rounded to cents, two waters of 15.00 came to 30.01 and the invoice stayed
+// open after 30.00 was paid. Its ID.
+int InsertChargedDocumentLine(TData& data, const QVariantMap& values, int docType, Money total, double vatPercent);
 // A line's quantity as merged lines add up; the caller recalculates.
 void UpdateDocumentLineQuantity(TData& data, int lineId, int qty);
 

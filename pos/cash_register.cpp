@@ -337,14 +337,7 @@ RegisterSale CashRegister::sale() const {
 }
 
 bool CashRegister::pay(bool quickCash) {
-    barcodeShown_ = false;
-    if (!user_.loggedOn()) return false;
-    if (keypad_.enterEnabled()) {
-        if (lines_.empty()) return false;
-        if (lines_.awaitingPrice && lines_.last() && lines_.last()->amount.trimmed().isEmpty()) return false;
-        keypad_.enter();
-        if (keypad_.enterEnabled()) return false;
-    }
+    if (!readyToHandOver()) return false;
     if (!hooks_.paySale) return false;
     const Money total = lines_.total();
     const RegisterPayResult result = hooks_.paySale(sale(), quickCash);
@@ -371,6 +364,26 @@ bool CashRegister::startReturn(int reason) {
     const bool started = keypad_.returnKey(reason);
     afterKey();
     return started;
+}
+
+// --- handing the sale over (paid, or parked on a tab)
+
+bool CashRegister::readyToHandOver() {
+    barcodeShown_ = false;
+    if (!user_.loggedOn()) return false;
+    if (keypad_.enterEnabled()) {
+        if (lines_.empty()) return false;
+        if (lines_.awaitingPrice && lines_.last() && lines_.last()->amount.trimmed().isEmpty()) return false;
+        keypad_.enter();
+        if (keypad_.enterEnabled()) return false;
+    }
+    return true;
+}
+
+void CashRegister::parked() {
+    keypad_.clearSale();
+    lines_.returnMode = false;
+    afterKey();
 }
 
 }  // namespace vd

@@ -176,6 +176,14 @@ public:
     // Return with a reason (0 none); false when a return cannot start now.
     bool startReturn(int reason);
 
+    // --- handing the sale over (paid, or parked on a tab)
+    // Before the sale leaves by a pay or tab key: the barcode field goes, a staff member must be
+    // logged on, and a pending entry is committed (it needs a line and a typed open price). False:
+    // the key does nothing.
+    bool readyToHandOver();
+    // The sale was put on a tab: it leaves the register (the discount with it).
+    void parked();
+
 private:
     void fillTypePage();
     void fillProductPage();

@@ -65,6 +65,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"PosNo", K::Integer, 0, "", "slot page*5+i (handheld page*3+i)"},
     }, {}, {{"ID_POS", {"POS"}}, {"TYPE", {"Type"}}, {"POSNO", {"PosNo"}}}, false});
     out.push_back({"ClientList", "pos", "one consumption on an open key/client tab", {
+        {"ID", K::AutoInc, 0, "", "the line's own key: a payment takes exactly the lines it paid"},
         {"TrNo", K::Text, 20, "", "link's IDLink as text (detail key)"},
         {"LinkedTo", K::Integer, 0, "", "the link's LinkedTo"},
         {"Pos", K::Integer, 0, "", "point of sale where put on the tab"},
@@ -81,7 +82,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Printed", K::Bool, 0, "", "the line went onto a kitchen ticket"},
         {"KitchenGroup", K::Integer, 0, "", "course; read by kitchen ticket, never filled"},
         {"IDLink", K::Integer, 0, "", "key link (TrLink.IDLink)"},
-    }, {}, {{"TRNO", {"TrNo"}}, {"ID_LINK", {"LinkedTo"}}}, false});
+    }, {"ID"}, {{"TRNO", {"TrNo"}}, {"ID_LINK", {"LinkedTo"}}, {"IDLINK", {"IDLink"}}}, false});
     out.push_back({"CommentsGroups", "pos", "one comment group (fixed data; name per language column)", {
         {"ID", K::Integer, 0, "", "group key"},
         {"GroupName", K::Text, 32, "", "declared; names are in per-language columns"},
@@ -448,6 +449,8 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"prodType", "pos/catalogue.cpp"},
         {"Products", "pos/catalogue.cpp"},
         {"StatRed", "pos/status_reductions.cpp"},
+        // The tab lines are filed under their key link and written with it.
+        {"ClientList", "desk/key_links.cpp"},
     });
 }
 

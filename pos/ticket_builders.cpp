@@ -311,21 +311,33 @@ TicketLayout BuildSaleTicket(const TData& data, int orderNo, const TicketPayStat
     return t;
 }
 
-TicketLayout BuildBasketTicket(const TData& data, const std::vector<BasketTicketLine>& lines, int bookedPaymentId,
-                               const QString& clientName, bool tablesScreenOpen, const TicketPayState& pay,
-                               const TicketContext& ctx) {
-    if (lines.empty()) return {};
-    TicketLayout t = newTicket();
+namespace {
+
+// The title of a basket's or a tab's ticket and its column header: the club, the client shown as
+// `clientName` with the member's identification, the booked payment's date and time, the table
+// and waiter.
+void addPaymentTitle(TicketLayout& t, const TData& data, bool oneLineAddress, const QString& clientName,
+                     const MemberFacts& member, int bookedPaymentId, const TicketContext& ctx) {
     TicketBand title{QStringLiteral("title"), {}};
-    clubLines(title, readClub(data), false);
-    const MemberFacts member = pay.clientKnown ? readMember(data, ctx.currentMember) : MemberFacts{};
-    clientLine(title, tablesScreenOpen && !pay.clientKnown ? QString() : clientName, identification(member));
+    clubLines(title, readClub(data), oneLineAddress);
+    clientLine(title, clientName, identification(member));
     const Stamp stamp = bookedStamp(data, bookedPaymentId);
     dateLine(title, stamp.date, stamp.time);
     tableWaiterLine(title, ctx.tableText, ctx.waiterName);
     title.lines.push_back(ruleLine());
     t.bands.push_back(std::move(title));
     t.bands.push_back(columnHeader({kCapTicketQuantity, kCapTicketDescription, kCapTicketPrice, kCapTicketSubtotal}, {2, 5, 2, 2}));
+}
+
+}  // namespace
+
+TicketLayout BuildBasketTicket(const TData& data, const std::vector<BasketTicketLine>& lines, int bookedPaymentId,
+                               const QString& clientName, bool tablesScreenOpen, const TicketPayState& pay,
+                               const TicketContext& ctx) {
+    if (lines.empty()) return {};
+    TicketLayout t = newTicket();
+    const MemberFacts member = pay.clientKnown ? readMember(data, ctx.currentMember) : MemberFacts{};
+    addPaymentTitle(t, data, false, tablesScreenOpen && !pay.clientKnown ? QString() : clientName, member, bookedPaymentId, ctx);
     TicketBand detail{QStringLiteral("detail"), {}};
     Money total;
     for (const BasketTicketLine& l : lines) {
@@ -337,6 +349,36 @@ TicketLayout BuildBasketTicket(const TData& data, const std::vector<BasketTicket
     }
     t.bands.push_back(std::move(detail));
     t.bands.push_back(summaryBand(mask00(total)));
+    addClubCard(t, data, pay, ctx.currentMember);
+    addChangeLineOnly(t, pay);
+    addTexts(t);
+    return t;
+}
+
+TicketLayout BuildTabTicket(const TData& data, const std::vector<TabTicketLine>& lines, int bookedPaymentId,
+                            const TicketPayState& pay, const TicketContext& ctx) {
+    if (lines.empty()) return {};
+    TicketLayout t = newTicket();
+    const MemberFacts member = pay.clientKnown ? readMember(data, ctx.currentMember) : MemberFacts{};
+    addPaymentTitle(t, data, true, member.fullName, member, bookedPaymentId, ctx);
+    TicketBand detail{QStringLiteral("detail"), {}};
+    Money total;
+    std::map<double, VatSum> vat;
+    for (const TabTicketLine& l : lines) {
+        detail.lines.push_back(cellsLine({{quantity(l.qty), 2},
+                                          {l.productName, 5},
+                                          {money(l.price), 2, TicketAlign::Right},
+                                          {money(l.priceInclVat), 2, TicketAlign::Right}}));
+        total += l.priceInclVat;
+        VatSum& sum = vat[l.vatPercent];
+        sum.excl += l.priceExclVat;
+        sum.vat += l.vat;
+        sum.incl += l.priceInclVat;
+    }
+    t.bands.push_back(std::move(detail));
+    t.bands.push_back(summaryBand(mask00(total)));
+    t.bands.push_back(vatBand(vat));
+    addPaidBy(t, pay);
     addClubCard(t, data, pay, ctx.currentMember);
     addChangeLineOnly(t, pay);
     addTexts(t);

@@ -100,6 +100,24 @@ TicketLayout BuildBasketTicket(const TData& data, const std::vector<BasketTicket
                                const QString& clientName, bool tablesScreenOpen, const TicketPayState& pay,
                                const TicketContext& ctx);
 
+// One tab line as the open-tab ticket prints it: the lines as they were paid (the payment takes
+// them off the tab).
+struct TabTicketLine {
+    double qty = 1;
+    QString productName;
+    Money price;          // unit price incl. VAT
+    Money priceInclVat;
+    Money priceExclVat;
+    Money vat;
+    double vatPercent = 0;
+};
+// The ticket of a tab paid by key or wristband (TQRClientCheck): the club's address on one line,
+// the booked payment's date, the member with `pay.clientKnown`, the lines with their unit price,
+// the total, the VAT summary over these lines, paid by, club card and the change line. Empty
+// without lines.
+TicketLayout BuildTabTicket(const TData& data, const std::vector<TabTicketLine>& lines, int bookedPaymentId,
+                            const TicketPayState& pay, const TicketContext& ctx);
+
 // The day-visit ticket of the inscriptions sold on a key link (OpenKeyLinkQueries). Empty
 // without lines.
 TicketLayout BuildDayVisitTicket(const TData& data, const std::vector<KeyLinkDailyLine>& lines, const TicketPayState& pay,

@@ -87,9 +87,8 @@ int PrintPaymentReceipt(const TData& data, PaymentScreen& s, const ReceiptSource
     case ReceiptKind::None:
         return 0;
     case ReceiptKind::Tab:
-        // Printed by the tab screens' tickets.
-        qCInfo(lcPos) << "receipt not printed here:" << int(plan.kind);
-        return 0;
+        t = BuildTabTicket(data, src.tabLines, src.bookedPaymentId, pay, ctx);
+        break;
     case ReceiptKind::Greek:
         t = BuildGreekReceipt(data, s, src);
         break;

@@ -59,6 +59,7 @@ struct ReceiptSources {
     std::vector<TableLine> tableLines;
     bool tableSelection = false;
     std::vector<TableBillSelection> tableSelected;
+    std::vector<TabTicketLine> tabLines;  // a tab's lines as they were paid (the tab is empty now)
 };
 
 // Prints the receipt of the screen's payment (PlanReceipt) through `sink`; the tickets that

@@ -10,6 +10,7 @@
 #include "billing/ui/bookkeeping_list_form.h"
 #include "billing/ui/bookkeeping_number_form.h"
 #include "billing/ui/company_address_form.h"
+#include "billing/ui/company_order_ui.h"
 #include "core/db/hook_registry.h"
 #include "members/ui/company_page.h"
 #include "billing/ui/document_editor_form.h"
@@ -40,6 +41,10 @@ void BillingFrameModule::install(AppContext& context) {
     data.hooks().get<PosHooks>().printDocument = print;
     data.hooks().get<PosHooks>().newBookkeepingNumber = [&data](QWidget* parent, int prodType) {
         return NewBookkeepingNumber(data, parent, prodType);
+    };
+    data.hooks().get<PosHooks>().placeCompanyOrder = [](QWidget* parent, TData& d, const RegisterSale& sale,
+                                                        const QString& sellerName) {
+        return PlaceCompanyOrderHere(parent, d, sale, sellerName);
     };
     data.hooks().get<PosHooks>().openSalesDocument = [&data](QWidget* parent, int documentId, int docType) {
         TfrmInvoices form(data, StoredDocumentSession(data, documentId, docType), {}, parent);

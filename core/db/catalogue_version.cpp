@@ -1,3 +1,4 @@
+// structure: writes the tables its callers name (a data step that gives a declared table its numbering key).
 #include "core/db/schema_builder.h"
 #include "core/db/db_log.h"
 #include "core/db/sql.h"
@@ -15,8 +16,70 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 29; }
-const char* const kCatalogueFingerprint = "137b8d2952a0aed9";
+int catalogueVersion() { return 30; }
+const char* const kCatalogueFingerprint = "855866b400071872";
+
+namespace {
+
+// A table declared with a numbering key `ID` that earlier versions made without one: the column
+// the schema builder added becomes the key, the rows keeping their order.
+void keyRowsById(const QSqlDatabase& db, const Dialect& d, const QString& table) {
+    const QString lower = table.toLower();
+    if (!db.record(lower).contains(QStringLiteral("ID"))) return;
+    if (d.isPostgres()) {
+        // The added identity column numbered the rows it found; it becomes the key.
+        const bool keyed = scalar(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.table_constraints "
+                                                     "WHERE table_schema = current_schema() AND table_name = ? "
+                                                     "AND constraint_type = 'PRIMARY KEY'"),
+                                  {lower})
+                               .toInt() > 0;
+        if (!keyed) execSql(db, QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (id)").arg(lower));
+        return;
+    }
+    // SQLite adds a column only as a plain one: the table is made again with ID as its
+    // numbering key, keeping every column and index it has and its rows in their order.
+    const QString quoted = QLatin1Char('"') + table + QLatin1Char('"');
+    const QString keyedName = QLatin1Char('"') + table + QStringLiteral("_keyed\"");
+    struct Column {
+        QString name, type, dflt;
+    };
+    std::vector<Column> columns;
+    bool keyed = false;
+    {
+        QSqlQuery info = execSql(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted));
+        while (info.next()) {
+            const QString name = info.value(1).toString();
+            if (name.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0) {
+                keyed = info.value(5).toInt() == 1;
+                continue;
+            }
+            columns.push_back({name, info.value(2).toString(), info.value(4).toString()});
+        }
+    }
+    if (keyed) return;
+    QStringList indexes;
+    {
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
+                                                 "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
+                              {table});
+        while (q.next()) indexes << q.value(0).toString();
+    }
+    QStringList defs{QStringLiteral("\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT")}, names;
+    for (const Column& c : columns) {
+        QString def = d.ident(c.name) + QLatin1Char(' ') + c.type;
+        if (!c.dflt.isEmpty()) def += QStringLiteral(" DEFAULT ") + c.dflt;
+        defs << def;
+        names << d.ident(c.name);
+    }
+    execSql(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(keyedName, defs.join(QStringLiteral(", "))));
+    execSql(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                    .arg(keyedName, names.join(QStringLiteral(", ")), quoted));
+    execSql(db, QStringLiteral("DROP TABLE %1").arg(quoted));
+    execSql(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(keyedName, quoted));
+    for (const QString& index : indexes) execSql(db, index);
+}
+
+}  // namespace
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {
@@ -48,55 +111,7 @@ const std::vector<DataStep>& clubDataSteps() {
                  execSql(db, QStringLiteral("UPDATE Inscriptions SET MaxStop = NULL WHERE MaxStop = 0"));
          }},
         {4, QStringLiteral("print-queue rows get a key of their own (ID), so that a printed row is removed alone"),
-         [](const QSqlDatabase& db, const Dialect& d) {
-             if (!db.record(QStringLiteral("printqueue")).contains(QStringLiteral("ID"))) return;
-             if (d.isPostgres()) {
-                 // The added identity column numbered the rows it found; it becomes the key.
-                 const bool keyed = scalar(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.table_constraints "
-                                                              "WHERE table_schema = current_schema() AND table_name = 'printqueue' "
-                                                              "AND constraint_type = 'PRIMARY KEY'")).toInt() > 0;
-                 if (!keyed) execSql(db, QStringLiteral("ALTER TABLE printqueue ADD PRIMARY KEY (id)"));
-                 return;
-             }
-             // SQLite adds a column only as a plain one: the table is made again with ID as its
-             // numbering key, keeping every column and index it has and its rows in their order.
-             struct Column {
-                 QString name, type, dflt;
-             };
-             std::vector<Column> columns;
-             bool keyed = false;
-             {
-                 QSqlQuery info = execSql(db, QStringLiteral("PRAGMA table_info(\"printQueue\")"));
-                 while (info.next()) {
-                     const QString name = info.value(1).toString();
-                     if (name.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0) {
-                         keyed = info.value(5).toInt() == 1;
-                         continue;
-                     }
-                     columns.push_back({name, info.value(2).toString(), info.value(4).toString()});
-                 }
-             }
-             if (keyed) return;
-             QStringList indexes;
-             {
-                 QSqlQuery q = execSql(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
-                                                          "AND tbl_name = 'printQueue' COLLATE NOCASE AND sql IS NOT NULL"));
-                 while (q.next()) indexes << q.value(0).toString();
-             }
-             QStringList defs{QStringLiteral("\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT")}, names;
-             for (const Column& c : columns) {
-                 QString def = d.ident(c.name) + QLatin1Char(' ') + c.type;
-                 if (!c.dflt.isEmpty()) def += QStringLiteral(" DEFAULT ") + c.dflt;
-                 defs << def;
-                 names << d.ident(c.name);
-             }
-             execSql(db, QStringLiteral("CREATE TABLE \"printQueue_keyed\" (%1)").arg(defs.join(QStringLiteral(", "))));
-             execSql(db, QStringLiteral("INSERT INTO \"printQueue_keyed\" (%1) SELECT %1 FROM \"printQueue\" ORDER BY rowid")
-                             .arg(names.join(QStringLiteral(", "))));
-             execSql(db, QStringLiteral("DROP TABLE \"printQueue\""));
-             execSql(db, QStringLiteral("ALTER TABLE \"printQueue_keyed\" RENAME TO \"printQueue\""));
-             for (const QString& index : indexes) execSql(db, index);
-         }},
+         [](const QSqlDatabase& db, const Dialect& d) { keyRowsById(db, d, QStringLiteral("printQueue")); }},
         {5, QStringLiteral("members' portal passwords, kept in the clear or protected by earlier versions, are kept as one-way hashes"),
          [](const QSqlDatabase& db, const Dialect&) {
              // A deleted member's copy among the prospects has no log-in.
@@ -156,6 +171,8 @@ const std::vector<DataStep>& clubDataSteps() {
                      execSql(db, QStringLiteral("UPDATE Members SET Password = ? WHERE Number = ? AND Password = ?"),
                              {r.hash, r.number, r.stored});
          }},
+        {6, QStringLiteral("tab lines get a key of their own (ID), so that a payment takes exactly the lines it paid"),
+         [](const QSqlDatabase& db, const Dialect& d) { keyRowsById(db, d, QStringLiteral("ClientList")); }},
     };
     return steps;
 }

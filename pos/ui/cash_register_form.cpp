@@ -20,6 +20,9 @@
 #include "pos/pos_hooks.h"
 #include "pos/table_screen.h"
 #include "pos/ui/table_screen_form.h"
+#include "pos/ui/client_tabs_form.h"
+#include "desk/reader_frame_module.h"
+#include "desk/reader_ports.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -515,14 +518,17 @@ QWidget* TfrmCashRegister::buildButtonPanel() {
     sbKey = makeKey(panel, QStringLiteral("sbKey"), QString(), 64);
     shbT = makeKey(panel, QStringLiteral("shbT"), QStringLiteral("T"), 64);
     fcSBZ = makeKey(panel, QStringLiteral("fcSBZ"), QStringLiteral("Z"), 64);
-    // Tabs and the Z closing come with their own screens.
-    for (QPushButton* hidden : {sbKey, shbT, fcSBZ}) hidden->hide();
+    // The Z closing comes with its own screen.
+    fcSBZ->hide();
     for (QPushButton* b : {sbReturn, sbDicount, shbTable, sbKey, shbT, fcSBZ, fcCash, shbPay, sbClose}) keys->addWidget(b, 1);
     v->addLayout(keys);
     connect(shbPay, &QPushButton::clicked, this, [this] { payClicked(false); });
     connect(fcCash, &QPushButton::clicked, this, [this] { payClicked(true); });
     connect(sbReturn, &QPushButton::clicked, this, &TfrmCashRegister::returnClicked);
     connect(shbTable, &QPushButton::clicked, this, &TfrmCashRegister::shbTableClick);
+    connect(sbKey, &QPushButton::clicked, this, &TfrmCashRegister::sbKeyClick);
+    // The change of payment method comes with its own screen.
+    connect(shbT, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
     connect(sbDicount, &QPushButton::clicked, this, [this] {
         register_->keypad().discountKey();
         register_->afterKey();
@@ -896,6 +902,54 @@ void TfrmCashRegister::closeEvent(QCloseEvent* event) {
     TimerCardTimer->stop();
     emit registerClosed();
     event->accept();
+}
+
+// --- the tab key
+
+void TfrmCashRegister::sbKeyClick() {
+    CashRegister& r = *register_;
+    if (!r.readyToHandOver()) return;
+    const RegisterSale sale = r.sale();
+    TabScreenArgs args;
+    args.sale = &sale;
+    args.clientName = r.client().view().name;
+    args.clientNo = r.client().memberSelected() ? r.client().clientNo() : 0;
+    args.sessionDate = sale.sessionDate.date();
+    args.userNo = sale.userNo;
+    args.pos = ws().Pos;
+    bool moved = false;
+    if (ws().CRcheckin) {
+        TabKeyChoice choice;
+        if (!guarded([&] { choice = ChooseTabScreen(data_, true, sale.memberNo, QString()); }, kMsgReadFailed, lcPos())) return;
+        TfrmClientKeys keys(data_, args, choice.link ? choice.link->idLink : 0, this);
+        keys.exec();
+        moved = keys.LinesMoved;
+    } else {
+        // The key or wristband held to the reader.
+        ReaderPorts* ports = deskReaderPorts();
+        const std::int64_t code = ports ? ports->ReadTransponderKey() : 0;
+        TabKeyChoice choice;
+        if (!guarded([&] { choice = ChooseTabScreen(data_, false, 0, code ? QString::number(code) : QString()); }, kMsgReadFailed,
+                     lcPos()))
+            return;
+        if (choice.caption) {
+            AskYesNo(GetCaption(choice.caption), true);
+            return;
+        }
+        args.clientName = choice.link->values.name;
+        args.clientNo = choice.link->values.clientId;
+        const TabKeyState key = ports ? TabKeyStateOf(ports->lastMegalockKey()) : TabKeyState();
+        TfrmClient tab(data_, args, choice.link->idLink, key, false, this);
+        tab.exec();
+        moved = tab.LinesMoved;
+        if (moved) r.parked();
+        // The key's holder becomes the register's client.
+        if (args.clientNo > 0) guarded([&] { r.selectMember(args.clientNo); }, kMsgReadFailed, lcPos());
+        keyed();
+        return;
+    }
+    if (moved) r.parked();
+    keyed();
 }
 
 }  // namespace vd

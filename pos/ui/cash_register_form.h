@@ -138,6 +138,7 @@ private:
     void openAddOns(int productId);
     void payClicked(bool quickCash);
     void returnClicked();
+    void sbKeyClick();
     void cardPolled(const ChipCardPoll& poll);
     TfrmCRCheckin* frmCRCheckin_ = nullptr;
 

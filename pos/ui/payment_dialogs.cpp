@@ -20,6 +20,7 @@
 #include "pos/ui/cash_register_form.h"
 #include "pos/payment_service.h"
 #include "pos/ui/payment_form.h"
+#include "pos/open_tabs.h"
 #include "pos/ui/ticket_print.h"
 #include "members/member_fields.h"
 #include "pos/ui/x_report_print.h"
@@ -142,6 +143,17 @@ bool PayInstalmentsDialog(TData& data, int clientNo, bool company, Money amount,
         r.monthlyPaymentIds = monthlyPaymentIds;
         if (!monthlyPaymentIds.empty()) r.inscriptionId = InscriptionOfMonthlyPayment(data, monthlyPaymentIds.front());
     };
+    return runScreen(data, session, options, false, nullptr, fill);
+}
+
+bool PayTabDialog(TData& data, const TabToPay& tab, const PayDialogOptions& options) {
+    const std::optional<CashSession> cash = ensureSession(data, options);
+    if (!cash) return false;
+    PaymentSession session = TabPaymentSession(data, setUpFor(data, tab.link.values.clientId, false), tab);
+    // The tab is paid on the sales day it goes into.
+    if (cash->dateIn.isValid()) session.screen.SetPayDate(cash->dateIn);
+    const std::vector<TabTicketLine> lines = TabTicketLines(tab.lines);
+    const ReceiptFill fill = [lines](ReceiptSources& r) { r.tabLines = lines; };
     return runScreen(data, session, options, false, nullptr, fill);
 }
 

@@ -47,6 +47,11 @@ RegisterPayResult PayRegisterSaleDialog(TData& data, const RegisterSale& sale, b
 // Instalments of an inscription (kind 1): one, or the selected ones paid in turn.
 bool PayInstalmentsDialog(TData& data, int clientNo, bool company, Money amount, const std::vector<int>& monthlyPaymentIds,
                           bool severalMonths, const PayDialogOptions& options = {});
+// An open tab (the tab screens' pay key): the screen opened on the tab's total, under the link's
+// name and member, dated the sales day it goes into; booked, exactly the lines shown are taken
+// off the tab (another desk that paid them first refuses it, message 4820).
+struct TabToPay;
+bool PayTabDialog(TData& data, const TabToPay& tab, const PayDialogOptions& options = {});
 // A sales document (the document editor's pay key): the screen opened on the document for the
 // amount offered, paid by the company or the member it is made for.
 bool PayInvoiceDialog(TData& data, int invoiceId, int clientNo, bool company, Money amount,
