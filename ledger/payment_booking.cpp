@@ -1,5 +1,7 @@
 #include "ledger/payment_booking.h"
 
+#include "ledger/table_orders.h"
+
 #include "ledger/invoice_payments.h"
 #include "ledger/ledger_hooks.h"
 #include "ledger/sales_documents.h"
@@ -794,6 +796,9 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
     PaymentBooking booking(data, state, in, hooks, salesDay, till, clubOwnMethod, out);
     booking.receiptLine();
 
+    // A tab's or table's lines paid meanwhile at another desk: their claim in the order's writer
+    // throws, and nothing of this payment stays written.
+    try {
     if (in.creditMode) {
         hooks.bookCredit(data);
         tx.commit();
@@ -833,6 +838,9 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
     booking.writeOverpayment();
     MoveTill(data, salesDay, till);
     booking.settleInvoice();
+    } catch (const ParkedLinesTaken&) {
+        return refused(BookingResult::AlreadyPaid, kMsgPaidAtAnotherDesk);
+    }
 
     tx.commit();
     state.booked = in.amount < tendered + kTolerance;
