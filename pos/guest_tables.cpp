@@ -4,8 +4,14 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/db/number_series.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "ledger/booked_payments.h"
+#include "ledger/cash_sessions.h"
+#include "ledger/table_orders.h"
 #include "ledger/vat_split.h"
+#include "pos/restaurant_tables.h"
 #include "resources/slot_routines.h"
 
 #include <QDateTime>
@@ -136,6 +142,159 @@ int RemoveReservationGuestTableLines(TData& data, int bookingLineId) {
         data.notifyChanged(QStringLiteral("tables"));
     }
     return int(lines.size());
+}
+
+}  // namespace vd
+
+// --- lowering a booking's places, member guest tables and the day's run ----------------------
+
+namespace vd {
+
+namespace {
+constexpr int kCaptionProducts = 177;  // the name of a basket's product sale
+constexpr int kFirstRunHour = 5;       // the timer leaves the night's hours alone
+}  // namespace
+
+bool LowerReservationGuestTableLine(TData& data, int bookingLineId) {
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    QSqlQuery q = execSql(db,
+                          QStringLiteral("SELECT L.ID, L.TableNo FROM TableList L, tables T, ReservDetails R "
+                                         "WHERE R.ID = ? AND T.CliNum = R.DayVisNo AND T.Guest = ? AND L.TableNo = T.ID "
+                                         "AND L.PType = ? AND L.ProductsNo = R.ID ORDER BY L.ID"),
+                          {bookingLineId, true, ptRESERVATION});
+    if (!q.next()) return false;
+    const int lineId = q.value(0).toInt();
+    const int tableId = q.value(1).toInt();
+    // The line keeps its unit, the booking's price per person: one person less is one price less.
+    if (!ReduceTableLineQuantity(data, lineId, 1)) return false;
+    // A guest table lives as long as it has lines.
+    if (ReadTableLines(data, tableId).empty()) FreeTable(data, tableId);
+    tx.commit();
+    return true;
+}
+
+int OpenMemberGuestTable(TData& data, int memberNumber, const QDate& today) {
+    const WorkstationSettings& s = ws();
+    if (!s.CreateGuestTableONCRSearch || memberNumber <= 0) return 0;
+    Transaction tx(data.database());
+    // The member held until the commit: a second desk choosing him finds the table made here.
+    const std::optional<QVariantMap> member = lockStoredRow(data, QStringLiteral("Members"), QStringLiteral("Number = ?"), {memberNumber});
+    if (!member) return 0;
+    const QVariant found = scalar(data.database(), QStringLiteral("SELECT MIN(ID) FROM tables WHERE MEMBERNO = ? AND Guest = ?"),
+                                  {memberNumber, true});
+    if (!found.isNull()) return found.toInt();
+    NewGuestTable table;
+    table.pos = s.Pos;
+    table.floor = s.CRLocation;
+    table.memberNo = memberNumber;
+    table.name = (valueOf(*member, QStringLiteral("LastName")).toString() + QLatin1Char(' ') +
+                  valueOf(*member, QStringLiteral("Name")).toString())
+                     .left(40);
+    const int id = CreateMemberGuestTable(data, table, today, OpenSalesDay(data, CashSessionScope::ofWorkstation()));
+    tx.commit();
+    return id;
+}
+
+int MoveTableToBasket(TData& data, int tableId) {
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    const std::optional<RestaurantTable> table = ReadTable(data, tableId);
+    if (!table) return 0;
+    const std::vector<TableLine> lines = ReadTableLines(data, tableId);
+    if (lines.empty()) {
+        FreeTable(data, tableId);  // a guest table without lines goes
+        tx.commit();
+        return 0;
+    }
+    const int salesDay = scalar(db, QStringLiteral("SELECT LIGHT FROM tables WHERE ID = ?"), {tableId}).toInt();
+    const QDate saleDate = table->startDate.isValid() ? table->startDate : QDate::currentDate();
+    ParkedOrder order;
+    order.client = table->memberNo;
+    // The member is the client of the order whatever the table was named.
+    order.payerName = QString::number(table->memberNo);
+    order.paymentMethod = pmBASKET;
+    order.salesDay = salesDay;
+    order.pos = ws().Pos;
+    order.userId = lines.front().waiterId;
+    order.saleDate = saleDate;
+    order.booked = false;
+    std::vector<int> ids;
+    for (const TableLine& l : lines) {
+        ParkedLine p;
+        p.lineId = l.id;
+        p.ProductsNo = l.productsNo;
+        p.ProductName = l.productName;
+        p.Amount = l.amount;
+        p.PriceExclVAT = l.priceExclVat;
+        p.VAT = l.vat;
+        p.PriceInclVAT = l.priceInclVat;
+        p.Price = l.price;
+        p.VATproc = l.vatPercent;
+        p.Dish = l.dish;
+        p.KitchenGroup = l.kitchenGroup;
+        p.PType = l.pType;
+        order.lines.push_back(p);
+        ids.push_back(l.id);
+    }
+    // The lines read are the lines booked: a line another desk took meanwhile refuses the move.
+    order.claimLines = [tableId, ids](TData& d) { return ClaimTableLinesForPayment(d, tableId, ids).claimed == int(ids.size()); };
+    WrittenOrder written;
+    try {
+        written = WriteTableOrder(data, order);
+    } catch (const ParkedLinesTaken&) {
+        return 0;  // the guard rolls back whatever was begun
+    }
+    NewBookedPayment p;
+    p.PersNo = table->memberNo;
+    p.Date = saleDate;
+    p.Type = ptPRODUCT;
+    p.SubsOrderNo = written.OrderNo;
+    p.Name = GetCaption(kCaptionProducts);
+    p.PaymentStatus = psOPENED;
+    p.PaymentMethod = pmBASKET;
+    p.AmountExclVat = written.totals.excl;
+    p.AmountVAT = written.totals.vat;
+    p.AmountInclVat = written.totals.incl;
+    p.AmountPaid = Money();
+    p.Salesday = salesDay;
+    p.Location = ws().CRLocation;
+    AppendBookedPayment(data, p);
+    // The table went with its last line (a guest table is deleted once it has none).
+    FreeTable(data, tableId);
+    tx.commit();
+    return written.OrderNo;
+}
+
+bool GuestTablesRunDue(bool atStart, const QTime& now) { return atStart || now.hour() >= kFirstRunHour; }
+
+GuestTablesRun CreateGuestTablesOfDay(TData& data, const QDate& today) {
+    GuestTablesRun run;
+    const QSqlDatabase db = data.database();
+    if (!ClaimGuestTablesDay(db, today)) return run;
+    run.ran = true;
+    const WorkstationSettings& s = ws();
+    if (s.CreateGuestTableONCRSearch) {
+        std::vector<int> tables;
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT ID FROM tables WHERE Guest = ? AND MEMBERNO > 0 AND (Startdate IS NULL OR Startdate < ?) ORDER BY ID"),
+                              {true, today});
+        while (q.next()) tables.push_back(q.value(0).toInt());
+        for (const int id : tables) {
+            if (MoveTableToBasket(data, id) > 0) ++run.ordersMade;
+            else if (!ReadTable(data, id)) ++run.tablesRemoved;
+        }
+    }
+    if (s.AutoCreateGuestsTables) {
+        std::vector<int> bookings;
+        QSqlQuery q = execSql(db,
+                              QStringLiteral("SELECT D.ID FROM ReservDetails D, Resourses R WHERE D.ResID = R.ID AND D.resDate = ? AND D.Price > 0 "
+                                             "AND D.CliType = ? AND COALESCE(D.Status, 0) NOT IN (?, ?, ?) AND R.RacketGroup > 0 ORDER BY D.ID"),
+                              {today, rtDAYVISITOR, srBOOKED, srCANCELED, srREPLACED});
+        while (q.next()) bookings.push_back(q.value(0).toInt());
+        for (const int id : bookings)
+            if (AddReservationToGuestTable(data, id)) ++run.bookingsAdded;
+    }
+    return run;
 }
 
 }  // namespace vd
