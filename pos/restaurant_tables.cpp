@@ -1,0 +1,586 @@
+#include "pos/restaurant_tables.h"
+
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "ledger/vat_split.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace vd {
+
+namespace {
+
+const QString kTables = QStringLiteral("tables");
+const QString kLines = QStringLiteral("TableList");
+const QString kClients = QStringLiteral("TableClients");
+const QString kDelProd = QStringLiteral("DelProd");
+
+RestaurantTable tableOf(const QVariantMap& r) {
+    RestaurantTable t;
+    t.id = valueOf(r, QStringLiteral("ID")).toInt();
+    t.pos = valueOf(r, QStringLiteral("POS")).toInt();
+    t.name = valueOf(r, QStringLiteral("Name")).toString();
+    t.number = valueOf(r, QStringLiteral("Number")).toInt();
+    t.lockFirst = valueOf(r, QStringLiteral("LockFirst")).toBool();
+    const QVariant opened = valueOf(r, QStringLiteral("OpenedAmount"));
+    if (!opened.isNull()) t.openedAmount = Money::fromVariant(opened);
+    t.startDate = valueOf(r, QStringLiteral("Startdate")).toDate();
+    t.startTime = valueOf(r, QStringLiteral("StartTime")).toTime();
+    t.ticket = valueOf(r, QStringLiteral("Ticket")).toBool();
+    t.cliNum = valueOf(r, QStringLiteral("CliNum")).toInt();
+    t.takeAway = valueOf(r, QStringLiteral("TakeAway")).toBool();
+    t.takeAwayVat = valueOf(r, QStringLiteral("TakeAwayVAT")).toDouble();
+    t.floor = valueOf(r, QStringLiteral("Floor")).toInt();
+    t.guest = valueOf(r, QStringLiteral("Guest")).toBool();
+    t.lighting = valueOf(r, QStringLiteral("Lighting")).toInt();
+    t.minuteProduct = valueOf(r, QStringLiteral("MinuteProduct")).toInt();
+    t.memberNo = valueOf(r, QStringLiteral("MEMBERNO")).toInt();
+    t.clockRunning = valueOf(r, QStringLiteral("MEMBER")).toBool();
+    return t;
+}
+
+TableLine lineOf(const QVariantMap& r) {
+    TableLine l;
+    l.id = valueOf(r, QStringLiteral("ID")).toInt();
+    l.pos = valueOf(r, QStringLiteral("Pos")).toInt();
+    l.tableNo = valueOf(r, QStringLiteral("TableNo")).toInt();
+    l.productsNo = valueOf(r, QStringLiteral("ProductsNo")).toInt();
+    l.productName = valueOf(r, QStringLiteral("ProductName")).toString();
+    l.amount = valueOf(r, QStringLiteral("Amount")).toDouble();
+    l.priceExclVat = Money::fromVariant(valueOf(r, QStringLiteral("PriceExclVAT")));
+    l.vatPercent = valueOf(r, QStringLiteral("VATproc")).toDouble();
+    l.vat = Money::fromVariant(valueOf(r, QStringLiteral("VAT")));
+    l.priceInclVat = Money::fromVariant(valueOf(r, QStringLiteral("PriceInclVAT")));
+    l.price = Money::fromVariant(valueOf(r, QStringLiteral("Price")));
+    l.waiterId = valueOf(r, QStringLiteral("WaiterID")).toInt();
+    l.printed = valueOf(r, QStringLiteral("Printed")).toBool();
+    l.dish = valueOf(r, QStringLiteral("Dish")).toBool();
+    l.printed1 = valueOf(r, QStringLiteral("Printed1")).toBool();
+    l.kitchenGroup = valueOf(r, QStringLiteral("KitchenGroup")).toInt();
+    l.pType = valueOf(r, QStringLiteral("PType")).toInt();
+    l.stamp = valueOf(r, QStringLiteral("Stamp")).toDateTime();
+    l.clientId = valueOf(r, QStringLiteral("ClientID")).toInt();
+    return l;
+}
+
+// The table row, locked until the transaction ends: every change of a table and its lines
+// takes it first, so that changes of one table from several desks run one after the other.
+std::optional<RestaurantTable> lockTable(TData& data, int tableId) {
+    const std::optional<QVariantMap> row = lockStoredRow(data, kTables, QStringLiteral("ID = ?"), {tableId});
+    if (!row) return std::nullopt;
+    return tableOf(*row);
+}
+
+// OpenedAmount := the sum of the table's lines; a table without lines keeps an empty bill
+// empty (and a bill that was open stays open at 0.00 until it is freed).
+void syncOpenedAmount(TData& data, int tableId) {
+    execSql(data.database(),
+            QStringLiteral("UPDATE tables SET OpenedAmount = CASE WHEN EXISTS (SELECT 1 FROM TableList WHERE TableNo = ?) "
+                           "THEN (SELECT ROUND(SUM(PriceInclVAT), 2) FROM TableList WHERE TableNo = ?) "
+                           "WHEN OpenedAmount IS NULL THEN NULL ELSE 0 END WHERE ID = ?"),
+            {tableId, tableId, tableId});
+}
+
+bool tableHasLines(TData& data, int tableId) {
+    return scalar(data.database(), data.dialect().limit(QStringLiteral("SELECT ID FROM TableList WHERE TableNo = ?"), 1), {tableId})
+        .isValid();
+}
+
+// A table whose last line went: a guest table is deleted, any other has its bill, start,
+// client and clock emptied (a running clock is left to run: its time is still to be charged).
+// True when it was freed.
+bool freeWhenEmpty(TData& data, const RestaurantTable& t) {
+    if (tableHasLines(data, t.id)) return false;
+    if (!t.guest && t.clockRunning) return false;
+    if (t.guest) {
+        deleteRows(data, kClients, QStringLiteral("TableNo = ?"), {t.id});
+        deleteRows(data, kTables, QStringLiteral("ID = ?"), {t.id});
+    } else {
+        updateRows(data, kTables,
+                   {{QStringLiteral("OpenedAmount"), QVariant()}, {QStringLiteral("Startdate"), QVariant()},
+                    {QStringLiteral("StartTime"), QVariant()}, {QStringLiteral("CliNum"), QVariant()},
+                    {QStringLiteral("MEMBER"), false}},
+                   QStringLiteral("ID = ?"), {t.id});
+    }
+    return true;
+}
+
+void notifyTables(TData& data) {
+    data.notifyChanged(kTables);
+    data.notifyChanged(kLines);
+}
+
+Money unitOf(Money total, double qty) {
+    if (std::abs(qty) < 1e-9) return RoundToCents(total);
+    return RoundToCents(total.times(1.0 / qty));
+}
+
+QVariantMap lineRow(const RestaurantTable& t, int waiterId, const QDateTime& stamp) {
+    return {{QStringLiteral("Pos"), t.pos},          {QStringLiteral("TableNo"), t.id},
+            {QStringLiteral("WaiterID"), waiterId},  {QStringLiteral("Printed"), false},
+            {QStringLiteral("Printed1"), false},     {QStringLiteral("Stamp"), stamp}};
+}
+
+void setAmounts(QVariantMap& row, Money total, Money unit, double vatPercent, const std::optional<Money>& excl) {
+    InclVatSplit split = SplitInclVat(total, vatPercent);
+    if (excl) split = {RoundToCents(*excl), split.incl - RoundToCents(*excl), split.incl};
+    row.insert(QStringLiteral("PriceInclVAT"), split.incl.toVariant());
+    row.insert(QStringLiteral("PriceExclVAT"), split.excl.toVariant());
+    row.insert(QStringLiteral("VAT"), split.vat.toVariant());
+    row.insert(QStringLiteral("VATproc"), vatPercent);
+    row.insert(QStringLiteral("Price"), unit.toVariant());
+}
+
+// The start, client and printed bill of a table whose bill opens with these lines.
+QVariantMap openingOf(const RestaurantTable& t, int clientNo, const QDateTime& at) {
+    QVariantMap change;
+    if (!t.clockRunning) {
+        change.insert(QStringLiteral("Startdate"), at.date());
+        change.insert(QStringLiteral("StartTime"), at.time());
+    }
+    if (!(t.guest && !t.clockRunning)) change.insert(QStringLiteral("CliNum"), clientNo);
+    return change;
+}
+
+}  // namespace
+
+// ---- reading ------------------------------------------------------------------------------
+
+std::optional<RestaurantTable> ReadTable(const TData& data, int tableId) {
+    const std::vector<QVariantMap> rows = selectRows(data, kTables, QStringLiteral("ID = ?"), {tableId});
+    if (rows.empty()) return std::nullopt;
+    return tableOf(rows.front());
+}
+
+std::vector<TableLine> ReadTableLines(const TData& data, int tableId) {
+    std::vector<TableLine> out;
+    for (const QVariantMap& r : selectRows(data, kLines, QStringLiteral("TableNo = ?"), {tableId}, QStringLiteral("ID")))
+        out.push_back(lineOf(r));
+    return out;
+}
+
+std::vector<TableLine> ReadTableLinesById(const TData& data, const std::vector<int>& lineIds) {
+    std::vector<TableLine> out;
+    if (lineIds.empty()) return out;
+    const QString where = QStringLiteral("ID IN (SELECT n FROM %1 x)").arg(data.dialect().numberList());
+    for (const QVariantMap& r : selectRows(data, kLines, where, {Dialect::numberListValue(lineIds)}, QStringLiteral("ID")))
+        out.push_back(lineOf(r));
+    return out;
+}
+
+std::vector<TableListEntry> ReadTableList(const TData& data, int pos) {
+    std::vector<TableListEntry> out;
+    std::map<int, size_t> at;
+    for (const QVariantMap& r : selectRows(data, kTables, QStringLiteral("POS = ?"), {pos}, QStringLiteral("Number, ID"))) {
+        at[valueOf(r, QStringLiteral("ID")).toInt()] = out.size();
+        out.push_back({tableOf(r), 0, Money()});
+    }
+    if (out.empty()) return out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT l.TableNo, COUNT(*), SUM(l.PriceInclVAT) FROM TableList l JOIN tables t ON t.ID = l.TableNo "
+                                         "WHERE t.POS = ? GROUP BY l.TableNo"),
+                          {pos});
+    while (q.next()) {
+        const auto it = at.find(q.value(0).toInt());
+        if (it == at.end()) continue;
+        out[it->second].lineCount = q.value(1).toInt();
+        out[it->second].linesTotal = RoundToCents(Money::fromVariant(q.value(2)));
+    }
+    return out;
+}
+
+std::optional<int> FindClientTable(const TData& data, int pos, int clientNo, bool* byCliNum) {
+    if (byCliNum) *byCliNum = false;
+    if (clientNo <= 0) return std::nullopt;
+    const QSqlDatabase db = data.database();
+    QVariant id = scalar(db, QStringLiteral("SELECT MIN(ID) FROM tables WHERE POS = ? AND CliNum = ?"), {pos, clientNo});
+    if (!id.isNull()) {
+        if (byCliNum) *byCliNum = true;
+        return id.toInt();
+    }
+    id = scalar(db, QStringLiteral("SELECT MIN(ID) FROM tables WHERE POS = ? AND MEMBERNO = ?"), {pos, clientNo});
+    if (!id.isNull()) return id.toInt();
+    return std::nullopt;
+}
+
+// ---- the hand-over of a sale ----------------------------------------------------------------
+
+TableHandOverResult MoveSaleLinesToTable(TData& data, const TableHandOver& h) {
+    TableHandOverResult result;
+    result.stamp = h.stamp.isValid() ? h.stamp : QDateTime::currentDateTime();
+    if (h.lines.empty()) return result;
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    const std::optional<RestaurantTable> t = lockTable(data, h.tableId);
+    if (!t) throw DbError(QStringLiteral("restaurant table %1 no longer exists").arg(h.tableId));
+
+    // The first waiter's lock, under the table's lock: a waiter below level 3 adds only to a
+    // table whose first line is his own.
+    QSqlQuery first = execSql(db, data.dialect().limit(QStringLiteral("SELECT WaiterID FROM TableList WHERE TableNo = ? ORDER BY ID"), 1),
+                              {h.tableId});
+    const bool hadLines = first.next();
+    if (hadLines && t->lockFirst && h.waiterLevel < 3 && first.value(0).toInt() != h.waiterNo) {
+        result.message = kMsgTableOtherWaiter;
+        return result;
+    }
+
+    // Add-on-group products follow the course of the line before them.
+    std::vector<int> ids;
+    for (const OrderLineInput& l : h.lines)
+        if (l.ProductsNo > 0) ids.push_back(l.ProductsNo);
+    std::map<int, bool> addOn;
+    if (!ids.empty()) {
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, AddOnGroup FROM Products WHERE ID IN (SELECT n FROM %1 x)").arg(data.dialect().numberList()),
+                              {Dialect::numberListValue(ids)});
+        while (q.next()) addOn[q.value(0).toInt()] = q.value(1).toBool();
+    }
+
+    std::vector<QVariantMap> rows;
+    int course = 0;
+    for (const OrderLineInput& l : h.lines) {
+        QVariantMap row = lineRow(*t, h.waiterNo, result.stamp);
+        const auto a = addOn.find(l.ProductsNo);
+        if (a == addOn.end() || !a->second) course = l.KitchenGroup;
+        row.insert(QStringLiteral("ProductsNo"), l.ProductsNo);
+        row.insert(QStringLiteral("ProductName"), l.ProductName.left(48));
+        row.insert(QStringLiteral("Dish"), l.Dish);
+        row.insert(QStringLiteral("KitchenGroup"), course);
+        row.insert(QStringLiteral("Amount"), l.Amount);
+        row.insert(QStringLiteral("PType"), 0);
+        const Money total = RoundToCents(l.PriceInclVAT);
+        const double vat = t->takeAway ? t->takeAwayVat : l.VATproc;
+        setAmounts(row, total, l.Price.isZero() ? unitOf(total, l.Amount) : RoundToCents(l.Price), vat,
+                   t->takeAway ? std::nullopt : l.PriceExclVAT);
+        result.total += total;
+        rows.push_back(std::move(row));
+    }
+    for (const QVariant& id : insertRows(data, kLines, rows)) result.lineIds.push_back(id.toInt());
+
+    QVariantMap change;
+    if (!hadLines || !t->openedAmount) change = openingOf(*t, h.clientNo, result.stamp);
+    change.insert(QStringLiteral("Ticket"), false);
+    change.insert(QStringLiteral("OpenedAmount"), 0);
+    updateRows(data, kTables, change, QStringLiteral("ID = ?"), {h.tableId});
+    syncOpenedAmount(data, h.tableId);
+    tx.commit();
+    notifyTables(data);
+    return result;
+}
+
+// ---- single lines -------------------------------------------------------------------------
+
+int AddTableLine(TData& data, int tableId, const NewTableLine& line) {
+    Transaction tx(data.database());
+    const std::optional<RestaurantTable> t = lockTable(data, tableId);
+    if (!t) throw DbError(QStringLiteral("restaurant table %1 no longer exists").arg(tableId));
+    const QDateTime stamp = line.stamp.isValid() ? line.stamp : QDateTime::currentDateTime();
+    QVariantMap row = lineRow(*t, line.waiterId, stamp);
+    row.insert(QStringLiteral("ProductsNo"), line.productsNo);
+    row.insert(QStringLiteral("ProductName"), line.productName.left(48));
+    row.insert(QStringLiteral("Dish"), line.dish);
+    row.insert(QStringLiteral("KitchenGroup"), line.kitchenGroup);
+    row.insert(QStringLiteral("Amount"), line.amount);
+    row.insert(QStringLiteral("PType"), line.pType);
+    row.insert(QStringLiteral("ClientID"), line.clientId);
+    const Money total = RoundToCents(line.priceInclVat);
+    setAmounts(row, total, line.price.isZero() ? unitOf(total, line.amount) : RoundToCents(line.price), line.vatPercent, line.priceExclVat);
+    const int id = insertRow(data, kLines, row).toInt();
+    updateRows(data, kTables, {{QStringLiteral("Ticket"), false}, {QStringLiteral("OpenedAmount"), 0}}, QStringLiteral("ID = ?"), {tableId});
+    syncOpenedAmount(data, tableId);
+    tx.commit();
+    notifyTables(data);
+    return id;
+}
+
+bool DeleteTableLine(TData& data, int lineId, const QString& waiterName) {
+    Transaction tx(data.database());
+    const QVariant tableNo = scalar(data.database(), QStringLiteral("SELECT TableNo FROM TableList WHERE ID = ?"), {lineId});
+    if (!tableNo.isValid() || tableNo.isNull()) return false;
+    const std::optional<RestaurantTable> t = lockTable(data, tableNo.toInt());
+    const std::vector<QVariantMap> rows = selectRows(data, kLines, QStringLiteral("ID = ?"), {lineId});
+    if (rows.empty()) return false;
+    const TableLine l = lineOf(rows.front());
+    const QDateTime now = QDateTime::currentDateTime();
+    insertRow(data, kDelProd,
+              {{QStringLiteral("POS"), t ? t->pos : l.pos}, {QStringLiteral("Table"), l.tableNo}, {QStringLiteral("WaiterID"), l.waiterId},
+               {QStringLiteral("WaiterName"), waiterName.left(32)}, {QStringLiteral("DDate"), now.date()}, {QStringLiteral("DTime"), now.time()},
+               {QStringLiteral("ProductName"), l.productName.left(48)}, {QStringLiteral("Amount"), int(std::lround(l.amount))},
+               {QStringLiteral("Price"), l.priceInclVat.toVariant()}, {QStringLiteral("Moment"), t ? t->ticket : false}});
+    deleteRows(data, kLines, QStringLiteral("ID = ?"), {lineId});
+    if (t) {
+        syncOpenedAmount(data, t->id);
+        if (t->guest) freeWhenEmpty(data, *t);
+    }
+    tx.commit();
+    notifyTables(data);
+    return true;
+}
+
+ClaimedTableLines ClaimTableLinesForPayment(TData& data, int tableId, const std::vector<int>& lineIds) {
+    ClaimedTableLines out;
+    Transaction tx(data.database());
+    const std::optional<RestaurantTable> t = lockTable(data, tableId);
+    if (!t || lineIds.empty()) {
+        tx.commit();
+        return out;
+    }
+    const QString list = data.dialect().numberList();
+    const QVariant value = Dialect::numberListValue(lineIds);
+    out.total = RoundToCents(Money::fromVariant(scalar(
+        data.database(), QStringLiteral("SELECT SUM(PriceInclVAT) FROM TableList WHERE TableNo = ? AND ID IN (SELECT n FROM %1 x)").arg(list),
+        {tableId, value})));
+    out.claimed = deleteRows(data, kLines, QStringLiteral("TableNo = ? AND ID IN (SELECT n FROM %1 x)").arg(list), {tableId, value});
+    syncOpenedAmount(data, tableId);
+    out.tableFreed = freeWhenEmpty(data, *t);
+    tx.commit();
+    notifyTables(data);
+    return out;
+}
+
+bool ReduceTableLineQuantity(TData& data, int lineId, double paidQty) {
+    Transaction tx(data.database());
+    const QVariant tableNo = scalar(data.database(), QStringLiteral("SELECT TableNo FROM TableList WHERE ID = ?"), {lineId});
+    if (!tableNo.isValid() || tableNo.isNull()) return false;
+    const std::optional<RestaurantTable> t = lockTable(data, tableNo.toInt());
+    const std::vector<QVariantMap> rows = selectRows(data, kLines, QStringLiteral("ID = ?"), {lineId});
+    if (rows.empty() || !t) return false;
+    const TableLine l = lineOf(rows.front());
+    if (paidQty <= 0 || l.amount + 1e-9 < paidQty) return false;
+    const double rest = l.amount - paidQty;
+    if (rest < 0.01) {
+        deleteRows(data, kLines, QStringLiteral("ID = ?"), {lineId});
+    } else {
+        // The paid part is what the payment took of the line; the rest keeps what is left of it.
+        const Money paid = RoundToCents(l.priceInclVat.times(paidQty / l.amount));
+        const InclVatSplit left = SplitInclVatLike(l.priceInclVat - paid, {l.priceExclVat, l.vat, l.priceInclVat});
+        const int n = updateRows(data, kLines,
+                                 {{QStringLiteral("Amount"), rest}, {QStringLiteral("PriceInclVAT"), left.incl.toVariant()},
+                                  {QStringLiteral("PriceExclVAT"), left.excl.toVariant()}, {QStringLiteral("VAT"), left.vat.toVariant()}},
+                                 QStringLiteral("ID = ? AND Amount = ?"), {lineId, l.amount});
+        if (n != 1) return false;
+    }
+    syncOpenedAmount(data, t->id);
+    tx.commit();
+    notifyTables(data);
+    return true;
+}
+
+bool MoveTableLine(TData& data, int lineId, int targetTableId) {
+    Transaction tx(data.database());
+    const QVariant tableNo = scalar(data.database(), QStringLiteral("SELECT TableNo FROM TableList WHERE ID = ?"), {lineId});
+    if (!tableNo.isValid() || tableNo.isNull()) return false;
+    const int source = tableNo.toInt();
+    if (source == targetTableId) return false;
+    // Both tables locked in the order of their IDs, so that two moves between them cannot wait
+    // for each other.
+    const std::optional<RestaurantTable> a = lockTable(data, std::min(source, targetTableId));
+    const std::optional<RestaurantTable> b = lockTable(data, std::max(source, targetTableId));
+    const std::optional<RestaurantTable>& src = source < targetTableId ? a : b;
+    const std::optional<RestaurantTable>& dst = source < targetTableId ? b : a;
+    if (!dst) return false;
+    const bool targetHadLines = tableHasLines(data, targetTableId);
+    const int n = updateRows(data, kLines, {{QStringLiteral("TableNo"), targetTableId}, {QStringLiteral("Pos"), dst->pos}},
+                             QStringLiteral("ID = ? AND TableNo = ?"), {lineId, source});
+    if (n != 1) return false;
+    // The line's amount goes with it; a table whose bill it opens starts now.
+    QVariantMap change{{QStringLiteral("OpenedAmount"), 0}};
+    if (!targetHadLines && !dst->clockRunning) {
+        const QDateTime now = QDateTime::currentDateTime();
+        change.insert(QStringLiteral("Startdate"), now.date());
+        change.insert(QStringLiteral("StartTime"), now.time());
+    }
+    updateRows(data, kTables, change, QStringLiteral("ID = ?"), {targetTableId});
+    syncOpenedAmount(data, targetTableId);
+    if (src) {
+        syncOpenedAmount(data, source);
+        freeWhenEmpty(data, *src);
+    }
+    tx.commit();
+    notifyTables(data);
+    return true;
+}
+
+int MoveWholeTable(TData& data, int sourceTableId, int targetTableId) {
+    if (sourceTableId == targetTableId) return 0;
+    Transaction tx(data.database());
+    const std::optional<RestaurantTable> a = lockTable(data, std::min(sourceTableId, targetTableId));
+    const std::optional<RestaurantTable> b = lockTable(data, std::max(sourceTableId, targetTableId));
+    const std::optional<RestaurantTable>& src = sourceTableId < targetTableId ? a : b;
+    const std::optional<RestaurantTable>& dst = sourceTableId < targetTableId ? b : a;
+    if (!src || !dst) return 0;
+    if (tableHasLines(data, targetTableId)) return kMsgMoveOntoTableWithLines;
+    if (!tableHasLines(data, sourceTableId)) return 0;
+    updateRows(data, kLines, {{QStringLiteral("TableNo"), targetTableId}, {QStringLiteral("Pos"), dst->pos}},
+               QStringLiteral("TableNo = ?"), {sourceTableId});
+    updateRows(data, kTables,
+               {{QStringLiteral("Startdate"), src->startDate.isValid() ? QVariant(src->startDate) : QVariant()},
+                {QStringLiteral("StartTime"), src->startTime.isValid() ? QVariant(src->startTime) : QVariant()},
+                {QStringLiteral("CliNum"), src->cliNum}, {QStringLiteral("Ticket"), src->ticket},
+                {QStringLiteral("OpenedAmount"), 0}},
+               QStringLiteral("ID = ?"), {targetTableId});
+    syncOpenedAmount(data, targetTableId);
+    freeWhenEmpty(data, *src);
+    tx.commit();
+    notifyTables(data);
+    return 0;
+}
+
+int CompressTableLines(TData& data, int tableId) {
+    Transaction tx(data.database());
+    if (!lockTable(data, tableId)) return 0;
+    const std::vector<TableLine> lines = ReadTableLines(data, tableId);
+    struct Sum {
+        size_t first = 0;
+        double amount = 0;
+        Money excl, vat, incl;
+        std::vector<int> merged;
+    };
+    std::vector<Sum> sums;
+    std::map<std::tuple<int, int, int64_t, int>, size_t> at;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TableLine& l = lines[i];
+        const auto key = std::make_tuple(l.pos, l.productsNo, l.price.raw(), l.pType);
+        const auto it = at.find(key);
+        if (it == at.end()) {
+            at[key] = sums.size();
+            sums.push_back({i, l.amount, l.priceExclVat, l.vat, l.priceInclVat, {}});
+            continue;
+        }
+        Sum& s = sums[it->second];
+        s.amount += l.amount;
+        s.excl += l.priceExclVat;
+        s.vat += l.vat;
+        s.incl += l.priceInclVat;
+        s.merged.push_back(l.id);
+    }
+    int removed = 0;
+    for (const Sum& s : sums) {
+        if (s.merged.empty()) continue;
+        updateRows(data, kLines,
+                   {{QStringLiteral("Amount"), s.amount}, {QStringLiteral("PriceExclVAT"), RoundToCents(s.excl).toVariant()},
+                    {QStringLiteral("VAT"), RoundToCents(s.vat).toVariant()}, {QStringLiteral("PriceInclVAT"), RoundToCents(s.incl).toVariant()}},
+                   QStringLiteral("ID = ?"), {lines[s.first].id});
+        removed += deleteRows(data, kLines, QStringLiteral("ID IN (SELECT n FROM %1 x)").arg(data.dialect().numberList()),
+                              {Dialect::numberListValue(s.merged)});
+    }
+    if (removed > 0) syncOpenedAmount(data, tableId);
+    tx.commit();
+    if (removed > 0) notifyTables(data);
+    return removed;
+}
+
+void MarkTableLinesPrinted(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
+    if (lineIds.empty()) return;
+    Transaction tx(data.database());
+    updateRows(data, kLines, {{kitchenTicket ? QStringLiteral("Printed") : QStringLiteral("Printed1"), true}},
+               QStringLiteral("ID IN (SELECT n FROM %1 x)").arg(data.dialect().numberList()), {Dialect::numberListValue(lineIds)});
+    tx.commit();
+    data.notifyChanged(kLines);
+}
+
+void MarkTableBillPrinted(TData& data, int tableId) {
+    Transaction tx(data.database());
+    updateRows(data, kTables, {{QStringLiteral("Ticket"), true}}, QStringLiteral("ID = ?"), {tableId});
+    tx.commit();
+    data.notifyChanged(kTables);
+}
+
+// ---- the table row ------------------------------------------------------------------------
+
+void SetTableClient(TData& data, int tableId, int clientNo) {
+    Transaction tx(data.database());
+    if (!lockTable(data, tableId)) return;
+    updateRows(data, kTables, {{QStringLiteral("CliNum"), clientNo}}, QStringLiteral("ID = ?"), {tableId});
+    tx.commit();
+    data.notifyChanged(kTables);
+}
+
+void SetTableClock(TData& data, int tableId, bool running, const QDateTime& at) {
+    Transaction tx(data.database());
+    if (!lockTable(data, tableId)) return;
+    updateRows(data, kTables, {{QStringLiteral("MEMBER"), running}, {QStringLiteral("Startdate"), at.date()}, {QStringLiteral("StartTime"), at.time()}},
+               QStringLiteral("ID = ?"), {tableId});
+    tx.commit();
+    data.notifyChanged(kTables);
+}
+
+void FreeTable(TData& data, int tableId) {
+    Transaction tx(data.database());
+    const std::optional<RestaurantTable> t = lockTable(data, tableId);
+    if (!t) return;
+    if (!freeWhenEmpty(data, *t)) {
+        // Lines left (a part paid): the bill starts afresh but still carries them.
+        updateRows(data, kTables,
+                   {{QStringLiteral("Startdate"), QVariant()}, {QStringLiteral("StartTime"), QVariant()},
+                    {QStringLiteral("CliNum"), QVariant()}, {QStringLiteral("MEMBER"), false}, {QStringLiteral("OpenedAmount"), 0}},
+                   QStringLiteral("ID = ?"), {tableId});
+        syncOpenedAmount(data, tableId);
+    }
+    tx.commit();
+    notifyTables(data);
+}
+
+int CreateGuestTable(TData& data, const NewGuestTable& g) {
+    Transaction tx(data.database());
+    const int id = insertRow(data, kTables,
+                             {{QStringLiteral("LockFirst"), false}, {QStringLiteral("TakeAway"), false}, {QStringLiteral("Guest"), true},
+                              {QStringLiteral("POS"), g.pos}, {QStringLiteral("Floor"), g.floor}, {QStringLiteral("Name"), g.name.left(40)},
+                              {QStringLiteral("CliNum"), g.cliNum}, {QStringLiteral("MEMBERNO"), g.memberNo}, {QStringLiteral("MEMBER"), false}})
+                       .toInt();
+    tx.commit();
+    data.notifyChanged(kTables);
+    return id;
+}
+
+void AddTableClient(TData& data, int tableId, int clientId) {
+    Transaction tx(data.database());
+    insertRow(data, kClients, {{QStringLiteral("TableNo"), tableId}, {QStringLiteral("ClientID"), clientId}});
+    tx.commit();
+    data.notifyChanged(kClients);
+}
+
+void RemoveTableClients(TData& data, int tableId) {
+    Transaction tx(data.database());
+    deleteRows(data, kClients, QStringLiteral("TableNo = ?"), {tableId});
+    tx.commit();
+    data.notifyChanged(kClients);
+}
+
+// ---- the deleted-line log ----------------------------------------------------------------
+
+std::vector<DeletedTableLine> ReadDeletedTableLines(const TData& data, const QDate& day, int waiterNo) {
+    std::vector<DeletedTableLine> out;
+    QString where = QStringLiteral("DDate = ?");
+    QVariantList params{day};
+    if (waiterNo > 0) {
+        where += QStringLiteral(" AND WaiterID = ?");
+        params << waiterNo;
+    }
+    std::map<int, int> numbers;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT t.ID, t.Number FROM tables t WHERE t.ID IN (SELECT d.\"table\" FROM DelProd d WHERE d.DDate = ?)"), {day});
+    while (q.next()) numbers[q.value(0).toInt()] = q.value(1).toInt();
+    for (const QVariantMap& r : selectRows(data, kDelProd, where, params, QStringLiteral("DTime DESC, ID DESC"))) {
+        DeletedTableLine d;
+        d.id = valueOf(r, QStringLiteral("ID")).toInt();
+        d.pos = valueOf(r, QStringLiteral("POS")).toInt();
+        d.table = valueOf(r, QStringLiteral("Table")).toInt();
+        const auto it = numbers.find(d.table);
+        d.tableNumber = it == numbers.end() ? 0 : it->second;
+        d.waiterId = valueOf(r, QStringLiteral("WaiterID")).toInt();
+        d.waiterName = valueOf(r, QStringLiteral("WaiterName")).toString();
+        d.date = valueOf(r, QStringLiteral("DDate")).toDate();
+        d.time = valueOf(r, QStringLiteral("DTime")).toTime();
+        d.productName = valueOf(r, QStringLiteral("ProductName")).toString();
+        d.amount = valueOf(r, QStringLiteral("Amount")).toInt();
+        d.price = Money::fromVariant(valueOf(r, QStringLiteral("Price")));
+        d.moment = valueOf(r, QStringLiteral("Moment")).toBool();
+        out.push_back(d);
+    }
+    return out;
+}
+
+}  // namespace vd

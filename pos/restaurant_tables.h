@@ -1,0 +1,234 @@
+#pragma once
+// The restaurant tables of a point of sale: the one write path of `tables`, `TableList`,
+// `TableClients` and the deleted-line log `DelProd`. Every change of a table locks its row
+// (the first statement of its transaction), so that two desks, a handheld and the payment
+// screen changing one table queue up instead of losing a line, and every change keeps the
+// table's `OpenedAmount` equal to the sum of its lines' `PriceInclVAT`. Each function opens a
+// Transaction guard, which joins the caller's transaction when one is open.
+#include "core/base/money.h"
+#include "ledger/orders.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+// Refusals and questions of the table screen.
+inline constexpr int kMsgTableOtherWaiter = 54;        // the table is locked to its first waiter
+inline constexpr int kMsgClientHasTable = 147;         // the client has a table of his own
+inline constexpr int kMsgPutClientOnTable = 148;       // the table has lines: give it the client?
+inline constexpr int kMsgTableOfOtherClient = 232;     // the table belongs to another client
+inline constexpr int kMsgMoveOntoTableWithLines = 149; // a whole table onto one with lines
+inline constexpr int kMsgCompressTable = 252;          // merge equal lines?
+
+// A row of `tables`.
+struct RestaurantTable {
+    int id = 0;
+    int pos = 0;
+    QString name;
+    int number = 0;
+    bool lockFirst = false;
+    std::optional<Money> openedAmount;  // empty: no open bill
+    QDate startDate;
+    QTime startTime;
+    bool ticket = false;        // the bill has been printed
+    int cliNum = 0;             // member or day-visitor number; 0 none
+    bool takeAway = false;
+    double takeAwayVat = 0;
+    int floor = 0;
+    bool guest = false;
+    int lighting = 0;           // TCPIPRelay ID switched with the clock
+    int minuteProduct = 0;      // 0: no table clock
+    int memberNo = 0;           // a guest table's member
+    bool clockRunning = false;  // MEMBER
+};
+
+// A row of `TableList`.
+struct TableLine {
+    int id = 0;
+    int pos = 0;
+    int tableNo = 0;
+    int productsNo = 0;         // product; the booking line for PType 5
+    QString productName;
+    double amount = 0;
+    Money priceExclVat;
+    double vatPercent = 0;
+    Money vat;
+    Money priceInclVat;         // line total
+    Money price;                // unit price incl. VAT
+    int waiterId = 0;
+    bool printed = false;       // on a kitchen ticket
+    bool dish = false;
+    bool printed1 = false;      // on a table-order ticket
+    int kitchenGroup = 0;
+    int pType = 0;
+    QDateTime stamp;
+    int clientId = 0;           // Members.IDMethod (member tables)
+};
+
+// One row of the table list: the table with its lines' count and sum.
+struct TableListEntry {
+    RestaurantTable table;
+    int lineCount = 0;
+    Money linesTotal;
+};
+
+// ---- reading ------------------------------------------------------------------------------
+
+std::optional<RestaurantTable> ReadTable(const TData& data, int tableId);
+// The table's lines in the order they were written (ID).
+std::vector<TableLine> ReadTableLines(const TData& data, int tableId);
+// The lines of these IDs that still exist, in ID order.
+std::vector<TableLine> ReadTableLinesById(const TData& data, const std::vector<int>& lineIds);
+// The tables of a point of sale, by number, each with its lines' count and sum: a fixed number
+// of statements however many tables there are.
+std::vector<TableListEntry> ReadTableList(const TData& data, int pos);
+// The table of a client on a point of sale (CliNum, else MEMBERNO); `byCliNum` tells which.
+std::optional<int> FindClientTable(const TData& data, int pos, int clientNo, bool* byCliNum = nullptr);
+
+// ---- the hand-over of a sale ----------------------------------------------------------------
+
+// A sale handed over to a table: its lines as the register charged them (`PriceOrderLines`:
+// the discount line left out and spread over the lines so that they add up to the sale's
+// total). The catalogue gives the add-on group flag: an add-on-group product takes the kitchen
+// group of the line before it.
+struct TableHandOver {
+    int tableId = 0;
+    int waiterNo = 0;           // WaiterID of the lines
+    int waiterLevel = 0;        // the waiter's AccessLevel (the waiter lock: 3 and above add)
+    int clientNo = 0;           // the table's client when the table had no lines
+    std::vector<OrderLineInput> lines;
+    QDateTime stamp;            // empty: now
+};
+
+struct TableHandOverResult {
+    int message = 0;            // 0 done; kMsgTableOtherWaiter refused (nothing written)
+    std::vector<int> lineIds;   // the lines written, in order
+    Money total;                // their sum
+    QDateTime stamp;
+    bool ok() const { return message == 0; }
+};
+
+// Writes the lines onto the table in one transaction with one Stamp: the table row is locked
+// first and the waiter lock checked under it; each line is stored as charged (a take-away
+// table's lines at its TakeAwayVAT, the VAT split by the one split), `OpenedAmount` raised by
+// their sum; a table that had no lines gets its start (unless its clock runs), its client
+// (unless a guest table without a running clock) and its `Ticket` cleared. Throws DbError
+// (nothing written) when a statement fails. The tickets are printed after it returns.
+TableHandOverResult MoveSaleLinesToTable(TData& data, const TableHandOver& handOver);
+
+// ---- single lines -------------------------------------------------------------------------
+
+// One line written onto a table outside a hand-over (the clock's time line, a guest line).
+struct NewTableLine {
+    int productsNo = 0;
+    QString productName;
+    double amount = 1;
+    Money priceInclVat;         // line total
+    Money price;                // unit price; empty: the line total over the quantity
+    double vatPercent = 0;
+    std::optional<Money> priceExclVat;  // the product's own part without VAT; empty: split
+    int waiterId = 0;
+    bool dish = false;
+    int kitchenGroup = 0;
+    int pType = 0;
+    int clientId = 0;
+    QDateTime stamp;            // empty: now
+};
+// Adds the line, raising `OpenedAmount` (an empty one becomes the line's total), inside the
+// caller's transaction when one is open. The line's ID.
+int AddTableLine(TData& data, int tableId, const NewTableLine& line);
+
+// Deletes the line from its table, logged in `DelProd` (Moment = the table's Ticket flag,
+// WaiterName = who works the screen); `OpenedAmount` drops by it; a guest table left without
+// lines goes. False when the line no longer exists.
+bool DeleteTableLine(TData& data, int lineId, const QString& waiterName);
+
+// What claiming the paid lines did.
+struct ClaimedTableLines {
+    int claimed = 0;            // rows deleted
+    Money total;                // their PriceInclVAT
+    bool tableFreed = false;    // no lines left: the table is free (a guest table deleted)
+};
+// For a payment, inside the caller's (the booking's) transaction: deletes the given lines of
+// the table that are still there (rows affected), lowers `OpenedAmount` to the remaining lines'
+// sum, frees a table with no lines left and deletes a guest table. The caller compares
+// `claimed` with what it books and rolls back when another desk took a line first.
+ClaimedTableLines ClaimTableLinesForPayment(TData& data, int tableId, const std::vector<int>& lineIds);
+
+// A part of a line paid: its quantity drops by `paidQty` and its amounts by their share (the
+// rest keeps the line's unit price and VAT rate); `OpenedAmount` follows. The line must still
+// hold at least `paidQty` (a conditional update): false, nothing written, when it does not.
+// A line left below 0.01 is deleted.
+bool ReduceTableLineQuantity(TData& data, int lineId, double paidQty);
+
+// Moves one line to another table of the point of sale; its amount goes with it (both tables'
+// `OpenedAmount` follow; the target's bill opens when it had none). False when the line or the
+// target is gone.
+bool MoveTableLine(TData& data, int lineId, int targetTableId);
+// Moves every line of a table onto a table without lines, with its start, client and
+// `OpenedAmount`; the source is freed (a guest source deleted). kMsgMoveOntoTableWithLines
+// (nothing moved) when the target has lines; 0 when done or when the source had no lines.
+int MoveWholeTable(TData& data, int sourceTableId, int targetTableId);
+// Merges the lines of equal product and unit price into the first of them (quantities and
+// amounts added; its waiter, stamp, dish, print flags and course kept). The lines removed.
+int CompressTableLines(TData& data, int tableId);
+
+// Marks lines as printed on the kitchen ticket (`Printed`) or the table-order ticket
+// (`Printed1`), once the printer took the job.
+void MarkTableLinesPrinted(TData& data, const std::vector<int>& lineIds, bool kitchenTicket);
+// The table bill was printed (`Ticket`).
+void MarkTableBillPrinted(TData& data, int tableId);
+
+// ---- the table row ------------------------------------------------------------------------
+
+// The table's client (CliNum), as the table screen sets it before a hand-over.
+void SetTableClient(TData& data, int tableId, int clientNo);
+// The clock: `MEMBER` := running, StartTime / Startdate := `at`. The time line is written
+// before by AddTableLine.
+void SetTableClock(TData& data, int tableId, bool running, const QDateTime& at);
+// Frees the table after its bill was paid: OpenedAmount, start and client emptied, the clock
+// stopped; a guest table is deleted when it has no lines left, and a table that still has lines
+// keeps OpenedAmount at their sum.
+void FreeTable(TData& data, int tableId);
+
+// A guest table of the point of sale (LockFirst and TakeAway off, Guest on). Its ID.
+struct NewGuestTable {
+    int pos = 0;
+    int floor = 0;
+    QString name;
+    int cliNum = 0;
+    int memberNo = 0;
+};
+int CreateGuestTable(TData& data, const NewGuestTable& table);
+
+// The members seated at a table (member tables screen).
+void AddTableClient(TData& data, int tableId, int clientId);
+void RemoveTableClients(TData& data, int tableId);
+
+// ---- the deleted-line log ----------------------------------------------------------------
+
+struct DeletedTableLine {
+    int id = 0;
+    int pos = 0;
+    int table = 0;
+    int tableNumber = 0;        // 0 when the table no longer exists
+    int waiterId = 0;
+    QString waiterName;
+    QDate date;
+    QTime time;
+    QString productName;
+    int amount = 0;
+    Money price;
+    bool moment = false;        // the bill had been printed
+};
+// The lines deleted on `day`, newest first; `waiterNo` > 0: only that waiter's lines.
+std::vector<DeletedTableLine> ReadDeletedTableLines(const TData& data, const QDate& day, int waiterNo);
+
+}  // namespace vd
