@@ -13,6 +13,7 @@
 #include "pos/restaurant_tables.h"
 
 #include <QDateTime>
+#include <map>
 
 namespace vd {
 
@@ -49,6 +50,37 @@ std::vector<SeatedMember> ReadSeatedMembers(const TData& data, int tableId) {
         if (m.name.isEmpty()) m.name = QString::number(m.clientIdMethod);
         out.push_back(std::move(m));
     }
+    return out;
+}
+
+std::vector<MemberTableRow> ReadMemberTables(const TData& data, int pos) {
+    std::vector<MemberTableRow> out;
+    std::map<int, int> colors;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT L.TableNo, U.Color FROM TableList L JOIN Users U ON U.Number = L.WaiterID "
+                                         "WHERE L.ID IN (SELECT MIN(F.ID) FROM TableList F JOIN tables T ON T.ID = F.TableNo "
+                                         "WHERE T.POS = ? GROUP BY F.TableNo) AND U.Color IS NOT NULL"),
+                          {pos});
+    while (q.next()) colors[q.value(0).toInt()] = q.value(1).toInt();
+    for (const TableListEntry& e : ReadTableList(data, pos)) {
+        MemberTableRow r;
+        r.id = e.table.id;
+        r.number = e.table.number;
+        r.name = e.table.name;
+        r.lineCount = e.lineCount;
+        if (const auto c = colors.find(r.id); c != colors.end() && e.lineCount > 0) r.waiterColor = c->second;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::vector<MemberLine> ReadMemberLines(const TData& data, int tableId, int clientIdMethod) {
+    std::vector<MemberLine> out;
+    if (clientIdMethod <= 0) return out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ID, ProductName, Amount, PriceInclVAT FROM TableList WHERE TableNo = ? AND ClientID = ? ORDER BY ID"),
+                          {tableId, clientIdMethod});
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble(), Money::fromVariant(q.value(3))});
     return out;
 }
 

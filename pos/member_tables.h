@@ -39,6 +39,28 @@ struct SeatedMember {
 };
 std::vector<SeatedMember> ReadSeatedMembers(const TData& data, int tableId);
 
+// One table of the point of sale as the member tables screen lists it: the colour (a Windows
+// colour value) of the waiter who wrote its first line, none for a table without lines or a
+// waiter without colour.
+struct MemberTableRow {
+    int id = 0;
+    int number = 0;
+    QString name;
+    int lineCount = 0;
+    std::optional<int> waiterColor;
+};
+// The tables of the point of sale by number, in a fixed number of statements.
+std::vector<MemberTableRow> ReadMemberTables(const TData& data, int pos);
+
+// One of a member's lines on a table.
+struct MemberLine {
+    int id = 0;
+    QString productName;
+    double amount = 0;
+    Money priceInclVat;
+};
+std::vector<MemberLine> ReadMemberLines(const TData& data, int tableId, int clientIdMethod);
+
 // Seats the member at the table unless he sits there already. True when he was seated now.
 bool SeatMemberAtTable(TData& data, int tableId, int clientIdMethod);
 
