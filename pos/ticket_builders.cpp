@@ -9,6 +9,7 @@
 #include "core/texts/lookups.h"
 #include "ledger/orders.h"
 #include "ledger/vat_split.h"
+#include "pos/restaurant_tickets.h"
 
 #include <QLocale>
 #include <QTime>
@@ -613,6 +614,63 @@ TicketLayout BuildInscriptionReceipt(const TData& data, const InscriptionReceipt
         std::map<double, VatSum> sums;
         for (const InscriptionVatRow& r : vatRows) sums[r.vatPercent] = {r.excl, r.vat, r.incl};
         t.bands.push_back(vatBand(sums));
+    }
+    addPaidBy(t, pay);
+    addClubCard(t, data, pay, ctx.currentMember);
+    addChangeLineOnly(t, pay);
+    addTexts(t);
+    return t;
+}
+
+// The table bill shares the cash ticket's bands.
+TicketLayout BuildTableCheck(const TData& data, const std::vector<TableLine>& tableLines,
+                             const TableBillInput& input, const TicketPayState& pay, const TicketContext& ctx) {
+    std::map<int, const TableBillSelection*> selected;
+    for (const TableBillSelection& s : input.selected) selected[s.lineId] = &s;
+    TicketBand detail{QStringLiteral("detail"), {}};
+    Money total;
+    for (const TableLine& l : tableLines) {
+        // A line without a price stays off the bill.
+        if (l.price.isZero()) continue;
+        double qty = l.amount;
+        Money amount = l.priceInclVat;
+        if (input.selection) {
+            const auto it = selected.find(l.id);
+            if (it == selected.end() || it->second->quantity <= 0) continue;
+            qty = it->second->quantity;
+            amount = it->second->amount;
+        }
+        detail.lines.push_back(cellsLine({{quantity(qty), 2},
+                                          {l.productName, 5},
+                                          {money(l.price), 2, TicketAlign::Right},
+                                          {mask00(amount), 2, TicketAlign::Right}}));
+        total += amount;
+    }
+    if (detail.lines.empty()) return {};
+
+    TicketLayout t = newTicket();
+    TicketBand title{QStringLiteral("title"), {}};
+    clubLines(title, readClub(data), false);
+    const MemberFacts client = pay.open && pay.clientKnown ? readMember(data, ctx.currentMember) : MemberFacts{};
+    clientLine(title, client.found ? cap(378) + QStringLiteral(": ") + client.fullName : QString(), identification(client));
+    const Stamp stamp = bookedStamp(data, input.bookedPaymentId);
+    dateLine(title, stamp.date, stamp.time);
+    tableWaiterLine(title, input.tableName, ctx.waiterName);
+    title.lines.push_back(ruleLine());
+    t.bands.push_back(std::move(title));
+    t.bands.push_back(columnHeader({kCapTicketQuantity, kCapTicketDescription, kCapTicketPrice, kCapTicketSubtotal}, {2, 5, 2, 2}));
+    t.bands.push_back(std::move(detail));
+    t.bands.push_back(summaryBand(mask00(total)));
+    if (!input.selection) {
+        // Every line of the table, the ones without a price too.
+        std::map<double, VatSum> vat;
+        for (const TableLine& l : tableLines) {
+            VatSum& s = vat[l.vatPercent];
+            s.excl += l.priceExclVat;
+            s.vat += l.vat;
+            s.incl += l.priceInclVat;
+        }
+        if (!vat.empty()) t.bands.push_back(vatBand(vat));
     }
     addPaidBy(t, pay);
     addClubCard(t, data, pay, ctx.currentMember);

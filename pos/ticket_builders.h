@@ -11,11 +11,15 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace vd {
 
 class TData;
+
+// Prints one ticket; false when it did not print.
+using TicketSink = std::function<bool(const TicketLayout&)>;
 
 // Caption numbers of the tickets.
 inline constexpr int kCapTicketQuantity = 139;

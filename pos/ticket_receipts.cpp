@@ -4,6 +4,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "platform/ticket_printer.h"
+#include "pos/greek_receipts.h"
 #include "pos/pos_log.h"
 #include "core/letters/ticket_escpos.h"
 
@@ -49,6 +50,29 @@ int PrintSaleTicket(const TData& data, int orderNo, const TicketPayState& pay, c
     return printed;
 }
 
+TicketLayout BuildGreekReceipt(const TData& data, const PaymentScreen& s, const ReceiptSources& src) {
+    GreekReceiptContext ctx;
+    ctx.memberNo = src.currentMember;
+    switch (s.Kind) {
+    case pkReservation:
+        return BuildGreekReservationReceipt(data, s.ResID, FormatMoney(s.OrigAmount), s.BookingLineID, ctx);
+    case pkInscription:
+    case pkMembership:
+        return BuildGreekInscriptionReceipt(data, s.Kind == pkMembership, src.inscriptionId, src.membershipId,
+                                            FormatMoney(s.PaidTotal), src.bookedPaymentId, ctx);
+    case pkClubCardCredit:
+    case pkMinuteCard:
+        if (s.PayLineAmounts.isEmpty()) return {};
+        return BuildGreekClubReceipt(data, s.PayLineAmounts.first(), s.Kind == pkClubCardCredit, src.bookedPaymentId, ctx);
+    default:
+        break;
+    }
+    if (!s.OrderWritten || s.OrderNo <= 0) return {};
+    // A sale names its client only when the screen knows one.
+    if (!s.ClientKnown) ctx.memberNo = 0;
+    return BuildGreekProductReceipt(data, s.OrderNo, ctx);
+}
+
 int PrintPaymentReceipt(const TData& data, PaymentScreen& s, const ReceiptSources& src, int countryCode,
                         int numPrintTickets, const TicketSink& sink) {
     const ReceiptPlan plan = PlanReceipt(s, countryCode, numPrintTickets);
@@ -62,12 +86,22 @@ int PrintPaymentReceipt(const TData& data, PaymentScreen& s, const ReceiptSource
     switch (plan.kind) {
     case ReceiptKind::None:
         return 0;
-    case ReceiptKind::Greek:
     case ReceiptKind::Tab:
-    case ReceiptKind::Table:
-        // Printed by their own screens' tickets.
+        // Printed by the tab screens' tickets.
         qCInfo(lcPos) << "receipt not printed here:" << int(plan.kind);
         return 0;
+    case ReceiptKind::Greek:
+        t = BuildGreekReceipt(data, s, src);
+        break;
+    case ReceiptKind::Table: {
+        TableBillInput in;
+        in.tableName = s.TableName;
+        in.bookedPaymentId = src.bookedPaymentId;
+        in.selection = src.tableSelection;
+        in.selected = src.tableSelected;
+        t = BuildTableCheck(data, src.tableLines.empty() ? ReadTableLines(data, src.tableId) : src.tableLines, in, pay, ctx);
+        break;
+    }
     case ReceiptKind::Basket:
         t = BuildBasketTicket(data, src.basketLines, src.bookedPaymentId, src.basketClientName, src.tablesScreenOpen, pay, ctx);
         break;

@@ -2,6 +2,7 @@
 // Which receipt the payment screen prints, how many times, and the printing of it: the kind of
 // payment and the way it was paid choose the ticket; every ticket goes to a sink (the ticket
 // printer's ESC/POS bytes, a page printer, a preview) as its layout.
+#include "pos/restaurant_tickets.h"
 #include "pos/ticket_builders.h"
 
 #include <functional>
@@ -11,9 +12,6 @@ namespace vd {
 
 class TicketPrinter;
 struct WorkstationSettings;
-
-// Prints one ticket; false when it did not print.
-using TicketSink = std::function<bool(const TicketLayout&)>;
 
 // The sink that encodes each ticket as ESC/POS (`columns` characters a line) for `printer`.
 TicketSink EscPosTicketSink(TicketPrinter& printer, int columns = 48);
@@ -28,7 +26,7 @@ enum class ReceiptKind {
     ClubCard,      // TQRClubcardCheckFrm, money card
     MinutesCard,   // TQRClubcardCheckFrm, minutes card
     Tab,           // TQRClientCheck: printed by the tab screens
-    Table,         // TQRTableCheck: printed by the restaurant tables
+    Table,         // TQRTableCheck, the table bill
     Sale,          // TQRCheckFrm, the product sale
     Greek,         // the Greek-layout receipts (country code 15) on the default printer
 };
@@ -54,6 +52,12 @@ struct ReceiptSources {
     int inscriptionId = 0;             // the paid inscription (Kind 1)
     std::vector<int> monthlyPaymentIds;  // its selected monthly payments
     int membershipId = 0;              // the paid membership (Kind 3)
+    // The table whose bill is paid: its lines as they were before the payment took them (read
+    // from the table when empty) and, for a split payment, the selected quantities.
+    int tableId = 0;
+    std::vector<TableLine> tableLines;
+    bool tableSelection = false;
+    std::vector<TableBillSelection> tableSelected;
 };
 
 // Prints the receipt of the screen's payment (PlanReceipt) through `sink`; the tickets that
@@ -61,6 +65,11 @@ struct ReceiptSources {
 // booked (the screen's OrderNo) prints nothing.
 int PrintPaymentReceipt(const TData& data, PaymentScreen& screen, const ReceiptSources& sources, int countryCode,
                         int numPrintTickets, const TicketSink& sink);
+
+// The Greek form of the screen's payment (CountryCode 15): reservation, inscription or
+// membership, club-card or minutes-card top-up by the screen's kind, else the booked order's
+// sale. Empty when there is nothing booked to print.
+TicketLayout BuildGreekReceipt(const TData& data, const PaymentScreen& screen, const ReceiptSources& sources);
 
 // The standard ticket of a stored sale (the payments overview, the change of payment method, a
 // payment screen that books through other code): `copies` times; the tickets that printed.

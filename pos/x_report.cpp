@@ -6,6 +6,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
 #include "pos/points_of_sale.h"
+#include "pos/restaurant_tickets.h"
 #include "pos/ticket_builders.h"
 
 #include <QLocale>
@@ -580,6 +581,7 @@ TicketLayout BuildXStateTickets(const TData& data, const XStateRequest& request,
     parts.push_back(BuildSmallTotPosTicket(x, request.pos, ReadXDishCount(data, days, request.pos)));
     if (request.prodTypeInState) parts.push_back(BuildSmallProdTicket(x, request.pos));
     parts.push_back(BuildSmallTotPosTakeAwayTicket(x, request.pos));
+    parts.push_back(BuildKitchenGroupsTicket(x, request.pos));
     return ComposeXReports(parts);
 }
 

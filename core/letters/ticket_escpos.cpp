@@ -67,13 +67,29 @@ QByteArray encodeEscPos(const TicketLayout& layout, int columns) {
     return out;
 }
 
-std::unique_ptr<TicketPrinter> WorkstationTicketPrinter(const WorkstationSettings& ws) {
+namespace {
+
+std::unique_ptr<TicketPrinter> workstationPrinter(const WorkstationSettings& ws, const QString& device) {
     TicketPrinterPorts ports;
     ports.comDevice = [&ws](int n) { return ws.comPortDevice(n); };
     ports.printerPortDevice = [&ws](int n) { return ws.printerPortDevice(n); };
     ports.serialLine.baudRate = ws.TicketPrinterBaud > 0 ? ws.TicketPrinterBaud : 9600;
     ports.serialLine.parity = ws.TicketPrinterEvenParity ? SerialLine::Parity::Even : SerialLine::Parity::None;
-    return makeTicketPrinter(ws.TicketPrinterDevice, ports);
+    return makeTicketPrinter(device, ports);
+}
+
+}  // namespace
+
+std::unique_ptr<TicketPrinter> WorkstationTicketPrinter(const WorkstationSettings& ws) {
+    return workstationPrinter(ws, ws.TicketPrinterDevice);
+}
+
+std::unique_ptr<TicketPrinter> WorkstationKitchenPrinter(const WorkstationSettings& ws) {
+    return workstationPrinter(ws, ws.KitchenPrinterDevice);
+}
+
+std::unique_ptr<TicketPrinter> WorkstationTablePrinter(const WorkstationSettings& ws) {
+    return workstationPrinter(ws, ws.TablePrinterDevice);
 }
 
 }  // namespace vd

@@ -32,5 +32,9 @@ struct WorkstationSettings;
 // port through the section "Ports", a device file or a print queue, the serial line from
 // TicketPrinterBaud and TicketPrinterEvenParity); none when the setting is empty.
 std::unique_ptr<TicketPrinter> WorkstationTicketPrinter(const WorkstationSettings& settings);
+// The same for the restaurant's kitchen printer (KitchenPrinterDevice) and bar printer
+// (TablePrinterDevice).
+std::unique_ptr<TicketPrinter> WorkstationKitchenPrinter(const WorkstationSettings& settings);
+std::unique_ptr<TicketPrinter> WorkstationTablePrinter(const WorkstationSettings& settings);
 
 }  // namespace vd

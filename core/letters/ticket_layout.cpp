@@ -9,6 +9,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <climits>
 #include <functional>
 
 namespace vd {
@@ -30,6 +31,7 @@ QStringList TicketLayout::textLines() const {
     QStringList out;
     for (const TicketBand& b : bands)
         for (const TicketLine& l : b.lines) out << l.text();
+    for (const TicketField& f : fields) out << f.lines;
     return out;
 }
 
@@ -126,6 +128,29 @@ int paintLines(const TicketLayout& t, QPainter& p, int width, int pageHeight, co
     return y;
 }
 
+// Draws the placed fields; the painter's origin is the top-left corner of the printable area,
+// `dotsPerMm` the device's resolution.
+void paintFields(const TicketLayout& t, QPainter& p, double dotsPerMm) {
+    if (t.fields.empty()) return;
+    QFont font(t.fontFamily);
+    font.setPointSize(t.fontSize > 0 ? t.fontSize : 10);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QFontMetrics fm(font, p.device());
+    const int lineHeight = fm.height();
+    for (const TicketField& f : t.fields) {
+        const int x = int((f.leftMm - t.marginLeftMm) * dotsPerMm);
+        int y = int((f.topMm - t.marginTopMm) * dotsPerMm);
+        const int w = std::max(1, int(f.widthMm * dotsPerMm));
+        const int bottom = f.heightMm > 0 ? y + int(f.heightMm * dotsPerMm) : INT_MAX;
+        for (const QString& line : f.lines) {
+            if (y + lineHeight > bottom) break;
+            p.drawText(QRect(x, y, w, lineHeight), int(qtAlign(f.align)) | int(Qt::TextSingleLine), line);
+            y += lineHeight;
+        }
+    }
+}
+
 }  // namespace
 
 void setTicketPageLayout(const TicketLayout& t, QPagedPaintDevice& device) {
@@ -139,6 +164,7 @@ void setTicketPageLayout(const TicketLayout& t, QPagedPaintDevice& device) {
 void paintTicket(const TicketLayout& t, QPagedPaintDevice& device) {
     QPainter p(&device);
     if (!p.isActive()) return;
+    paintFields(t, p, device.logicalDpiX() / 25.4);
     paintLines(t, p, device.width(), device.height(), [&device] { return device.newPage(); });
 }
 
@@ -168,13 +194,16 @@ QImage renderTicketImage(const TicketLayout& t, int dotsPerInch) {
         p.setOpacity(0);
         used = paintLines(t, p, printable, 0, {});
     }
-    const int height = int(t.marginTopMm * dotsPerMm) + used + int(t.marginBottomMm * dotsPerMm);
+    int height = int(t.marginTopMm * dotsPerMm) + used + int(t.marginBottomMm * dotsPerMm);
+    // A form is as long as its page.
+    if (!t.fields.empty()) height = std::max(height, int(t.pageHeightMm * dotsPerMm));
     QImage image(pageWidth, std::max(1, height), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(dotsPerMm * 1000));
     image.setDotsPerMeterY(int(dotsPerMm * 1000));
     image.fill(Qt::white);
     QPainter p(&image);
     p.translate(left, int(t.marginTopMm * dotsPerMm));
+    paintFields(t, p, dotsPerMm);
     paintLines(t, p, printable, 0, {});
     return image;
 }

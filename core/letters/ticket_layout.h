@@ -38,6 +38,14 @@ struct TicketBand {
     bool newPage = false;       // on a paged device the band starts a page of its own
 };
 
+// A text placed at a fixed position of the page, for a pre-printed form: millimetres from the
+// page's top-left corner; each of `lines` one line below the other, cut to the field's width.
+struct TicketField {
+    double leftMm = 0, topMm = 0, widthMm = 0, heightMm = 0;
+    QStringList lines;
+    TicketAlign align = TicketAlign::Left;
+};
+
 struct TicketLayout {
     // The page: 98.4 x 225.4 mm (envelope 9), or 80 mm wide for the day-visit, reservation and
     // inscription receipts; margins 5 mm left, 3 mm right, 10 mm bottom, none on top.
@@ -49,10 +57,11 @@ struct TicketLayout {
     QString totalFontFamily;    // empty: the report font
     int totalFontSize = 0;      // 0: the report font's size
     std::vector<TicketBand> bands;
+    std::vector<TicketField> fields;  // a form's placed texts, drawn on the first page
 
-    bool isEmpty() const { return bands.empty(); }
+    bool isEmpty() const { return bands.empty() && fields.empty(); }
     const TicketBand* band(const QString& name) const;
-    // Every line as text, band after band (rules as "_" * 10).
+    // Every line as text, band after band (rules as "_" * 10), then the fields' lines.
     QStringList textLines() const;
 };
 

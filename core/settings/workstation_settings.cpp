@@ -348,6 +348,8 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "LabelsPrinterStr", SettingKind::Text, &S::LabelsPrinterStr},
         {"Settings", "KitchenPrinter", SettingKind::Int, &S::KitchenPrinter},
         {"Settings", "TablePrinter", SettingKind::Int, &S::TablePrinter},
+        {"Settings", "KitchenPrinterDevice", SettingKind::Text, &S::KitchenPrinterDevice},
+        {"Settings", "TablePrinterDevice", SettingKind::Text, &S::TablePrinterDevice},
         {"Settings", "Orientation", SettingKind::Int, &S::Orientation},
         {"Settings", "Orientcard", SettingKind::Int, &S::Orientcard},
         {"Settings", "TicketFont", SettingKind::Text, &S::TicketFont},

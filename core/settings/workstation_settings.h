@@ -362,6 +362,11 @@ struct WorkstationSettings {
     QString LabelsPrinterStr;
     int KitchenPrinter = -1;
     int TablePrinter = -1;
+    // ESC/POS printers of the kitchen (KitchenPrinter) and of the bar (TablePrinter), named as
+    // TicketPrinterDevice, on the same serial line settings; empty: those tickets go to the page
+    // printer of that index.
+    QString KitchenPrinterDevice;
+    QString TablePrinterDevice;
     int Orientation = 0;
     int Orientcard = 1;
     QString TicketFont = QStringLiteral("Arial");

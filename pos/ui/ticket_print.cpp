@@ -5,7 +5,9 @@
 #include "core/users/login.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "platform/ticket_printer.h"
+#include "pos/greek_receipts.h"
 #include "pos/pos_log.h"
+#include "pos/ui/restaurant_ticket_print.h"
 #include "core/letters/ticket_escpos.h"
 
 #include <QPrinter>
@@ -49,8 +51,10 @@ int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const Receip
 }
 
 int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources, const TicketSink& sink) {
-    return PrintPaymentReceipt(data, screen, sources, LoadClubRegistration(data).CountryCode, ws().numPrintTickets,
-                               sink ? sink : workstationTicketSink());
+    const int country = LoadClubRegistration(data).CountryCode;
+    // A Greek club's receipts are forms on the default printer.
+    const TicketSink own = country == kGreekCountryCode ? DefaultPrinterFormSink() : workstationTicketSink();
+    return PrintPaymentReceipt(data, screen, sources, country, ws().numPrintTickets, sink ? sink : own);
 }
 
 }  // namespace vd
