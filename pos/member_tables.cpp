@@ -107,7 +107,11 @@ ClubRoundResult BookClientRound(TData& data, const ClubRound& round) {
     result.message = CheckTableWaiterLock(data, round.tableId, round.waiterNo, round.waiterLevel);
     if (result.message != 0) return result;
     // The round is charged as the register priced it: the order below writes these same lines.
-    const std::vector<OrderLineInput> lines = PriceOrderLines(*round.sale->lines, RegisterOrderPricing(data, *round.sale, false));
+    // The round is the card holder's sale, whoever the register had chosen.
+    RegisterSale sale = *round.sale;
+    sale.memberNo = round.memberNumber;
+    sale.companyNo = 0;
+    const std::vector<OrderLineInput> lines = PriceOrderLines(*sale.lines, RegisterOrderPricing(data, sale, false));
     const Money total = OrderTotalsOf(lines).incl;
     const Money before = Money::fromVariant(scalar(db, QStringLiteral("SELECT COALESCE(Amount, 0) FROM Members WHERE Number = ?"), {round.memberNumber}));
     // The card is claimed in one statement: two desks charging it at once never take it below
@@ -117,7 +121,7 @@ ClubRoundResult BookClientRound(TData& data, const ClubRound& round) {
         return result;
     }
     const int salesDay = round.salesDay > 0 ? round.salesDay : OpenSalesDay(data, CashSessionScope::ofWorkstation());
-    const WrittenOrder order = sbCashClick(data, *round.sale, pmCLUBCARD, salesDay, false);
+    const WrittenOrder order = sbCashClick(data, sale, pmCLUBCARD, salesDay, false);
     if (order.totals.incl != total) throw DbError(QStringLiteral("the round's order differs from what the card was charged"));
     NewBookedPayment p;
     p.PersNo = round.memberNumber;
