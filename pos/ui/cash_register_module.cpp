@@ -9,6 +9,7 @@
 #include "desk/reader_dispatch.h"
 #include "desk/reader_frame_module.h"
 #include "core/db/error_log.h"
+#include "core/db/sql.h"
 #include "core/users/login.h"
 #include "pos/basket.h"
 #include "pos/guest_tables.h"
