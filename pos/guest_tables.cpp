@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <map>
 
 namespace vd {
 
@@ -43,10 +44,12 @@ bool AddReservationToGuestTable(TData& data, int bookingLineId) {
     const Money price = Money::fromVariant(line.value(6));
     QVariant table = scalar(db, QStringLiteral("SELECT MIN(ID) FROM tables WHERE CliNum = ? AND Guest = ?"), {visitor, true});
     if (table.isNull()) {
-        table = insertRow(data, QStringLiteral("tables"),
-                          {{QStringLiteral("LockFirst"), false}, {QStringLiteral("TakeAway"), false}, {QStringLiteral("Guest"), true},
-                           {QStringLiteral("POS"), s.Pos}, {QStringLiteral("Floor"), s.CRLocation}, {QStringLiteral("CliNum"), visitor},
-                           {QStringLiteral("Name"), clientName.left(40)}});
+        NewGuestTable guest;
+        guest.pos = s.Pos;
+        guest.floor = s.CRLocation;
+        guest.cliNum = visitor;
+        guest.name = clientName.left(40);
+        table = CreateGuestTable(data, guest);
     }
     const QLocale locale;
     const QString text = (GetResourceName(data, line.value(2).toInt()) + QLatin1Char(' ') + locale.toString(date, QLocale::ShortFormat) +
@@ -59,19 +62,17 @@ bool AddReservationToGuestTable(TData& data, int bookingLineId) {
                {table, ptRESERVATION, bookingLineId})
             .toInt() > 0)
         return false;
-    const Money total = price * places;
-    insertRow(data, QStringLiteral("TableList"),
-              {{QStringLiteral("Pos"), s.Pos}, {QStringLiteral("TableNo"), table}, {QStringLiteral("PType"), ptRESERVATION},
-               {QStringLiteral("ProductsNo"), bookingLineId}, {QStringLiteral("ProductName"), text}, {QStringLiteral("Amount"), places},
-               {QStringLiteral("PriceInclVAT"), total.toVariant()}, {QStringLiteral("Dish"), false},
-               {QStringLiteral("Printed"), false}, {QStringLiteral("Printed1"), false},
-               {QStringLiteral("Stamp"), QDateTime::currentDateTime()}});
-    // A table with an open bill carries the sum of its lines.
-    execSql(db, QStringLiteral("UPDATE tables SET OpenedAmount = OpenedAmount + ? WHERE ID = ? AND OpenedAmount IS NOT NULL"),
-            {total.toVariant(), table});
+    // The line's unit is the booking's price per person, so that one place fewer is one price less;
+    // the table's bill carries the sum of its lines.
+    NewTableLine l;
+    l.productsNo = bookingLineId;
+    l.productName = text;
+    l.amount = places;
+    l.priceInclVat = price * places;
+    l.price = price;
+    l.pType = ptRESERVATION;
+    AddTableLine(data, table.toInt(), l);
     tx.commit();
-    data.notifyChanged(QStringLiteral("tables"));
-    data.notifyChanged(QStringLiteral("TableList"));
     return true;
 }
 
@@ -125,23 +126,15 @@ int RemoveReservationGuestTableLines(TData& data, int bookingLineId) {
     QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, TableNo, PriceInclVAT FROM TableList WHERE ProductsNo = ? AND PType = ?"),
                           {bookingLineId, ptRESERVATION});
     while (q.next()) lines.push_back({q.value(0).toInt(), q.value(1).toInt(), Money::fromVariant(q.value(2))});
-    // The open bill is the sum of its lines: it loses what the removed line stood for.
-    for (const Line& l : lines) {
-        execSql(db, QStringLiteral("DELETE FROM TableList WHERE ID = ?"), {l.id});
-        if (l.table > 0 && l.total != Money())
-            execSql(db, QStringLiteral("UPDATE tables SET OpenedAmount = COALESCE(OpenedAmount, 0) - ? WHERE ID = ? AND OpenedAmount IS NOT NULL"),
-                    {l.total.toVariant(), l.table});
-    }
-    // A guest table lives as long as it has lines.
-    for (const Line& l : lines)
-        execSql(db, QStringLiteral("DELETE FROM tables WHERE ID = ? AND Guest = ? AND NOT EXISTS (SELECT 1 FROM TableList WHERE TableNo = ?)"),
-                {l.table, true, l.table});
+    // The booking was paid or cancelled: its lines leave their tables as paid ones do (not as a
+    // waiter's deletion), the open bill the sum of what is left, a guest table going with its
+    // last line.
+    std::map<int, std::vector<int>> byTable;
+    for (const Line& l : lines) byTable[l.table].push_back(l.id);
+    int removed = 0;
+    for (const auto& [table, ids] : byTable) removed += ClaimTableLinesForPayment(data, table, ids).claimed;
     tx.commit();
-    if (!lines.empty()) {
-        data.notifyChanged(QStringLiteral("TableList"));
-        data.notifyChanged(QStringLiteral("tables"));
-    }
-    return int(lines.size());
+    return removed;
 }
 
 }  // namespace vd
