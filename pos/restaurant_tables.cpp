@@ -583,6 +583,83 @@ std::vector<DeletedTableLine> ReadDeletedTableLines(const TData& data, const QDa
     return out;
 }
 
+// ---- the tables of a point of sale, as the list of tables edits them ---------------------------
+
+TableSettings SettingsOf(const RestaurantTable& t) {
+    return {t.id, t.pos, t.name, t.number, t.lockFirst, t.takeAway, t.takeAwayVat, t.floor, t.minuteProduct, t.lighting};
+}
+
+int SaveTableSettings(TData& data, const TableSettings& t, int* message) {
+    if (message) *message = 0;
+    if (t.name.trimmed().isEmpty()) {
+        if (message) *message = kMsgTableNeedsName;
+        return 0;
+    }
+    Transaction tx(data.database());
+    const QVariantMap values{{QStringLiteral("POS"), t.pos},
+                             {QStringLiteral("Name"), t.name.left(40)},
+                             {QStringLiteral("Number"), t.number},
+                             {QStringLiteral("LockFirst"), t.lockFirst},
+                             {QStringLiteral("TakeAway"), t.takeAway},
+                             {QStringLiteral("TakeAwayVAT"), t.takeAwayVat},
+                             {QStringLiteral("Floor"), t.floor > 0 ? QVariant(t.floor) : QVariant()},
+                             {QStringLiteral("MinuteProduct"), t.minuteProduct > 0 ? QVariant(t.minuteProduct) : QVariant()},
+                             {QStringLiteral("Lighting"), t.lighting > 0 ? QVariant(t.lighting) : QVariant()}};
+    int id = t.id;
+    if (id > 0) {
+        if (!lockTable(data, id)) return 0;
+        updateRows(data, kTables, values, QStringLiteral("ID = ?"), {id});
+    } else {
+        QVariantMap row = values;
+        row.insert(QStringLiteral("Guest"), false);
+        row.insert(QStringLiteral("MEMBER"), false);
+        id = insertRow(data, kTables, row).toInt();
+    }
+    // The table's shapes on the floor plans follow it to its floor.
+    if (t.floor > 0) updateRows(data, QStringLiteral("TablesLayout"), {{QStringLiteral("Floor"), t.floor}}, QStringLiteral("ID = ?"), {id});
+    tx.commit();
+    data.notifyChanged(kTables);
+    return id;
+}
+
+int DeleteTable(TData& data, int tableId) {
+    Transaction tx(data.database());
+    if (!lockTable(data, tableId)) return 0;
+    // Deleting a table with lines would leave its open bill without a table.
+    if (tableHasLines(data, tableId)) return kMsgTableHasOpenLines;
+    deleteRows(data, kClients, QStringLiteral("TableNo = ?"), {tableId});
+    deleteRows(data, kTables, QStringLiteral("ID = ?"), {tableId});
+    tx.commit();
+    data.notifyChanged(kTables);
+    return 0;
+}
+
+namespace {
+std::vector<TableChoice> choices(const TData& data, const QString& sql, const QVariantList& params) {
+    std::vector<TableChoice> out;
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+}  // namespace
+
+std::vector<TableChoice> ReadFloorChoices(const TData& data, int pos) {
+    if (pos <= 0) return choices(data, QStringLiteral("SELECT ID, Name FROM Floors ORDER BY Name, ID"), {});
+    return choices(data, QStringLiteral("SELECT ID, Name FROM Floors WHERE Pos = ? ORDER BY Name, ID"), {pos});
+}
+
+std::vector<TableChoice> ReadMinuteProductChoices(const TData& data) {
+    return choices(data, QStringLiteral("SELECT ID, Name FROM Products WHERE MinutePrice = ? AND (Deleted IS NULL OR Deleted = ?) ORDER BY Name, ID"),
+                   {true, false});
+}
+
+std::vector<TableChoice> ReadLightRelayChoices(const TData& data) {
+    std::vector<TableChoice> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, address, Name FROM TCPIPRelay ORDER BY ID"));
+    while (q.next()) out.push_back({q.value(0).toInt(), (q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString()).trimmed()});
+    return out;
+}
+
 }  // namespace vd
 
 // --- member tables and member guest tables ---------------------------------------------------

@@ -231,6 +231,41 @@ struct DeletedTableLine {
 // The lines deleted on `day`, newest first; `waiterNo` > 0: only that waiter's lines.
 std::vector<DeletedTableLine> ReadDeletedTableLines(const TData& data, const QDate& day, int waiterNo);
 
+// ---- the tables of a point of sale, as the list of tables edits them ---------------------------
+
+inline constexpr int kMsgDeleteTable = 49;
+inline constexpr int kMsgTableNeedsName = 50;
+inline constexpr int kMsgTableHasOpenLines = 6400;
+
+struct TableSettings {
+    int id = 0;                 // 0: a new table
+    int pos = 0;
+    QString name;
+    int number = 0;
+    bool lockFirst = false;
+    bool takeAway = false;
+    double takeAwayVat = 0;
+    int floor = 0;
+    int minuteProduct = 0;      // 0 none
+    int lighting = 0;           // 0 none
+};
+TableSettings SettingsOf(const RestaurantTable& t);
+// Stores the table (a new one with Guest off); its floor plan's shapes move to its floor. The
+// table's ID, or 0 with kMsgTableNeedsName when the name is empty (nothing stored).
+int SaveTableSettings(TData& data, const TableSettings& table, int* message = nullptr);
+// Deletes a table that has no lines (its plan shapes stay, without a table); kMsgTableHasOpenLines
+// when it has lines (nothing deleted), 0 when done or already gone.
+int DeleteTable(TData& data, int tableId);
+
+// Choices of the table forms: ID and text.
+struct TableChoice {
+    int id = 0;
+    QString text;
+};
+std::vector<TableChoice> ReadFloorChoices(const TData& data, int pos);      // Floors of the point of sale (all when pos 0)
+std::vector<TableChoice> ReadMinuteProductChoices(const TData& data);       // products sold by the minute
+std::vector<TableChoice> ReadLightRelayChoices(const TData& data);          // network relays: address and name
+
 }  // namespace vd
 
 // --- member tables and member guest tables ---------------------------------------------------

@@ -12,6 +12,7 @@
 #include "core/users/login.h"
 #include "pos/points_of_sale.h"
 #include "pos/pos_log.h"
+#include "pos/ui/tables_forms.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -405,6 +406,7 @@ void CashLayoutFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         TfrmCRbtnColors form({}, &frame);
         form.exec();
     });
+    installTablesCommand(frame, context);
 }
 
 }  // namespace vd

@@ -16,6 +16,9 @@
 #include "core/ui/ret_reason_form.h"
 #include "pos/ui/select_addon_form.h"
 #include "pos/ui/cr_checkin_form.h"
+#include "pos/points_of_sale.h"
+#include "pos/table_screen.h"
+#include "pos/ui/table_screen_form.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -511,13 +514,14 @@ QWidget* TfrmCashRegister::buildButtonPanel() {
     sbKey = makeKey(panel, QStringLiteral("sbKey"), QString(), 64);
     shbT = makeKey(panel, QStringLiteral("shbT"), QStringLiteral("T"), 64);
     fcSBZ = makeKey(panel, QStringLiteral("fcSBZ"), QStringLiteral("Z"), 64);
-    // Tables, tabs and the Z closing come with their own screens.
-    for (QPushButton* hidden : {shbTable, sbKey, shbT, fcSBZ}) hidden->hide();
+    // Tabs and the Z closing come with their own screens.
+    for (QPushButton* hidden : {sbKey, shbT, fcSBZ}) hidden->hide();
     for (QPushButton* b : {sbReturn, sbDicount, shbTable, sbKey, shbT, fcSBZ, fcCash, shbPay, sbClose}) keys->addWidget(b, 1);
     v->addLayout(keys);
     connect(shbPay, &QPushButton::clicked, this, [this] { payClicked(false); });
     connect(fcCash, &QPushButton::clicked, this, [this] { payClicked(true); });
     connect(sbReturn, &QPushButton::clicked, this, &TfrmCashRegister::returnClicked);
+    connect(shbTable, &QPushButton::clicked, this, &TfrmCashRegister::shbTableClick);
     connect(sbDicount, &QPushButton::clicked, this, [this] {
         register_->keypad().discountKey();
         register_->afterKey();
@@ -666,6 +670,58 @@ void TfrmCashRegister::openAddOns(int productId) {
 void TfrmCashRegister::payClicked(bool quickCash) {
     guarded([&] { register_->pay(quickCash); }, kMsgSaveFailed, lcPos());
     keyed();
+}
+
+void TfrmCashRegister::shbTableClick() {
+    CashRegister& r = *register_;
+    r.hideBarcodeField();
+    TableKeyState state;
+    state.userLoggedOn = r.user().loggedOn();
+    state.entryPending = r.keypad().enterEnabled();
+    state.saleHasLines = !r.lines().empty();
+    state.awaitingPrice = r.lines().awaitingPrice;
+    state.companySelected = r.client().companySelected();
+    guarded([&] {
+        const std::optional<PointOfSale> pos = ReadPointOfSale(data_, r.options().pos);
+        state.memberIdForPda = pos && pos->MemberIDForPDA;
+    }, kMsgReadFailed, lcPos());
+    const TableKeyAction action = ChooseTableKeyAction(state);
+    if (action == TableKeyAction::Nothing) return;
+    if (state.entryPending) {
+        guarded([&] { r.keypad().enter(); }, kMsgActionFailed, lcPos());
+        keyed();
+    }
+    const RegisterSale sale = r.sale();
+    bool taken = false;
+    if (action == TableKeyAction::CompanyOrder) {
+        if (registerTableKeyHooks().companyOrder) taken = registerTableKeyHooks().companyOrder(data_, this, sale);
+    } else if (action == TableKeyAction::MemberTables) {
+        if (registerTableKeyHooks().openMemberTables) {
+            int idMethod = 0;
+            guarded([&] { idMethod = ReadMemberIdMethod(data_, r.client().clientNo()); }, kMsgReadFailed, lcPos());
+            taken = registerTableKeyHooks().openMemberTables(data_, this, !r.lines().empty(), edName->text(), edUser->text(), idMethod,
+                                                             r.sessionDate(), r.user().number, 0, sale);
+        }
+    } else {
+        TableScreen::Args args;
+        args.showAddButton = !r.lines().empty();
+        args.waiterName = edUser->text();
+        args.waiterNo = r.user().number;
+        args.waiterLevel = r.user().level;
+        args.clientNo = r.client().companySelected() ? 0 : std::max(0, r.client().clientNo());
+        args.payDate = r.sessionDate();
+        args.pos = r.options().pos;
+        args.tablesPro = ws().TablesPro;
+        taken = OpenTableScreen(data_, this, args, sale);
+    }
+    if (taken) {
+        guarded([&] {
+            r.clearSale();
+            r.clearClientKey();
+        }, kMsgActionFailed, lcPos());
+    }
+    keyed();
+    refreshClient();
 }
 
 void TfrmCashRegister::returnClicked() {

@@ -57,6 +57,8 @@ public:
     // A member the register identified: the check-in companion for one without a key
     // (CRcheckin), else the activity check-in window (CRcheckin2).
     void memberIdentified();
+    // The table key: the restaurant table screen, the member tables or the company order.
+    void shbTableClick();
 
     // Top band
     QLabel* lbNumQSearch = nullptr;

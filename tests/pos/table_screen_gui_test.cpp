@@ -1,0 +1,197 @@
+// The restaurant table screen as a waiter works it: the register's table key hands the sale over
+// and clears the register, the "x" key deletes a line that the list of deleted lines then shows,
+// the table key does nothing without a waiter, and the list of tables makes, edits and deletes
+// tables (not one with open lines).
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/ui/message_boxes.h"
+#include "pos/cash_register.h"
+#include "pos/restaurant_tables.h"
+#include "pos/ui/cash_register_form.h"
+#include "pos/ui/table_screen_form.h"
+#include "pos/ui/tables_forms.h"
+#include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class TableScreenWindowTest : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        ws().Pos = 1;
+        ws().AutoUsersLoadInCash = true;
+        execSql(d(), "INSERT INTO Users (Number, UserName, Name, AccessLevel) VALUES (5, 'anna', 'Anna', 4)");
+        logIn(5, 4);
+        recordBoxes(boxes_);
+        execSql(d(), "INSERT INTO Products (ID, Name, PriceInclVAT, VAT, Dish, KitchenGroup, AddOnGroup) VALUES "
+                     "(1, 'Cola', 2.50, 21, ?, 0, ?), (2, 'Steak', 18.00, 9, ?, 3, ?)",
+                {false, false, true, false});
+        execSql(d(), "INSERT INTO tables (POS, Name, Number, LockFirst, TakeAway, Guest, MEMBER) VALUES "
+                     "(1, 'Window', 1, ?, ?, ?, ?), (1, 'Door', 2, ?, ?, ?, ?)",
+                {false, false, false, false, false, false, false, false});
+        window = scalar(d(), "SELECT ID FROM tables WHERE Number = 1").toInt();
+        door = scalar(d(), "SELECT ID FROM tables WHERE Number = 2").toInt();
+    }
+    static ProductSlot slot(int id, const char* name, double price, double vat) {
+        ProductSlot s;
+        s.ProductId = id;
+        s.Name = name;
+        s.UnitPrice = Money::fromDouble(price);
+        s.Vat = vat;
+        return s;
+    }
+    std::vector<int> boxes_;
+    int window = 0, door = 0;
+};
+
+TEST_F(TableScreenWindowTest, TheTableKeyPutsTheSaleOnTheChosenTableAndClearsTheRegister) {
+    TfrmCashRegister reg(*data_, QDateTime::currentDateTime(), CashRegisterHooks{});
+    reg.show();
+    ASSERT_TRUE(reg.cashRegister().user().loggedOn());
+    EXPECT_TRUE(reg.shbTable->isVisible());
+    reg.cashRegister().lines().addProduct(slot(1, "Cola", 2.50, 21), SaleClient{});
+    reg.cashRegister().lines().addProduct(slot(2, "Steak", 18.00, 9), SaleClient{});
+    reg.cashRegister().lines().refresh();
+    bool shown = false;
+    whenShown<TfrmStoly>([&](TfrmStoly& s) {
+        shown = true;
+        EXPECT_EQ(TfrmStoly::current(), &s);
+        EXPECT_TRUE(s.btPlus->isVisible());
+        EXPECT_EQ(s.dxTables->rowCount(), 2);
+        s.dxTables->setCurrentCell(1, 0);  // the door table
+        EXPECT_EQ(s.screen().currentTableId(), door);
+        s.btPlus->click();
+        EXPECT_FALSE(s.btPlus->isVisible());
+        EXPECT_EQ(s.grLines->topLevelItemCount(), 1);  // one hand-over
+        EXPECT_EQ(s.grLines->topLevelItem(0)->childCount(), 2);
+        EXPECT_EQ(s.lbSum->text(), QLocale().toString(20.5, 'f', 2));
+        EXPECT_TRUE(s.btWho->isVisible());  // level 4
+        s.sbClose->click();
+    });
+    reg.shbTableClick();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(TfrmStoly::current(), nullptr);
+    EXPECT_TRUE(reg.cashRegister().lines().empty());
+    const std::vector<TableLine> lines = ReadTableLines(*data_, door);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].waiterId, 5);
+    EXPECT_EQ(ReadTable(*data_, door)->openedAmount, Money::fromDouble(20.50));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(TableScreenWindowTest, TheTableKeyWaitsForAWaiterAndAnOpenPrice) {
+    ws().AutoUsersLoadInCash = false;
+    TfrmCashRegister reg(*data_, QDateTime::currentDateTime(), CashRegisterHooks{});
+    reg.show();
+    reg.cashRegister().lines().addProduct(slot(1, "Cola", 2.50, 21), SaleClient{});
+    bool shown = false;
+    whenShown<TfrmStoly>([&](TfrmStoly& s) {
+        shown = true;
+        s.reject();
+    });
+    reg.shbTableClick();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(reg.cashRegister().lines().lines().size(), 1u);
+}
+
+TEST_F(TableScreenWindowTest, TheXKeyDeletesALineAndTheListOfDeletedLinesShowsIt) {
+    TableHandOver h;
+    h.tableId = window;
+    h.waiterNo = 5;
+    h.waiterLevel = 4;
+    OrderLineInput cola;
+    cola.ProductsNo = 1;
+    cola.ProductName = "Cola";
+    cola.Amount = 2;
+    cola.PriceInclVAT = Money::fromDouble(5.00);
+    cola.VATproc = 21;
+    h.lines = {cola, cola};
+    ASSERT_TRUE(MoveSaleLinesToTable(*data_, h).ok());
+    TableScreen::Args args;
+    args.waiterName = "Anna";
+    args.waiterNo = 5;
+    args.waiterLevel = 4;
+    args.pos = 1;
+    args.tableId = window;
+    TfrmStoly screen(*data_, args, std::nullopt);
+    screen.show();
+    EXPECT_FALSE(screen.btPlus->isVisible());  // nothing to add from the floor plan
+    ASSERT_GT(screen.currentLineId(), 0);
+    screen.sbDigInput->click();
+    EXPECT_EQ(ReadTableLines(*data_, window).size(), 1u);
+    EXPECT_EQ(screen.lbSum->text(), QLocale().toString(5.0, 'f', 2));
+    int rows = -1;
+    QString waiter;
+    whenShown<TfrmProdDel>([&](TfrmProdDel& list) {
+        rows = list.grid->rowCount();
+        waiter = list.grid->item(0, 0)->text();
+        list.dbcbuser->setCurrentIndex(list.dbcbuser->findData(99));
+        list.RefreshList();
+        list.bbClearSMClick();
+        EXPECT_EQ(list.grid->rowCount(), 1);  // every waiter again
+        list.sbClose->click();
+    });
+    screen.btWho->click();
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(waiter, "Anna");
+}
+
+TEST_F(TableScreenWindowTest, TheListOfTablesMakesEditsAndDeletesTablesWithoutOpenLines) {
+    TfrmTables list(*data_, 1);
+    list.show();
+    EXPECT_EQ(list.grid->rowCount(), 2);
+    whenShown<TfrmEdTable>([](TfrmEdTable& ed) {
+        EXPECT_FALSE(ed.sbSave->isEnabled());
+        ed.edNumber->setValue(7);
+        ed.sbSave->click();  // no name: refused, the editor stays
+        EXPECT_TRUE(ed.isVisible());
+        ed.edName->setText("Terrace");
+        ed.cbTakeAway->setChecked(true);
+        ed.sbSave->click();
+    });
+    list.sbNew->click();
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgTableNeedsName});
+    ASSERT_EQ(list.grid->rowCount(), 3);
+    const int terrace = list.currentId();
+    const std::optional<RestaurantTable> t = ReadTable(*data_, terrace);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->name, "Terrace");
+    EXPECT_EQ(t->number, 7);
+    EXPECT_EQ(t->pos, 1);
+    EXPECT_TRUE(t->takeAway);
+    EXPECT_FALSE(t->guest);
+
+    // A table with open lines stays.
+    AddTableLine(*data_, terrace, NewTableLine{1, "Cola", 1, Money::fromDouble(2.50)});
+    boxes_.clear();
+    recordBoxes(boxes_, [](const MessageBoxPlan&) { return 6; });
+    list.deleteClick();
+    EXPECT_EQ(boxes_, (std::vector<int>{kMsgDeleteTable, kMsgTableHasOpenLines}));
+    EXPECT_TRUE(ReadTable(*data_, terrace));
+    for (const TableLine& l : ReadTableLines(*data_, terrace)) DeleteTableLine(*data_, l.id, "Anna");
+    list.deleteClick();
+    EXPECT_FALSE(ReadTable(*data_, terrace));
+    EXPECT_EQ(list.grid->rowCount(), 2);
+
+    boxes_.clear();
+    list.sbLayout->click();
+    list.sbLocation->click();
+    EXPECT_EQ(boxes_, (std::vector<int>{501, 501}));
+}
+
+}  // namespace
