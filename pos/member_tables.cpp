@@ -26,6 +26,10 @@ int MemberNumberOfIdMethod(const TData& data, int idMethod) {
     return scalar(data.database(), QStringLiteral("SELECT MIN(Number) FROM Members WHERE IDMethod = ?"), {idMethod}).toInt();
 }
 
+int WaiterAccessLevel(const TData& data, int waiterNo) {
+    return scalar(data.database(), QStringLiteral("SELECT AccessLevel FROM Users WHERE Number = ?"), {waiterNo}).toInt();
+}
+
 std::optional<MemberSeat> FindMemberSeat(const TData& data, int pos, int clientIdMethod) {
     if (clientIdMethod <= 0) return std::nullopt;
     QSqlQuery q = execSql(data.database(),

@@ -23,6 +23,9 @@ inline constexpr int kCaptionNotSeatedHere = 1924;
 // The member whose identification number (IDMethod) it is: his Number, 0 when there is none.
 int MemberNumberOfIdMethod(const TData& data, int idMethod);
 
+// The access level of the staff member with that number (the register's waiter); 0 when unknown.
+int WaiterAccessLevel(const TData& data, int waiterNo);
+
 // Where the member (by IDMethod) sits at this point of sale: the table and his seat row
 // (TableClients.ID). Nothing when he sits at none of its tables.
 struct MemberSeat {

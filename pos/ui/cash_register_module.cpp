@@ -20,7 +20,9 @@
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/payment_form.h"
+#include "pos/ui/member_tables_form.h"
 #include "pos/ui/pos_choice_form.h"
+#include "pos/ui/table_screen_form.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +134,9 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         s.cashPayByCode = {[] { return TfrmCashPay::current() != nullptr; },
                            [](std::int64_t code) { TfrmCashPay::current()->SelectClientByCardCode(code); }};
     }
+
+    // At a point of sale that works per member the table key opens the member tables screen.
+    if (!registerTableKeyHooks().openMemberTables) registerTableKeyHooks().openMemberTables = OpenMemberTablesScreen;
 
     // The guest tables' day: run when the window is made (at any hour), then every minute from
     // 05:00; the day claimed in the database, so one workstation of the club runs it.

@@ -7,7 +7,6 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
-#include "core/users/current_user.h"
 #include "pos/pos_log.h"
 #include "pos/register_sale.h"
 #include "pos/restaurant_tickets.h"
@@ -267,10 +266,14 @@ void TfrmStolymembID::btPlusClick() {
     round.memberNumber = memberNumber_;
     round.clientIdMethod = clientIdMethod_;
     round.waiterNo = waiterNo_;
-    round.waiterLevel = CurrentUser().AccessLevel;
     round.sale = &sale_;
     ClubRoundResult result;
-    const bool booked = guarded([&] { result = BookClientRound(data_, round); }, kMsgSaveFailed, lcPos());
+    const bool booked = guarded(
+        [&] {
+            round.waiterLevel = WaiterAccessLevel(data_, waiterNo_);
+            result = BookClientRound(data_, round);
+        },
+        kMsgSaveFailed, lcPos());
     busy_ = false;
     if (!booked) return;
     if (!result.ok()) {
