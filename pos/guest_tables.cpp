@@ -200,7 +200,9 @@ int MoveTableToBasket(TData& data, int tableId) {
         tx.commit();
         return 0;
     }
-    const int salesDay = scalar(db, QStringLiteral("SELECT LIGHT FROM tables WHERE ID = ?"), {tableId}).toInt();
+    // The sales day the table was opened in; one opened without a session goes in today's.
+    int salesDay = scalar(db, QStringLiteral("SELECT LIGHT FROM tables WHERE ID = ?"), {tableId}).toInt();
+    if (salesDay <= 0) salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());
     const QDate saleDate = table->startDate.isValid() ? table->startDate : QDate::currentDate();
     ParkedOrder order;
     order.client = table->memberNo;
@@ -238,21 +240,8 @@ int MoveTableToBasket(TData& data, int tableId) {
     } catch (const ParkedLinesTaken&) {
         return 0;  // the guard rolls back whatever was begun
     }
-    NewBookedPayment p;
-    p.PersNo = table->memberNo;
-    p.Date = saleDate;
-    p.Type = ptPRODUCT;
-    p.SubsOrderNo = written.OrderNo;
-    p.Name = GetCaption(kCaptionProducts);
-    p.PaymentStatus = psOPENED;
-    p.PaymentMethod = pmBASKET;
-    p.AmountExclVat = written.totals.excl;
-    p.AmountVAT = written.totals.vat;
-    p.AmountInclVat = written.totals.incl;
-    p.AmountPaid = Money();
-    p.Salesday = salesDay;
-    p.Location = ws().CRLocation;
-    AppendBookedPayment(data, p);
+    AppendOrderBasketPayment(data, table->memberNo, saleDate, written.OrderNo, written.totals.excl, written.totals.vat, written.totals.incl,
+                             salesDay, kCaptionProducts);
     // The table went with its last line (a guest table is deleted once it has none).
     FreeTable(data, tableId);
     tx.commit();
