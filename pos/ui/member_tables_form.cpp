@@ -6,6 +6,7 @@
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
+#include "core/ui/grids.h"
 #include "core/ui/message_boxes.h"
 #include "pos/pos_log.h"
 #include "pos/register_sale.h"
@@ -13,7 +14,6 @@
 #include "pos/ui/restaurant_ticket_print.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,18 +41,6 @@ constexpr int kCapFirstCourse = 1106;  // 1106 to 1110: the five courses
 constexpr int kMsgCourseCall = 203;    // the next-course call, the course as its argument
 constexpr int kYes = 6;
 const QColor kSelectedGreen(0, 0x80, 0);  // the colour value 0x8000
-
-QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
 
 QPushButton* key(QWidget* parent, const char* name, const QString& text, const QString& hint = QString()) {
     auto* b = new QPushButton(text, parent);
@@ -89,11 +77,11 @@ TfrmStolymembID::TfrmStolymembID(TData& data, QWidget* owner, bool showAddButton
     edSearch->setObjectName(QStringLiteral("edSearch"));
     search->addWidget(edSearch);
     left->addLayout(search);
-    dxTables = grid(this, "dxTables", {GetCaption(kCapNumber), GetCaption(kCapTableName)});
+    dxTables = makeReadOnlyGrid(this, "dxTables", {GetCaption(kCapNumber), GetCaption(kCapTableName)});
     left->addWidget(dxTables);
     body->addLayout(left, 2);
     auto* middle = new QVBoxLayout;
-    dxDBGridClient = grid(this, "dxDBGridClient", {GetCaption(kCapMember)});
+    dxDBGridClient = makeReadOnlyGrid(this, "dxDBGridClient", {GetCaption(kCapMember)});
     middle->addWidget(dxDBGridClient);
     auto* moving = new QHBoxLayout;
     fcShapeBtn7 = key(this, "fcShapeBtn7", QStringLiteral("<"));
@@ -102,7 +90,7 @@ TfrmStolymembID::TfrmStolymembID(TData& data, QWidget* owner, bool showAddButton
     moving->addWidget(fcShapeBtn8);
     middle->addLayout(moving);
     body->addLayout(middle, 1);
-    dxProd = grid(this, "dxProd", {GetCaption(kCapProduct), GetCaption(kCapQuantity), GetCaption(kCapAmount)});
+    dxProd = makeReadOnlyGrid(this, "dxProd", {GetCaption(kCapProduct), GetCaption(kCapQuantity), GetCaption(kCapAmount)});
     body->addWidget(dxProd, 2);
     root->addLayout(body);
 

@@ -10,8 +10,12 @@
 #include "pos/member_tables.h"
 #include "pos/register_sale.h"
 #include "pos/sale_lines.h"
+#include "pos/cash_register.h"
+#include "pos/ui/cash_register_form.h"
 #include "pos/ui/member_tables_form.h"
+#include "pos/ui/table_screen_form.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -100,4 +104,44 @@ TEST_F(MemberTablesScreen, ARoundOverTheCardsCreditIsRefusedByMessage) {
     EXPECT_EQ(boxes, std::vector<int>{kMsgClubCardCreditExceeded});
     EXPECT_FALSE(form.linesTaken());
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Orders").toInt(), 0);
+}
+
+// At a point of sale that works per member, the register's table key opens the member tables
+// screen for the register's member; the round booked there clears the register.
+TEST_F(MemberTablesScreen, TheRegistersTableKeyOpensTheMemberTablesAtAPointOfSaleThatWorksPerMember) {
+    ws().AutoUsersLoadInCash = true;
+    execSql(d(), "INSERT INTO Users (Number, UserName, Name, AccessLevel) VALUES (7, 'eva', 'Eva', 2)");
+    logIn(7, 2);
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name, Maingate, MemberIDForPDA) VALUES (2, 'Bar', ?, ?)", {true, true});
+    SeatMemberAtTable(*data_, scalar(d(), "SELECT MAX(ID) FROM tables").toInt(), 4021);
+    registerTableKeyHooks().openMemberTables = OpenMemberTablesScreen;
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    {
+        TfrmCashRegister reg(*data_, QDateTime::currentDateTime(), CashRegisterHooks{});
+        reg.show();
+        ASSERT_TRUE(reg.cashRegister().selectClientByNumber("21"));
+        ProductSlot s;
+        s.ProductId = scalar(d(), "SELECT MAX(ID) FROM Products").toInt();
+        s.Name = QStringLiteral("Beer");
+        s.UnitPrice = Money::fromCents(250);
+        s.Vat = 21;
+        reg.cashRegister().lines().addProduct(s, SaleClient{});
+        reg.cashRegister().lines().refresh();
+        bool shown = false;
+        whenShown<TfrmStolymembID>([&](TfrmStolymembID& form) {
+            shown = true;
+            EXPECT_NE(form.lbPutClient->text(), GetCaption(kCaptionNotSeatedHere));
+            EXPECT_EQ(form.memberNumber(), 21);
+            form.btPlus->click();
+            form.sbClose->click();
+        });
+        reg.shbTableClick();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(reg.cashRegister().lines().empty());
+    }
+    registerTableKeyHooks().openMemberTables = nullptr;
+    EXPECT_EQ(boxes, std::vector<int>{});
+    EXPECT_EQ(scalar(d(), "SELECT Amount FROM Members WHERE Number = 21").toDouble(), 7.5);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM TableList WHERE ClientID = 4021").toInt(), 1);
 }
