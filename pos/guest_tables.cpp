@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/db/error_log.h"
 #include "core/db/number_series.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -11,6 +12,7 @@
 #include "ledger/cash_sessions.h"
 #include "ledger/table_orders.h"
 #include "ledger/vat_split.h"
+#include "pos/pos_log.h"
 #include "pos/restaurant_tables.h"
 #include "resources/slot_routines.h"
 
@@ -261,9 +263,16 @@ GuestTablesRun CreateGuestTablesOfDay(TData& data, const QDate& today) {
         QSqlQuery q = execSql(db, QStringLiteral("SELECT ID FROM tables WHERE Guest = ? AND MEMBERNO > 0 AND (Startdate IS NULL OR Startdate < ?) ORDER BY ID"),
                               {true, today});
         while (q.next()) tables.push_back(q.value(0).toInt());
+        // A table that fails is left as it was (its own transaction rolled back) and the others
+        // still go: the day is claimed, so no other workstation runs it again today.
         for (const int id : tables) {
-            if (MoveTableToBasket(data, id) > 0) ++run.ordersMade;
-            else if (!ReadTable(data, id)) ++run.tablesRemoved;
+            try {
+                if (MoveTableToBasket(data, id) > 0) ++run.ordersMade;
+                else if (!ReadTable(data, id)) ++run.tablesRemoved;
+            } catch (const DbError& e) {
+                ++run.tablesFailed;
+                logError(e, lcPos(), QStringLiteral("member guest table %1 was not moved to the basket").arg(id));
+            }
         }
     }
     if (s.AutoCreateGuestsTables) {

@@ -56,6 +56,7 @@ struct GuestTablesRun {
     int ordersMade = 0;       // member guest tables moved to their baskets
     int tablesRemoved = 0;    // member guest tables without lines removed
     int bookingsAdded = 0;    // day visitors' bookings of today put on their guest tables
+    int tablesFailed = 0;     // member guest tables left as they were by a database error (logged)
 };
 
 // Whether the run is due: when the main window is made at any hour, and then on the timer's
@@ -65,8 +66,9 @@ bool GuestTablesRunDue(bool atStart, const QTime& now);
 // The day's run of the guest tables (CreateGuestTablesOfDay): the day is claimed by one update
 // of GuestCreationdate, so of all workstations one runs it. With CreateGuestTableONCRSearch on,
 // the member guest tables of earlier days of every point of sale go to their baskets, each in a
-// transaction of its own; with AutoCreateGuestsTables on, today's paying court bookings of day
-// visitors are put on their guest tables.
+// transaction of its own (one that fails is logged and left for a later day's run); with
+// AutoCreateGuestsTables on, today's paying court bookings of day visitors are put on their guest
+// tables.
 GuestTablesRun CreateGuestTablesOfDay(TData& data, const QDate& today = QDate::currentDate());
 
 }  // namespace vd

@@ -300,6 +300,18 @@ TEST_P(MemberGuestTablesTest, TheRunPutsTodaysPayingCourtBookingsOfVisitorsOnThe
     }
 }
 
+TEST_P(MemberGuestTablesTest, TwoDesksChoosingOneMemberAtOnceOpenOneTable) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "writers run at once only on PostgreSQL";
+    QString failures[2];
+    int tables[2] = {0, 0};
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) { tables[desk] = OpenMemberGuestTable(data, 31); });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_GT(tables[0], 0);
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tables"), 1);
+}
+
 // Two workstations reach the morning run at once: one runs it, the tables go to the basket once.
 TEST_P(MemberGuestTablesTest, TwoWorkstationsStartingTheRunAtOnceMoveEachTableOnce) {
     if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "writers run at once only on PostgreSQL";
