@@ -218,6 +218,10 @@ TEST_P(MemberTablesTest, LeavingAndEmptyingATableLogEveryLine) {
 TEST_P(MemberTablesTest, TwoDesksChargingOneCardAtOnceStayWithinItsCredit) {
     if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "writers run at once only on PostgreSQL";
     const int steak = product("Steak", "20.00", 9);
+    // Each desk at a table of its own: only the card is shared between them.
+    execSql(d(), "INSERT INTO tables (POS, Name, Number, LockFirst, Guest) VALUES (2, 'Door', 2, ?, ?)", {false, false});
+    const int tables[2] = {table_, scalar(d(), "SELECT MAX(ID) FROM tables").toInt()};
+    SeatMemberAtTable(*data_, tables[1], kIdMethod);
     QString failures[2];
     int messages[2] = {-1, -1};
     runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
@@ -234,7 +238,7 @@ TEST_P(MemberTablesTest, TwoDesksChargingOneCardAtOnceStayWithinItsCredit) {
         sale.userNo = kWaiter;
         sale.sessionDate = QDateTime::currentDateTime();
         ClubRound r;
-        r.tableId = table_;
+        r.tableId = tables[desk];
         r.memberNumber = kMember;
         r.clientIdMethod = kIdMethod;
         r.waiterNo = kWaiter;
