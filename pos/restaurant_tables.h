@@ -280,8 +280,10 @@ bool LockTableRow(TData& data, int tableId);
 // else 0.
 int CheckTableWaiterLock(TData& data, int tableId, int waiterNo, int waiterLevel);
 // A round paid on the member's card put on the table as charged, every line marked with the
-// member's IDMethod (a ClientID above 0 marks a line paid with its round), one Stamp. The table's open bill is not raised (the lines are paid); when the member had no lines there yet the table gets its start (unless its clock
-// runs), its client `clientNo` (unless a guest table) and its Ticket cleared. The lines' IDs.
+// member's IDMethod (a ClientID above 0 marks a line paid with its round), one Stamp. The
+// table's open bill is not raised (the lines are paid); when the member had no lines there yet
+// the table gets its start (unless its clock runs), its client `clientNo` (unless a guest table)
+// and its Ticket cleared. The lines' IDs.
 std::vector<int> AddPaidRoundLines(TData& data, int tableId, int clientId, int clientNo, int waiterNo,
                                    const std::vector<OrderLineInput>& lines);
 // The member's lines on the table deleted, each logged in DelProd in `waiterName`'s name; the
