@@ -8,6 +8,7 @@
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
 #include "pos/guest_tables.h"
+#include "pos/product_stock.h"
 #include "pos/restaurant_tables.h"
 #include "tests/support/test_db.h"
 
@@ -297,6 +298,22 @@ TEST_P(MemberGuestTablesTest, TheRunPutsTodaysPayingCourtBookingsOfVisitorsOnThe
     for (const auto& [c, id] : made) {
         SCOPED_TRACE(c->what);
         EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM TableList WHERE PType = 5 AND ProductsNo = ?", {id}).toInt(), c->onTable ? 1 : 0);
+    }
+}
+
+// A counted product's stock moves by the change, never below 0; others are left alone.
+TEST_P(MemberGuestTablesTest, AStockChangeMovesOnlyACountedProductAndNeverBelowZero) {
+    struct Case {
+        int product;
+        int delta;
+        bool changed;
+        int stockAfter;
+    };
+    const Case cases[] = {{1, -1, true, 1}, {1, -5, true, 0}, {1, -1, true, 0}, {1, 3, true, 3}, {2, 1, false, 0}, {99, 1, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product * 100 + c.delta);
+        EXPECT_EQ(ChangeProductStock(*data_, c.product, c.delta), c.changed);
+        if (c.product != 99) EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products WHERE ID = ?", {c.product}).toInt(), c.stockAfter);
     }
 }
 
