@@ -325,6 +325,30 @@ int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayme
     return n;
 }
 
+int AppendOrderBasketPayment(TData& data, int clientNumber, const QDate& date, int orderNo, Money excl, Money vat, Money incl,
+                             int salesDay, int nameCaption, const QVariantMap& more) {
+    NewBookedPayment p;
+    p.PersNo = clientNumber;
+    p.Date = date;
+    p.Type = ptPRODUCT;
+    p.SubsOrderNo = orderNo;
+    p.Name = GetCaption(nameCaption);
+    p.PaymentStatus = psOPENED;
+    p.PaymentMethod = pmBASKET;
+    p.AmountExclVat = excl;
+    p.AmountVAT = vat;
+    p.AmountInclVat = incl;
+    p.AmountPaid = Money();
+    p.Salesday = salesDay;
+    p.Location = ws().CRLocation;
+    QSqlQuery club = execSql(data.database(), data.dialect().limit(QStringLiteral("SELECT ID, Province FROM Registration ORDER BY ID"), 1));
+    if (club.next()) {
+        p.ClubTS = club.value(0).toInt();
+        p.Province = club.value(1).toInt();
+    }
+    return AppendBookedPaymentWith(data, p, more);
+}
+
 // Selling one product to a member's basket (the no-show penalty of bookings).
 int SellProductToBasket(TData& data, int clientNumber, int productId, int bookingLineId, int nameCaption) {
     namespace pr = tbl::Products;
@@ -357,26 +381,9 @@ int SellProductToBasket(TData& data, int clientNumber, int productId, int bookin
     line.KitchenGroup = valueOf(product, pr::KitchenGroup).toInt();
     order.lines.push_back(line);
     const WrittenOrder written = WriteOrder(data, order);
-    NewBookedPayment p;
-    p.PersNo = clientNumber;
-    p.Date = today;
-    p.Type = ptPRODUCT;
-    p.SubsOrderNo = written.OrderNo;
-    p.Name = GetCaption(nameCaption);
-    p.PaymentStatus = psOPENED;
-    p.PaymentMethod = pmBASKET;
-    p.AmountExclVat = written.totals.excl;
-    p.AmountVAT = written.totals.vat;
-    p.AmountInclVat = written.totals.incl;
-    p.AmountPaid = Money();
-    p.Salesday = salesDay;
-    p.Location = ws().CRLocation;
-    QSqlQuery club = execSql(data.database(), d.limit(QStringLiteral("SELECT ID, Province FROM Registration ORDER BY ID"), 1));
-    if (club.next()) {
-        p.ClubTS = club.value(0).toInt();
-        p.Province = club.value(1).toInt();
-    }
-    const int id = AppendBookedPaymentWith(data, p, {{QString(tbl::BookedPayments::ResID), bookingLineId}});
+    const int id = AppendOrderBasketPayment(data, clientNumber, today, written.OrderNo, written.totals.excl, written.totals.vat,
+                                            written.totals.incl, salesDay, nameCaption,
+                                            {{QString(tbl::BookedPayments::ResID), bookingLineId}});
     tx.commit();
     return id;
 }

@@ -141,6 +141,12 @@ int SetBookedPaymentClubCardBalances(TData& data, int bookedPaymentId, Money bef
 // order (caption `nameCaption` as its name, ResID = `bookingLineId`), in one transaction. The
 // booked payment's ID; 0, writing nothing, when the product does not exist.
 int SellProductToBasket(TData& data, int clientNumber, int productId, int bookingLineId, int nameCaption);
+// The open basket payment of an order written to the client's basket (PaymentMethod pmBASKET,
+// type ptPRODUCT, nothing paid, the order's totals, caption `nameCaption` as its name, this
+// workstation's CRLocation, the club's registration), dated `date` in `salesDay`; `more` adds
+// columns. Inside the caller's transaction. Its ID.
+int AppendOrderBasketPayment(TData& data, int clientNumber, const QDate& date, int orderNo, Money excl, Money vat, Money incl,
+                             int salesDay, int nameCaption, const QVariantMap& more = {});
 // Rows of the payment booking.
 // AppendBookedPayment with further columns of the table (Invoice, Trans, MonthlyID, BkNr, ...)
 // set as given.

@@ -693,6 +693,16 @@ bool MemberStore::chargeClubCard(int number, Money amount) {
     return n > 0;
 }
 
+bool MemberStore::claimClubCard(int number, Money amount, Money maxCredit) {
+    const QVariant charged = RoundToCents(amount).toVariant();
+    const int n = execSql(data_.database(),
+                          QStringLiteral("UPDATE Members SET Amount = COALESCE(Amount, 0) - ? WHERE Number = ? AND COALESCE(Amount, 0) - ? >= ?"),
+                          {charged, number, charged, (Money() - maxCredit).toVariant()})
+                      .numRowsAffected();
+    if (n > 0) data_.notifyChanged(kMembers);
+    return n > 0;
+}
+
 void MemberStore::copyMemberToProspect(const QVariantMap& member) {
     const TableDef& prospects = declaredTable(data_, QStringLiteral("prospects"));
     const TableDef& members = declaredTable(data_, kMembers);

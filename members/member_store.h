@@ -180,6 +180,12 @@ public:
     // Takes `amount` off the member's club-card money (Amount, rounded to cents; it may go below
     // zero, the caller tests the credit), in one statement. False when the member is gone.
     bool chargeClubCard(int number, Money amount);
+    // Claims `amount` of the member's club-card money within his credit: the balance goes down by
+    // it (rounded to cents) only while it stays at or above minus `maxCredit`, in one statement,
+    // so two desks charging one card never take it below the limit together. False (nothing
+    // written) when the card cannot carry it or the member is gone. Inside the caller's
+    // transaction.
+    bool claimClubCard(int number, Money amount, Money maxCredit);
 
     // The duplicate tests of a save.
     bool IsEmailPasswordTaken(const MemberDraft& draft) const;

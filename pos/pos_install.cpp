@@ -30,6 +30,9 @@ void installPosHooks(HookRegistry& hooks) {
     hooks.get<GuestTableHooks>().removeReservation = [](TData& data, int bookingLineId) {
         return RemoveReservationGuestTableLines(data, bookingLineId);
     };
+    hooks.get<GuestTableHooks>().lowerReservation = [](TData& data, int bookingLineId) {
+        return LowerReservationGuestTableLine(data, bookingLineId);
+    };
 }
 
 }  // namespace vd

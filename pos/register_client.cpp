@@ -1,5 +1,7 @@
 #include "pos/register_client.h"
 
+#include "pos/guest_tables.h"
+
 #include "ledger/dues.h"
 #include "core/base/person_names.h"
 #include "core/base/shared_codes.h"
@@ -100,6 +102,8 @@ void RegisterClient::showClient(int memberNo) {
     if (key.next()) v.keyNo = key.value(0).toString();
     view_ = v;
     refreshAmounts();
+    // A member chosen at the register opens his own guest table when the club works so.
+    OpenMemberGuestTable(data_, memberNo);
 }
 
 void RegisterClient::showCompany(int companyNo) {

@@ -691,3 +691,137 @@ std::vector<TableChoice> ReadLightRelayChoices(const TData& data) {
 }
 
 }  // namespace vd
+
+// --- member tables and member guest tables ---------------------------------------------------
+
+namespace vd {
+
+namespace {
+
+// Logs each line in DelProd and deletes it; the lines are those `where` selects (with `params`).
+int deleteLinesLogged(TData& data, int tableId, const QString& where, const QVariantList& params, const QString& waiterName) {
+    const QSqlDatabase db = data.database();
+    QSqlQuery t = execSql(db, QStringLiteral("SELECT POS, Ticket FROM tables WHERE ID = ?"), {tableId});
+    const bool found = t.next();
+    const QVariant pos = found ? t.value(0) : QVariant();
+    const bool moment = found && t.value(1).toBool();
+    struct Line {
+        int id = 0;
+        QVariant waiter, name, amount, price;
+    };
+    std::vector<Line> lines;
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, WaiterID, ProductName, Amount, PriceInclVAT FROM TableList WHERE ") + where +
+                                  QStringLiteral(" ORDER BY ID"),
+                          params);
+    while (q.next()) lines.push_back({q.value(0).toInt(), q.value(1), q.value(2), q.value(3), q.value(4)});
+    const QDateTime now = QDateTime::currentDateTime();
+    int removed = 0;
+    for (const Line& l : lines) {
+        if (execSql(db, QStringLiteral("DELETE FROM TableList WHERE ID = ?"), {l.id}).numRowsAffected() == 0) continue;
+        insertRow(data, QStringLiteral("DelProd"),
+                  {{QStringLiteral("POS"), pos}, {QStringLiteral("Table"), tableId}, {QStringLiteral("WaiterID"), l.waiter},
+                   {QStringLiteral("WaiterName"), waiterName.left(32)}, {QStringLiteral("DDate"), now.date()},
+                   {QStringLiteral("DTime"), now.time()}, {QStringLiteral("ProductName"), l.name},
+                   {QStringLiteral("Amount"), qRound(l.amount.toDouble())}, {QStringLiteral("Price"), l.price},
+                   {QStringLiteral("Moment"), moment}});
+        ++removed;
+    }
+    if (removed > 0) {
+        data.notifyChanged(QStringLiteral("TableList"));
+        data.notifyChanged(QStringLiteral("DelProd"));
+    }
+    return removed;
+}
+
+}  // namespace
+
+bool LockTableRow(TData& data, int tableId) { return lockTable(data, tableId).has_value(); }
+
+int CheckTableWaiterLock(TData& data, int tableId, int waiterNo, int waiterLevel) {
+    const std::optional<RestaurantTable> table = lockTable(data, tableId);
+    if (!table || !table->lockFirst || waiterLevel >= 3) return 0;
+    QSqlQuery q = execSql(data.database(), data.dialect().limit(QStringLiteral("SELECT WaiterID FROM TableList WHERE TableNo = ? ORDER BY ID"), 1),
+                          {tableId});
+    if (!q.next()) return 0;
+    return q.value(0).toInt() != waiterNo ? kMsgTableOtherWaiter : 0;
+}
+
+std::vector<int> AddPaidRoundLines(TData& data, int tableId, int clientId, int clientNo, int waiterNo,
+                                   const std::vector<OrderLineInput>& lines) {
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    const std::optional<QVariantMap> table = lockStoredRow(data, QStringLiteral("tables"), QStringLiteral("ID = ?"), {tableId});
+    if (!table) throw DbError(QStringLiteral("restaurant table %1 is gone").arg(tableId));
+    const bool firstOfMember =
+        scalar(db, QStringLiteral("SELECT COUNT(*) FROM TableList WHERE TableNo = ? AND ClientID = ?"), {tableId, clientId}).toInt() == 0;
+    const QVariant pos = valueOf(*table, QStringLiteral("POS"));
+    const QDateTime stamp = QDateTime::currentDateTime();
+    std::vector<int> ids;
+    for (const OrderLineInput& l : lines) {
+        const Money incl = RoundToCents(l.PriceInclVAT);
+        const InclVatSplit split = SplitInclVat(incl, l.VATproc);
+        const Money excl = l.PriceExclVAT ? RoundToCents(*l.PriceExclVAT) : split.excl;
+        const QVariant id = insertRow(
+            data, QStringLiteral("TableList"),
+            {{QStringLiteral("Pos"), pos}, {QStringLiteral("TableNo"), tableId}, {QStringLiteral("ProductsNo"), l.ProductsNo},
+             {QStringLiteral("ProductName"), l.ProductName.left(48)}, {QStringLiteral("Amount"), l.Amount},
+             {QStringLiteral("PriceExclVAT"), excl.toVariant()}, {QStringLiteral("VATproc"), l.VATproc},
+             {QStringLiteral("VAT"), (incl - excl).toVariant()}, {QStringLiteral("PriceInclVAT"), incl.toVariant()},
+             {QStringLiteral("Price"), l.Price.toVariant()}, {QStringLiteral("WaiterID"), waiterNo}, {QStringLiteral("Printed"), false},
+             {QStringLiteral("Dish"), l.Dish}, {QStringLiteral("Printed1"), false}, {QStringLiteral("KitchenGroup"), l.KitchenGroup},
+             {QStringLiteral("PType"), 0}, {QStringLiteral("Stamp"), stamp}, {QStringLiteral("ClientID"), clientId}});
+        ids.push_back(id.toInt());
+    }
+    if (firstOfMember) {
+        QVariantMap set{{QStringLiteral("Ticket"), false}};
+        if (!valueOf(*table, QStringLiteral("MEMBER")).toBool()) {
+            set.insert(QStringLiteral("Startdate"), stamp.date());
+            set.insert(QStringLiteral("StartTime"), stamp.time());
+        }
+        if (!valueOf(*table, QStringLiteral("Guest")).toBool()) set.insert(QStringLiteral("CliNum"), clientNo);
+        updateRows(data, QStringLiteral("tables"), set, QStringLiteral("ID = ?"), {tableId});
+        data.notifyChanged(QStringLiteral("tables"));
+    }
+    tx.commit();
+    if (!ids.empty()) data.notifyChanged(QStringLiteral("TableList"));
+    return ids;
+}
+
+int DeleteClientTableLines(TData& data, int tableId, int clientId, const QString& waiterName) {
+    if (clientId <= 0) return 0;
+    Transaction tx(data.database());
+    const int removed = deleteLinesLogged(data, tableId, QStringLiteral("TableNo = ? AND ClientID = ?"), {tableId, clientId}, waiterName);
+    tx.commit();
+    return removed;
+}
+
+void RemoveTableClient(TData& data, int tableId, int clientId) {
+    if (execSql(data.database(), QStringLiteral("DELETE FROM TableClients WHERE TableNo = ? AND ClientID = ?"), {tableId, clientId})
+            .numRowsAffected() > 0)
+        data.notifyChanged(QStringLiteral("TableClients"));
+}
+
+int EmptyTableLogged(TData& data, int tableId, const QString& waiterName) {
+    Transaction tx(data.database());
+    const int removed = deleteLinesLogged(data, tableId, QStringLiteral("TableNo = ?"), {tableId}, waiterName);
+    updateRows(data, QStringLiteral("tables"),
+               {{QStringLiteral("OpenedAmount"), QVariant(QMetaType(QMetaType::Double))},
+                {QStringLiteral("Startdate"), QVariant(QMetaType(QMetaType::QDate))},
+                {QStringLiteral("StartTime"), QVariant(QMetaType(QMetaType::QTime))}},
+               QStringLiteral("ID = ?"), {tableId});
+    tx.commit();
+    data.notifyChanged(QStringLiteral("tables"));
+    return removed;
+}
+
+int CreateMemberGuestTable(TData& data, const NewGuestTable& table, const QDate& startDate, int salesDay) {
+    Transaction tx(data.database());
+    const int id = CreateGuestTable(data, table);
+    updateRows(data, QStringLiteral("tables"), {{QStringLiteral("Startdate"), startDate}, {QStringLiteral("LIGHT"), salesDay}},
+               QStringLiteral("ID = ?"), {id});
+    tx.commit();
+    data.notifyChanged(QStringLiteral("tables"));
+    return id;
+}
+
+}  // namespace vd

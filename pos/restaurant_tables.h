@@ -271,3 +271,34 @@ std::vector<TableChoice> ReadMinuteProductChoices(const TData& data);       // p
 std::vector<TableChoice> ReadLightRelayChoices(const TData& data);          // network relays: address and name
 
 }  // namespace vd
+
+// --- member tables and member guest tables ---------------------------------------------------
+// (the member tables screen's rounds, paid on the club card at once, and a member's guest
+// table; each inside the caller's transaction when one is open)
+namespace vd {
+
+// Locks the table's row until the commit. False when the table is gone.
+bool LockTableRow(TData& data, int tableId);
+// The waiter lock under the table's row lock: kMsgTableOtherWaiter when the table keeps to its
+// first waiter (LockFirst), its first line is another waiter's and `waiterLevel` is below 3;
+// else 0.
+int CheckTableWaiterLock(TData& data, int tableId, int waiterNo, int waiterLevel);
+// A round paid on the member's card put on the table as charged, every line marked with the
+// member's IDMethod (a ClientID above 0 marks a line paid with its round), one Stamp. The
+// table's open bill is not raised (the lines are paid); when the member had no lines there yet
+// the table gets its start (unless its clock runs), its client `clientNo` (unless a guest table)
+// and its Ticket cleared. The lines' IDs.
+std::vector<int> AddPaidRoundLines(TData& data, int tableId, int clientId, int clientNo, int waiterNo,
+                                   const std::vector<OrderLineInput>& lines);
+// The member's lines on the table deleted, each logged in DelProd in `waiterName`'s name; the
+// open bill stays as it was (they were paid with their round). The lines removed.
+int DeleteClientTableLines(TData& data, int tableId, int clientId, const QString& waiterName);
+// The member's seat at the table removed.
+void RemoveTableClient(TData& data, int tableId, int clientId);
+// Every line left on the table deleted and logged, and its bill and start cleared. The lines
+// removed.
+int EmptyTableLogged(TData& data, int tableId, const QString& waiterName);
+// A member's guest table opened on `startDate` in the cash session's `salesDay` (LIGHT). Its ID.
+int CreateMemberGuestTable(TData& data, const NewGuestTable& table, const QDate& startDate, int salesDay);
+
+}  // namespace vd

@@ -20,6 +20,10 @@ struct GuestTableHooks {
     // Inside the caller's transaction: the lines that stand for the booking line leave their
     // guest table, whose open bill drops by their totals. The number of lines removed.
     std::function<int(TData&, int bookingLineId)> removeReservation;
+    // Inside the caller's transaction: one place fewer of the booking line on its day visitor's
+    // guest table (its line one person and one price lower; a line left with nobody goes, and a
+    // guest table left without lines). False when the visitor's table has no line of it.
+    std::function<bool(TData&, int bookingLineId)> lowerReservation;
 };
 
 }  // namespace vd

@@ -180,6 +180,12 @@ bool ClaimLaunchStatusReset(const QSqlDatabase& db, const QDate& today) {
                .numRowsAffected() > 0;
 }
 
+bool ClaimGuestTablesDay(const QSqlDatabase& db, const QDate& today) {
+    return execSql(db, QStringLiteral("UPDATE IDS SET GuestCreationdate = ? WHERE GuestCreationdate IS NULL OR GuestCreationdate < ?"),
+                   {today, today})
+               .numRowsAffected() > 0;
+}
+
 namespace {
 const QStringList& settingsCounterFields() {
     static const QStringList fields = {

@@ -106,5 +106,9 @@ StoredOverviewCode ReadOverviewCode(const QSqlDatabase& db);
 // that moves the date to `today`, false when it is there already, so that the first planner of
 // a day in the whole club resets them once.
 bool ClaimLaunchStatusReset(const QSqlDatabase& db, const QDate& today);
+// Claims the day's run of the restaurant's guest tables (IDS.GuestCreationdate): true for the one
+// caller that moves the date forward to `today`, false when it is today or later already, so that
+// of the workstations reaching the run at once one does it.
+bool ClaimGuestTablesDay(const QSqlDatabase& db, const QDate& today);
 
 }  // namespace vd

@@ -8,7 +8,11 @@
 #include "core/ui/message_boxes.h"
 #include "desk/reader_dispatch.h"
 #include "desk/reader_frame_module.h"
+#include "core/db/error_log.h"
+#include "core/db/sql.h"
+#include "core/users/login.h"
 #include "pos/basket.h"
+#include "pos/guest_tables.h"
 #include "pos/pole_drawer.h"
 #include "pos/payment_screen.h"
 #include "pos/pos_log.h"
@@ -16,12 +20,16 @@
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/payment_form.h"
+#include "pos/ui/member_tables_form.h"
 #include "pos/ui/pos_choice_form.h"
 #include "pos/ui/table_billing.h"
+#include "pos/ui/table_screen_form.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <memory>
 
 namespace vd {
 
@@ -133,6 +141,34 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         s.cashPayByCode = {[] { return TfrmCashPay::current() != nullptr; },
                            [](std::int64_t code) { TfrmCashPay::current()->SelectClientByCardCode(code); }};
     }
+
+    // At a point of sale that works per member the table key opens the member tables screen.
+    if (!registerTableKeyHooks().openMemberTables) registerTableKeyHooks().openMemberTables = OpenMemberTablesScreen;
+
+    // The guest tables' day: run when the window is made (at any hour), then every minute from
+    // 05:00; the day claimed in the database, so one workstation of the club runs it.
+    auto busy = std::make_shared<bool>(false);
+    const auto runGuestTables = [&data, busy](bool atStart) {
+        if (*busy || !GuestTablesRunDue(atStart, QTime::currentTime())) return;
+        *busy = true;
+        try {
+            CreateGuestTablesOfDay(data);
+        } catch (const DbError& e) {
+            logError(e, lcPos(), QStringLiteral("the guest tables of the day were not made"));
+        } catch (const std::exception& e) {
+            qCWarning(lcPos) << "the guest tables of the day were not made:" << e.what();
+        }
+        *busy = false;
+    };
+    auto* guestTimer = new QTimer(&frame);
+    guestTimer->setObjectName(QStringLiteral("TimerGuestTablesOfDay"));
+    guestTimer->setInterval(60 * 1000);
+    QObject::connect(guestTimer, &QTimer::timeout, &frame, [runGuestTables] { runGuestTables(false); });
+    context.login.add(LoginMoment::NormalLogin, [guestTimer, runGuestTables] {
+        if (guestTimer->isActive()) return;
+        runGuestTables(true);
+        guestTimer->start();
+    });
 }
 
 }  // namespace vd

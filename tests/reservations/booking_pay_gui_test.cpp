@@ -160,6 +160,7 @@ TEST_F(BookingDialogPay, PaysTheSelectedLineOnThePaymentScreen) {
     const int visitorLine = scalar(d, "SELECT ID FROM ReservDetails WHERE CliType = 2").toInt();
     execSql(d, "INSERT INTO tables (ID, POS, Name, OpenedAmount) VALUES (4, 2, 'Visitor', 30)");
     execSql(d, "INSERT INTO TableList (Pos, TableNo, ProductsNo, PType, Amount, PriceInclVAT) VALUES (2, 4, ?, 5, 1, 12.50)", {visitorLine});
+    execSql(d, "INSERT INTO TableList (Pos, TableNo, ProductsNo, PType, Amount, PriceInclVAT) VALUES (2, 4, 0, 0, 1, 17.50)");
     cbOnly->toggle();
     cbOnly->toggle();
     int visitorRow = -1;
