@@ -86,7 +86,9 @@ std::optional<TableBill> TableBillOf(const TData& data, int tableId, const Table
     TableBill bill;
     bill.tableId = tableId;
     bill.tableName = t->name;
-    bill.clientNo = t->cliNum;
+    // A day visitor's guest table carries his visitor number, not a member's: it is paid without
+    // a client, as the table screen shows it.
+    bill.clientNo = (t->guest && t->memberNo == 0) ? 0 : t->cliNum;
     bill.selection = selection != nullptr;
     for (const TableLine& line : ReadTableLines(data, tableId)) {
         if (line.pType != 0) continue;

@@ -195,6 +195,24 @@ TEST_P(TablePaymentTest, ASelectionPaysItsUnitsAndLeavesTheRest) {
     EXPECT_FALSE(TableBillOf(*data_, table_, &(selection = TableSelection())));
 }
 
+// A day visitor's guest table holds his visitor number in CliNum; paying it must not make that
+// number the payer, which would be whichever member happens to carry it.
+TEST_P(TablePaymentTest, ADayVisitorsGuestTableIsPaidWithoutAClient) {
+    const int guest = table("Visitor", 9, kMember);
+    execSql(d(), "UPDATE tables SET Guest = ?, MEMBERNO = 0 WHERE ID = ?", {true, guest});
+    line(guest, cola_, "Cola", 1, "2.50", "2.50", 21);
+    const std::optional<TableBill> bill = TableBillOf(*data_, guest, nullptr);
+    ASSERT_TRUE(bill);
+    EXPECT_EQ(bill->clientNo, 0);
+    EXPECT_TRUE(payCash(*data_, *bill, "2.50").empty());
+    EXPECT_EQ(count("SELECT COALESCE(MAX(PersNo), 0) FROM Orders"), 0);
+    // A member's guest table keeps its member.
+    const int members = table("Member", 10, kMember);
+    execSql(d(), "UPDATE tables SET Guest = ?, MEMBERNO = ? WHERE ID = ?", {true, kMember, members});
+    line(members, cola_, "Cola", 1, "2.50", "2.50", 21);
+    EXPECT_EQ(TableBillOf(*data_, members, nullptr)->clientNo, kMember);
+}
+
 TEST_P(TablePaymentTest, ATablePaidAtAnotherDeskIsRefusedThere) {
     const int colas = line(table_, cola_, "Cola", 2, "5.00", "2.50", 21);
     line(table_, soup_, "Soup", 1, "4.50", "4.50", 6);
