@@ -515,7 +515,8 @@ QWidget* TfrmCashRegister::buildButtonPanel() {
     sbDicount = makeKey(panel, QStringLiteral("sbDicount"), GetCaption(kCapRegisterDiscount), 64);
     sbClose = makeKey(panel, QStringLiteral("sbClose"), GetCaption(kCapClose), 64);
     shbTable = makeKey(panel, QStringLiteral("shbTable"), GetCaption(kCapRegisterTable), 64);
-    sbKey = makeKey(panel, QStringLiteral("sbKey"), QString(), 64);
+    // The tab key, named by the screens it opens.
+    sbKey = makeKey(panel, QStringLiteral("sbKey"), GetCaption(kCapTabScreen), 64);
     shbT = makeKey(panel, QStringLiteral("shbT"), QStringLiteral("T"), 64);
     fcSBZ = makeKey(panel, QStringLiteral("fcSBZ"), QStringLiteral("Z"), 64);
     // The Z closing comes with its own screen.

@@ -95,6 +95,9 @@ TfrmEdTable::TfrmEdTable(TData& data, const TableSettings& table, QWidget* paren
     sbSave->setEnabled(false);
     sbClose = new QPushButton(GetCaption(92), this);
     sbClose->setObjectName(QStringLiteral("sbClose"));
+    // Return saves; it must never clear a choice because a clear key happened to be first.
+    for (QPushButton* clear : {bbClearMinute, bbClearLighting}) clear->setAutoDefault(false);
+    sbSave->setDefault(true);
 
     int row = 0;
     grid->addWidget(new QLabel(GetCaption(kCapNumber), this), row, 0);
