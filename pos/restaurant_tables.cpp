@@ -824,4 +824,28 @@ int CreateMemberGuestTable(TData& data, const NewGuestTable& table, const QDate&
     return id;
 }
 
+// --- the print marks of the kitchen and table-order tickets ----------------------------------
+
+std::vector<int> ClaimTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
+    std::vector<int> won;
+    if (lineIds.empty()) return won;
+    const QString mark = kitchenTicket ? QStringLiteral("Printed") : QStringLiteral("Printed1");
+    const QString unset = QStringLiteral("ID = ? AND (%1 IS NULL OR %1 = ?)").arg(mark);
+    Transaction tx(data.database());
+    for (const int id : lineIds)
+        if (updateRows(data, kLines, {{mark, true}}, unset, {id, false}) == 1) won.push_back(id);
+    tx.commit();
+    if (!won.empty()) data.notifyChanged(kLines);
+    return won;
+}
+
+void ReleaseTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
+    if (lineIds.empty()) return;
+    Transaction tx(data.database());
+    updateRows(data, kLines, {{kitchenTicket ? QStringLiteral("Printed") : QStringLiteral("Printed1"), false}},
+               QStringLiteral("ID IN (SELECT n FROM %1 x)").arg(data.dialect().numberList()), {Dialect::numberListValue(lineIds)});
+    tx.commit();
+    data.notifyChanged(kLines);
+}
+
 }  // namespace vd
