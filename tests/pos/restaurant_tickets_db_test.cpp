@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <stdexcept>
 
 using namespace vd;
 using namespace vd::test;
@@ -132,6 +133,9 @@ TEST_P(RestaurantTicketsTest, ARefusedJobMarksNothing) {
     EXPECT_EQ(PrintTableOrderTicket(*data_, table_, "Marc", false, EscPosTicketSink(missing), kNow), 0);
     const TicketSink preview = [](const TicketLayout&) { return false; };
     EXPECT_EQ(PrintTableKitchenTicket(*data_, table_, "Marc", preview, kNow), 0);
+    // A printer that fails midway gives its lines back too.
+    const TicketSink failing = [](const TicketLayout&) -> bool { throw std::runtime_error("paper jam"); };
+    EXPECT_THROW(PrintTableOrderTicket(*data_, table_, "Marc", false, failing, kNow), std::runtime_error);
     EXPECT_EQ(marked("Printed"), 0);
     EXPECT_EQ(marked("Printed1"), 0);
     RecordingTicketPrinter printer;
