@@ -503,13 +503,22 @@ int CompressTableLines(TData& data, int tableId) {
     return removed;
 }
 
-void MarkTableLinesPrinted(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
+namespace {
+
+// Sets or clears the kitchen ticket's (`Printed`) or the table-order ticket's (`Printed1`) mark.
+void setPrintMark(TData& data, const std::vector<int>& lineIds, bool kitchenTicket, bool printed) {
     if (lineIds.empty()) return;
     Transaction tx(data.database());
-    updateRows(data, kLines, {{kitchenTicket ? QStringLiteral("Printed") : QStringLiteral("Printed1"), true}},
+    updateRows(data, kLines, {{kitchenTicket ? QStringLiteral("Printed") : QStringLiteral("Printed1"), printed}},
                QStringLiteral("ID IN (SELECT n FROM %1 x)").arg(data.dialect().numberList()), {Dialect::numberListValue(lineIds)});
     tx.commit();
     data.notifyChanged(kLines);
+}
+
+}  // namespace
+
+void MarkTableLinesPrinted(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
+    setPrintMark(data, lineIds, kitchenTicket, true);
 }
 
 void MarkTableBillPrinted(TData& data, int tableId) {
@@ -840,12 +849,7 @@ std::vector<int> ClaimTableLinesToPrint(TData& data, const std::vector<int>& lin
 }
 
 void ReleaseTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
-    if (lineIds.empty()) return;
-    Transaction tx(data.database());
-    updateRows(data, kLines, {{kitchenTicket ? QStringLiteral("Printed") : QStringLiteral("Printed1"), false}},
-               QStringLiteral("ID IN (SELECT n FROM %1 x)").arg(data.dialect().numberList()), {Dialect::numberListValue(lineIds)});
-    tx.commit();
-    data.notifyChanged(kLines);
+    setPrintMark(data, lineIds, kitchenTicket, false);
 }
 
 }  // namespace vd
