@@ -503,13 +503,22 @@ int CompressTableLines(TData& data, int tableId) {
     return removed;
 }
 
-void MarkTableLinesPrinted(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
+namespace {
+
+// Sets or clears the kitchen ticket's (`Printed`) or the table-order ticket's (`Printed1`) mark.
+void setPrintMark(TData& data, const std::vector<int>& lineIds, bool kitchenTicket, bool printed) {
     if (lineIds.empty()) return;
     Transaction tx(data.database());
-    updateRows(data, kLines, {{kitchenTicket ? QStringLiteral("Printed") : QStringLiteral("Printed1"), true}},
+    updateRows(data, kLines, {{kitchenTicket ? QStringLiteral("Printed") : QStringLiteral("Printed1"), printed}},
                QStringLiteral("ID IN (SELECT n FROM %1 x)").arg(data.dialect().numberList()), {Dialect::numberListValue(lineIds)});
     tx.commit();
     data.notifyChanged(kLines);
+}
+
+}  // namespace
+
+void MarkTableLinesPrinted(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
+    setPrintMark(data, lineIds, kitchenTicket, true);
 }
 
 void MarkTableBillPrinted(TData& data, int tableId) {
@@ -822,6 +831,25 @@ int CreateMemberGuestTable(TData& data, const NewGuestTable& table, const QDate&
     tx.commit();
     data.notifyChanged(QStringLiteral("tables"));
     return id;
+}
+
+// --- the print marks of the kitchen and table-order tickets ----------------------------------
+
+std::vector<int> ClaimTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
+    std::vector<int> won;
+    if (lineIds.empty()) return won;
+    const QString mark = kitchenTicket ? QStringLiteral("Printed") : QStringLiteral("Printed1");
+    const QString unset = QStringLiteral("ID = ? AND (%1 IS NULL OR %1 = ?)").arg(mark);
+    Transaction tx(data.database());
+    for (const int id : lineIds)
+        if (updateRows(data, kLines, {{mark, true}}, unset, {id, false}) == 1) won.push_back(id);
+    tx.commit();
+    if (!won.empty()) data.notifyChanged(kLines);
+    return won;
+}
+
+void ReleaseTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
+    setPrintMark(data, lineIds, kitchenTicket, false);
 }
 
 }  // namespace vd

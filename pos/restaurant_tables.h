@@ -301,4 +301,15 @@ int EmptyTableLogged(TData& data, int tableId, const QString& waiterName);
 // A member's guest table opened on `startDate` in the cash session's `salesDay` (LIGHT). Its ID.
 int CreateMemberGuestTable(TData& data, const NewGuestTable& table, const QDate& startDate, int salesDay);
 
+// --- the print marks of the kitchen and table-order tickets ----------------------------------
+
+// Claims lines `lineIds` for a ticket before it prints: each line whose mark (`Printed` for the
+// kitchen ticket, else `Printed1`) is still unset is marked by an update that succeeds only while
+// it is unset, all in one transaction. The lines won, in the order given; a line another desk
+// claimed first is left to that desk's ticket.
+std::vector<int> ClaimTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool kitchenTicket);
+// Gives back lines claimed for a ticket that its printer did not take (or only a preview
+// showed): their mark is cleared, so the next ticket carries them.
+void ReleaseTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool kitchenTicket);
+
 }  // namespace vd

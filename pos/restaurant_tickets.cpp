@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace vd {
@@ -204,30 +205,57 @@ std::vector<TableLine> ReadOrderTicketLines(const TData& data, int orderNo) {
 
 namespace {
 
-// Prints a table's ticket and marks its lines once the printer took it.
-int printAndMark(TData& data, const RestaurantTicket& ticket, bool kitchenTicket, const TicketSink& sink) {
-    if (ticket.layout.isEmpty() || !sink) return 0;
-    if (!sink(ticket.layout)) {
+using TicketOfLines = std::function<RestaurantTicket(const std::vector<TableLine>&)>;
+
+// Prints a table's ticket so that each line goes out once: the lines it would carry are claimed
+// first (a desk printing the same table at once keeps the ones it won), the ticket of the lines
+// won prints, and they are given back when the printer did not take it (or only a preview
+// showed it), so the next ticket still carries them.
+int printClaimed(TData& data, const std::vector<TableLine>& lines, bool kitchenTicket, const TicketOfLines& build,
+                 const TicketSink& sink) {
+    if (!sink) return 0;
+    RestaurantTicket ticket = build(lines);
+    if (ticket.layout.isEmpty()) return 0;
+    const std::vector<int> won = ClaimTableLinesToPrint(data, ticket.lineIds, kitchenTicket);
+    if (won.empty()) return 0;
+    if (won.size() != ticket.lineIds.size()) {
+        std::vector<TableLine> mine;
+        for (const TableLine& l : lines)
+            if (std::find(won.begin(), won.end(), l.id) != won.end()) mine.push_back(l);
+        ticket = build(mine);
+    }
+    bool taken = false;
+    try {
+        taken = sink(ticket.layout);
+    } catch (...) {
+        ReleaseTableLinesToPrint(data, won, kitchenTicket);
+        throw;
+    }
+    if (!taken) {
         qCWarning(lcPos) << "a restaurant ticket was not printed; its lines stay unmarked";
+        ReleaseTableLinesToPrint(data, won, kitchenTicket);
         return 0;
     }
-    MarkTableLinesPrinted(data, ticket.lineIds, kitchenTicket);
-    return int(ticket.lineIds.size());
+    return int(won.size());
 }
 
 }  // namespace
 
 int PrintTableKitchenTicket(TData& data, int tableId, const QString& waiter, const TicketSink& sink, const QDateTime& now) {
-    const RestaurantTicket t =
-        BuildKitchenTicket(ReadTableLines(data, tableId), TicketLineSource::Table, {waiter, TableTicketText(data, tableId), now});
-    return printAndMark(data, t, true, sink);
+    const RestaurantTicketTitle title{waiter, TableTicketText(data, tableId), now};
+    return printClaimed(
+        data, ReadTableLines(data, tableId), true,
+        [&](const std::vector<TableLine>& lines) { return BuildKitchenTicket(lines, TicketLineSource::Table, title); }, sink);
 }
 
 int PrintTableOrderTicket(TData& data, int tableId, const QString& waiter, bool notKitchenOrder, const TicketSink& sink,
                           const QDateTime& now) {
-    const RestaurantTicket t = BuildTableOrderTicket(ReadTableLines(data, tableId), TicketLineSource::Table,
-                                                     notKitchenOrder, {waiter, TableTicketText(data, tableId), now});
-    return printAndMark(data, t, false, sink);
+    const RestaurantTicketTitle title{waiter, TableTicketText(data, tableId), now};
+    return printClaimed(data, ReadTableLines(data, tableId), false,
+                        [&](const std::vector<TableLine>& lines) {
+                            return BuildTableOrderTicket(lines, TicketLineSource::Table, notKitchenOrder, title);
+                        },
+                        sink);
 }
 
 int PrintSaleRestaurantTickets(const TData& data, int orderNo, const QString& waiter, bool notKitchenOrder,

@@ -3,8 +3,9 @@
 // the table-order ticket of the bar, the next-course ticket, the table bill, the quantities on
 // open tables and the X-state's sales per course. Each is built as a layout from a plain list of
 // lines, so what a ticket says is tested apart from where it prints. A table's lines reach the
-// kitchen and the bar once: a line is marked printed only after its printer took the job (a
-// preview or a refused job marks nothing).
+// kitchen and the bar once: its mark is claimed before the ticket prints (two desks printing one
+// table at once send each line once) and given back when the printer did not take the job (a
+// preview or a refused job leaves it unmarked).
 #include "core/base/money.h"
 #include "core/letters/ticket_layout.h"
 #include "pos/restaurant_tables.h"
@@ -103,8 +104,9 @@ QString TableTicketText(const TData& data, int tableId);
 // The lines of a booked order (OrdersList), for the tickets of a plain sale.
 std::vector<TableLine> ReadOrderTicketLines(const TData& data, int orderNo);
 
-// Prints the kitchen ticket of table `tableId` through `sink` and, when the sink took it, marks
-// its lines Printed; the lines printed (0: nothing to print or not taken). `now` invalid: the
+// Prints the kitchen ticket of table `tableId` through `sink`: its lines are claimed (Printed)
+// first and given back when the sink did not take it; the lines printed (0: nothing to print,
+// another desk printing them, or not taken). `now` invalid: the
 // current time.
 int PrintTableKitchenTicket(TData& data, int tableId, const QString& waiter, const TicketSink& sink,
                             const QDateTime& now = {});

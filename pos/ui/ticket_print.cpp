@@ -6,6 +6,7 @@
 #include "platform/ticket_printer.h"
 #include "pos/greek_receipts.h"
 #include "pos/pos_log.h"
+#include "pos/restaurant_tables.h"
 #include "pos/ui/restaurant_ticket_print.h"
 #include "core/letters/ticket_escpos.h"
 
@@ -62,9 +63,13 @@ int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const Receip
     // A Greek club's receipts are forms on the default printer.
     const TicketSink own = country == kGreekCountryCode ? DefaultPrinterFormSink() : workstationTicketSink();
     const int printed = PrintPaymentReceipt(data, screen, sources, country, ws().numPrintTickets, sink ? sink : own);
+    const ReceiptKind kind = PlanReceipt(screen, country, ws().numPrintTickets).kind;
     // Each receipt of a plain sale brings its kitchen and table-order tickets, when due.
-    if (PlanReceipt(screen, country, ws().numPrintTickets).kind == ReceiptKind::Sale)
+    if (kind == ReceiptKind::Sale)
         for (int i = 0; i < printed; ++i) PrintSaleKitchenTickets(data, screen.OrderNo, sources.registerUserName);
+    // The bill is out: a line deleted from what is left of the table is logged as deleted after it.
+    if (kind == ReceiptKind::Table && printed > 0 && sources.tableId > 0 && !ReadTableLines(data, sources.tableId).empty())
+        MarkTableBillPrinted(data, sources.tableId);
     return printed;
 }
 

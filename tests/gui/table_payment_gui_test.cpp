@@ -144,6 +144,15 @@ TEST_F(TablePaymentGuiTest, TwoProductsGoOnTableOneAndTheTableIsPaidInCash) {
 TEST_F(TablePaymentGuiTest, TheSelectionKeysPayOneUnitOfALine) {
     startProgram();
     ws().Pos = 1;
+    // The bill of the part prints on the ticket printer's device when the payment closes.
+    QTemporaryDir dir;
+    const QString ticket = dir.filePath(QStringLiteral("ticket"));
+    {
+        QFile f(ticket);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ws().AutTicket = true;
+    ws().TicketPrinterDevice = ticket;
     OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
     NewTableLine line;
     line.productsNo = cola_;
@@ -182,5 +191,10 @@ TEST_F(TablePaymentGuiTest, TheSelectionKeysPayOneUnitOfALine) {
     EXPECT_EQ(money("SELECT AmountInclVAT FROM Orders"), Money::fromCents(500));
     EXPECT_EQ(count("SELECT Amount FROM TableList WHERE ID = ?", {colas}), 1);
     EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = ?", {table_}), Money::fromCents(250));
+    // The bill of the part went out: what is left of the table was billed.
+    QFile printed(ticket);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll().contains("Cola"));
+    EXPECT_TRUE(scalar(d(), "SELECT Ticket FROM tables WHERE ID = ?", {table_}).toBool());
     EXPECT_EQ(boxes_, QList<int>{});
 }

@@ -16,6 +16,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <stdexcept>
 
 using namespace vd;
 using namespace vd::test;
@@ -96,14 +98,14 @@ TEST_P(RestaurantTicketsTest, KitchenTicketReachesTheDeviceOnceByCourse) {
 
     const QString rule(48, QLatin1Char('_'));
     const QString text = QString::fromLatin1(bytes);
-    const qsizetype starter = text.indexOf(GetCaption(1106));
+    const qsizetype aperitif = text.indexOf(GetCaption(1106));
     const qsizetype soup = text.indexOf("Soup");
-    const qsizetype dessert = text.indexOf(GetCaption(1108));
-    ASSERT_GT(starter, 0);
-    EXPECT_LT(starter, soup);
+    const qsizetype mainDish = text.indexOf(GetCaption(1108));
+    ASSERT_GT(aperitif, 0);
+    EXPECT_LT(aperitif, soup);
     EXPECT_GT(text.indexOf(rule, soup), soup);
-    EXPECT_LT(text.indexOf(rule, soup), dessert);
-    EXPECT_LT(dessert, text.indexOf("Tiramisu"));
+    EXPECT_LT(text.indexOf(rule, soup), mainDish);
+    EXPECT_LT(mainDish, text.indexOf("Tiramisu"));
     EXPECT_LT(text.indexOf("Tiramisu"), text.indexOf("Ice cream"));
     EXPECT_GT(text.indexOf(rule, text.indexOf("Ice cream")), 0);
     EXPECT_EQ(text.indexOf("Cola"), -1);
@@ -131,10 +133,47 @@ TEST_P(RestaurantTicketsTest, ARefusedJobMarksNothing) {
     EXPECT_EQ(PrintTableOrderTicket(*data_, table_, "Marc", false, EscPosTicketSink(missing), kNow), 0);
     const TicketSink preview = [](const TicketLayout&) { return false; };
     EXPECT_EQ(PrintTableKitchenTicket(*data_, table_, "Marc", preview, kNow), 0);
+    // A printer that fails midway gives its lines back too.
+    const TicketSink failing = [](const TicketLayout&) -> bool { throw std::runtime_error("paper jam"); };
+    EXPECT_THROW(PrintTableOrderTicket(*data_, table_, "Marc", false, failing, kNow), std::runtime_error);
     EXPECT_EQ(marked("Printed"), 0);
     EXPECT_EQ(marked("Printed1"), 0);
     RecordingTicketPrinter printer;
     EXPECT_EQ(PrintTableKitchenTicket(*data_, table_, "Marc", EscPosTicketSink(printer), kNow), 3);
+}
+
+// Two desks printing one table's tickets at once (each after its own hand-over) send every line
+// to the kitchen and to the bar once between them, whichever desk wins it.
+TEST_P(RestaurantTicketsTest, TwoDesksPrintingOneTableSendEachLineOnce) {
+    order();
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) line("Pasta", 1, "9.00", 6, true, 3 + round);
+        QStringList kitchen[2], bar[2];
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            // A printer that takes its time, so both desks read the table before either is done.
+            const auto slow = [](QStringList& jobs) {
+                return [&jobs](const TicketLayout& t) {
+                    QThread::msleep(40);
+                    jobs << t.textLines();
+                    return true;
+                };
+            };
+            PrintTableKitchenTicket(data, table_, "Marc", slow(kitchen[desk]), kNow);
+            PrintTableOrderTicket(data, table_, "Marc", false, slow(bar[desk]), kNow);
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        const QStringList k = kitchen[0] + kitchen[1], b = bar[0] + bar[1];
+        for (const char* dish : {"Tiramisu", "Soup", "Ice cream"}) {
+            EXPECT_EQ(k.filter(dish).size(), round == 0 ? 1 : 0) << dish << round;
+            EXPECT_EQ(b.filter(dish).size(), round == 0 ? 1 : 0) << dish << round;
+        }
+        EXPECT_EQ(k.filter("Pasta").size(), round == 0 ? 0 : 1) << round;
+        EXPECT_EQ(b.filter("Cola").size(), round == 0 ? 1 : 0) << round;
+    }
+    EXPECT_EQ(marked("Printed"), 5);
+    EXPECT_EQ(marked("Printed1"), 6);
 }
 
 // The table-order ticket: every new line, or only the drinks with NotKitchenOrder; each once.
