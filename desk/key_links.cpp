@@ -40,6 +40,13 @@ KeyLinkRow rowOf(const QVariantMap& r) {
 // that a line put on the tab meanwhile keeps it; a member's locker of the key's number is freed
 // with it. The caller holds the transaction.
 bool deleteUnlessTabbed(TData& data, const KeyLinkRow& link) {
+    // The link is locked before its tab is looked at: a hand-over onto the tab that holds the
+    // lock commits first, and the check below then sees its lines. A delete that only waited for
+    // that lock would still judge the tab as it was when the statement began, and take the key
+    // from under the lines just put on it.
+    QSqlQuery lock = execSql(data.database(), QStringLiteral("SELECT IDLink FROM TrLink WHERE IDLink = ?") + data.dialect().lockRows(),
+                             {link.idLink});
+    if (!lock.next()) return false;
     QSqlQuery del = execSql(data.database(),
                             QStringLiteral("DELETE FROM TrLink WHERE IDLink = ? AND NOT EXISTS (SELECT 1 FROM ClientList c WHERE %1)")
                                 .arg(KeyLinkOpenTabCondition(QStringLiteral("?"), QStringLiteral("?"))),
@@ -302,6 +309,14 @@ bool ClaimTabLines(TData& data, const std::vector<int>& lineIds) {
     tx.commit();
     data.notifyChanged(cl::TABLE);
     return true;
+}
+
+void MarkTabLinesPrinted(TData& data, const std::vector<int>& lineIds) {
+    if (lineIds.empty()) return;
+    Transaction tx(data.database());
+    for (int id : lineIds) execSql(data.database(), QStringLiteral("UPDATE ClientList SET Printed = ? WHERE ID = ?"), {true, id});
+    tx.commit();
+    data.notifyChanged(cl::TABLE);
 }
 
 KeyLinkDeleted TakeBackKey(TData& data, int idLink) {

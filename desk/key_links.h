@@ -150,6 +150,10 @@ bool DeleteTabLine(TData& data, int lineId, int userNo);
 // desk paid or deleted one meanwhile: nothing is written and the caller refuses its payment.
 bool ClaimTabLines(TData& data, const std::vector<int>& lineIds);
 
+// Marks the tab lines printed once the kitchen printer took their ticket. Lines gone meanwhile
+// (paid or deleted) are left as they are.
+void MarkTabLinesPrinted(TData& data, const std::vector<int>& lineIds);
+
 // The key given back at the end of a visit: a member's link is deleted and his locker of that
 // number freed (DeleteKeyLink). A holder who is no member (or whose member row is gone) keeps the
 // link: nothing is changed. A link with lines on its tab is never deleted.

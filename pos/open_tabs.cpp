@@ -17,6 +17,7 @@ std::vector<TabLineValues> TabLinesOfSale(const std::vector<OrderLineInput>& pri
     out.reserve(priced.size());
     for (const OrderLineInput& l : priced) {
         if (l.ProductsNo <= 0) continue;  // the discount line and lines of no product
+        if (l.Amount == 0) continue;      // a quantity that is no number: the row is not written
         TabLineValues v;
         v.productsNo = l.ProductsNo;
         v.productName = l.ProductName;
@@ -202,6 +203,35 @@ bool TabNeedsKitchenTicket(const std::vector<TabLine>& lines, bool printDishes, 
     for (const TabLine& l : lines)
         if (l.values.dish && !l.printed) return true;
     return false;
+}
+
+RestaurantTicket TabKitchenTicket(const std::vector<TabLine>& lines, const QDateTime& now) {
+    std::vector<TableLine> asTable;
+    asTable.reserve(lines.size());
+    for (const TabLine& l : lines) {
+        TableLine t;
+        t.id = l.id;
+        t.productsNo = l.values.productsNo;
+        t.productName = l.values.productName;
+        t.amount = l.values.amount;
+        t.priceInclVat = l.values.priceInclVat;
+        t.price = l.values.price;
+        t.dish = l.values.dish;
+        t.printed = l.printed;
+        asTable.push_back(t);
+    }
+    return BuildKitchenTicket(asTable, TicketLineSource::Table, {QString(), QString(), now});
+}
+
+int PrintTabKitchenTicket(TData& data, int idLink, bool printDishes, int kitchenPrinter, const TicketSink& sink,
+                          const QDateTime& now) {
+    if (!sink) return 0;
+    const std::vector<TabLine> lines = ReadTabLines(data, idLink);
+    if (!TabNeedsKitchenTicket(lines, printDishes, kitchenPrinter)) return 0;
+    const RestaurantTicket t = TabKitchenTicket(lines, now);
+    if (t.layout.isEmpty() || !sink(t.layout)) return 0;
+    MarkTabLinesPrinted(data, t.lineIds);
+    return int(t.lineIds.size());
 }
 
 }  // namespace vd

@@ -7,6 +7,7 @@
 #include "desk/key_links.h"
 #include "ledger/orders.h"
 #include "pos/payment_service.h"
+#include "pos/restaurant_tickets.h"
 #include "pos/ticket_builders.h"
 
 #include <QString>
@@ -110,5 +111,12 @@ std::vector<TabTicketLine> TabTicketLines(const std::vector<TabLine>& lines);
 // A kitchen ticket is due after lines were put on a tab: the setting PrintDishes is on, a kitchen
 // printer is set (not -1) and a line is a dish not printed yet.
 bool TabNeedsKitchenTicket(const std::vector<TabLine>& lines, bool printDishes, int kitchenPrinter);
+// The kitchen ticket of the tab's dishes not printed yet, with an empty waiter and table text;
+// the tab lines it prints. A tab line carries no course: its dishes print as one group.
+RestaurantTicket TabKitchenTicket(const std::vector<TabLine>& lines, const QDateTime& now = {});
+// After the sale went onto the link's tab: the kitchen ticket when one is due
+// (TabNeedsKitchenTicket), its lines marked printed once `sink` took it; the lines printed.
+int PrintTabKitchenTicket(TData& data, int idLink, bool printDishes, int kitchenPrinter, const TicketSink& sink,
+                          const QDateTime& now = {});
 
 }  // namespace vd

@@ -687,7 +687,9 @@ void TfrmCashRegister::shbTableClick() {
     state.userLoggedOn = r.user().loggedOn();
     state.entryPending = r.keypad().enterEnabled();
     state.saleHasLines = !r.lines().empty();
-    state.awaitingPrice = r.lines().awaitingPrice;
+    // An open price counts as untyped only while its amount is empty: one typed and not yet
+    // entered is entered below, as the tab key does.
+    state.awaitingPrice = r.lines().awaitingPrice && r.lines().last() && r.lines().last()->amount.trimmed().isEmpty();
     state.companySelected = r.client().companySelected();
     guarded([&] {
         const std::optional<PointOfSale> pos = ReadPointOfSale(data_, r.options().pos);

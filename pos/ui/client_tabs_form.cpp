@@ -11,6 +11,7 @@
 #include "pos/pos_log.h"
 #include "pos/register_sale.h"
 #include "pos/ui/payment_dialogs.h"
+#include "pos/ui/restaurant_ticket_print.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -115,6 +116,13 @@ void TabScreenBase::btPlusClick() {
     if (ids.empty()) return;  // the key was taken back meanwhile: the sale stays on the register
     LinesMoved = true;
     btPlus->hide();
+    // The dishes just put on the tab go to the kitchen at once, with no waiter and no table.
+    guarded(
+        [&] {
+            if (TabNeedsKitchenTicket(lines_, ws().PrintDishes, ws().KitchenPrinter))
+                PrintTabKitchenTicket(data_, link_, ws().PrintDishes, ws().KitchenPrinter, KitchenPrinterSink(this));
+        },
+        kMsgActionFailed, lcPos());
 }
 
 void TabScreenBase::sbDigInputClick() {

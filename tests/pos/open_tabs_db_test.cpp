@@ -4,6 +4,7 @@
 // for a member.
 #include "core/db/schema_builder.h"
 #include "core/db/sql.h"
+#include "core/letters/ticket_escpos.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "desk/key_links.h"
@@ -12,6 +13,9 @@
 #include "pos/open_tabs.h"
 #include "pos/register_sale.h"
 #include "tests/support/test_db.h"
+
+#include <chrono>
+#include <thread>
 
 namespace vd {
 inline void PrintTo(Money v, std::ostream* os) { *os << v.toString().toStdString(); }
@@ -316,3 +320,58 @@ TEST_P(OpenTabsTest, TheUpgradeGivesEveryTabLineAKey) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(OpenTabsTest);
+
+// The dishes put on a tab go to the kitchen once: a ticket the printer took marks its lines, a
+// preview (or a refused job) marks none, and the next ticket prints only what is new.
+TEST_P(OpenTabsTest, TheTabsNewDishesReachTheKitchenOnce) {
+    ring(soup_, "Soup", "4.00", 6);
+    ring(cola_, "Cola", "2.50", 21);
+    lines_.refresh();
+    ASSERT_EQ(MoveSaleLinesToTab(*data_, sale_, link_, 2).size(), 2u);
+    std::vector<TicketLayout> printed;
+    bool takes = false;
+    const TicketSink sink = [&](const TicketLayout& t) {
+        printed.push_back(t);
+        return takes;
+    };
+    // Not due without PrintDishes, or with no kitchen printer.
+    EXPECT_EQ(PrintTabKitchenTicket(*data_, link_, false, 0, sink), 0);
+    EXPECT_EQ(PrintTabKitchenTicket(*data_, link_, true, -1, sink), 0);
+    EXPECT_TRUE(printed.empty());
+    // Only previewed: the soup stays to be printed.
+    EXPECT_EQ(PrintTabKitchenTicket(*data_, link_, true, 0, sink), 0);
+    ASSERT_EQ(printed.size(), 1u);
+    takes = true;
+    EXPECT_EQ(PrintTabKitchenTicket(*data_, link_, true, 0, sink), 1);
+    ASSERT_EQ(printed.size(), 2u);
+    const QByteArray text = encodeEscPos(printed.back());
+    EXPECT_TRUE(text.contains("Soup"));
+    EXPECT_FALSE(text.contains("Cola"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ClientList WHERE Printed = ?", {true}), 1);
+    // A second ticket has nothing left to print.
+    EXPECT_EQ(PrintTabKitchenTicket(*data_, link_, true, 0, sink), 0);
+    EXPECT_EQ(printed.size(), 2u);
+}
+
+// A key taken back at one desk while another desk puts the sale on its tab: whichever comes
+// second sees the other's work, so the lines never lose their key.
+TEST_P(OpenTabsTest, AKeyTakenBackWhileTheSaleGoesOnItsTabKeepsItsLink) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite lets one writer in at a time";
+    KeyLinkDeleted there = KeyLinkDeleted::Deleted;
+    {
+        // This desk's hand-over holds the link and has not yet committed when the other desk
+        // takes the key back.
+        Transaction tx(d());
+        ASSERT_EQ(AddTabLines(*data_, link_, {PenaltyLine(m("5.00"), 21, 2, 7)}).size(), 1u);
+        std::thread other([&] {
+            std::unique_ptr<TData> desk = db().openData();
+            there = TakeBackKey(*desk, link_);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tx.commit();
+        other.join();
+    }
+    EXPECT_EQ(there, KeyLinkDeleted::KeptOpenTab);
+    EXPECT_TRUE(FindKeyLink(*data_, link_));
+    EXPECT_EQ(ReadTabLines(*data_, link_).size(), 1u);
+}

@@ -10,6 +10,7 @@
 #include "core/texts/captions.h"
 #include "pos/pos_hooks.h"
 #include "pos/table_screen.h"
+#include "pos/cash_layout.h"
 #include "pos/cash_register.h"
 #include "pos/restaurant_tables.h"
 #include "pos/ui/cash_register_form.h"
@@ -109,6 +110,33 @@ TEST_F(TableScreenWindowTest, TheTableKeyWaitsForAWaiterAndAnOpenPrice) {
     reg.shbTableClick();
     EXPECT_EQ(TfrmStoly::current(), nullptr);
     EXPECT_EQ(reg.cashRegister().lines().lines().size(), 1u);
+}
+
+// An open price typed and not yet entered goes with the sale: the key enters it first.
+TEST_F(TableScreenWindowTest, AnOpenPriceTypedButNotEnteredGoesOnTheCompanyOrder) {
+    execSql(d(), "INSERT INTO Companies (Number, Company) VALUES (3, 'Acme')");
+    TfrmCashRegister reg(*data_, QDateTime::currentDateTime(), CashRegisterHooks{});
+    reg.show();
+    reg.cashRegister().client().showCompany(3);
+    ProductSlot open = slot(1, "Open", 0, 21);
+    open.OpenPrice = true;
+    open.UnitPrice = kOpenPriceMarker;
+    reg.cashRegister().keypad().productKey(open, SaleClient{});
+    int placed = 0;
+    Money amount;
+    data_->hooks().get<PosHooks>().placeCompanyOrder = [&](QWidget*, TData&, const RegisterSale& sale, const QString&) {
+        ++placed;
+        amount = sale.lines->total();
+        return true;
+    };
+    // Not typed yet: nothing happens.
+    reg.shbTableClick();
+    EXPECT_EQ(placed, 0);
+    for (QChar c : QStringLiteral("4.50")) reg.cashRegister().keypad().digit(c);
+    reg.shbTableClick();
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(amount, Money::fromString(QStringLiteral("4.50")));
+    data_->hooks().get<PosHooks>().placeCompanyOrder = {};
 }
 
 TEST_F(TableScreenWindowTest, WithACompanyOrAMemberRestaurantTheKeyGoesToTheirScreens) {
