@@ -469,11 +469,13 @@ int CompressTableLines(TData& data, int tableId) {
         std::vector<int> merged;
     };
     std::vector<Sum> sums;
-    std::map<std::tuple<int, int, int64_t, int, int>, size_t> at;
+    std::map<std::tuple<int, int, int64_t, int, int, bool, bool>, size_t> at;
     for (size_t i = 0; i < lines.size(); ++i) {
         const TableLine& l = lines[i];
-        // A member's paid round stays apart from what is still owed, and from another member's.
-        const auto key = std::make_tuple(l.pos, l.productsNo, l.price.raw(), l.pType, l.clientId);
+        // A member's paid round stays apart from what is still owed, and from another member's;
+        // a line still to print stays apart from a printed one, or its ticket would be lost (or
+        // sent twice).
+        const auto key = std::make_tuple(l.pos, l.productsNo, l.price.raw(), l.pType, l.clientId, l.printed, l.printed1);
         const auto it = at.find(key);
         if (it == at.end()) {
             at[key] = sums.size();

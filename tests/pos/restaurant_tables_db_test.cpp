@@ -221,7 +221,9 @@ TEST_P(RestaurantTablesTest, MovesTakeTheirAmountAlong) {
 TEST_P(RestaurantTablesTest, CompressMergesEqualProductAndUnitPrice) {
     const TableHandOverResult a = handOver(window, {line(1, "Cola", 1, 2.50), line(1, "Cola", 1, 2.00)}, 7);
     MarkTableLinesPrinted(*data_, {a.lineIds[0]}, false);
-    ASSERT_TRUE(handOver(window, {line(1, "Cola", 2, 5.00), line(4, "Soup", 1, 5.00, 9, 2, true)}, 8).ok());
+    const TableHandOverResult b = handOver(window, {line(1, "Cola", 2, 5.00), line(4, "Soup", 1, 5.00, 9, 2, true)}, 8);
+    ASSERT_TRUE(b.ok());
+    MarkTableLinesPrinted(*data_, {b.lineIds[0]}, false);
     EXPECT_EQ(CompressTableLines(*data_, window), 1);
     const std::vector<TableLine> lines = ReadTableLines(*data_, window);
     ASSERT_EQ(lines.size(), 3u);
@@ -234,6 +236,11 @@ TEST_P(RestaurantTablesTest, CompressMergesEqualProductAndUnitPrice) {
     EXPECT_EQ(lines[1].price, Money::fromDouble(2.00));  // another unit price stays apart
     EXPECT_EQ(opened(window), Money::fromDouble(14.50));
     EXPECT_EQ(CompressTableLines(*data_, window), 0);
+    // A cola whose ticket is still to come stays apart: merged into a printed line it would
+    // never reach the bar.
+    ASSERT_TRUE(handOver(window, {line(1, "Cola", 1, 2.50)}, 7).ok());
+    EXPECT_EQ(CompressTableLines(*data_, window), 0);
+    EXPECT_EQ(ReadTableLines(*data_, window).size(), 4u);
 }
 
 TEST_P(RestaurantTablesTest, PayingClaimsOnlyTheLinesStillThere) {
