@@ -60,6 +60,9 @@ TableClockToggle ToggleTableClock(TData& data, int tableId, ClockPayer payer, in
     int relay = 0;
     {
         Transaction tx(data.database());
+        // The row is locked before the clock is read: two desks pressing the key at once charge
+        // one stretch, and the second one sees the clock as the first left it.
+        if (!LockTableRow(data, tableId)) return out;
         const std::optional<RestaurantTable> t = ReadTable(data, tableId);
         if (!t || t->minuteProduct <= 0) return out;
         out.running = !t->clockRunning;
@@ -91,7 +94,8 @@ std::optional<TableBill> TableBillOf(const TData& data, int tableId, const Table
     bill.clientNo = (t->guest && t->memberNo == 0) ? 0 : t->cliNum;
     bill.selection = selection != nullptr;
     for (const TableLine& line : ReadTableLines(data, tableId)) {
-        if (line.pType != 0) continue;
+        // A member's round (ClientID) was paid on his card as it went on: it is not owed again.
+        if (line.pType != 0 || line.clientId > 0) continue;
         const ParkedLine l = parkedOf(line);
         if (selection) {
             const int units = selection->selected(line.id);
@@ -123,13 +127,21 @@ ParkedOrder TableOrderOf(const TableBill& bill, const QString& payerName) {
     order.lines = bill.lines;
     const int tableId = bill.tableId;
     const bool selection = bill.selection;
-    order.claimLines = [tableId, selection, units = bill.units, ids = bill.lineIds](TData& d) {
+    Money sum;
+    for (const ParkedLine& l : bill.lines) sum = sum + l.PriceInclVAT;
+    const Money billed = RoundToCents(sum);
+    order.claimLines = [tableId, selection, billed, units = bill.units, ids = bill.lineIds](TData& d) {
         if (selection) {
             for (const auto& [lineId, n] : units)
                 if (!ReduceTableLineQuantity(d, lineId, n)) return false;
+            // A selection that took the last units frees the table (a guest table goes).
+            if (ReadTableLines(d, tableId).empty()) FreeTable(d, tableId);
             return true;
         }
-        return ClaimTableLinesForPayment(d, tableId, ids).claimed == int(ids.size());
+        // Every line still there and still as billed: a part of one paid at another desk since
+        // would otherwise be paid twice.
+        const ClaimedTableLines c = ClaimTableLinesForPayment(d, tableId, ids);
+        return c.claimed == int(ids.size()) && c.total == billed;
     };
     return order;
 }

@@ -48,7 +48,8 @@ struct TableBill {
 
 // The bill of the table, whole (`selection` null) or of the selected units. Product lines only: a
 // reservation's line (PType 5) is paid as the reservation through the basket. Nothing when the
-// table is gone, or a selection is empty.
+// table is gone, or a selection is empty. A member's round paid on his card (a line with a
+// ClientID) is not in the bill, as it is not in the table's OpenedAmount.
 std::optional<TableBill> TableBillOf(const TData& data, int tableId, const TableSelection* selection);
 
 // shbPayClick's first steps: a running clock is stopped (its time line written at `payer`'s
