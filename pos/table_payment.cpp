@@ -130,10 +130,14 @@ ParkedOrder TableOrderOf(const TableBill& bill, const QString& payerName) {
     Money sum;
     for (const ParkedLine& l : bill.lines) sum = sum + l.PriceInclVAT;
     const Money billed = RoundToCents(sum);
-    order.claimLines = [tableId, selection, billed, units = bill.units, ids = bill.lineIds](TData& d) {
+    // A selection takes off each line the quantity its part pays (a half portion selected is
+    // its 0.5, not one unit it does not hold).
+    std::vector<std::pair<int, double>> parts;
+    for (const ParkedLine& l : bill.lines) parts.emplace_back(l.lineId, l.Amount);
+    order.claimLines = [tableId, selection, billed, parts, ids = bill.lineIds](TData& d) {
         if (selection) {
-            for (const auto& [lineId, n] : units)
-                if (!ReduceTableLineQuantity(d, lineId, n)) return false;
+            for (const auto& [lineId, quantity] : parts)
+                if (!ReduceTableLineQuantity(d, lineId, quantity)) return false;
             // A selection that took the last units frees the table (a guest table goes).
             if (ReadTableLines(d, tableId).empty()) FreeTable(d, tableId);
             return true;

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <map>
+#include <utility>
 #include <optional>
 #include <vector>
 

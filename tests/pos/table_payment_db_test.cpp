@@ -298,6 +298,14 @@ TEST_P(TablePaymentTest, ASelectionOfTheLastUnitsFreesTheTable) {
         EXPECT_TRUE(payCash(*data_, *bill, units == 1 ? "2.50" : "5.00").empty());
     }
     EXPECT_FALSE(ReadTable(*data_, guest));
+    // A half portion selected is paid as the half it is.
+    const int half = line(table_, soup_, "Soup", 0.5, "2.25", "4.50", 6);
+    TableSelection portion;
+    portion.plus(half, 0.5);
+    const std::optional<TableBill> halfBill = TableBillOf(*data_, table_, &portion);
+    ASSERT_TRUE(halfBill);
+    EXPECT_EQ(halfBill->amount, m("2.25"));
+    EXPECT_TRUE(payCash(*data_, *halfBill, "2.25").empty());
     const std::optional<RestaurantTable> after = ReadTable(*data_, table_);
     ASSERT_TRUE(after);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableList"), 0);
