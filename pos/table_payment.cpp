@@ -55,7 +55,9 @@ int writeTimeLine(TData& data, const RestaurantTable& t, ClockPayer payer, int w
 }
 }  // namespace
 
-TableClockToggle ToggleTableClock(TData& data, int tableId, ClockPayer payer, int waiterNo, const QDateTime& now) {
+namespace {
+// The clock key; `stopOnly`: a clock found stopped (by another desk meanwhile) is left so.
+TableClockToggle toggleClock(TData& data, int tableId, ClockPayer payer, int waiterNo, const QDateTime& now, bool stopOnly) {
     TableClockToggle out;
     int relay = 0;
     {
@@ -65,6 +67,7 @@ TableClockToggle ToggleTableClock(TData& data, int tableId, ClockPayer payer, in
         if (!LockTableRow(data, tableId)) return out;
         const std::optional<RestaurantTable> t = ReadTable(data, tableId);
         if (!t || t->minuteProduct <= 0) return out;
+        if (stopOnly && !t->clockRunning) return out;
         out.running = !t->clockRunning;
         if (!out.running && t->startTime.isValid()) out.timeLineId = writeTimeLine(data, *t, payer, waiterNo, now, &out.charged);
         SetTableClock(data, tableId, out.running, now);
@@ -81,6 +84,11 @@ TableClockToggle ToggleTableClock(TData& data, int tableId, ClockPayer payer, in
         }
     }
     return out;
+}
+}  // namespace
+
+TableClockToggle ToggleTableClock(TData& data, int tableId, ClockPayer payer, int waiterNo, const QDateTime& now) {
+    return toggleClock(data, tableId, payer, waiterNo, now, false);
 }
 
 std::optional<TableBill> TableBillOf(const TData& data, int tableId, const TableSelection* selection) {
@@ -116,7 +124,7 @@ std::optional<TableBill> PrepareTableBill(TData& data, int tableId, const TableS
                                           int waiterNo, const QDateTime& now) {
     const std::optional<RestaurantTable> t = ReadTable(data, tableId);
     if (!t) return std::nullopt;
-    if (t->clockRunning) ToggleTableClock(data, tableId, payer, waiterNo, now);
+    if (t->clockRunning) toggleClock(data, tableId, payer, waiterNo, now, true);
     return TableBillOf(data, tableId, selection);
 }
 
