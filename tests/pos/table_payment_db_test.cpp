@@ -9,6 +9,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
+#include "ledger/ledger_hooks.h"
 #include "ledger/payment_booking.h"
 #include "pos/basket.h"
 #include "pos/restaurant_tables.h"
@@ -335,6 +336,28 @@ TEST_P(TablePaymentTest, TwoDesksStoppingTheClockChargeOneStretch) {
     EXPECT_EQ(opened(table_), m("2.00"));
     EXPECT_EQ(there.timeLineId, 0);
     EXPECT_TRUE(there.running);
+}
+
+// A failure after the lines were claimed and the order begun: the table keeps every line and
+// its bill, and no order or payment stays.
+TEST_P(TablePaymentTest, AFailureInThePaymentLeavesTheTableAsItWas) {
+    line(table_, cola_, "Cola", 2, "5.00", "2.50", 21);
+    line(table_, soup_, "Soup", 1, "4.50", "4.50", 6);
+    data_->hooks().get<LedgerHooks>().takeSoldStock = [](TData&, int, int) -> bool { throw DbError(QStringLiteral("disk full")); };
+    const std::optional<TableBill> bill = TableBillOf(*data_, table_, nullptr);
+    ASSERT_TRUE(bill);
+    bool booked = true;
+    try {
+        payCash(*data_, *bill, "9.50", &booked);
+    } catch (const DbError&) {
+        booked = false;
+    }
+    EXPECT_FALSE(booked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {table_}), 2);
+    EXPECT_EQ(opened(table_), m("9.50"));
+    EXPECT_EQ(count("SELECT CliNum FROM tables WHERE ID = ?", {table_}), kMember);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Orders") + count("SELECT COUNT(*) FROM OrdersList") + count("SELECT COUNT(*) FROM BookedPayments"), 0);
+    EXPECT_EQ(stock(cola_), 10);
 }
 
 TEST_P(TablePaymentTest, TwoDesksPayingAtOnceBookTheTableOnce) {
