@@ -120,6 +120,10 @@ std::optional<TableBill> TableBillOf(const TData& data, int tableId, const Table
     return bill;
 }
 
+Money SelectedAmountOf(const TableLine& line, int units) {
+    return units <= 0 ? Money() : SelectedPartOf(parkedOf(line), units).PriceInclVAT;
+}
+
 std::optional<TableBill> PrepareTableBill(TData& data, int tableId, const TableSelection* selection, ClockPayer payer,
                                           int waiterNo, const QDateTime& now) {
     const std::optional<RestaurantTable> t = ReadTable(data, tableId);
