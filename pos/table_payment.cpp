@@ -148,8 +148,12 @@ ParkedOrder TableOrderOf(const TableBill& bill, const QString& payerName) {
     for (const ParkedLine& l : bill.lines) parts.emplace_back(l.lineId, l.Amount);
     order.claimLines = [tableId, selection, billed, parts, ids = bill.lineIds](TData& d) {
         if (selection) {
-            for (const auto& [lineId, quantity] : parts)
-                if (!ReduceTableLineQuantity(d, lineId, quantity)) return false;
+            for (const auto& [lineId, quantity] : parts) {
+                // A return line (a negative quantity) is only ever selected whole.
+                const bool taken = quantity > 0 ? ReduceTableLineQuantity(d, lineId, quantity)
+                                                : ClaimTableLinesForPayment(d, tableId, {lineId}).claimed == 1;
+                if (!taken) return false;
+            }
             // A selection that took the last units frees the table (a guest table goes).
             if (ReadTableLines(d, tableId).empty()) FreeTable(d, tableId);
             return true;

@@ -307,6 +307,17 @@ TEST_P(TablePaymentTest, ASelectionOfTheLastUnitsFreesTheTable) {
     ASSERT_TRUE(halfBill);
     EXPECT_EQ(halfBill->amount, m("2.25"));
     EXPECT_TRUE(payCash(*data_, *halfBill, "2.25").empty());
+    // A cola taken back on the table, selected with a soup: both are paid.
+    const int back = line(table_, cola_, "Cola", -1, "-2.50", "2.50", 21);
+    const int soup = line(table_, soup_, "Soup", 1, "4.50", "4.50", 6);
+    TableSelection withReturn;
+    withReturn.plus(back, -1);
+    withReturn.plus(soup, 1);
+    const std::optional<TableBill> returnBill = TableBillOf(*data_, table_, &withReturn);
+    ASSERT_TRUE(returnBill);
+    EXPECT_EQ(returnBill->amount, m("2.00"));
+    EXPECT_TRUE(payCash(*data_, *returnBill, "2.00").empty());
+    EXPECT_EQ(stock(cola_), 8);  // three sold, the one taken back returned
     const std::optional<RestaurantTable> after = ReadTable(*data_, table_);
     ASSERT_TRUE(after);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableList"), 0);
