@@ -97,7 +97,9 @@ NewOrder ParkedOrderInput(TData& data, const ParkedOrder& order) {
         in.ProductName = l.ProductName;
         in.Amount = l.Amount;
         in.PriceInclVAT = RoundToCents(l.PriceInclVAT);
-        in.PriceExclVAT = RoundToCents(l.PriceExclVAT);
+        // A line kept without its split (neither excl. nor VAT, an amount all the same) is split
+        // at its rate rather than booked as all VAT.
+        if (!(l.PriceExclVAT.isZero() && l.VAT.isZero() && !l.PriceInclVAT.isZero())) in.PriceExclVAT = RoundToCents(l.PriceExclVAT);
         in.Price = l.Price;
         in.VATproc = l.VATproc;
         in.Dish = l.Dish;

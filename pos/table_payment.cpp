@@ -55,13 +55,19 @@ int writeTimeLine(TData& data, const RestaurantTable& t, ClockPayer payer, int w
 }
 }  // namespace
 
-TableClockToggle ToggleTableClock(TData& data, int tableId, ClockPayer payer, int waiterNo, const QDateTime& now) {
+namespace {
+// The clock key; `stopOnly`: a clock found stopped (by another desk meanwhile) is left so.
+TableClockToggle toggleClock(TData& data, int tableId, ClockPayer payer, int waiterNo, const QDateTime& now, bool stopOnly) {
     TableClockToggle out;
     int relay = 0;
     {
         Transaction tx(data.database());
+        // The row is locked before the clock is read: two desks pressing the key at once charge
+        // one stretch, and the second one sees the clock as the first left it.
+        if (!LockTableRow(data, tableId)) return out;
         const std::optional<RestaurantTable> t = ReadTable(data, tableId);
         if (!t || t->minuteProduct <= 0) return out;
+        if (stopOnly && !t->clockRunning) return out;
         out.running = !t->clockRunning;
         if (!out.running && t->startTime.isValid()) out.timeLineId = writeTimeLine(data, *t, payer, waiterNo, now, &out.charged);
         SetTableClock(data, tableId, out.running, now);
@@ -79,6 +85,11 @@ TableClockToggle ToggleTableClock(TData& data, int tableId, ClockPayer payer, in
     }
     return out;
 }
+}  // namespace
+
+TableClockToggle ToggleTableClock(TData& data, int tableId, ClockPayer payer, int waiterNo, const QDateTime& now) {
+    return toggleClock(data, tableId, payer, waiterNo, now, false);
+}
 
 std::optional<TableBill> TableBillOf(const TData& data, int tableId, const TableSelection* selection) {
     const std::optional<RestaurantTable> t = ReadTable(data, tableId);
@@ -91,7 +102,8 @@ std::optional<TableBill> TableBillOf(const TData& data, int tableId, const Table
     bill.clientNo = (t->guest && t->memberNo == 0) ? 0 : t->cliNum;
     bill.selection = selection != nullptr;
     for (const TableLine& line : ReadTableLines(data, tableId)) {
-        if (line.pType != 0) continue;
+        // A member's round (ClientID) was paid on his card as it went on: it is not owed again.
+        if (line.pType != 0 || line.clientId > 0) continue;
         const ParkedLine l = parkedOf(line);
         if (selection) {
             const int units = selection->selected(line.id);
@@ -108,11 +120,15 @@ std::optional<TableBill> TableBillOf(const TData& data, int tableId, const Table
     return bill;
 }
 
+Money SelectedAmountOf(const TableLine& line, int units) {
+    return units <= 0 ? Money() : SelectedPartOf(parkedOf(line), units).PriceInclVAT;
+}
+
 std::optional<TableBill> PrepareTableBill(TData& data, int tableId, const TableSelection* selection, ClockPayer payer,
                                           int waiterNo, const QDateTime& now) {
     const std::optional<RestaurantTable> t = ReadTable(data, tableId);
     if (!t) return std::nullopt;
-    if (t->clockRunning) ToggleTableClock(data, tableId, payer, waiterNo, now);
+    if (t->clockRunning) toggleClock(data, tableId, payer, waiterNo, now, true);
     return TableBillOf(data, tableId, selection);
 }
 
@@ -123,13 +139,29 @@ ParkedOrder TableOrderOf(const TableBill& bill, const QString& payerName) {
     order.lines = bill.lines;
     const int tableId = bill.tableId;
     const bool selection = bill.selection;
-    order.claimLines = [tableId, selection, units = bill.units, ids = bill.lineIds](TData& d) {
+    Money sum;
+    for (const ParkedLine& l : bill.lines) sum = sum + l.PriceInclVAT;
+    const Money billed = RoundToCents(sum);
+    // A selection takes off each line the quantity its part pays (a half portion selected is
+    // its 0.5, not one unit it does not hold).
+    std::vector<std::pair<int, double>> parts;
+    for (const ParkedLine& l : bill.lines) parts.emplace_back(l.lineId, l.Amount);
+    order.claimLines = [tableId, selection, billed, parts, ids = bill.lineIds](TData& d) {
         if (selection) {
-            for (const auto& [lineId, n] : units)
-                if (!ReduceTableLineQuantity(d, lineId, n)) return false;
+            for (const auto& [lineId, quantity] : parts) {
+                // A return line (a negative quantity) is only ever selected whole.
+                const bool taken = quantity > 0 ? ReduceTableLineQuantity(d, lineId, quantity)
+                                                : ClaimTableLinesForPayment(d, tableId, {lineId}).claimed == 1;
+                if (!taken) return false;
+            }
+            // A selection that took the last units frees the table (a guest table goes).
+            if (ReadTableLines(d, tableId).empty()) FreeTable(d, tableId);
             return true;
         }
-        return ClaimTableLinesForPayment(d, tableId, ids).claimed == int(ids.size());
+        // Every line still there and still as billed: a part of one paid at another desk since
+        // would otherwise be paid twice.
+        const ClaimedTableLines c = ClaimTableLinesForPayment(d, tableId, ids);
+        return c.claimed == int(ids.size()) && c.total == billed;
     };
     return order;
 }

@@ -12,12 +12,14 @@
 #include <QDateTime>
 #include <QString>
 #include <map>
+#include <utility>
 #include <optional>
 #include <vector>
 
 namespace vd {
 
 class TData;
+struct TableLine;
 
 // What the clock key did.
 struct TableClockToggle {
@@ -48,8 +50,13 @@ struct TableBill {
 
 // The bill of the table, whole (`selection` null) or of the selected units. Product lines only: a
 // reservation's line (PType 5) is paid as the reservation through the basket. Nothing when the
-// table is gone, or a selection is empty.
+// table is gone, or a selection is empty. A member's round paid on his card (a line with a
+// ClientID) is not in the bill, as it is not in the table's OpenedAmount.
 std::optional<TableBill> TableBillOf(const TData& data, int tableId, const TableSelection* selection);
+
+// What `units` of the line come to as the selection pays them (CalcSelectedLine): that many at
+// the line's charged share, the whole line when they are all of it.
+Money SelectedAmountOf(const TableLine& line, int units);
 
 // shbPayClick's first steps: a running clock is stopped (its time line written at `payer`'s
 // prices, so the time is on the bill), then the bill is read as TableBillOf reads it.

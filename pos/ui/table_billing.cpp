@@ -4,6 +4,7 @@
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "pos/pos_log.h"
+#include "pos/restaurant_tables.h"
 #include "pos/table_clock.h"
 #include "pos/table_payment.h"
 #include "pos/ui/table_screen_form.h"
@@ -37,6 +38,16 @@ void reloadCurrent(TfrmStoly& form) {
             if (l.id == id) screen.Selection[id] = std::min(units, int(l.amount));
     form.refresh();
     if (line > 0) form.setCurrentLine(line);
+}
+
+// Whether the table's clock runs as it stands now (another desk may have pressed its key since
+// the screen last read it): who pays the stretch is asked only when one is charged.
+bool clockRunsNow(TData& data, const RestaurantTable& shown) {
+    bool running = shown.clockRunning;
+    guarded([&] {
+        if (const std::optional<RestaurantTable> now = ReadTable(data, shown.id)) running = now->clockRunning;
+    }, kMsgReadFailed, lcPos());
+    return running;
 }
 
 const TableLine* currentLine(TfrmStoly& form) {
@@ -77,7 +88,7 @@ void InstallTableScreenBilling(TData& data, TableBillPayer pay) {
         const std::optional<RestaurantTable>& t = screen.current();
         if (!t || t->minuteProduct <= 0) return;
         // Stopping charges the stretch: at the member's or the day visitor's price.
-        const ClockPayer payer = t->clockRunning ? askPayer(&form) : ClockPayer::Member;
+        const ClockPayer payer = clockRunsNow(*d, *t) ? askPayer(&form) : ClockPayer::Member;
         const bool noClient = t->cliNum == 0;
         guarded([&] { ToggleTableClock(*d, t->id, payer, screen.args().waiterNo, QDateTime::currentDateTime()); }, kMsgSaveFailed,
                 lcPos());
@@ -121,7 +132,7 @@ void InstallTableScreenBilling(TData& data, TableBillPayer pay) {
         if (!t) return;
         const TableSelection chosen(screen.Selection);
         if (selection && chosen.empty()) return;
-        const ClockPayer payer = t->clockRunning ? askPayer(&form) : ClockPayer::Member;
+        const ClockPayer payer = clockRunsNow(*d, *t) ? askPayer(&form) : ClockPayer::Member;
         std::optional<TableBill> bill;
         if (!guarded([&] { bill = PrepareTableBill(*d, t->id, selection ? &chosen : nullptr, payer, screen.args().waiterNo,
                                                    QDateTime::currentDateTime()); },

@@ -7,6 +7,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/users.h"
 #include "pos/pos_log.h"
+#include "pos/table_payment.h"
 #include "pos/ui/restaurant_ticket_print.h"
 #include "pos/ui/ticket_print.h"
 
@@ -324,7 +325,8 @@ void TfrmStoly::fillLines() {
         }
         QString selectedText;
         if (const auto it = screen_->Selection.find(l.id); it != screen_->Selection.end()) {
-            const Money part = RoundToCents(l.price * it->second);
+            // As the payment takes it: the units' share of what the line was charged.
+            const Money part = SelectedAmountOf(l, it->second);
             selected += part;
             selectedText = QString::number(it->second);
         }

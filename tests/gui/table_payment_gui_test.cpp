@@ -158,7 +158,8 @@ TEST_F(TablePaymentGuiTest, TheSelectionKeysPayOneUnitOfALine) {
     line.productsNo = cola_;
     line.productName = QStringLiteral("Cola");
     line.amount = 3;
-    line.priceInclVat = Money::fromCents(750);
+    // Charged 6.00 for three of a 2.50 unit price (a discount spread over the sale).
+    line.priceInclVat = Money::fromCents(600);
     line.price = Money::fromCents(250);
     line.vatPercent = 21;
     line.waiterId = 7;
@@ -179,7 +180,7 @@ TEST_F(TablePaymentGuiTest, TheSelectionKeysPayOneUnitOfALine) {
         QTest::mouseClick(screen.sbSelMinus, Qt::LeftButton);
         selected = screen.lbSumSelected->text();
         whenShown<TfrmCashPay>([&](TfrmCashPay& pay) {
-            pay.neAmountReceived->setText(QStringLiteral("5.00"));
+            pay.neAmountReceived->setText(QStringLiteral("4.00"));
             QTest::mouseClick(pay.fcSBCash, Qt::LeftButton);
             if (pay.isVisible()) QTest::mouseClick(pay.sbClose, Qt::LeftButton);
         });
@@ -187,10 +188,11 @@ TEST_F(TablePaymentGuiTest, TheSelectionKeysPayOneUnitOfALine) {
         QTest::mouseClick(screen.sbClose, Qt::LeftButton);
     });
     OpenTableScreen(*data_, &program_->mainWindow(), args, std::nullopt);
-    EXPECT_EQ(selected, FormatMoney(Money::fromCents(500)));
-    EXPECT_EQ(money("SELECT AmountInclVAT FROM Orders"), Money::fromCents(500));
+    // The screen shows what the payment takes: two thirds of what the line was charged.
+    EXPECT_EQ(selected, FormatMoney(Money::fromCents(400)));
+    EXPECT_EQ(money("SELECT AmountInclVAT FROM Orders"), Money::fromCents(400));
     EXPECT_EQ(count("SELECT Amount FROM TableList WHERE ID = ?", {colas}), 1);
-    EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = ?", {table_}), Money::fromCents(250));
+    EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = ?", {table_}), Money::fromCents(200));
     // The bill of the part went out: what is left of the table was billed.
     QFile printed(ticket);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));

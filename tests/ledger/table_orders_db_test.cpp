@@ -66,6 +66,14 @@ TEST_P(TableOrdersTest, TheOrderBooksWhatTheLinesWereCharged) {
     EXPECT_EQ(scalar(d(), "SELECT Position FROM Orders WHERE OrderNo = ?", {anonymous.OrderNo}).toInt(), 0);
     EXPECT_EQ(scalar(d(), "SELECT PersNo FROM OrdersList WHERE OrderNo = ?", {anonymous.OrderNo}).toInt(), 0);
 
+    // A line kept without its split is split at its rate.
+    ParkedLine unsplit = line(10, 1, "12.10", "12.10");
+    unsplit.PriceExclVAT = unsplit.VAT = Money();
+    unsplit.VATproc = 21;
+    const WrittenOrder split = WriteTabOrder(*data_, order({unsplit}));
+    EXPECT_EQ(split.totals.excl, Money::fromString("10.00"));
+    EXPECT_EQ(split.totals.vat, Money::fromString("2.10"));
+
     // An empty table makes an order of 0.
     EXPECT_EQ(WriteTableOrder(*data_, order({})).totals.incl, Money());
 }

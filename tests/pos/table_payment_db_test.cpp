@@ -9,6 +9,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
+#include "ledger/ledger_hooks.h"
 #include "ledger/payment_booking.h"
 #include "pos/basket.h"
 #include "pos/restaurant_tables.h"
@@ -18,6 +19,7 @@
 #include <QLocale>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 namespace vd {
 inline void PrintTo(Money v, std::ostream* os) { *os << v.toString().toStdString(); }
@@ -236,6 +238,137 @@ TEST_P(TablePaymentTest, ATablePaidAtAnotherDeskIsRefusedThere) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 1);
     EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay_}), m("9.50"));
     EXPECT_EQ(stock(cola_), 8);
+}
+
+// This desk read the whole bill; meanwhile another desk paid one of its colas: paying the bill
+// as read would take that cola's money twice.
+TEST_P(TablePaymentTest, AWholeBillIsRefusedWhenAPartOfItWasPaidMeanwhile) {
+    const int colas = line(table_, cola_, "Cola", 3, "7.50", "2.50", 21);
+    line(table_, soup_, "Soup", 1, "4.50", "4.50", 6);
+    std::unique_ptr<TData> other = db().openData();
+    const std::optional<TableBill> whole = TableBillOf(*data_, table_, nullptr);
+    TableSelection one;
+    one.plus(colas, 3);
+    const std::optional<TableBill> part = TableBillOf(*other, table_, &one);
+    ASSERT_TRUE(whole && part);
+    EXPECT_TRUE(payCash(*other, *part, "2.50").empty());
+    bool booked = true;
+    EXPECT_EQ(payCash(*data_, *whole, "12.00", &booked), std::vector<int>{kMsgPaidAtAnotherDesk});
+    EXPECT_FALSE(booked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Orders"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {table_}), 2);
+    EXPECT_EQ(opened(table_), m("9.50"));
+    // Read again, the rest is paid.
+    EXPECT_TRUE(payCash(*data_, *TableBillOf(*data_, table_, nullptr), "9.50").empty());
+    EXPECT_EQ(money("SELECT SUM(AmountInclVAT) FROM Orders"), m("12.00"));
+    EXPECT_EQ(stock(cola_), 7);
+}
+
+// A member's round paid on his card stays on the table but is not billed again.
+TEST_P(TablePaymentTest, ARoundPaidOnTheCardIsNotBilledAgain) {
+    line(table_, soup_, "Soup", 1, "4.50", "4.50", 6);
+    NewTableLine round;
+    round.productsNo = cola_;
+    round.productName = QStringLiteral("Cola");
+    round.amount = 2;
+    round.priceInclVat = round.price = m("5.00");
+    round.vatPercent = 21;
+    round.clientId = 5;
+    const int paid = AddTableLine(*data_, table_, round);
+    EXPECT_EQ(opened(table_), m("4.50"));
+    const std::optional<TableBill> bill = TableBillOf(*data_, table_, nullptr);
+    ASSERT_TRUE(bill);
+    EXPECT_EQ(bill->amount, m("4.50"));
+    EXPECT_TRUE(payCash(*data_, *bill, "4.50").empty());
+    EXPECT_EQ(money("SELECT AmountInclVAT FROM Orders"), m("4.50"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE ID = ?", {paid}), 1);
+    EXPECT_EQ(stock(cola_), 10);
+}
+
+// A selection of every unit left leaves no line: the table is free, a guest table gone.
+TEST_P(TablePaymentTest, ASelectionOfTheLastUnitsFreesTheTable) {
+    const int guest = table("Guest", 9, kMember);
+    execSql(d(), "UPDATE tables SET Guest = ?, MEMBERNO = ? WHERE ID = ?", {true, kMember, guest});
+    const int cola = line(guest, cola_, "Cola", 1, "2.50", "2.50", 21);
+    const int colas = line(table_, cola_, "Cola", 2, "5.00", "2.50", 21);
+    for (const auto& [tableId, lineId, units] : {std::tuple{guest, cola, 1}, std::tuple{table_, colas, 2}}) {
+        TableSelection all;
+        for (int i = 0; i < units; ++i) all.plus(lineId, units);
+        const std::optional<TableBill> bill = TableBillOf(*data_, tableId, &all);
+        ASSERT_TRUE(bill);
+        EXPECT_TRUE(payCash(*data_, *bill, units == 1 ? "2.50" : "5.00").empty());
+    }
+    EXPECT_FALSE(ReadTable(*data_, guest));
+    // A half portion selected is paid as the half it is.
+    const int half = line(table_, soup_, "Soup", 0.5, "2.25", "4.50", 6);
+    TableSelection portion;
+    portion.plus(half, 0.5);
+    const std::optional<TableBill> halfBill = TableBillOf(*data_, table_, &portion);
+    ASSERT_TRUE(halfBill);
+    EXPECT_EQ(halfBill->amount, m("2.25"));
+    EXPECT_TRUE(payCash(*data_, *halfBill, "2.25").empty());
+    // A cola taken back on the table, selected with a soup: both are paid.
+    const int back = line(table_, cola_, "Cola", -1, "-2.50", "2.50", 21);
+    const int soup = line(table_, soup_, "Soup", 1, "4.50", "4.50", 6);
+    TableSelection withReturn;
+    withReturn.plus(back, -1);
+    withReturn.plus(soup, 1);
+    const std::optional<TableBill> returnBill = TableBillOf(*data_, table_, &withReturn);
+    ASSERT_TRUE(returnBill);
+    EXPECT_EQ(returnBill->amount, m("2.00"));
+    EXPECT_TRUE(payCash(*data_, *returnBill, "2.00").empty());
+    EXPECT_EQ(stock(cola_), 8);  // three sold, the one taken back returned
+    const std::optional<RestaurantTable> after = ReadTable(*data_, table_);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList"), 0);
+    EXPECT_EQ(after->cliNum, 0);
+    EXPECT_FALSE(after->openedAmount.has_value() && !after->openedAmount->isZero());
+}
+
+// Two desks stop the running clock at once: one stretch is charged, the other desk finds the
+// clock stopped.
+TEST_P(TablePaymentTest, TwoDesksStoppingTheClockChargeOneStretch) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite lets one writer in at a time";
+    ToggleTableClock(*data_, table_, ClockPayer::Member, 7, QDateTime(kDay, QTime(10, 0)));
+    TableClockToggle there;
+    {
+        Transaction tx(d());
+        const TableClockToggle here = ToggleTableClock(*data_, table_, ClockPayer::Member, 7, QDateTime(kDay, QTime(10, 20)));
+        EXPECT_FALSE(here.running);
+        std::thread other([&] {
+            std::unique_ptr<TData> desk = db().openData();
+            there = ToggleTableClock(*desk, table_, ClockPayer::Member, 8, QDateTime(kDay, QTime(10, 20)));
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tx.commit();
+        other.join();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {table_}), 1);
+    EXPECT_EQ(opened(table_), m("2.00"));
+    EXPECT_EQ(there.timeLineId, 0);
+    EXPECT_TRUE(there.running);
+}
+
+// A failure after the lines were claimed and the order begun: the table keeps every line and
+// its bill, and no order or payment stays.
+TEST_P(TablePaymentTest, AFailureInThePaymentLeavesTheTableAsItWas) {
+    line(table_, cola_, "Cola", 2, "5.00", "2.50", 21);
+    line(table_, soup_, "Soup", 1, "4.50", "4.50", 6);
+    data_->hooks().get<LedgerHooks>().takeSoldStock = [](TData&, int, int) -> bool { throw DbError(QStringLiteral("disk full")); };
+    const std::optional<TableBill> bill = TableBillOf(*data_, table_, nullptr);
+    ASSERT_TRUE(bill);
+    bool booked = true;
+    try {
+        payCash(*data_, *bill, "9.50", &booked);
+    } catch (const DbError&) {
+        booked = false;
+    }
+    EXPECT_FALSE(booked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {table_}), 2);
+    EXPECT_EQ(opened(table_), m("9.50"));
+    EXPECT_EQ(count("SELECT CliNum FROM tables WHERE ID = ?", {table_}), kMember);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Orders") + count("SELECT COUNT(*) FROM OrdersList") + count("SELECT COUNT(*) FROM BookedPayments"), 0);
+    EXPECT_EQ(stock(cola_), 10);
 }
 
 TEST_P(TablePaymentTest, TwoDesksPayingAtOnceBookTheTableOnce) {
