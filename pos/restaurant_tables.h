@@ -301,4 +301,9 @@ int EmptyTableLogged(TData& data, int tableId, const QString& waiterName);
 // A member's guest table opened on `startDate` in the cash session's `salesDay` (LIGHT). Its ID.
 int CreateMemberGuestTable(TData& data, const NewGuestTable& table, const QDate& startDate, int salesDay);
 
+// A line's quantity and unit price set anew (a booking's new price on its guest-table line): its
+// total is their product, split at the line's VAT rate; the table the line is on is locked first
+// and its OpenedAmount stays the sum of its unpaid lines. False when the line is gone.
+bool SetTableLineAmount(TData& data, int lineId, double quantity, Money unitPrice);
+
 }  // namespace vd
