@@ -116,6 +116,8 @@ ClubRoundResult BookClientRound(TData& data, const ClubRound& round) {
     sale.memberNo = round.memberNumber;
     sale.companyNo = 0;
     const std::vector<OrderLineInput> lines = PriceOrderLines(*sale.lines, RegisterOrderPricing(data, sale, false));
+    // A sale without a line books nothing: no empty order, no payment of 0.00 on the card.
+    if (lines.empty()) return result;
     const Money total = OrderTotalsOf(lines).incl;
     // The card is claimed in one statement: two desks charging it at once never take it below
     // its credit together.

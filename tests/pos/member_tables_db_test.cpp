@@ -116,6 +116,16 @@ TEST_P(MemberTablesTest, TheCardCarriesARoundDownToMinusItsCreditAndNotACentMore
     EXPECT_EQ(money("SELECT CCafter FROM BookedPayments"), m("-25.00"));
 }
 
+// An empty register books nothing on the card.
+TEST_P(MemberTablesTest, AnEmptySaleBooksNothing) {
+    sale_.lines = &lines_;
+    const ClubRoundResult r = BookClientRound(*data_, round());
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.orderNo, 0);
+    EXPECT_TRUE(nothingWritten());
+    EXPECT_EQ(balance(), m("10.00"));
+}
+
 // A balance and a round whose difference as doubles falls a hair below the credit are still
 // within it: 7.02 on the card carries 32.02, down to -25.00.
 TEST_P(MemberTablesTest, TheCreditIsComparedInCents) {
