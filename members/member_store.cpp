@@ -695,9 +695,12 @@ bool MemberStore::chargeClubCard(int number, Money amount) {
 
 bool MemberStore::claimClubCard(int number, Money amount, Money maxCredit) {
     const QVariant charged = RoundToCents(amount).toVariant();
+    // The balance left is compared in whole cents: as a double 7.02 - 32.02 falls a hair below
+    // -25.00 and would refuse a round the card carries.
     const int n = execSql(data_.database(),
-                          QStringLiteral("UPDATE Members SET Amount = COALESCE(Amount, 0) - ? WHERE Number = ? AND COALESCE(Amount, 0) - ? >= ?"),
-                          {charged, number, charged, (Money() - maxCredit).toVariant()})
+                          QStringLiteral("UPDATE Members SET Amount = COALESCE(Amount, 0) - ? WHERE Number = ? "
+                                         "AND ROUND((COALESCE(Amount, 0) - ?) * 100) >= ?"),
+                          {charged, number, charged, QVariant(qint64(-RoundToCents(maxCredit).raw() / 100))})
                       .numRowsAffected();
     if (n > 0) data_.notifyChanged(kMembers);
     return n > 0;

@@ -11,7 +11,6 @@
 #include "ledger/booked_payments.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/table_orders.h"
-#include "ledger/vat_split.h"
 #include "pos/pos_log.h"
 #include "pos/restaurant_tables.h"
 #include "resources/slot_routines.h"
@@ -81,40 +80,20 @@ bool AddReservationToGuestTable(TData& data, int bookingLineId) {
 int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money unitPrice, int places) {
     const QSqlDatabase db = data.database();
     Transaction tx(db);
-    const Money amount = unitPrice * places;
-    // A reservation's line carries only its total, as it was put on the table; one that carries a
-    // VAT rate keeps its parts adding up. The table's running bill moves by what the line moved,
-    // so the bill shown and paid later is the sum of its lines.
-    struct Line {
-        int id = 0, table = 0;
-        QVariant vatPercent;
-        Money before;
-    };
-    std::vector<Line> lines;
-    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, TableNo, VATproc, PriceInclVAT FROM TableList WHERE ProductsNo = ? AND PType = ?"),
+    // The line keeps the booking's price per person as its unit and its places as its quantity;
+    // the write path locks its table and keeps the table's bill the sum of its lines.
+    std::vector<int> lines;
+    // A line left behind by a table that no longer exists is on no bill: it is left alone.
+    QSqlQuery q = execSql(db,
+                          QStringLiteral("SELECT L.ID FROM TableList L JOIN tables T ON T.ID = L.TableNo "
+                                         "WHERE L.ProductsNo = ? AND L.PType = ? ORDER BY L.ID"),
                           {bookingLineId, ptRESERVATION});
-    while (q.next()) lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2), Money::fromVariant(q.value(3))});
-    for (const Line& l : lines) {
-        Money stored = amount;
-        if (l.vatPercent.isNull()) {
-            execSql(db, QStringLiteral("UPDATE TableList SET PriceInclVAT = ? WHERE ID = ?"), {amount.toVariant(), l.id});
-        } else {
-            const InclVatSplit split = SplitInclVat(amount, l.vatPercent.toDouble());
-            stored = split.incl;
-            execSql(db, QStringLiteral("UPDATE TableList SET PriceInclVAT = ?, PriceExclVAT = ?, VAT = ? WHERE ID = ?"),
-                    {split.incl.toVariant(), split.excl.toVariant(), split.vat.toVariant(), l.id});
-        }
-        const Money change = stored - l.before;
-        if (l.table > 0 && change != Money())
-            execSql(db, QStringLiteral("UPDATE tables SET OpenedAmount = OpenedAmount + ? WHERE ID = ? AND OpenedAmount IS NOT NULL"),
-                    {change.toVariant(), l.table});
-    }
+    while (q.next()) lines.push_back(q.value(0).toInt());
+    int changed = 0;
+    for (const int id : lines)
+        if (SetTableLineAmount(data, id, places, unitPrice)) ++changed;
     tx.commit();
-    if (!lines.empty()) {
-        data.notifyChanged(QStringLiteral("TableList"));
-        data.notifyChanged(QStringLiteral("tables"));
-    }
-    return int(lines.size());
+    return changed;
 }
 
 int RemoveReservationGuestTableLines(TData& data, int bookingLineId) {
@@ -215,7 +194,8 @@ int MoveTableToBasket(TData& data, int tableId) {
     order.pos = ws().Pos;
     order.userId = lines.front().waiterId;
     order.saleDate = saleDate;
-    order.booked = false;
+    // Booked as every order a sale writes: the open basket payment below is what is still owed.
+    order.booked = true;
     std::vector<int> ids;
     for (const TableLine& l : lines) {
         ParkedLine p;

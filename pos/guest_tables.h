@@ -20,10 +20,9 @@ class TData;
 // held while his table is looked for, so two desks make one table. True when a line was added.
 bool AddReservationToGuestTable(TData& data, int bookingLineId);
 
-// The booking line's guest-table lines get `places` times `unitPrice` as their total, and the
-// running bill of a table that has one moves by the difference; a line that carries a VAT rate
-// keeps its parts adding up (the one VAT split). Inside the caller's transaction. The number of
-// lines changed.
+// The booking line's guest-table lines get `places` as their quantity, `unitPrice` as their unit
+// and their product as their total (split at the line's VAT rate), each table locked and its open
+// bill kept the sum of its lines. Inside the caller's transaction. The number of lines changed.
 int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money unitPrice, int places);
 // The booking line's guest-table lines are removed (the booking was paid at the desk, or
 // cancelled), the running bill of an open table drops by each line's total, and a guest table

@@ -116,14 +116,20 @@ ClubRoundResult BookClientRound(TData& data, const ClubRound& round) {
     sale.memberNo = round.memberNumber;
     sale.companyNo = 0;
     const std::vector<OrderLineInput> lines = PriceOrderLines(*sale.lines, RegisterOrderPricing(data, sale, false));
+    // A sale without a line books nothing: no empty order, no payment of 0.00 on the card.
+    if (lines.empty()) return result;
     const Money total = OrderTotalsOf(lines).incl;
-    const Money before = Money::fromVariant(scalar(db, QStringLiteral("SELECT COALESCE(Amount, 0) FROM Members WHERE Number = ?"), {round.memberNumber}));
     // The card is claimed in one statement: two desks charging it at once never take it below
     // its credit together.
     if (!MemberStore(data).claimClubCard(round.memberNumber, total, Money::fromUnits(ws().MaxCredit))) {
         result.message = kMsgClubCardCreditExceeded;
         return result;
     }
+    // The balance is read after the claim, under the member's row the claim holds: a round of
+    // another desk booked just before is in it, so the payment's balances are this round's own.
+    const Money after = RoundToCents(
+        Money::fromVariant(scalar(db, QStringLiteral("SELECT COALESCE(Amount, 0) FROM Members WHERE Number = ?"), {round.memberNumber})));
+    const Money before = RoundToCents(after + total);
     const int salesDay = round.salesDay > 0 ? round.salesDay : OpenSalesDay(data, CashSessionScope::ofWorkstation());
     const WrittenOrder order = sbCashClick(data, sale, pmCLUBCARD, salesDay, false);
     if (order.totals.incl != total) throw DbError(QStringLiteral("the round's order differs from what the card was charged"));
@@ -145,7 +151,7 @@ ClubRoundResult BookClientRound(TData& data, const ClubRound& round) {
     p.BookTime = QTime::currentTime();
     p.Location = ws().CRLocation;
     result.bookedPaymentId = AppendBookedPayment(data, p);
-    SetBookedPaymentClubCardBalances(data, result.bookedPaymentId, before, RoundToCents(before - total));
+    SetBookedPaymentClubCardBalances(data, result.bookedPaymentId, before, after);
     result.lineIds = AddPaidRoundLines(data, round.tableId, round.clientIdMethod, round.memberNumber, round.waiterNo, lines);
     tx.commit();
     result.orderNo = order.OrderNo;

@@ -92,7 +92,8 @@ struct ClubRoundResult {
 // at or above minus MaxCredit (346 otherwise, nothing written), the register's order written as
 // charged (club card, booked, this point of sale), one closed club-card payment of its total
 // with the balance before and after, and the lines put on the table under the member's
-// ClientID. The tickets are printed after it returns.
+// ClientID. The tickets are printed after it returns. A sale without lines books nothing (no
+// message, `orderNo` 0).
 ClubRoundResult BookClientRound(TData& data, const ClubRound& round);
 
 // The member leaves the table: each of his lines on it deleted and logged (DelProd, in the name

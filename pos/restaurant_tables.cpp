@@ -710,12 +710,13 @@ namespace vd {
 namespace {
 
 // Logs each line in DelProd and deletes it; the lines are those `where` selects (with `params`).
+// The table is locked first, as every change of its lines, so that a desk adding to it or paying
+// it meanwhile waits and the open bill stays the sum of what is left.
 int deleteLinesLogged(TData& data, int tableId, const QString& where, const QVariantList& params, const QString& waiterName) {
     const QSqlDatabase db = data.database();
-    QSqlQuery t = execSql(db, QStringLiteral("SELECT POS, Ticket FROM tables WHERE ID = ?"), {tableId});
-    const bool found = t.next();
-    const QVariant pos = found ? t.value(0) : QVariant();
-    const bool moment = found && t.value(1).toBool();
+    const std::optional<RestaurantTable> t = lockTable(data, tableId);
+    const QVariant pos = t ? QVariant(t->pos) : QVariant();
+    const bool moment = t && t->ticket;
     struct Line {
         int id = 0;
         QVariant waiter, name, amount, price;
@@ -738,7 +739,8 @@ int deleteLinesLogged(TData& data, int tableId, const QString& where, const QVar
         ++removed;
     }
     if (removed > 0) {
-        data.notifyChanged(QStringLiteral("TableList"));
+        if (t) syncOpenedAmount(data, tableId);
+        notifyTables(data);
         data.notifyChanged(QStringLiteral("DelProd"));
     }
     return removed;
@@ -852,6 +854,18 @@ std::vector<int> ClaimTableLinesToPrint(TData& data, const std::vector<int>& lin
 
 void ReleaseTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
     setPrintMark(data, lineIds, kitchenTicket, false);
+
+bool SetTableLineAmount(TData& data, int lineId, double quantity, Money unitPrice) {
+    Transaction tx(data.database());
+    const std::optional<LockedLine> locked = lockLineAndTable(data, lineId);
+    if (!locked) return false;
+    QVariantMap row{{QStringLiteral("Amount"), quantity}};
+    setAmounts(row, RoundToCents(unitPrice.times(quantity)), RoundToCents(unitPrice), locked->line.vatPercent, std::nullopt);
+    updateRows(data, kLines, row, QStringLiteral("ID = ?"), {lineId});
+    syncOpenedAmount(data, locked->table.id);
+    tx.commit();
+    notifyTables(data);
+    return true;
 }
 
 }  // namespace vd

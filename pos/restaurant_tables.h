@@ -312,4 +312,9 @@ std::vector<int> ClaimTableLinesToPrint(TData& data, const std::vector<int>& lin
 // showed): their mark is cleared, so the next ticket carries them.
 void ReleaseTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool kitchenTicket);
 
+// A line's quantity and unit price set anew (a booking's new price on its guest-table line): its
+// total is their product, split at the line's VAT rate; the table the line is on is locked first
+// and its OpenedAmount stays the sum of its unpaid lines. False when the line is gone.
+bool SetTableLineAmount(TData& data, int lineId, double quantity, Money unitPrice);
+
 }  // namespace vd

@@ -268,6 +268,7 @@ void TfrmStolymembID::btPlusClick() {
         ShowInfoMessage(result.message);
         return;
     }
+    if (result.orderNo == 0) return;  // nothing on the register: nothing booked
     // The tickets print the table's new lines once the round is booked.
     guarded([&] { PrintTableTicketsAfterHandOver(data_, table, waiterName_, this); }, kMsgReadFailed, lcPos());
     linesTaken_ = true;

@@ -146,6 +146,48 @@ TEST_P(GuestTablesTest, APlaceFewerLeavesOnePriceAndTheLastPlaceTakesTheTable) {
     EXPECT_FALSE(LowerReservationGuestTableLine(*data_, line));
 }
 
+// A booking's new price: its line takes the places as its quantity and the new price as its
+// unit, and the table's bill is the sum of its lines again, whatever it was before.
+TEST_P(GuestTablesTest, ANewPriceSetsTheLineAndTheBillIsTheSumOfTheLines) {
+    const int line = booking(7, "Gast Vera", QTime(10, 0), 2, 10);
+    const int other = booking(7, "Gast Vera", QTime(11, 0), 1, 8);
+    ASSERT_TRUE(AddReservationToGuestTable(*data_, line));
+    ASSERT_TRUE(AddReservationToGuestTable(*data_, other));
+    ASSERT_TRUE(LowerReservationGuestTableLine(*data_, line));
+    execSql(d(), "UPDATE tables SET OpenedAmount = 99");  // a bill left wrong by an earlier version
+    EXPECT_EQ(SetReservationGuestTableAmount(*data_, line, Money::fromCents(1250), 1), 1);
+    QSqlQuery l = execSql(d(), "SELECT Amount, Price, PriceInclVAT, PriceExclVAT + VAT FROM TableList WHERE ProductsNo = ?", {line});
+    ASSERT_TRUE(l.next());
+    EXPECT_DOUBLE_EQ(l.value(0).toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(l.value(2).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(l.value(3).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT OpenedAmount FROM tables").toDouble(), 20.5);
+    EXPECT_EQ(SetReservationGuestTableAmount(*data_, line + other + 100, Money::fromCents(500), 1), 0);
+}
+
+// A new price at one desk while another takes places off the same line: the line stays its
+// quantity times its unit and the bill the sum of the lines.
+TEST_P(GuestTablesTest, ANewPriceBesideAPlaceFewerAtAnotherDeskKeepsTheBillTheLinesSum) {
+    const int line = booking(7, "Gast Vera", QTime(10, 0), 40, 10);
+    const int other = booking(7, "Gast Vera", QTime(11, 0), 1, 8);
+    ASSERT_TRUE(AddReservationToGuestTable(*data_, line));
+    ASSERT_TRUE(AddReservationToGuestTable(*data_, other));
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        for (int i = 0; i < 15; ++i) {
+            if (desk == 0) SetReservationGuestTableAmount(data, line, Money::fromCents(1000 + i), 40 - i);
+            else LowerReservationGuestTableLine(data, line);
+        }
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    QSqlQuery l = execSql(d(), "SELECT Amount, Price, PriceInclVAT FROM TableList WHERE ProductsNo = ?", {line});
+    ASSERT_TRUE(l.next());
+    EXPECT_NEAR(l.value(0).toDouble() * l.value(1).toDouble(), l.value(2).toDouble(), 0.005);
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT OpenedAmount FROM tables").toDouble(), scalar(d(), "SELECT SUM(PriceInclVAT) FROM TableList").toDouble());
+}
+
 // The run at the main window's making runs at any hour; the timer's ticks wait for 05:00.
 TEST(GuestTablesRunDue, AtStartAtOnceOnTheTimerFromFive) {
     struct Case {
@@ -237,6 +279,12 @@ TEST_P(MemberGuestTablesTest, TheMorningRunMovesYesterdaysMemberTablesToTheBaske
     EXPECT_EQ(o.value(2).toDate(), today.addDays(-1));
     EXPECT_EQ(Money::fromVariant(o.value(3)), Money::fromString("11.50"));
     EXPECT_EQ(o.value(4).toInt(), pmBASKET);
+    QSqlQuery o2 = execSql(d(), "SELECT Booked, Position, UserID, SalesDay FROM Orders");
+    ASSERT_TRUE(o2.next());
+    EXPECT_TRUE(o2.value(0).toBool());
+    EXPECT_EQ(o2.value(1).toInt(), 31 % 21);
+    EXPECT_EQ(o2.value(2).toInt(), 9);
+    EXPECT_EQ(o2.value(3).toInt(), salesDay_);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM OrdersList WHERE OrderNo = ?", {orderNo}).toInt(), 3);
     EXPECT_EQ(money("SELECT PriceInclVAT FROM OrdersList WHERE ProductsNo = 1"), Money::fromString("6.00"));
     QSqlQuery p = execSql(d(), "SELECT PersNo, PaymentMethod, PaymentStatus, AmountInclVat, AmountPaid, SubsOrderNo, Type, Location, Salesday FROM BookedPayments");

@@ -116,6 +116,29 @@ TEST_P(MemberTablesTest, TheCardCarriesARoundDownToMinusItsCreditAndNotACentMore
     EXPECT_EQ(money("SELECT CCafter FROM BookedPayments"), m("-25.00"));
 }
 
+// An empty register books nothing on the card.
+TEST_P(MemberTablesTest, AnEmptySaleBooksNothing) {
+    sale_.lines = &lines_;
+    const ClubRoundResult r = BookClientRound(*data_, round());
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.orderNo, 0);
+    EXPECT_TRUE(nothingWritten());
+    EXPECT_EQ(balance(), m("10.00"));
+}
+
+// A balance and a round whose difference as doubles falls a hair below the credit are still
+// within it: 7.02 on the card carries 32.02, down to -25.00.
+TEST_P(MemberTablesTest, TheCreditIsComparedInCents) {
+    execSql(d(), "UPDATE Members SET Amount = 7.02 WHERE Number = ?", {kMember});
+    const int steak = product("Steak", "32.02", 9);
+    ring(steak, "Steak", "32.02", 9);
+    const ClubRoundResult r = BookClientRound(*data_, round());
+    EXPECT_EQ(r.message, 0);
+    EXPECT_EQ(balance(), m("-25.00"));
+    EXPECT_EQ(money("SELECT CCbefore FROM BookedPayments"), m("7.02"));
+    EXPECT_EQ(money("SELECT CCafter FROM BookedPayments"), m("-25.00"));
+}
+
 // Two lines: one order of two lines, booked at this point of sale, one closed club-card payment
 // of its total, the balance lowered by it, and the lines on the table under the member while the
 // table's bill stays as it was (they are paid).
@@ -213,40 +236,48 @@ TEST_P(MemberTablesTest, LeavingAndEmptyingATableLogEveryLine) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 2);
 }
 
+// Each desk books a round of `price` for the member at a table of its own, at once: only the
+// card is shared between them.
+class MemberTablesTwoDesksTest : public MemberTablesTest {
+protected:
+    void roundsAtOnce(const char* price, QString* failures, int* messages) {
+        const int steak = product("Steak", price, 9);
+        execSql(d(), "INSERT INTO tables (POS, Name, Number, LockFirst, Guest) VALUES (2, 'Door', 2, ?, ?)", {false, false});
+        const int tables[2] = {table_, scalar(d(), "SELECT MAX(ID) FROM tables").toInt()};
+        SeatMemberAtTable(*data_, tables[1], kIdMethod);
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            SaleLines lines;
+            ProductSlot s;
+            s.ProductId = steak;
+            s.Name = QStringLiteral("Steak");
+            s.UnitPrice = m(price);
+            s.Vat = 9;
+            RegisterSale sale;
+            lines.addProduct(s, sale.client);
+            sale.lines = &lines;
+            sale.memberNo = kMember;
+            sale.userNo = kWaiter;
+            sale.sessionDate = QDateTime::currentDateTime();
+            ClubRound r;
+            r.tableId = tables[desk];
+            r.memberNumber = kMember;
+            r.clientIdMethod = kIdMethod;
+            r.waiterNo = kWaiter;
+            r.waiterLevel = 2;
+            r.salesDay = salesDay_;
+            r.sale = &sale;
+            messages[desk] = BookClientRound(data, r).message;
+        });
+    }
+};
+
 // Two desks book rounds of 20.00 on one card of 10.00 with a credit of 25 at once: one is
 // booked, the other refused, and the card ends at -10.00.
-TEST_P(MemberTablesTest, TwoDesksChargingOneCardAtOnceStayWithinItsCredit) {
+TEST_P(MemberTablesTwoDesksTest, ChargingOneCardAtOnceStaysWithinItsCredit) {
     if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "writers run at once only on PostgreSQL";
-    const int steak = product("Steak", "20.00", 9);
-    // Each desk at a table of its own: only the card is shared between them.
-    execSql(d(), "INSERT INTO tables (POS, Name, Number, LockFirst, Guest) VALUES (2, 'Door', 2, ?, ?)", {false, false});
-    const int tables[2] = {table_, scalar(d(), "SELECT MAX(ID) FROM tables").toInt()};
-    SeatMemberAtTable(*data_, tables[1], kIdMethod);
     QString failures[2];
     int messages[2] = {-1, -1};
-    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
-        SaleLines lines;
-        ProductSlot s;
-        s.ProductId = steak;
-        s.Name = QStringLiteral("Steak");
-        s.UnitPrice = m("20.00");
-        s.Vat = 9;
-        RegisterSale sale;
-        lines.addProduct(s, sale.client);
-        sale.lines = &lines;
-        sale.memberNo = kMember;
-        sale.userNo = kWaiter;
-        sale.sessionDate = QDateTime::currentDateTime();
-        ClubRound r;
-        r.tableId = tables[desk];
-        r.memberNumber = kMember;
-        r.clientIdMethod = kIdMethod;
-        r.waiterNo = kWaiter;
-        r.waiterLevel = 2;
-        r.salesDay = salesDay_;
-        r.sale = &sale;
-        messages[desk] = BookClientRound(data, r).message;
-    });
+    roundsAtOnce("20.00", failures, messages);
     EXPECT_EQ(failures[0], "");
     EXPECT_EQ(failures[1], "");
     std::vector<int> got{messages[0], messages[1]};
@@ -257,6 +288,50 @@ TEST_P(MemberTablesTest, TwoDesksChargingOneCardAtOnceStayWithinItsCredit) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 1);
 }
 
+// Two rounds of 10.00 at once on a card of 10.00 are both booked, and each payment's balances
+// are its own: one goes from 10.00 to 0.00, the other from 0.00 to -10.00.
+TEST_P(MemberTablesTwoDesksTest, RoundsBookedAtOnceEachCarryTheirOwnCardBalances) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "writers run at once only on PostgreSQL";
+    QString failures[2];
+    int messages[2] = {-1, -1};
+    roundsAtOnce("10.00", failures, messages);
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(messages[0], 0);
+    EXPECT_EQ(messages[1], 0);
+    EXPECT_EQ(balance(), m("-10.00"));
+    EXPECT_EQ(money("SELECT SUM(CCbefore) FROM BookedPayments"), m("10.00"));
+    EXPECT_EQ(money("SELECT SUM(CCafter) FROM BookedPayments"), m("-10.00"));
+    EXPECT_EQ(money("SELECT MIN(CCafter) FROM BookedPayments"), m("-10.00"));
+}
+
+// A table emptied at one desk while another puts lines on it: every line is either logged as
+// deleted or still on the table, and the table's bill is the sum of the lines left.
+TEST_P(MemberTablesTwoDesksTest, EmptyingATableBesideAnotherDeskAddingLosesNoLine) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "writers run at once only on PostgreSQL";
+    constexpr int kRounds = 20;
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        for (int i = 0; i < kRounds; ++i) {
+            if (desk == 0) {
+                EmptyTableLogged(data, table_, QStringLiteral("Eva"));
+            } else {
+                NewTableLine l;
+                l.productName = QStringLiteral("Beer");
+                l.priceInclVat = m("2.50");
+                l.waiterId = kWaiter;
+                AddTableLine(data, table_, l);
+            }
+        }
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    const int left = count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {table_});
+    EXPECT_EQ(left + count("SELECT COUNT(*) FROM DelProd"), kRounds);
+    EXPECT_EQ(money("SELECT COALESCE(OpenedAmount, 0) FROM tables WHERE ID = ?", {table_}), m("2.50") * left);
+}
+
 VELDESK_INSTANTIATE_ENGINES(MemberTablesTest);
+VELDESK_INSTANTIATE_ENGINES(MemberTablesTwoDesksTest);
 
 }  // namespace

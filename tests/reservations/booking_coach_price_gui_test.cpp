@@ -91,6 +91,7 @@ protected:
                      "ExtStatus, Price) VALUES (?, 5, ?, '10:00:00', 2, 0, 4, 'Visitor', 2, 0, 0, 10)",
                 {atom_, kDay});
         line_ = scalar(d(), "SELECT ID FROM ReservDetails").toInt();
+        execSql(d(), "INSERT INTO tables (ID, POS, Name, OpenedAmount) VALUES (3, 1, 'Guest', 20)");
         execSql(d(), "INSERT INTO TableList (Pos, TableNo, ProductsNo, PType, Amount, PriceInclVAT) VALUES (1, 3, ?, 5, 2, 20)", {line_});
         ws().AutoCreateGuestsTables = true;
     }

@@ -33,6 +33,7 @@ protected:
         line_ = scalar(d(), "SELECT ID FROM ReservDetails").toInt();
         // The booking's line on the visitor's guest table, and a product line that happens to
         // carry the same number.
+        execSql(d(), "INSERT INTO tables (ID, POS, Name, OpenedAmount) VALUES (3, 1, 'Guest', 40)");
         execSql(d(), "INSERT INTO TableList (Pos, TableNo, ProductsNo, PType, Amount, PriceInclVAT) VALUES (1, 3, ?, 5, 2, 20)", {line_});
         execSql(d(), "INSERT INTO TableList (Pos, TableNo, ProductsNo, PType, Amount, PriceInclVAT) VALUES (1, 3, ?, 0, 1, 20)", {line_});
     }
@@ -70,7 +71,6 @@ TEST_P(BookingPriceTest, TheNewPriceReachesTheGuestTableOnlyWhenGuestTablesAreIn
 
 TEST_P(BookingPriceTest, TheGuestTableLineKeepsItsVatSplitAndTheOpenBillFollows) {
     ws().AutoCreateGuestsTables = true;
-    execSql(d(), "INSERT INTO tables (ID, POS, Name, OpenedAmount) VALUES (3, 1, 'Guest', 40)");
     execSql(d(), "UPDATE TableList SET VATproc = 21, PriceExclVAT = 16.53, VAT = 3.47 WHERE PType = 5");
     ASSERT_EQ(ChangeBookingLinePrice(*data_, seen(), Money::fromCents(1250)), 0);
     QSqlQuery q = execSql(d(), "SELECT PriceInclVAT, PriceExclVAT, VAT FROM TableList WHERE ProductsNo = ? AND PType = 5", {line_});
@@ -100,7 +100,6 @@ TEST_P(BookingPriceTest, APaidOrCancelledDayVisitorLeavesHisGuestTable) {
         {"paid", true, Action::Pay, false, 20},
         {"cancelled", true, Action::Cancel, false, 20},
     };
-    execSql(d(), "INSERT INTO tables (ID, POS, Name, OpenedAmount) VALUES (3, 1, 'Guest', 40)");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ws().AutoCreateGuestsTables = c.guestTables;
