@@ -854,6 +854,7 @@ std::vector<int> ClaimTableLinesToPrint(TData& data, const std::vector<int>& lin
 
 void ReleaseTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool kitchenTicket) {
     setPrintMark(data, lineIds, kitchenTicket, false);
+}
 
 bool SetTableLineAmount(TData& data, int lineId, double quantity, Money unitPrice) {
     Transaction tx(data.database());
