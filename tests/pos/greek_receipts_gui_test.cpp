@@ -1,11 +1,14 @@
 // A Greek club's receipts printed as PDF through the page printer and read back with pdftotext
 // -bbox: the form's page, the fields where the pre-printed form has them, the VAT summary lowest
 // rate first, empty client fields without a client, a reservation's VAT taken out of its amount,
-// a top-up without VAT, and the numbers of a membership and a top-up.
+// a top-up without VAT, and the numbers of a membership and a top-up. The restaurant's table bill
+// goes through the same page printer and is read back the same way.
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "pos/greek_receipts.h"
+#include "pos/restaurant_tables.h"
+#include "pos/restaurant_tickets.h"
 #include "pos/ui/ticket_print.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/test_db.h"
@@ -139,6 +142,39 @@ TEST_P(GreekReceiptsTest, ProductReceiptPlacesItsFieldsOnTheForm) {
     EXPECT_TRUE(find(anonymous, "Odos").empty());
     EXPECT_TRUE(at(anonymous, "Water", 39.7, false, 66.7));
     EXPECT_TRUE(BuildGreekProductReceipt(*data_, 999, ctx).isEmpty());
+}
+
+// The table bill printed as PDF through the page printer: the lines with a price in their order,
+// the 0.00 line left off, the total and the VAT summary over every line.
+TEST_P(GreekReceiptsTest, TableBillPrintsAsPdfWithItsLinesAndVat) {
+    execSql(d(), "INSERT INTO tables (POS, Name, Number) VALUES (2, 'Terrace', 7)");
+    const int table = scalar(d(), "SELECT MAX(ID) FROM tables").toInt();
+    const auto add = [&](const char* name, double qty, const char* total, const char* unit, double vat) {
+        NewTableLine l;
+        l.productName = QString::fromLatin1(name);
+        l.amount = qty;
+        l.priceInclVat = m(total);
+        l.price = m(unit);
+        l.vatPercent = vat;
+        AddTableLine(*data_, table, l);
+    };
+    add("Soup", 2, "11.00", "5.50", 6);
+    add("Bread", 1, "0.00", "0.00", 6);
+    add("Wine", 1, "6.05", "6.05", 21);
+    TicketPayState pay;
+    TableBillInput in;
+    in.tableName = QStringLiteral("Terrace");
+    const TicketLayout bill = BuildTableCheck(*data_, ReadTableLines(*data_, table), in, pay, TicketContext{});
+    const std::vector<Word> w = printed(bill);
+    const auto soup = find(w, "Soup"), wine = find(w, "Wine");
+    ASSERT_EQ(soup.size(), 1u);
+    ASSERT_EQ(wine.size(), 1u);
+    EXPECT_LT(soup[0].yMin, wine[0].yMin);
+    EXPECT_TRUE(find(w, "Bread").empty());
+    EXPECT_FALSE(find(w, mf("17.05")).empty());
+    // The VAT summary: 6 % of 11.00 (10.38 net) and 21 % of 6.05 (5.00 net).
+    EXPECT_FALSE(find(w, mf("10.38")).empty());
+    EXPECT_FALSE(find(w, mf("5.00")).empty());
 }
 
 TEST_P(GreekReceiptsTest, ReservationTakesItsVatOutOfTheAmount) {
