@@ -20,13 +20,6 @@ namespace {
 
 QString cap(int n) { return GetCaption(n); }
 
-QString quantity(double q) {
-    if (std::fabs(q - std::round(q)) < 1e-9) return QString::number(qint64(std::llround(q)));
-    return QString::number(q, 'f', 2);
-}
-
-QString mask00(Money m) { return QString::number(RoundToCents(m).toDouble(), 'f', 2); }
-
 QDateTime nowOr(const QDateTime& now) { return now.isValid() ? now : QDateTime::currentDateTime(); }
 
 // The title of the kitchen and table-order tickets: time, date, table, waiter, a rule and the
@@ -46,7 +39,7 @@ TicketBand orderTitle(const RestaurantTicketTitle& title) {
 }
 
 TicketLine orderLine(const TableLine& l) {
-    return cellsLine({{quantity(l.amount), 1}, {l.productName, 4}});
+    return cellsLine({{TicketQuantityText(l.amount), 1}, {l.productName, 4}});
 }
 
 }  // namespace
@@ -151,7 +144,7 @@ TicketLayout BuildOpenTablesProductList(const TData& data) {
                                           {q.value(4).toString(), 3},
                                           {q.value(5).isNull() ? QString() : FormatMoney(Money::fromVariant(q.value(5))), 2,
                                            TicketAlign::Right},
-                                          {quantity(q.value(0).toDouble()), 2, TicketAlign::Right}}));
+                                          {TicketQuantityText(q.value(0).toDouble()), 2, TicketAlign::Right}}));
     }
     t.bands.push_back(std::move(detail));
     return t;
@@ -170,7 +163,7 @@ TicketLayout BuildKitchenGroupsTicket(const XZData& rows, int pos) {
     t.marginRightMm = 0.0;
     TicketBand b{QStringLiteral("courses"), {}};
     for (const auto& [group, incl] : sums)
-        b.lines.push_back(cellsLine({{CourseCaption(group), 2}, {mask00(incl), 1, TicketAlign::Right}}));
+        b.lines.push_back(cellsLine({{CourseCaption(group), 2}, {TicketMask00(incl), 1, TicketAlign::Right}}));
     t.bands.push_back(std::move(b));
     return t;
 }

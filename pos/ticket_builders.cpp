@@ -27,12 +27,8 @@ QString cap(int n) { return GetCaption(n); }
 QString money(Money m) { return FormatMoney(m); }
 QString shortDate(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
 QString shortTime(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString(); }
-QString quantity(double q) {
-    if (std::fabs(q - std::round(q)) < 1e-9) return QString::number(qint64(std::llround(q)));
-    return QString::number(q, 'f', 2);
-}
-// The mask "0.00": two decimals with a point, whatever the workstation's separator.
-QString mask00(Money m) { return QString::number(RoundToCents(m).toDouble(), 'f', 2); }
+QString quantity(double q) { return TicketQuantityText(q); }
+QString mask00(Money m) { return TicketMask00(m); }
 
 struct Club {
     QString name, address, zip, city, phone, url, vatNo;
@@ -732,5 +728,12 @@ TicketLayout NewTicketLayout(double widthMm) {
     t.totalFontSize = ws().TicketFontSize1;
     return t;
 }
+
+QString TicketQuantityText(double q) {
+    if (std::fabs(q - std::round(q)) < 1e-9) return QString::number(qint64(std::llround(q)));
+    return QString::number(q, 'f', 2);
+}
+
+QString TicketMask00(Money m) { return QString::number(RoundToCents(m).toDouble(), 'f', 2); }
 
 }  // namespace vd

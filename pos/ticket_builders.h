@@ -174,4 +174,10 @@ TicketLayout BuildInscriptionReceipt(const TData& data, const InscriptionReceipt
 // An empty ticket of the workstation's ticket fonts (TicketFont, TicketFont1) on the ticket page.
 TicketLayout NewTicketLayout(double widthMm = kTicketPageWidthMm);
 
+// A ticket's quantity: a whole number without decimals, else two.
+QString TicketQuantityText(double quantity);
+// A ticket's amount in the mask "0.00": two decimals with a point, whatever the workstation's
+// separator.
+QString TicketMask00(Money amount);
+
 }  // namespace vd

@@ -42,7 +42,7 @@ QPushButton* key(QWidget* parent, const char* name, const QString& text, int hei
     return b;
 }
 
-QString moneyText(Money m) { return QLocale().toString(m.toDouble(), 'f', 2); }
+QString moneyText(Money m) { return FormatMoney(m); }
 
 QString qtyText(double q) { return QLocale().toString(q, 'g', 10); }
 
