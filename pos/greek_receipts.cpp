@@ -80,6 +80,7 @@ TicketLayout layoutOf(const Form& f) {
     t.marginLeftMm = t.marginRightMm = t.marginTopMm = t.marginBottomMm = 0.0;
     t.fontFamily = QStringLiteral("Arial");
     t.fontSize = 9;
+    t.fieldLineMm = 4.5;  // the form's rows
     const TicketAlign R = TicketAlign::Right;
     t.fields.push_back(field(kClientName, {f.name}));
     t.fields.push_back(field(kClientAddress, {f.address}));

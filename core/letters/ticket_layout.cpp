@@ -137,7 +137,7 @@ void paintFields(const TicketLayout& t, QPainter& p, double dotsPerMm) {
     p.setFont(font);
     p.setPen(Qt::black);
     const QFontMetrics fm(font, p.device());
-    const int lineHeight = fm.height();
+    const int lineHeight = t.fieldLineMm > 0 ? std::max(1, int(t.fieldLineMm * dotsPerMm)) : fm.height();
     for (const TicketField& f : t.fields) {
         const int x = int((f.leftMm - t.marginLeftMm) * dotsPerMm);
         int y = int((f.topMm - t.marginTopMm) * dotsPerMm);

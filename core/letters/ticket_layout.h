@@ -58,6 +58,10 @@ struct TicketLayout {
     int totalFontSize = 0;      // 0: the report font's size
     std::vector<TicketBand> bands;
     std::vector<TicketField> fields;  // a form's placed texts, drawn on the first page
+    // The pitch of a field's lines in millimetres; 0: the font's line height. A pre-printed form
+    // sets it, so that its lines stay on the form's rows whatever font the machine gives for the
+    // one named.
+    double fieldLineMm = 0.0;
 
     bool isEmpty() const { return bands.empty() && fields.empty(); }
     const TicketBand* band(const QString& name) const;
