@@ -8,39 +8,32 @@
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
 #include "core/texts/messages.h"
-#include "members/member_lookups.h"
+#include "online/handheld_prices.h"
 #include "online/online_log.h"
 #include "platform/ticket_printer.h"
 #include "pos/restaurant_tickets.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <memory>
 
-namespace vd {
+namespace vd::online {
 
 namespace {
 
 constexpr int kMsgNextCourse = 203;       // the next-course request, %1 the course
 constexpr int kCapCourseBase = 1105;      // + kind: the courses 1 to 5
 
-QMutex g_providerLock;
-HandheldSinkProvider g_provider;
-
-// The ESC/POS printer the settings name for `printer`, as a sink; none without a device.
-TicketSink standardSink(HandheldPrinter printer, const WorkstationSettings& s) {
-    std::unique_ptr<TicketPrinter> device;
-    switch (printer) {
-    case HandheldPrinter::Ticket: device = WorkstationTicketPrinter(s); break;
-    case HandheldPrinter::Kitchen: device = WorkstationKitchenPrinter(s); break;
-    case HandheldPrinter::Table: device = WorkstationTablePrinter(s); break;
+// The printer of `kind` as a sink: each ticket encoded as ESC/POS for the settings' line width.
+// None when the server has no such printer.
+TicketSink sinkOf(const HandheldPrinters& printers, HandheldPrinterKind kind, const WorkstationSettings& s) {
+    std::shared_ptr<TicketPrinter> printer(printers.open(kind));
+    if (!printer) {
+        qCWarning(lcOnline) << "no printer takes the handheld's ticket";
+        return {};
     }
-    if (!device) return {};
-    std::shared_ptr<TicketPrinter> shared(std::move(device));
     const int columns = s.TicketPrinterChars > 0 ? s.TicketPrinterChars : 48;
-    return [shared, columns](const TicketLayout& ticket) {
-        if (shared->printJob(encodeEscPos(ticket, columns))) return true;
-        qCWarning(lcOnline) << "a handheld ticket was not printed:" << shared->lastError();
+    return [printer, columns](const TicketLayout& ticket) {
+        if (printer->printJob(encodeEscPos(ticket, columns))) return true;
+        qCWarning(lcOnline) << "a handheld ticket was not printed:" << printer->lastError();
         return false;
     };
 }
@@ -65,37 +58,18 @@ MemberOnTicket memberOnTicket(const TData& data, int number) {
 }
 
 int memberOfIdent(const TData& data, int idMethod) {
-    if (idMethod <= 0) return 0;
-    return FindMemberByIDMethod(data, idMethod).value_or(0);
+    const std::optional<HandheldMember> m = FindHandheldMember(data, idMethod);
+    return m ? m->number : 0;
 }
 
-bool printOn(HandheldPrinter printer, const WorkstationSettings& settings, const TicketLayout& ticket) {
+bool printOn(const HandheldPrinters& printers, HandheldPrinterKind kind, const WorkstationSettings& settings,
+             const TicketLayout& ticket) {
     if (ticket.isEmpty()) return false;
-    const TicketSink sink = HandheldSink(printer, settings);
-    if (!sink) {
-        qCWarning(lcOnline) << "no printer takes the handheld's ticket";
-        return false;
-    }
-    return sink(ticket);
+    const TicketSink sink = sinkOf(printers, kind, settings);
+    return sink && sink(ticket);
 }
 
 }  // namespace
-
-HandheldSinkProvider SetHandheldSinkProvider(HandheldSinkProvider provider) {
-    QMutexLocker lock(&g_providerLock);
-    HandheldSinkProvider previous = std::move(g_provider);
-    g_provider = std::move(provider);
-    return previous;
-}
-
-TicketSink HandheldSink(HandheldPrinter printer, const WorkstationSettings& settings) {
-    HandheldSinkProvider provider;
-    {
-        QMutexLocker lock(&g_providerLock);
-        provider = g_provider;
-    }
-    return provider ? provider(printer, settings) : standardSink(printer, settings);
-}
 
 // --- the bills
 
@@ -123,15 +97,16 @@ TicketLayout BuildHandheldOrderBill(const TData& data, const HandheldOrderBill& 
     return BuildSaleTicket(data, bill.orderNo, pay, ctx);
 }
 
-bool PrintHandheldOrderBill(TData& data, const WorkstationSettings& settings, const HandheldOrderBill& bill) {
+bool PrintHandheldOrderBill(TData& data, const WorkstationSettings& settings, const HandheldPrinters& printers,
+                            const HandheldOrderBill& bill, const QDateTime& now) {
     const ThreadSettingsScope scope(settings);
-    return printOn(HandheldPrinter::Ticket, settings, BuildHandheldOrderBill(data, bill));
+    return printOn(printers, HandheldPrinterKind::Ticket, settings, BuildHandheldOrderBill(data, bill, now));
 }
 
 TicketLayout BuildHandheldRequestBill(const TData& data, int tempOrderNo, int userNumber, const QString& tableText,
                                       const QDateTime& now) {
     const QSqlDatabase scratch = data.scratchForThread(QStringLiteral("handheld"));
-    QSqlQuery order = execSql(scratch, QStringLiteral("SELECT SaleDate, AmountInclVAT FROM tOTemp WHERE OrderNo = ?"),
+    QSqlQuery order = execSql(scratch, QStringLiteral("SELECT SaleDate, AmountInclVAT FROM OTemp WHERE OrderNo = ?"),
                               {tempOrderNo});
     if (!order.next()) return {};
     SaleTicketRows rows;
@@ -142,7 +117,7 @@ TicketLayout BuildHandheldRequestBill(const TData& data, int tempOrderNo, int us
     rows.vatSummary = false;
     QSqlQuery lines = execSql(scratch,
                               QStringLiteral("SELECT Amount, ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT "
-                                             "FROM tOListTemp WHERE OrderNo = ? ORDER BY IDN"),
+                                             "FROM OListTemp WHERE OrderNo = ? ORDER BY IDN"),
                               {tempOrderNo});
     while (lines.next()) {
         TabTicketLine l;
@@ -164,45 +139,47 @@ TicketLayout BuildHandheldRequestBill(const TData& data, int tempOrderNo, int us
     return BuildSaleTicketOf(data, rows, pay, ctx);
 }
 
-bool PrintHandheldRequestBill(TData& data, const WorkstationSettings& settings, int tempOrderNo, int userNumber,
-                              const QString& tableText) {
+bool PrintHandheldRequestBill(TData& data, const WorkstationSettings& settings, const HandheldPrinters& printers,
+                              int tempOrderNo, int userNumber, const QString& tableText, const QDateTime& now) {
     const ThreadSettingsScope scope(settings);
-    return printOn(HandheldPrinter::Ticket, settings, BuildHandheldRequestBill(data, tempOrderNo, userNumber, tableText));
+    return printOn(printers, HandheldPrinterKind::Ticket, settings, BuildHandheldRequestBill(data, tempOrderNo, userNumber, tableText, now));
 }
 
 // --- the kitchen and bar tickets
 
-int PrintHandheldKitchenTicket(TData& data, const WorkstationSettings& settings, int tableId, const QString& waiter,
-                               const QString& tableText, bool hasMember, int memberIdent) {
+int PrintHandheldKitchenTicket(TData& data, const WorkstationSettings& settings, const HandheldPrinters& printers,
+                               int tableId, const QString& waiter, const QString& tableText, bool hasMember,
+                               int memberIdent, const QDateTime& now) {
     if (settings.KitchenPrinter < 0) return 0;
     const ThreadSettingsScope scope(settings);
-    const TicketSink sink = HandheldSink(HandheldPrinter::Kitchen, settings);
+    const TicketSink sink = sinkOf(printers, HandheldPrinterKind::Kitchen, settings);
     if (!sink) return 0;
     KitchenTicketMember member;
     if (hasMember) {
         const MemberOnTicket m = memberOnTicket(data, memberOfIdent(data, memberIdent));
         member = {m.name, m.identification};
     }
-    return PrintTableKitchenTicketAsAdded(data, tableId, {waiter, tableText, {}}, member, sink);
+    return PrintTableKitchenTicketAsAdded(data, tableId, {waiter, tableText, now}, member, sink);
 }
 
-int PrintHandheldTableTicket(TData& data, const WorkstationSettings& settings, int tableId, const QString& waiter,
-                             const QString& tableText) {
+int PrintHandheldTableTicket(TData& data, const WorkstationSettings& settings, const HandheldPrinters& printers,
+                             int tableId, const QString& waiter, const QString& tableText, const QDateTime& now) {
     if (settings.TablePrinter < 0) return 0;
     const ThreadSettingsScope scope(settings);
-    const TicketSink sink = HandheldSink(HandheldPrinter::Table, settings);
+    const TicketSink sink = sinkOf(printers, HandheldPrinterKind::Bar, settings);
     if (!sink) return 0;
-    return PrintTableOrderTicketTitled(data, tableId, {waiter, tableText, {}}, settings.NotKitchenOrder, sink);
+    return PrintTableOrderTicketTitled(data, tableId, {waiter, tableText, now}, settings.NotKitchenOrder, sink);
 }
 
-int PrintHandheldOrderTickets(TData& data, const WorkstationSettings& settings, int orderNo, const QString& waiter,
-                              const QString& tableText, int copies) {
+int PrintHandheldOrderTickets(TData& data, const WorkstationSettings& settings, const HandheldPrinters& printers,
+                              int orderNo, const QString& waiter, const QString& tableText, int copies,
+                              const QDateTime& now) {
     if (settings.TablePrinter < 0 || copies <= 0) return 0;
     const ThreadSettingsScope scope(settings);
     const RestaurantTicket ticket = BuildTableOrderTicket(ReadOrderTicketLines(data, orderNo), TicketLineSource::Sale,
-                                                          settings.NotKitchenOrder, {waiter, tableText, {}});
+                                                          settings.NotKitchenOrder, {waiter, tableText, now});
     if (ticket.layout.isEmpty()) return 0;
-    const TicketSink sink = HandheldSink(HandheldPrinter::Table, settings);
+    const TicketSink sink = sinkOf(printers, HandheldPrinterKind::Bar, settings);
     if (!sink) return 0;
     int printed = 0;
     for (int i = 0; i < copies; ++i)
@@ -210,14 +187,15 @@ int PrintHandheldOrderTickets(TData& data, const WorkstationSettings& settings, 
     return printed;
 }
 
-bool PrintHandheldNextCourse(TData& data, const WorkstationSettings& settings, int tableId, int kind, int userNumber) {
+bool PrintHandheldNextCourse(TData& data, const WorkstationSettings& settings, const HandheldPrinters& printers,
+                             int tableId, int kind, int userNumber, const QDateTime& now) {
     const int index = NextCoursePrinterIndex(kind, settings.KitchenPrinter, settings.TablePrinter);
     if (index < 0) return false;
     const ThreadSettingsScope scope(settings);
     const QString course = kind >= 1 && kind <= 5 ? GetCaption(kCapCourseBase + kind) : QString();
     const TicketLayout ticket = BuildDishFollowTicket(GetUserNameByNumber(data, userNumber), TableTicketText(data, tableId),
-                                                      GetMessageText(kMsgNextCourse).arg(course));
-    return printOn(kind == 1 ? HandheldPrinter::Table : HandheldPrinter::Kitchen, settings, ticket);
+                                                      GetMessageText(kMsgNextCourse).arg(course), now);
+    return printOn(printers, kind == 1 ? HandheldPrinterKind::Bar : HandheldPrinterKind::Kitchen, settings, ticket);
 }
 
-}  // namespace vd
+}  // namespace vd::online
