@@ -21,6 +21,10 @@ void declareOnlineTables(std::vector<TableDef>& out) {
         {"request", K::Memo, 0, "", "request text, with passwords and keys masked before it is logged"},
         {"response", K::Memo, 0, "", "response text, with passwords and keys masked before it is logged"},
     }, {"ID"}, {{"ID_DATE", {"Date"}}, {"ID_METHOD", {"method"}}}, false});
+    // The handheld server's provisional bills (PRINT): orders and lines laid out like the booked
+    // ones, in this running copy's scratch database, emptied each time the server starts.
+    out.push_back(sameLayoutAs(out, "Orders", "OTemp", "a handheld's provisional bill (never booked)", true));
+    out.push_back(sameLayoutAs(out, "OrdersList", "OListTemp", "one line of a handheld's provisional bill", true));
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "online", {
