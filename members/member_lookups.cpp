@@ -168,21 +168,23 @@ LastNameSearchStatement BuildLastNameSearch(const QString& text, bool wholeName)
         return out;
     }
     if (text.isEmpty()) return out;
+    // One range a way of writing, each read on its own (UNION ALL): the ranges do not overlap.
+    const QString select = out.sql;
     for (const QString& v : variants) {
         // The range of the names that begin with v: from v up to v with its last character
         // raised by one (nothing above a last character that cannot be raised).
         QString above = v;
         const char16_t last = above.back().unicode();
         if (last == 0xFFFF) {
-            terms << QStringLiteral("Lastname >= ?");
+            terms << select + QStringLiteral(" WHERE Lastname >= ?");
             out.params << v;
             continue;
         }
         above.back() = QChar(char16_t(last + 1));
-        terms << QStringLiteral("(Lastname >= ? AND Lastname < ?)");
+        terms << select + QStringLiteral(" WHERE Lastname >= ? AND Lastname < ?");
         out.params << v << above;
     }
-    out.sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR "));
+    out.sql = terms.join(QStringLiteral(" UNION ALL "));
     return out;
 }
 
@@ -191,19 +193,20 @@ std::vector<MemberByLastName> FindMembersByLastName(const TData& data, const QSt
     const LastNameSearchStatement st = BuildLastNameSearch(text, wholeName);
     struct Hit {
         MemberByLastName member;
-        QString key;
+        QString key;  // upper-cased once: the order compares it many times
     };
     std::vector<Hit> hits;
+    hits.reserve(64);
     QSqlQuery q = execSql(data.database(), st.sql, st.params);
     while (q.next()) {
-        MemberByLastName m{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()};
-        QString key = m.lastName.toUpper();
+        QString lastName = q.value(3).toString();
+        QString key = lastName.toUpper();
         if (wholeName ? key != wanted : !key.startsWith(wanted)) continue;
-        hits.push_back({std::move(m), std::move(key)});
+        hits.push_back({{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), std::move(lastName)}, std::move(key)});
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        if (a.key != b.key) return a.key < b.key;
-        if (a.member.name != b.member.name) return QString::compare(a.member.name, b.member.name, Qt::CaseInsensitive) < 0;
+        if (const int c = a.key.compare(b.key); c != 0) return c < 0;
+        if (const int c = a.member.name.compare(b.member.name, Qt::CaseInsensitive); c != 0) return c < 0;
         return a.member.number < b.member.number;
     });
     std::vector<MemberByLastName> out;

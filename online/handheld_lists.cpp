@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <unordered_map>
 
 namespace vd::online {
 
@@ -136,33 +137,42 @@ QString HandheldGetProductList(HandheldContext& context, HandheldClient& client,
 }
 
 QString HandheldGetTableList(HandheldContext& context, HandheldClient& client, const QStringList&) {
-    // One statement: the tables of the point of sale with their lines' count and sum and the
-    // colour of the waiter of each table's first line.
-    QSqlQuery q = execSql(context.data().database(),
-                          QStringLiteral("SELECT t.ID, t.Name, t.Number, g.n, g.total, f.WaiterID, u.Number, u.Color FROM tables t "
-                                         "LEFT JOIN (SELECT l.TableNo, COUNT(*) AS n, SUM(l.PriceInclVAT) AS total, MIN(l.ID) AS firstId "
+    const QSqlDatabase db = context.data().database();
+    // The lines of the point of sale's tables grouped once, each group with the colour of the
+    // waiter of its first line; then the tables, each with its group.
+    struct Lines {
+        int count = 0;
+        Money total;
+        int waiter = 0;
+        QVariant color;
+    };
+    std::unordered_map<int, Lines> lines;
+    QSqlQuery q = execSql(db,
+                          QStringLiteral("SELECT g.TableNo, g.n, g.total, f.WaiterID, u.Color FROM "
+                                         "(SELECT l.TableNo, COUNT(*) AS n, SUM(l.PriceInclVAT) AS total, MIN(l.ID) AS firstId "
                                          "FROM TableList l JOIN tables x ON x.ID = l.TableNo WHERE x.POS = ? GROUP BY l.TableNo) g "
-                                         "ON g.TableNo = t.ID "
-                                         "LEFT JOIN TableList f ON f.ID = g.firstId "
-                                         "LEFT JOIN Users u ON u.Number = f.WaiterID "
-                                         "WHERE t.POS = ? ORDER BY t.ID"),
-                          {client.Pos, client.Pos});
+                                         "LEFT JOIN TableList f ON f.ID = g.firstId LEFT JOIN Users u ON u.Number = f.WaiterID"),
+                          {client.Pos});
+    while (q.next()) lines[q.value(0).toInt()] = {q.value(1).toInt(), Money::fromVariant(q.value(2)), q.value(3).toInt(), q.value(4)};
     QString out;
+    q = execSql(db, QStringLiteral("SELECT ID, Name, Number FROM tables WHERE POS = ? ORDER BY ID"), {client.Pos});
     while (q.next()) {
-        field(out, intText(q.value(0)));
+        const int id = q.value(0).toInt();
+        field(out, QString::number(id));
         const QString name = ReplaceSemicolons(q.value(1).toString());
         field(out, name.isEmpty() ? QStringLiteral("Noname") : name);
         field(out, intText(q.value(2), QStringLiteral("0")));
-        if (q.value(3).toInt() == 0) {
+        const auto it = lines.find(id);
+        if (it == lines.end() || it->second.count == 0) {
             field(out, FormatMoney(Money()));
             field(out, QStringLiteral("0"));
             continue;
         }
         // A table whose lines add up to nothing shows -1: it has lines but nothing to pay.
-        const Money total = Money::fromVariant(q.value(4));
-        field(out, FormatMoney(total.isZero() ? Money::fromUnits(-1) : total));
+        const Lines& l = it->second;
+        field(out, FormatMoney(l.total.isZero() ? Money::fromUnits(-1) : l.total));
         int color = kNoWaiterColor;
-        if (q.value(5).toInt() > 0) color = isNull(q.value(7)) ? kUnknownWaiterColor : q.value(7).toInt();
+        if (l.waiter > 0) color = isNull(l.color) ? kUnknownWaiterColor : l.color.toInt();
         field(out, QString::number(color));
     }
     return listReply(out);

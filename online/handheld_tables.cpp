@@ -142,8 +142,11 @@ QString HandheldSearch(HandheldContext& context, HandheldClient&, const QStringL
     const bool wholeName = text.toUpper().size() < 3;
     const std::vector<MemberByLastName> found = FindMembersByLastName(context.data(), text, wholeName);
     QString out = QString::number(found.size()) + QLatin1Char(';');
+    out.reserve(out.size() + qsizetype(found.size()) * 40);
     for (const MemberByLastName& m : found) {
-        field(out, m.lastName + QLatin1Char(' ') + m.name);
+        out += m.lastName;
+        out += QLatin1Char(' ');
+        field(out, m.name);
         field(out, QString::number(m.idMethod));
     }
     return out;
