@@ -5,10 +5,10 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/users.h"
 #include "ledger/orders.h"
+#include "online/handheld_lists.h"
 #include "online/handheld_order.h"
 #include "online/handheld_prices.h"
 #include "online/handheld_tickets.h"
-#include "pos/points_of_sale.h"
 #include "pos/restaurant_tables.h"
 #include "pos/restaurant_tickets.h"
 
@@ -193,10 +193,9 @@ void placeAddOns(std::vector<OrderLineInput>& lines, const std::map<int, Handhel
     }
 }
 
-bool identifiesMembers(const TData& data, int pos) {
-    const std::optional<PointOfSale> p = ReadPointOfSale(data, pos);
-    return p && p->MemberIDForPDA;
-}
+// Whether the point of sale identifies members (MemberIDForPDA): its lines are then paid on the
+// members' cards and TABLEUPDATE's lines carry their member.
+bool identifiesMembers(TData& data, int pos) { return HandheldPosType(data, pos) == QLatin1String("1"); }
 
 std::vector<int> productIdsOf(const std::vector<HandheldTableLineInput>& lines) {
     std::vector<int> ids;

@@ -313,6 +313,24 @@ TEST_P(HandheldTableLinesTest, AnUpdateChangesOnlyWhatTheWaiterChangedOfTheLines
     EXPECT_TRUE(ctx.sink->jobs().empty());
 }
 
+TEST_P(HandheldTableLinesTest, ATableSentBackAsGetTableShowedItStaysAsItWas) {
+    if (!data_) return;
+    HandheldTestContext ctx(*data_);
+    HandheldClient client = waiter(2);
+    ctx.execute(client, "TABLEPLUS 8 4401 \x02" "2;7;2;5.00;12;1;3.50");
+    const std::vector<TableLine> before = ReadTableLines(*data_, kClubTable);
+    const QString table = ctx.execute(client, "GETTABLE 8");
+    ASSERT_TRUE(table.startsWith(QLatin1String("2;"))) << table.toStdString();
+    EXPECT_EQ(ctx.execute(client, ("TABLEUPDATE 8 \x02" + table).toLatin1()), "TABLEUPDATED");
+    const std::vector<TableLine> after = ReadTableLines(*data_, kClubTable);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].stamp, before[i].stamp);
+    }
+    EXPECT_EQ(card(31), m("1.50"));  // 10.00 less the 8.50 of the lines, once
+}
+
 TEST_P(HandheldTableLinesTest, LinesAddedAfterTheReadCountAsReadOnThatConnectionOnly) {
     if (!data_) return;
     HandheldTestContext ctx(*data_);
