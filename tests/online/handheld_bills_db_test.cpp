@@ -153,6 +153,10 @@ TEST_P(HandheldBillsTest, PrintWritesAProvisionalOrderAndAcceptsBeforeTheBill) {
     HandheldTestContext other(*restarted);
     other.execute(client_, "PRINT 0 Terrace \x02" "1;7;1;1.50");
     EXPECT_EQ(scalar(restarted->scratch(), "SELECT MAX(OrderNo) FROM OTemp").toInt(), 1);
+    // The server empties them when it starts.
+    ClearHandheldRequestOrders(*data_);
+    EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OTemp").toInt(), 0);
+    EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OListTemp").toInt(), 0);
 }
 
 // The lines are priced as the table lines are: a guest from the catalogue (an open price or an
