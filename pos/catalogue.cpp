@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <cmath>
 
 namespace vd {
@@ -115,7 +116,10 @@ Money StatusReducedPrice(Money price, double reduction, const std::array<AgeBand
                 band = b.reduction;
                 break;
             }
-    return RoundToCents(RoundToCents(price).times((100.0 - reduction) / 100.0 * (100.0 - band) / 100.0));
+    // A stored percentage outside 0-100 (an imported row, a hand edit) would make the price
+    // negative or raise it: each reduction is held to 0-100 %.
+    const auto held = [](double percent) { return percent > 0 ? std::min(percent, 100.0) : 0.0; };
+    return RoundToCents(RoundToCents(price).times((100.0 - held(reduction)) / 100.0 * (100.0 - held(band)) / 100.0));
 }
 
 QSize FitProductPicture(QSize original) {

@@ -46,7 +46,7 @@ ProductFigures DeriveProductFigures(const QVariantMap& product);
 
 // A reduction by member status with its age bands (a StatRed row): the price is reduced by
 // `reduction` percent, then by the R of the first band whose bounds are both filled and hold
-// the member's age.
+// the member's age. Each percentage counts held to 0-100 (NaN counts 0).
 struct AgeBand {
     std::optional<int> from, to;
     double reduction = 0;

@@ -281,4 +281,57 @@ bool PrintTableBill(const TData& data, int tableId, const TableBillInput& input,
     return sink(t);
 }
 
+// --- the kitchen ticket of the handheld terminals
+
+RestaurantTicket BuildKitchenTicketAsAdded(const std::vector<TableLine>& lines, const RestaurantTicketTitle& title,
+                                           const KitchenTicketMember& member) {
+    RestaurantTicket out;
+    TicketBand course{QStringLiteral("course"), {}};
+    std::vector<TicketBand> courses;
+    int lastGroup = 0;
+    for (const TableLine& l : lines) {
+        if (!l.dish || l.printed) continue;
+        if (out.lineIds.empty() || l.kitchenGroup != lastGroup) {
+            if (!course.lines.empty()) courses.push_back(std::move(course));
+            course = TicketBand{QStringLiteral("course"), {}};
+            const QString header = CourseCaption(l.kitchenGroup);
+            if (!header.isEmpty()) course.lines.push_back(textLine(header, TicketAlign::Left, true));
+        }
+        course.lines.push_back(orderLine(l));
+        out.lineIds.push_back(l.id);
+        lastGroup = l.kitchenGroup;
+    }
+    if (out.lineIds.empty()) return {};
+    courses.push_back(std::move(course));
+    TicketLayout& t = out.layout;
+    t = NewTicketLayout();
+    t.fontFamily = QStringLiteral("Arial");
+    t.fontSize = 16;
+    TicketBand head = orderTitle(title);
+    if (!member.name.isEmpty() || !member.identification.isEmpty()) {
+        // Under the waiter, above the rule and the column headers.
+        const auto at = head.lines.end() - 2;
+        head.lines.insert(at, cellsLine({{member.name, 1}, {member.identification, 1, TicketAlign::Right}}));
+    }
+    t.bands.push_back(std::move(head));
+    for (TicketBand& b : courses) t.bands.push_back(std::move(b));
+    return out;
+}
+
+int PrintTableKitchenTicketAsAdded(TData& data, int tableId, const RestaurantTicketTitle& title,
+                                   const KitchenTicketMember& member, const TicketSink& sink) {
+    return printClaimed(
+        data, ReadTableLines(data, tableId), true,
+        [&](const std::vector<TableLine>& lines) { return BuildKitchenTicketAsAdded(lines, title, member); }, sink);
+}
+
+int PrintTableOrderTicketTitled(TData& data, int tableId, const RestaurantTicketTitle& title, bool notKitchenOrder,
+                                const TicketSink& sink) {
+    return printClaimed(data, ReadTableLines(data, tableId), false,
+                        [&](const std::vector<TableLine>& lines) {
+                            return BuildTableOrderTicket(lines, TicketLineSource::Table, notKitchenOrder, title);
+                        },
+                        sink);
+}
+
 }  // namespace vd

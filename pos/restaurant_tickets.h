@@ -130,4 +130,25 @@ SaleRestaurantTickets SaleRestaurantTicketsDue(const WorkstationSettings& settin
 bool PrintTableBill(const TData& data, int tableId, const TableBillInput& input, const TicketPayState& pay,
                     const TicketContext& ctx, const TicketSink& sink);
 
+// --- the kitchen ticket of the handheld terminals
+
+// The member a handheld's kitchen ticket names under its title (both empty: none).
+struct KitchenTicketMember {
+    QString name;
+    QString identification;   // caption 786, ": " and the member's IDMethod
+};
+// The kitchen ticket in the order the dishes were added (not by course): the dishes not yet
+// printed, a course header (1106 to 1110) before a dish whose course differs from that of the
+// dish before it on the ticket, so a course shows twice when its dishes lie apart; the member
+// under the title; its texts in Arial at 16 points. Empty when no dish is left to print.
+RestaurantTicket BuildKitchenTicketAsAdded(const std::vector<TableLine>& lines, const RestaurantTicketTitle& title,
+                                           const KitchenTicketMember& member = {});
+// Prints it for table `tableId` through `sink`, claiming its lines (Printed) as
+// PrintTableKitchenTicket does; the lines printed.
+int PrintTableKitchenTicketAsAdded(TData& data, int tableId, const RestaurantTicketTitle& title,
+                                   const KitchenTicketMember& member, const TicketSink& sink);
+// PrintTableOrderTicket under a title of the caller's (the table text the handheld names).
+int PrintTableOrderTicketTitled(TData& data, int tableId, const RestaurantTicketTitle& title, bool notKitchenOrder,
+                                const TicketSink& sink);
+
 }  // namespace vd

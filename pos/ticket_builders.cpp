@@ -248,33 +248,57 @@ TicketContext StandardTicketContext(int currentMember, const QString& registerUs
     return c;
 }
 
+// A line of OrdersList read as (Amount, ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT).
+static TabTicketLine saleTicketLineOf(const QSqlQuery& q) {
+    TabTicketLine l;
+    l.qty = q.value(0).toDouble();
+    l.productName = q.value(1).toString();
+    l.price = Money::fromVariant(q.value(2));
+    l.priceInclVat = Money::fromVariant(q.value(3));
+    l.vatPercent = q.value(4).toDouble();
+    l.priceExclVat = Money::fromVariant(q.value(5));
+    l.vat = Money::fromVariant(q.value(6));
+    return l;
+}
+
 TicketLayout BuildSaleTicket(const TData& data, int orderNo, const TicketPayState& pay, const TicketContext& ctx) {
     QSqlQuery order = execSql(data.database(),
                               QStringLiteral("SELECT PersNo, SaleDate, AmountInclVAT FROM Orders WHERE OrderNo = ?"), {orderNo});
     if (!order.next()) return {};
-    const int persNo = order.value(0).toInt();
-    const QDate saleDate = order.value(1).toDate();
-    const Money total = Money::fromVariant(order.value(2));
-
-    TicketBand detail{QStringLiteral("detail"), {}};
-    std::map<double, VatSum> vat;
+    SaleTicketRows rows;
+    rows.persNo = order.value(0).toInt();
+    rows.saleDate = order.value(1).toDate();
+    rows.total = Money::fromVariant(order.value(2));
     QSqlQuery lines = execSql(data.database(),
                               QStringLiteral("SELECT Amount, ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT "
                                              "FROM OrdersList WHERE OrderNo = ? ORDER BY IDN"),
                               {orderNo});
+    while (lines.next()) rows.lines.push_back(saleTicketLineOf(lines));
+    if (rows.lines.empty()) return {};
+    QSqlQuery bp = execSql(data.database(),
+                           QStringLiteral("SELECT BookTime FROM BookedPayments WHERE Type = ? AND SubsOrderNo = ? ORDER BY ID DESC"),
+                           {0, orderNo});
+    if (bp.next()) rows.bookTime = bp.value(0).toTime();
+    return BuildSaleTicketOf(data, rows, pay, ctx);
+}
+
+TicketLayout BuildSaleTicketOf(const TData& data, const SaleTicketRows& rows, const TicketPayState& pay,
+                               const TicketContext& ctx) {
+    if (rows.lines.empty()) return {};
+    TicketBand detail{QStringLiteral("detail"), {}};
+    std::map<double, VatSum> vat;
     // On a terminal server the ticket goes out as text: its amounts are left-aligned there.
     const TicketAlign amounts = ws().Terminalserver ? TicketAlign::Left : TicketAlign::Right;
-    while (lines.next()) {
-        detail.lines.push_back(cellsLine({{quantity(lines.value(0).toDouble()), 2},
-                                          {lines.value(1).toString(), 5},
-                                          {money(Money::fromVariant(lines.value(2))), 2, amounts},
-                                          {money(Money::fromVariant(lines.value(3))), 2, amounts}}));
-        VatSum& s = vat[lines.value(4).toDouble()];
-        s.excl += Money::fromVariant(lines.value(5));
-        s.vat += Money::fromVariant(lines.value(6));
-        s.incl += Money::fromVariant(lines.value(3));
+    for (const TabTicketLine& l : rows.lines) {
+        detail.lines.push_back(cellsLine({{quantity(l.qty), 2},
+                                          {l.productName, 5},
+                                          {money(l.price), 2, amounts},
+                                          {money(l.priceInclVat), 2, amounts}}));
+        VatSum& s = vat[l.vatPercent];
+        s.excl += l.priceExclVat;
+        s.vat += l.vat;
+        s.incl += l.priceInclVat;
     }
-    if (detail.lines.empty()) return {};
 
     TicketLayout t = newTicket();
     TicketBand title{QStringLiteral("title"), {}};
@@ -283,25 +307,20 @@ TicketLayout BuildSaleTicket(const TData& data, int orderNo, const TicketPayStat
     // current member, unless the open payment screen does not know its client.
     MemberFacts client;
     if (ctx.changeOfMethodOpen)
-        client = readMember(data, persNo);
+        client = readMember(data, rows.persNo);
     else if (!pay.open || pay.clientKnown)
         client = readMember(data, ctx.currentMember);
     clientLine(title, client.fullName, identification(client));
-    QTime bookTime;
-    QSqlQuery bp = execSql(data.database(),
-                           QStringLiteral("SELECT BookTime FROM BookedPayments WHERE Type = ? AND SubsOrderNo = ? ORDER BY ID DESC"),
-                           {0, orderNo});
-    if (bp.next()) bookTime = bp.value(0).toTime();
-    dateLine(title, saleDate, bookTime);
+    dateLine(title, rows.saleDate, rows.bookTime);
     tableWaiterLine(title, ctx.tableText, ctx.waiterName);
     title.lines.push_back(ruleLine());
     t.bands.push_back(std::move(title));
     t.bands.push_back(columnHeader({kCapTicketQuantity, kCapTicketDescription, kCapTicketPrice, kCapTicketSubtotal}, {2, 5, 2, 2}));
     t.bands.push_back(std::move(detail));
-    t.bands.push_back(summaryBand(money(total)));
-    t.bands.push_back(vatBand(vat));
+    t.bands.push_back(summaryBand(money(rows.total)));
+    if (rows.vatSummary) t.bands.push_back(vatBand(vat));
     addPaidBy(t, pay);
-    addClubCard(t, data, pay, persNo > 0 ? persNo : ctx.currentMember);
+    addClubCard(t, data, pay, rows.persNo > 0 ? rows.persNo : ctx.currentMember);
     addChange(t, pay);
     addTexts(t);
     return t;

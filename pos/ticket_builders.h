@@ -180,4 +180,21 @@ QString TicketQuantityText(double quantity);
 // separator.
 QString TicketMask00(Money amount);
 
+// --- a sale's ticket from rows read elsewhere (the handheld terminals' orders and temporary orders)
+
+// The rows the standard ticket of a sale shows: the order's member (PersNo), date and booking
+// time, total and lines (unit price and line total; VAT parts for the summary).
+struct SaleTicketRows {
+    int persNo = 0;
+    QDate saleDate;
+    QTime bookTime;
+    Money total;
+    std::vector<TabTicketLine> lines;
+    bool vatSummary = true;   // false: no VAT summary band
+};
+// The standard ticket of a sale over these rows (BuildSaleTicket reads them from Orders). Empty
+// without lines.
+TicketLayout BuildSaleTicketOf(const TData& data, const SaleTicketRows& rows, const TicketPayState& pay,
+                               const TicketContext& ctx);
+
 }  // namespace vd

@@ -105,7 +105,7 @@ TEST(StatusReduction, TakesTheStatusPercentThenTheFirstAgeBandThatHoldsTheMember
         double price;
     };
     for (const Case& c : {Case{10, 16, 4.50}, Case{10, 25, 7.20}, Case{10, 40, 9.00}, Case{10, std::nullopt, 9.00},
-                          Case{0, 11, 10.00}, Case{100, 16, 0.00}}) {
+                          Case{0, 11, 10.00}, Case{100, 16, 0.00}, Case{150, 40, 0.00}, Case{-20, 40, 10.00}}) {
         SCOPED_TRACE(c.age.value_or(-1));
         EXPECT_EQ(StatusReducedPrice(Money::fromDouble(10.00), c.reduction, bands, c.age), Money::fromDouble(c.price));
     }
