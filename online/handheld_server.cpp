@@ -3,6 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "online/handheld_bills.h"
 #include "online/handheld_commands.h"
 #include "online/handheld_framer.h"
 #include "online/handheld_log.h"
@@ -163,12 +164,8 @@ public:
     }
 
     void emptyProvisionalBills() {
-        // A new run numbers its provisional bills from 1 again.
-        QSqlDatabase scratch = impl_.data.scratchForThread(kScratch);
-        Transaction tx(scratch);
-        execSql(scratch, QStringLiteral("DELETE FROM OListTemp"));
-        execSql(scratch, QStringLiteral("DELETE FROM OTemp"));
-        tx.commit();
+        // A new run starts without the provisional bills of an earlier one.
+        ClearHandheldRequestOrders(impl_.data);
     }
 
     void shutdown() {
