@@ -47,7 +47,7 @@ QString GetToken(QChar separator, const QString& text, int index);
 QString HandheldFreeText(const QString& request);
 
 // Numbers of the fields. A text that is no number (empty, letters, blanks, a second sign, an
-// overflow) gives nothing: never 0 by accident.
+// overflow, more than 64 characters) gives nothing: never 0 by accident.
 // A whole number, optionally signed, within 32 bits.
 std::optional<int> HandheldInt(const QString& field);
 // A quantity: decimal with '.' or ',' as separator ("2", "1.5", "-1"); finite.

@@ -11,18 +11,18 @@ using namespace vd::online;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromLatin1(fuzz::bytesOf(data, size));
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)$"));
+    static const QRegularExpression whole(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
+    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)")));
 
     const std::optional<int> n = HandheldInt(text);
     if (n) {
         FUZZ_CHECK(whole.match(text).hasMatch());
         // The number read is the number written, up to a plus sign and leading zeros.
         FUZZ_CHECK_EQ(QString::number(*n).toLongLong(), text.toLongLong());
-    } else if (whole.match(text).hasMatch()) {
+    } else if (whole.match(text).hasMatch() && text.size() <= 64) {
         bool ok = false;
         text.toInt(&ok);
-        FUZZ_CHECK(!ok);  // refused only beyond 32 bits
+        FUZZ_CHECK(!ok);  // refused only beyond 32 bits (or past 64 characters)
     }
 
     const std::optional<Money> m = HandheldMoney(text);
