@@ -81,7 +81,7 @@ struct HandheldTableRead {
 // not logged in, whatever address it comes from.
 struct HandheldClient {
     quint64 connectionId = 0;  // unique for the server's run
-    QString RemoteAddress;     // the peer's address as text, at most 15 characters
+    QString RemoteAddress;     // the peer's address as text (an IPv4 peer as "10.0.0.9")
     QDateTime ConnectedAt;
     QString UserName;          // Users.UserName as stored; empty while not logged in
     int UserNumber = 0;        // Users.Number; 0 before a login

@@ -44,6 +44,14 @@ void releaseThreadConnections(TData& data) {
     }
 }
 
+// The peer's address as the log and the login lock name it: an IPv4 peer of a dual-stack server
+// in its own form ("10.0.0.9", not "::ffff:10.0.0.9"), any other whole.
+QString peerText(const QHostAddress& address) {
+    bool v4 = false;
+    const quint32 ip = address.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip).toString() : address.toString();
+}
+
 // An open connection and its entry.
 struct Connection {
     QTcpSocket* socket = nullptr;
@@ -187,7 +195,7 @@ private:
             auto c = std::make_unique<Connection>();
             c->socket = socket;
             c->client.connectionId = nextId_++;
-            c->client.RemoteAddress = socket->peerAddress().toString().left(15);
+            c->client.RemoteAddress = peerText(socket->peerAddress());
             c->client.ConnectedAt = QDateTime::currentDateTime();
             c->silence = new QTimer(socket);
             c->silence->setSingleShot(true);
