@@ -60,19 +60,18 @@ struct Connection {
     QTimer* silence = nullptr;
 };
 
-// Whether the peer is still there: the socket's state is only brought up to date by the event
-// loop, which does not run during a command, so the kernel is asked (an orderly close reads as 0).
-bool peerConnected(QTcpSocket* socket) {
+}  // namespace
+
+bool HandheldPeerConnected(QTcpSocket* socket) {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) return false;
     const qintptr fd = socket->socketDescriptor();
     if (fd < 0) return false;
     char c = 0;
     const ssize_t n = ::recv(int(fd), &c, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n == 0) return false;
+    if (n == 0) return false;  // the peer's orderly close
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     return true;
 }
-}  // namespace
 
 QString HandheldLabelText(int port, bool listening) {
     QString text = QStringLiteral("PDA module on. Port =") + QString::number(port);
@@ -129,7 +128,7 @@ public:
     }
     void afterReply(PrintJob printJob) override { jobs.push_back(std::move(printJob)); }
     void log(const QString& text) override { impl_.log->add(text); }
-    bool connectionOpen() const override { return peerConnected(c_.socket); }
+    bool connectionOpen() const override { return HandheldPeerConnected(c_.socket); }
     std::shared_ptr<const HandheldPrinters> printers() const override { return impl_.printers; }
     HandheldLoginGuard& loginGuard() override { return impl_.guard; }
     void closeAfterReply() override { close = true; }

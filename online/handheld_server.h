@@ -10,6 +10,8 @@
 #include <QString>
 #include <memory>
 
+class QTcpSocket;
+
 namespace vd {
 class TData;
 struct WorkstationSettings;
@@ -52,6 +54,11 @@ public:
 private:
     std::unique_ptr<HandheldServerState> impl_;
 };
+
+// Whether the peer of a connection is still there, asked of the system: the socket's own state
+// is brought up to date only by the event loop, which does not run during a command. A closed or
+// reset connection is gone; one with bytes waiting is not.
+bool HandheldPeerConnected(QTcpSocket* socket);
 
 // The login form's label: "PDA module on. Port =" + port, + " not connected" while shut.
 QString HandheldLabelText(int port, bool listening);

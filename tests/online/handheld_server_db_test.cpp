@@ -360,6 +360,30 @@ TEST_P(HandheldServerTest, PrintingRunsBesideTheCommandsWithItsOwnConnection) {
     EXPECT_TRUE(fields(server.log().lines()).contains("paper out"));
 }
 
+TEST_P(HandheldServerTest, ACommandSeesAConnectionLostWhileItRuns) {
+    // What connectionOpen() asks on the server: no event loop runs in between.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    HandheldTestClient h;
+    ASSERT_TRUE(h.connectTo(listener.serverPort()));
+    ASSERT_TRUE(listener.waitForNewConnection(3000));
+    QTcpSocket* served = listener.nextPendingConnection();
+    ASSERT_NE(served, nullptr);
+    EXPECT_TRUE(HandheldPeerConnected(served));
+    h.write("ALIVE\x03");  // bytes waiting: still there
+    QThread::msleep(50);
+    EXPECT_TRUE(HandheldPeerConnected(served));
+    // The server reads what came before it runs the command.
+    ASSERT_TRUE(served->waitForReadyRead(1000));
+    EXPECT_EQ(served->readAll(), QByteArray("ALIVE\x03"));
+    EXPECT_TRUE(HandheldPeerConnected(served));
+    h.socket().disconnectFromHost();
+    h.socket().waitForDisconnected(1000);
+    QThread::msleep(50);
+    EXPECT_FALSE(HandheldPeerConnected(served));
+    EXPECT_FALSE(HandheldPeerConnected(nullptr));
+}
+
 TEST_P(HandheldServerTest, TheProvisionalBillsStartEmpty) {
     execSql(data_->scratch(), "INSERT INTO OTemp (PersNo, Booked) VALUES (1, ?)", {true});
     execSql(data_->scratch(), "INSERT INTO OListTemp (OrderNo, ProductName) VALUES (1, 'Cola')");
