@@ -243,6 +243,55 @@ TEST_P(HandheldOrderTest, SalesAreBookedAtTheirPricesOrRefusedWithNothingKept) {
     }
 }
 
+// The bill and the bar's table-order tickets print after the answer, from what was booked.
+TEST_P(HandheldOrderTest, TheBillAndTheBarsTicketsPrintAfterTheAnswer) {
+    if (!data_) return;
+    using Kind = HandheldPrinterKind;
+    struct Case {
+        const char* what;
+        const char* fields;
+        bool orderTickets;   // PrintOrderTicket and TableOrderTicket on, TablePrinter set
+        bool notKitchen;     // NotKitchenOrder
+        const char* lines;
+        int bills, barTickets;
+    };
+    const Case cases[] = {
+        {"a bill only", "1 10.00 0 0", false, false, "1;12;2;5.00", 1, 0},
+        {"the bar's two copies", "1 10.00 0 0", true, false, "1;12;2;5.00", 1, 2},
+        {"dishes only leave the bar nothing", "1 10.00 0 0", true, true, "1;7;1;1.50", 1, 0},
+        {"a handed-over amount that does not read fails the bill alone", "1 ten 0 0", false, false, "1;12;1;2.50", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandheldTestContext ctx(*data_);
+        ctx.editSettings().PrintOrderTicket = c.orderTickets;
+        ctx.editSettings().TableOrderTicket = c.orderTickets;
+        ctx.editSettings().TablePrinter = c.orderTickets ? 1 : -1;
+        ctx.editSettings().NotKitchenOrder = c.notKitchen;
+        ctx.runJobsAtOnce = false;
+        const int before = orders();
+        EXPECT_EQ(ctx.execute(client_, order(c.fields, c.lines)), "ORDERACCEPTED");
+        EXPECT_EQ(orders(), before + 1);
+        // Answered before anything printed.
+        EXPECT_EQ(ctx.wire, QList<QByteArray>{QByteArray("ORDERACCEPTED\x03")});
+        EXPECT_TRUE(ctx.sink->jobs().empty());
+        ctx.runJobs();
+        EXPECT_EQ(ctx.sink->jobsOf(Kind::Ticket).size(), c.bills);
+        EXPECT_EQ(ctx.sink->jobsOf(Kind::Bar).size(), c.barTickets);
+        if (c.bills == 0) continue;
+        // The bill of what was booked, with what was handed over and the change.
+        const QByteArray bill = ctx.sink->jobsOf(Kind::Ticket).front();
+        const QByteArray total = c.lines == std::string("1;7;1;1.50") ? "1.50" : "5.00";
+        EXPECT_TRUE(bill.contains(total)) << bill.constData();
+        EXPECT_TRUE(bill.contains("10.00")) << bill.constData();
+    }
+    // Refused: nothing to print.
+    HandheldTestContext ctx(*data_);
+    EXPECT_EQ(ctx.execute(client_, order("2 10.00 0 0", "1;12;2;5.00")), "ORDERNOTACCEPTED");
+    EXPECT_TRUE(ctx.pendingJobs.empty());
+    EXPECT_TRUE(ctx.sink->jobs().empty());
+}
+
 TEST_P(HandheldOrderTest, StockNeverGoesBelowZero) {
     if (!data_) return;
     execSql(d(), "UPDATE Products SET Stock = 1 WHERE ID = ?", {kCola});
