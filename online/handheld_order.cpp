@@ -360,6 +360,10 @@ QString HandheldOrder(HandheldContext& context, HandheldClient& client, const QS
     }
     // A club card is a member's: without one there is no card to debit.
     if (*method == pmCLUBCARD && !member) return refuse(QStringLiteral("a club card without member"));
+    // A sale paid later (direct debit, the basket) or in points or tokens needs the books of its
+    // own method, which a handheld's closed payment would never reach: nobody would collect it.
+    if (*method != pmCash && *method != pmCLUBCARD && PaymentMethodKeepsOwnBooks(data, *method))
+        return refuse(QStringLiteral("payment method %1 is not taken on a handheld").arg(*method));
 
     const SaleToBook sale{*method, member ? member->number : 0, client.UserNumber, client.Pos};
     Transaction tx(data.database());
