@@ -256,20 +256,7 @@ HandheldBooking bookTableSale(TData& data, const WorkstationSettings& settings, 
         if (i == onTable.size()) return refused(Outcome::TableLinesMissing);
         taken[i] = true;
         const TableLine& t = onTable[i];
-        ParkedLine p;
-        p.lineId = t.id;
-        p.ProductsNo = t.productsNo;
-        p.ProductName = t.productName;
-        p.Amount = t.amount;
-        p.PriceExclVAT = t.priceExclVat;
-        p.VAT = t.vat;
-        p.PriceInclVAT = t.priceInclVat;
-        p.Price = t.price;
-        p.VATproc = t.vatPercent;
-        p.Dish = t.dish;
-        p.KitchenGroup = t.kitchenGroup;
-        p.PType = t.pType;
-        order.lines.push_back(p);
+        order.lines.push_back(ParkedLineOf(t));
         ids.push_back(t.id);
         billed += t.priceInclVat;
     }

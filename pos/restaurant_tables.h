@@ -318,3 +318,11 @@ void ReleaseTableLinesToPrint(TData& data, const std::vector<int>& lineIds, bool
 bool SetTableLineAmount(TData& data, int lineId, double quantity, Money unitPrice);
 
 }  // namespace vd
+
+// --- table lines paid as an order's lines
+namespace vd {
+struct ParkedLine;  // ledger/table_orders.h
+// A table line as the order of its payment books it: its own amounts, as it was charged; a line
+// without a product (0 or empty) stands for none (-1).
+ParkedLine ParkedLineOf(const TableLine& line);
+}  // namespace vd
