@@ -152,7 +152,10 @@ HandheldBooking BookHandheldClubCardLines(TData& data, const WorkstationSettings
     if (payment.lines.empty()) return {};
     if (payment.memberNumber <= 0) return refused(Outcome::NoMember);
     Transaction tx(data.database());
-    const int salesDay = holdSalesDay(data, settings, payment.pos, payment.waiter);
+    // The till takes nothing of a card payment: the session is not held, as for the register's
+    // member rounds, so that the table the caller holds is locked before the member's card on
+    // every path (the register's rounds, a desk paying a table by card, this).
+    const int salesDay = OpenSalesDay(data, CashSessionScope{payment.pos, settings.CashOpening, payment.waiter});
     if (salesDay == 0) return refused(Outcome::NoCashSession);
     const SaleToBook sale{pmCLUBCARD, payment.memberNumber, payment.waiter, payment.pos};
     const NewOrder order = orderOf(sale, salesDay, payment.lines);
