@@ -123,7 +123,9 @@ public:
     const WorkstationSettings& settings() const override { return impl_.settings; }
     void send(const QByteArray& message) override {
         if (!c_.socket) return;
-        c_.socket->write(message + kHandheldEnd);
+        QByteArray m = message;
+        m.replace(kHandheldEnd, ' ');  // one 03 a message, the one added here
+        c_.socket->write(m + kHandheldEnd);
         c_.socket->flush();
     }
     void afterReply(PrintJob printJob) override { jobs.push_back(std::move(printJob)); }

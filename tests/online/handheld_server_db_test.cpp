@@ -131,6 +131,19 @@ TEST_P(HandheldServerTest, FrameCommandsBeforeAndAfterALogin) {
     EXPECT_FALSE(log.contains("secret", Qt::CaseInsensitive));
 }
 
+TEST_P(HandheldServerTest, AStoredTextNeverEndsAReplyEarly) {
+    // A user name holding the end mark: the user list gives it with a blank in its place, so the
+    // reply has exactly one 03, the last byte.
+    execSql(d(), "UPDATE Users SET UserName = ? WHERE Number = 5", {QStringLiteral("w\x03" "2")});
+    HandheldTestContext ctx(*data_);
+    HandheldClient client;
+    const QString reply = ctx.execute(client, "GETUSERLIST");
+    EXPECT_FALSE(reply.contains(QLatin1Char('\x03')));
+    ASSERT_FALSE(ctx.wire.isEmpty());
+    EXPECT_EQ(ctx.wire.last().count('\x03'), 1);
+    EXPECT_TRUE(ctx.wire.last().endsWith('\x03'));
+}
+
 TEST_P(HandheldServerTest, LogoutEndsTheLoginAndTheConnection) {
     HandheldTestContext ctx(*data_);
     HandheldClient client;
