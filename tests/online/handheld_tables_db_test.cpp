@@ -226,6 +226,7 @@ TEST_P(HandheldTablesTest, SearchFindsWholeShortNamesAndBeginningsWithoutRegardT
     member(25, 4025, "Eva", "", "DEVOS", 0);
     member(26, 4026, "Fien", "", "Dekker", 0);
     member(27, 4027, "Gus", "", "devil", 0);
+    member(28, 4028, "Zoe", "", "\xc3\x89lan", 0);  // "Élan": upper-cased beyond ASCII as well
     struct Case {
         const char* request;
         const char* reply;
@@ -239,6 +240,7 @@ TEST_P(HandheldTablesTest, SearchFindsWholeShortNamesAndBeginningsWithoutRegardT
              Case{"SEARCH \x02" "Devr", "1;Devries Dirk;4024;"},
              Case{"SEARCH \x02" "x", "0;"},
              Case{"SEARCH \x02" "de%", "0;"},
+             Case{"SEARCH \x02" "\xe9la", "1;\xc9lan Zoe;4028;"},
          }) {
         SCOPED_TRACE(c.request);
         EXPECT_EQ(run(QString::fromLatin1(c.request)), QString::fromLatin1(c.reply));
