@@ -2,9 +2,10 @@
 // (bench/restaurant_data.h), on SQLite and PostgreSQL: a 5-line request from its text to its
 // acceptance (ExecuteHandheldCommand: the fields and the line list read, the point of sale, the
 // table locked and read, the five products read in one statement, the lines priced from the
-// catalogue and handed over through the tables' write path, the commit) beside its bare writes,
-// the five line inserts and the table's update in one committed transaction (goal 2). What
-// either side wrote is taken away again untimed. No ticket prints (the printers are off).
+// catalogue and handed over through the tables' write path, the commit) beside its bare
+// statements in one committed transaction: the table's row locked, the five products' prices
+// read, the five line inserts and the table's update (goal 2). What either side wrote is taken
+// away again untimed. No ticket prints (the printers are off).
 #include "bench/bench_support.h"
 #include "bench/restaurant_data.h"
 
@@ -29,13 +30,14 @@ public:
     explicit BenchContext(TData& data) : data_(data), settings_(ws()) {}
     TData& data() override { return data_; }
     const WorkstationSettings& settings() const override { return settings_; }
-    void send(const QByteArray& message) override { benchmark::DoNotOptimize(message.size()); }
+    void send(const QByteArray& message) override { lastSent = message; }
     void afterReply(PrintJob) override {}
     void log(const QString&) override {}
     bool connectionOpen() const override { return true; }
     std::shared_ptr<const HandheldPrinters> printers() const override { return nullptr; }
     HandheldLoginGuard& loginGuard() override { return guard_; }
     void closeAfterReply() override {}
+    QByteArray lastSent;
 
 private:
     TData& data_;
@@ -77,6 +79,13 @@ void fill(Club& c) {
     c.request = "TABLEPLUS " + QByteArray::number(c.table) + " 0 \x02" + list.join(QLatin1Char(';')).toLatin1();
 }
 
+// A job that is refused would time nothing: the request must be accepted.
+void checkAccepted(Club& c) {
+    if (c.context->lastSent != "TABLEUPDATED") throw std::runtime_error("the benchmark's TABLEPLUS was not accepted");
+    c.context->lastSent.clear();
+}
+
+
 void takeBack(Club& c, const QDateTime& since) {
     const QSqlDatabase db = c.data->database();
     Transaction tx(db);
@@ -91,6 +100,7 @@ Step tablePlusJob(Club& c) {
         const QDateTime since = QDateTime::currentDateTime().addMSecs(-1);
         benchmark::DoNotOptimize(ExecuteHandheldCommand(*c.context, c.client, c.request).size());
         it.pause();
+        checkAccepted(c);
         takeBack(c, since);
         it.resume();
     };
@@ -102,6 +112,11 @@ Step tablePlusBare(Club& c) {
         const QDateTime stamp = QDateTime::currentDateTime();
         {
             Transaction tx(db);
+            // What any TABLEPLUS must do besides its writes: the table held against the other
+            // terminals and desks, the catalogue's prices of the products read.
+            drain(execSql(db, QStringLiteral("SELECT ID FROM tables WHERE ID = ?") + c.data->dialect().lockRows(), {c.table}));
+            drain(execSql(db, QStringLiteral("SELECT ID, PriceInclVAT, Vat FROM Products WHERE ID IN (?, ?, ?, ?, ?)"),
+                          {c.lines[0].product, c.lines[1].product, c.lines[2].product, c.lines[3].product, c.lines[4].product}));
             Money sum;
             for (const Club::Line& l : c.lines) {
                 const Money total = l.price * l.quantity;

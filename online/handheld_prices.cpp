@@ -38,11 +38,15 @@ std::optional<HandheldMember> FindHandheldMember(const TData& data, const QStrin
 std::map<int, HandheldProduct> ReadHandheldProducts(const TData& data, const std::vector<int>& productIds) {
     std::map<int, HandheldProduct> out;
     if (productIds.empty()) return out;
+    // One placeholder a product (a request names a few): the key's index finds them, where a
+    // list bound as one value leaves the planner to scan the catalogue.
+    QVariantList values(productIds.begin(), productIds.end());
+    values << false << false;
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT ID, Name, PriceInclVAT, Price, Vat, Dish, KitchenGroup, AddOnGroup FROM Products "
-                                         "WHERE ID IN (SELECT n FROM %1 x) AND COALESCE(Deleted, ?) = ?")
-                              .arg(data.dialect().numberList()),
-                          {Dialect::numberListValue(productIds), false, false});
+                                         "WHERE ID IN (%1) AND COALESCE(Deleted, ?) = ?")
+                              .arg(QStringList(qsizetype(productIds.size()), QStringLiteral("?")).join(QLatin1Char(','))),
+                          values);
     while (q.next()) {
         HandheldProduct p;
         p.id = q.value(0).toInt();

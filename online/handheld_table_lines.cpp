@@ -292,9 +292,10 @@ QString HandheldTablePlus(HandheldContext& context, HandheldClient& client, cons
     if (identified && !member) return QString::fromLatin1(kNoClientFound);
 
     Transaction tx(data.database());
-    const std::optional<RestaurantTable> table = LockTableRow(data, tableId) ? ReadTable(data, tableId) : std::nullopt;
-    if (!table) {
-        // Lines of a table that is gone (a guest table paid meanwhile) would be owed by nobody.
+    // Where a card pays, the table is held before the card, in the order the desk's rounds take
+    // them. A table that is gone (a guest table paid meanwhile) takes no lines: they would be
+    // owed by nobody (the hand-over refuses it as well).
+    if (identified && !LockTableRow(data, tableId)) {
         context.log(QStringLiteral("tableplus: table %1 does not exist; nothing was stored").arg(tableId));
         return {};
     }
@@ -319,7 +320,6 @@ QString HandheldTablePlus(HandheldContext& context, HandheldClient& client, cons
         handOver.tableId = tableId;
         handOver.waiterNo = client.UserNumber;
         handOver.waiterLevel = 3;  // the terminals have no answer for the first waiter's lock
-        handOver.clientNo = table->cliNum;
         handOver.lines = std::move(lines);
         handOver.stamp = stamp;
         ids = MoveSaleLinesToTable(data, handOver).lineIds;
@@ -422,12 +422,10 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
             if (!payRound(context, client, tableId, round, &refused, &newIds)) return refused;
         }
     } else if (!added.empty()) {
-        const std::optional<RestaurantTable> table = ReadTable(data, tableId);
         TableHandOver handOver;
         handOver.tableId = tableId;
         handOver.waiterNo = client.UserNumber;
         handOver.waiterLevel = 3;
-        handOver.clientNo = table ? table->cliNum : 0;
         handOver.lines = std::move(added);
         handOver.stamp = stamp;
         newIds = MoveSaleLinesToTable(data, handOver).lineIds;

@@ -81,11 +81,11 @@ std::optional<RestaurantTable> lockTable(TData& data, int tableId) {
 // carries a member's ClientID is a member's round, paid on his card when it was put on the
 // table: it stays on the table but is no longer owed.
 void syncOpenedAmount(TData& data, int tableId) {
+    // One look at the lines: their sum is empty when there are none (every line has its price).
     execSql(data.database(),
-            QStringLiteral("UPDATE tables SET OpenedAmount = CASE WHEN EXISTS (SELECT 1 FROM TableList WHERE TableNo = ? AND COALESCE(ClientID, 0) = 0) "
-                           "THEN (SELECT ROUND(SUM(PriceInclVAT), 2) FROM TableList WHERE TableNo = ? AND COALESCE(ClientID, 0) = 0) "
-                           "WHEN OpenedAmount IS NULL THEN NULL ELSE 0 END WHERE ID = ?"),
-            {tableId, tableId, tableId});
+            QStringLiteral("UPDATE tables SET OpenedAmount = COALESCE((SELECT ROUND(SUM(PriceInclVAT), 2) FROM TableList "
+                           "WHERE TableNo = ? AND COALESCE(ClientID, 0) = 0), CASE WHEN OpenedAmount IS NULL THEN NULL ELSE 0 END) WHERE ID = ?"),
+            {tableId, tableId});
 }
 
 // A line with its table locked: the table the line is on is read, locked, and the line read
@@ -258,8 +258,13 @@ TableHandOverResult MoveSaleLinesToTable(TData& data, const TableHandOver& h) {
         if (l.ProductsNo > 0) ids.push_back(l.ProductsNo);
     std::map<int, bool> addOn;
     if (!ids.empty()) {
-        QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, AddOnGroup FROM Products WHERE ID IN (SELECT n FROM %1 x)").arg(data.dialect().numberList()),
-                              {Dialect::numberListValue(ids)});
+        // One placeholder a product: the key's index serves the few products of a sale, where
+        // a list bound as one value leaves the planner guessing and scanning the catalogue.
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        QVariantList values(ids.begin(), ids.end());
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, AddOnGroup FROM Products WHERE ID IN (%1)").arg(QStringList(qsizetype(ids.size()), QStringLiteral("?")).join(QLatin1Char(','))),
+                              values);
         while (q.next()) addOn[q.value(0).toInt()] = q.value(1).toBool();
     }
 
