@@ -119,17 +119,7 @@ TicketLayout BuildHandheldRequestBill(const TData& data, int tempOrderNo, int us
                               QStringLiteral("SELECT Amount, ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT "
                                              "FROM OListTemp WHERE OrderNo = ? ORDER BY IDN"),
                               {tempOrderNo});
-    while (lines.next()) {
-        TabTicketLine l;
-        l.qty = lines.value(0).toDouble();
-        l.productName = lines.value(1).toString();
-        l.price = Money::fromVariant(lines.value(2));
-        l.priceInclVat = Money::fromVariant(lines.value(3));
-        l.vatPercent = lines.value(4).toDouble();
-        l.priceExclVat = Money::fromVariant(lines.value(5));
-        l.vat = Money::fromVariant(lines.value(6));
-        rows.lines.push_back(std::move(l));
-    }
+    while (lines.next()) rows.lines.push_back(SaleTicketLineOf(lines));
     TicketPayState pay;  // not open: no payment, club card or change block
     TicketContext ctx;
     ctx.waiterName = GetUserNameByNumber(data, userNumber);

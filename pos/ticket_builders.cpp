@@ -251,8 +251,7 @@ TicketContext StandardTicketContext(int currentMember, const QString& registerUs
     return c;
 }
 
-// A line of OrdersList read as (Amount, ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT).
-static TabTicketLine saleTicketLineOf(const QSqlQuery& q) {
+TabTicketLine SaleTicketLineOf(const QSqlQuery& q) {
     TabTicketLine l;
     l.qty = q.value(0).toDouble();
     l.productName = q.value(1).toString();
@@ -276,7 +275,7 @@ std::optional<SaleTicketRows> ReadSaleTicketRows(const TData& data, int orderNo)
                               QStringLiteral("SELECT Amount, ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT "
                                              "FROM OrdersList WHERE OrderNo = ? ORDER BY IDN"),
                               {orderNo});
-    while (lines.next()) rows.lines.push_back(saleTicketLineOf(lines));
+    while (lines.next()) rows.lines.push_back(SaleTicketLineOf(lines));
     QSqlQuery bp = execSql(data.database(),
                            QStringLiteral("SELECT BookTime FROM BookedPayments WHERE Type = ? AND SubsOrderNo = ? ORDER BY ID DESC"),
                            {0, orderNo});
