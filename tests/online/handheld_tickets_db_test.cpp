@@ -105,6 +105,7 @@ TEST_P(HandheldTicketsTest, OrderBillShowsGivenChangeAndVatByRate) {
     ASSERT_GE(change, 0);
     EXPECT_TRUE(l[given].contains("10.00 " + cash)) << l[given].toStdString();
     EXPECT_TRUE(l[change].contains("-2.50 " + cash)) << l[change].toStdString();
+    EXPECT_EQ(change, given + 1);
     const int six = lineWith(l, "6.00");
     const int twentyOne = lineWith(l, "21.00");
     ASSERT_GE(six, 0);
