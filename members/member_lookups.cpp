@@ -8,6 +8,9 @@
 #include "platform/secret_store.h"
 #include "members/scanned_codes.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -123,6 +126,93 @@ QuickSearchResult QuickSearchByIDMethod(const TData& data, const QString& text) 
     const qint64 n = digits.toLongLong(&ok);
     if (ok && n <= std::numeric_limits<int>::max()) r.member = FindMemberByIDMethod(data, int(n));
     return r;
+}
+
+// --- members found by last name --------------------------------------------------------------
+
+namespace {
+
+// Every way of writing `text` with each letter in upper or lower case.
+QStringList caseVariants(const QString& text) {
+    QStringList out{QString()};
+    for (const QChar c : text) {
+        const QChar lower = c.toLower(), upper = c.toUpper();
+        QStringList next;
+        for (const QString& v : out) {
+            next << v + lower;
+            if (upper != lower) next << v + upper;
+            if (c != lower && c != upper) next << v + c;
+        }
+        out = next;
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+constexpr int kIndexedCharacters = 3;
+
+}  // namespace
+
+LastNameSearchStatement BuildLastNameSearch(const QString& text, bool wholeName) {
+    LastNameSearchStatement out;
+    out.sql = QStringLiteral("SELECT Number, IDMethod, Name, Lastname FROM Members");
+    const QStringList variants = caseVariants(text.left(kIndexedCharacters));
+    QStringList terms;
+    if (wholeName && text.size() <= kIndexedCharacters) {
+        QStringList marks;
+        for (const QString& v : variants) {
+            marks << QStringLiteral("?");
+            out.params << v;
+        }
+        out.sql += QStringLiteral(" WHERE Lastname IN (%1)").arg(marks.join(QStringLiteral(", ")));
+        return out;
+    }
+    if (text.isEmpty()) return out;
+    // One range a way of writing, each read on its own (UNION ALL): the ranges do not overlap.
+    const QString select = out.sql;
+    for (const QString& v : variants) {
+        // The range of the names that begin with v: from v up to v with its last character
+        // raised by one (nothing above a last character that cannot be raised).
+        QString above = v;
+        const char16_t last = above.back().unicode();
+        if (last == 0xFFFF) {
+            terms << select + QStringLiteral(" WHERE Lastname >= ?");
+            out.params << v;
+            continue;
+        }
+        above.back() = QChar(char16_t(last + 1));
+        terms << select + QStringLiteral(" WHERE Lastname >= ? AND Lastname < ?");
+        out.params << v << above;
+    }
+    out.sql = terms.join(QStringLiteral(" UNION ALL "));
+    return out;
+}
+
+std::vector<MemberByLastName> FindMembersByLastName(const TData& data, const QString& text, bool wholeName) {
+    const QString wanted = text.toUpper();
+    const LastNameSearchStatement st = BuildLastNameSearch(text, wholeName);
+    struct Hit {
+        MemberByLastName member;
+        QString key;  // upper-cased once: the order compares it many times
+    };
+    std::vector<Hit> hits;
+    hits.reserve(64);
+    QSqlQuery q = execSql(data.database(), st.sql, st.params);
+    while (q.next()) {
+        QString lastName = q.value(3).toString();
+        QString key = lastName.toUpper();
+        if (wholeName ? key != wanted : !key.startsWith(wanted)) continue;
+        hits.push_back({{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), std::move(lastName)}, std::move(key)});
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (const int c = a.key.compare(b.key); c != 0) return c < 0;
+        if (const int c = a.member.name.compare(b.member.name, Qt::CaseInsensitive); c != 0) return c < 0;
+        return a.member.number < b.member.number;
+    });
+    std::vector<MemberByLastName> out;
+    out.reserve(hits.size());
+    for (Hit& h : hits) out.push_back(std::move(h.member));
+    return out;
 }
 
 }  // namespace vd

@@ -4,7 +4,9 @@
 // and answers the member's number; nothing is positioned, so no caller depends on where another
 // left a cursor.
 #include <QString>
+#include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -49,5 +51,28 @@ QuickSearchResult QuickSearchByIDMethod(const TData& data, const QString& text);
 std::optional<int> FindCompanyByCode(const TData& data, int code);
 // Moving from member to member by number is the frame's memberNavigationTarget
 // (core/frame/main_window_rules.h).
+
+// --- members found by last name --------------------------------------------------------------
+
+struct MemberByLastName {
+    int number = 0;
+    int idMethod = 0;
+    QString name;       // first name
+    QString lastName;
+};
+// The statement that reads the candidates of a last-name search on the last-name index: the
+// last names written with the text's first characters (up to three) in every mix of upper and
+// lower case, equal to them (a whole name of up to three characters) or beginning with them.
+// '?' values in order.
+struct LastNameSearchStatement {
+    QString sql;
+    QVariantList params;
+};
+LastNameSearchStatement BuildLastNameSearch(const QString& text, bool wholeName);
+// The members whose last name is `text` (wholeName) or begins with it, without regard to case
+// (the text and the names compared upper-cased by Unicode's rules, so "é" matches "É"), by last
+// name without regard to case, then first name and number. Every member for an empty text
+// when not wholeName.
+std::vector<MemberByLastName> FindMembersByLastName(const TData& data, const QString& text, bool wholeName);
 
 }  // namespace vd

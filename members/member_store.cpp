@@ -693,14 +693,20 @@ bool MemberStore::chargeClubCard(int number, Money amount) {
     return n > 0;
 }
 
+namespace {
+// Whether the card carries `amount` within its credit: the balance left is compared in whole
+// cents, since as a double 7.02 - 32.02 falls a hair below -25.00 and would refuse a round the
+// card carries. Two '?': the amount (clubCardAmountValue) and the credit (clubCardCreditValue).
+const QString kClubCardCovers = QStringLiteral("ROUND((COALESCE(Amount, 0) - ?) * 100) >= ?");
+QVariant clubCardAmountValue(Money amount) { return RoundToCents(amount).toVariant(); }
+QVariant clubCardCreditValue(Money maxCredit) { return QVariant(qint64(-RoundToCents(maxCredit).raw() / 100)); }
+}  // namespace
+
 bool MemberStore::claimClubCard(int number, Money amount, Money maxCredit) {
-    const QVariant charged = RoundToCents(amount).toVariant();
-    // The balance left is compared in whole cents: as a double 7.02 - 32.02 falls a hair below
-    // -25.00 and would refuse a round the card carries.
+    const QVariant charged = clubCardAmountValue(amount);
     const int n = execSql(data_.database(),
-                          QStringLiteral("UPDATE Members SET Amount = COALESCE(Amount, 0) - ? WHERE Number = ? "
-                                         "AND ROUND((COALESCE(Amount, 0) - ?) * 100) >= ?"),
-                          {charged, number, charged, QVariant(qint64(-RoundToCents(maxCredit).raw() / 100))})
+                          QStringLiteral("UPDATE Members SET Amount = COALESCE(Amount, 0) - ? WHERE Number = ? AND ") + kClubCardCovers,
+                          {charged, number, charged, clubCardCreditValue(maxCredit)})
                       .numRowsAffected();
     if (n > 0) data_.notifyChanged(kMembers);
     return n > 0;
@@ -965,6 +971,14 @@ int MemberStore::setFederationCards(const std::vector<int>& members) {
     const int rows = q.numRowsAffected();
     if (rows > 0) data_.notifyChanged(QString(k::TABLE));
     return rows;
+}
+
+// --- whether a club card carries an amount ---------------------------------------------------
+
+bool ClubCardCovers(const TData& data, int number, Money amount, Money maxCredit) {
+    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM Members WHERE Number = ? AND ") + kClubCardCovers,
+                  {number, clubCardAmountValue(amount), clubCardCreditValue(maxCredit)})
+               .toInt() > 0;
 }
 
 }  // namespace vd

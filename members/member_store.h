@@ -293,4 +293,11 @@ void SaveClientAddFields(const TData& data, int clientNumber, const QVariantMap&
 // Deletes the additional-field rows of a client number; the number of rows.
 int DeleteClientAddFields(const TData& data, int clientNumber);
 
+// --- whether a club card carries an amount ---------------------------------------------------
+
+// Whether the member's club-card money covers `amount` within his credit: the balance less the
+// amount stays at or above minus `maxCredit`, as claimClubCard would charge it. A read only: the
+// charge itself is claimClubCard's. False when there is no such member.
+bool ClubCardCovers(const TData& data, int number, Money amount, Money maxCredit);
+
 }  // namespace vd

@@ -35,21 +35,47 @@ std::optional<HandheldMember> FindHandheldMember(const TData& data, const QStrin
     return ok ? FindHandheldMember(data, id) : std::nullopt;
 }
 
-Money GetMemberPrice(const TData& data, const HandheldMember& member, int productId, Money fallback, const QDate& today) {
+std::map<int, HandheldProduct> ReadHandheldProducts(const TData& data, const std::vector<int>& productIds) {
+    std::map<int, HandheldProduct> out;
+    if (productIds.empty()) return out;
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT PriceInclVAT FROM Products WHERE ID = ? AND COALESCE(Deleted, ?) = ?"),
-                          {productId, false, false});
-    if (!q.next()) return fallback;
+                          QStringLiteral("SELECT ID, Name, PriceInclVAT, Price, Vat, Dish, KitchenGroup, AddOnGroup FROM Products "
+                                         "WHERE ID IN (SELECT n FROM %1 x) AND COALESCE(Deleted, ?) = ?")
+                              .arg(data.dialect().numberList()),
+                          {Dialect::numberListValue(productIds), false, false});
+    while (q.next()) {
+        HandheldProduct p;
+        p.id = q.value(0).toInt();
+        p.name = q.value(1).toString();
+        // The register's open-price marker is no price either.
+        if (!q.value(2).isNull() && Money::fromVariant(q.value(2)) != kOpenPriceMarker) p.priceInclVat = Money::fromVariant(q.value(2));
+        if (!q.value(3).isNull()) p.price = Money::fromVariant(q.value(3));
+        p.vat = q.value(4).toDouble();
+        p.dish = q.value(5).toBool();
+        p.kitchenGroup = q.value(6).toInt();
+        p.addOn = q.value(7).toBool();
+        out.emplace(p.id, std::move(p));
+    }
+    return out;
+}
+
+Money GetMemberPrice(const TData& data, const HandheldMember& member, const HandheldProduct& product, Money fallback,
+                     const QDate& today) {
     // An open price has nothing to reduce: the amount typed (sent) stands, as at the register.
-    if (q.value(0).isNull()) return fallback;
-    const Money price = Money::fromVariant(q.value(0));
-    if (price == kOpenPriceMarker) return fallback;
+    if (!product.priceInclVat) return fallback;
+    const Money price = *product.priceInclVat;
     if (!member.status) return price;
-    const std::optional<ProductReduction> row = ReadProductReduction(data, productId, *member.status);
+    const std::optional<ProductReduction> row = ReadProductReduction(data, product.id, *member.status);
     if (!row) return price;
     std::optional<int> age;
     if (member.birthDate.isValid()) age = GetAgeOn(member.birthDate, today);
     return StatusReducedPrice(price, row->reduction.value_or(0), row->bands(), age);
+}
+
+Money GetMemberPrice(const TData& data, const HandheldMember& member, int productId, Money fallback, const QDate& today) {
+    const std::map<int, HandheldProduct> found = ReadHandheldProducts(data, {productId});
+    if (found.empty()) return fallback;
+    return GetMemberPrice(data, member, found.begin()->second, fallback, today);
 }
 
 Money GetMemberPrice(const TData& data, const HandheldMember& member, const QString& productId, Money fallback,

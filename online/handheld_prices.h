@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,20 @@ std::optional<HandheldMember> FindHandheldMember(const TData& data, int idMethod
 // nobody.
 std::optional<HandheldMember> FindHandheldMember(const TData& data, const QString& idMethod);
 
+// A product of the catalogue as the handheld commands price and place it.
+struct HandheldProduct {
+    int id = 0;
+    QString name;
+    std::optional<Money> priceInclVat;  // one unit; empty: an open price (the amount sent stands)
+    std::optional<Money> price;         // one unit without VAT; empty when not stored
+    double vat = 0;
+    bool dish = false;
+    int kitchenGroup = 0;
+    bool addOn = false;                 // AddOnGroup: follows the course of the line before it
+};
+// The products of these IDs that are not deleted, by ID (IDs that name none are left out).
+std::map<int, HandheldProduct> ReadHandheldProducts(const TData& data, const std::vector<int>& productIds);
+
 // The price including VAT of one unit of the product for the member: the catalogue's
 // PriceInclVAT reduced by the member's status row of the product (StatRed) and then by the first
 // of its age bands that holds his age on `today`; the two reductions multiply, each held to
@@ -42,6 +57,9 @@ std::optional<HandheldMember> FindHandheldMember(const TData& data, const QStrin
 Money GetMemberPrice(const TData& data, const HandheldMember& member, int productId, Money fallback,
                      const QDate& today = QDate::currentDate());
 Money GetMemberPrice(const TData& data, const HandheldMember& member, const QString& productId, Money fallback,
+                     const QDate& today = QDate::currentDate());
+// The same for a product already read (ReadHandheldProducts).
+Money GetMemberPrice(const TData& data, const HandheldMember& member, const HandheldProduct& product, Money fallback,
                      const QDate& today = QDate::currentDate());
 
 // Whether the lines of a table (as read, one table) include one not yet on a table-order ticket

@@ -872,6 +872,99 @@ bool SetTableLineAmount(TData& data, int lineId, double quantity, Money unitPric
 
 }  // namespace vd
 
+// --- a member moved to another table, and two tables merged (the handhelds' moves) -----------
+
+namespace vd {
+
+namespace {
+
+struct LockedPair {
+    std::optional<RestaurantTable> from, to;
+};
+// Both tables locked in the order of their IDs, so that two moves between them cannot wait for
+// each other.
+LockedPair lockBoth(TData& data, int fromTableId, int toTableId) {
+    const std::optional<RestaurantTable> a = lockTable(data, std::min(fromTableId, toTableId));
+    const std::optional<RestaurantTable> b = lockTable(data, std::max(fromTableId, toTableId));
+    return fromTableId < toTableId ? LockedPair{a, b} : LockedPair{b, a};
+}
+
+bool tableHasSeats(TData& data, int tableId) {
+    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM TableClients WHERE TableNo = ?"), {tableId}).toInt() > 0;
+}
+
+// The target's bill after lines came onto it: open (at least 0.00) and the sum of its unpaid lines.
+void openWithMovedLines(TData& data, const RestaurantTable& to, bool targetHadLines, QVariantMap change) {
+    change.insert(QStringLiteral("OpenedAmount"), 0);
+    if (!targetHadLines && !to.clockRunning && !change.contains(QStringLiteral("Startdate"))) {
+        const QDateTime now = QDateTime::currentDateTime();
+        change.insert(QStringLiteral("Startdate"), now.date());
+        change.insert(QStringLiteral("StartTime"), now.time());
+    }
+    updateRows(data, kTables, change, QStringLiteral("ID = ?"), {to.id});
+    syncOpenedAmount(data, to.id);
+}
+
+}  // namespace
+
+int MoveClientToTable(TData& data, int fromTableId, int toTableId, int clientId) {
+    if (fromTableId == toTableId) return 0;
+    Transaction tx(data.database());
+    const LockedPair t = lockBoth(data, fromTableId, toTableId);
+    if (!t.to) return 0;
+    const bool targetHadLines = tableHasLines(data, toTableId);
+    const bool seatedThere =
+        scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM TableClients WHERE TableNo = ? AND ClientID = ?"), {toTableId, clientId})
+            .toInt() > 0;
+    const int seats = seatedThere ? deleteRows(data, kClients, QStringLiteral("TableNo = ? AND ClientID = ?"), {fromTableId, clientId})
+                                  : updateRows(data, kClients, {{QStringLiteral("TableNo"), toTableId}},
+                                               QStringLiteral("TableNo = ? AND ClientID = ?"), {fromTableId, clientId});
+    const int moved = updateRows(data, kLines, {{QStringLiteral("TableNo"), toTableId}, {QStringLiteral("Pos"), t.to->pos}},
+                                 QStringLiteral("TableNo = ? AND ClientID = ?"), {fromTableId, clientId});
+    if (moved > 0) openWithMovedLines(data, *t.to, targetHadLines, {});
+    if (t.from && moved + seats > 0) {
+        syncOpenedAmount(data, fromTableId);
+        if (!tableHasSeats(data, fromTableId)) freeWhenEmpty(data, *t.from);
+    }
+    tx.commit();
+    if (moved > 0) notifyTables(data);
+    if (seats > 0) data.notifyChanged(kClients);
+    return moved;
+}
+
+int MergeTableInto(TData& data, int fromTableId, int toTableId) {
+    if (fromTableId == toTableId) return 0;
+    Transaction tx(data.database());
+    const LockedPair t = lockBoth(data, fromTableId, toTableId);
+    if (!t.to) return 0;
+    const bool targetHadLines = tableHasLines(data, toTableId);
+    execSql(data.database(),
+            QStringLiteral("DELETE FROM TableClients WHERE TableNo = ? AND ClientID IN (SELECT ClientID FROM TableClients WHERE TableNo = ?)"),
+            {fromTableId, toTableId});
+    updateRows(data, kClients, {{QStringLiteral("TableNo"), toTableId}}, QStringLiteral("TableNo = ?"), {fromTableId});
+    const int moved = updateRows(data, kLines, {{QStringLiteral("TableNo"), toTableId}, {QStringLiteral("Pos"), t.to->pos}},
+                                 QStringLiteral("TableNo = ?"), {fromTableId});
+    if (moved > 0) {
+        QVariantMap change{{QStringLiteral("Ticket"), false}};
+        if (!targetHadLines && t.from)
+            change = {{QStringLiteral("Startdate"), t.from->startDate.isValid() ? QVariant(t.from->startDate) : QVariant()},
+                      {QStringLiteral("StartTime"), t.from->startTime.isValid() ? QVariant(t.from->startTime) : QVariant()},
+                      {QStringLiteral("CliNum"), t.from->cliNum},
+                      {QStringLiteral("Ticket"), t.from->ticket}};
+        openWithMovedLines(data, *t.to, targetHadLines, change);
+    }
+    if (t.from) {
+        syncOpenedAmount(data, fromTableId);
+        freeWhenEmpty(data, *t.from);
+    }
+    tx.commit();
+    notifyTables(data);
+    data.notifyChanged(kClients);
+    return moved;
+}
+
+}  // namespace vd
+
 // --- table lines paid as an order's lines
 namespace vd {
 

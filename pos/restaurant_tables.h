@@ -319,6 +319,22 @@ bool SetTableLineAmount(TData& data, int lineId, double quantity, Money unitPric
 
 }  // namespace vd
 
+// --- a member moved to another table, and two tables merged (the handhelds' moves) -----------
+namespace vd {
+
+// The member's seat and his lines (ClientID = clientId) go from one table to another, both
+// tables locked in the order of their IDs: both `OpenedAmount`s follow, a target that had no
+// lines opens its bill now (unless its clock runs), and a source left without lines and seats is
+// freed (a guest table deleted). Nothing moves onto a table that does not exist. The lines moved.
+int MoveClientToTable(TData& data, int fromTableId, int toTableId, int clientId);
+// Every seat and line of `fromTableId` goes onto `toTableId`, also when that table has lines
+// (the two merge; a member seated at both keeps one seat). A target without lines takes the
+// source's start, client and printed bill; one with lines has its printed bill cleared. The
+// source is freed (a guest table deleted). Nothing moves onto a table that does not exist. The
+// lines moved.
+int MergeTableInto(TData& data, int fromTableId, int toTableId);
+}  // namespace vd
+
 // --- table lines paid as an order's lines
 namespace vd {
 struct ParkedLine;  // ledger/table_orders.h
