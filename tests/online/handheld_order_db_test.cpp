@@ -287,6 +287,20 @@ TEST_P(HandheldOrderTest, TheBillAndTheBarsTicketsPrintAfterTheAnswer) {
         EXPECT_TRUE(bill.contains(total)) << bill.constData();
         EXPECT_TRUE(bill.contains("10.00")) << bill.constData();
     }
+    // A table paid whole: its texts are read before it is freed. The bill shows its number and
+    // name; the bar's ticket the order number and its name.
+    {
+        line(table_, kCola, 1, "2.50", "2.50");
+        HandheldTestContext ctx(*data_);
+        ctx.editSettings().PrintOrderTicket = ctx.editSettings().TableOrderTicket = true;
+        ctx.editSettings().TablePrinter = 1;
+        EXPECT_EQ(ctx.execute(client_, order(("1 10.00 0 " + QByteArray::number(table_)).constData(), "1;12;1;2.50")), "ORDERACCEPTED");
+        const QByteArray no = QByteArray::number(count("SELECT MAX(OrderNo) FROM Orders"));
+        ASSERT_EQ(ctx.sink->jobsOf(Kind::Ticket).size(), 1);
+        EXPECT_TRUE(ctx.sink->jobsOf(Kind::Ticket).front().contains("3 Window"));
+        ASSERT_EQ(ctx.sink->jobsOf(Kind::Bar).size(), 2);
+        EXPECT_TRUE(ctx.sink->jobsOf(Kind::Bar).front().contains(no + " Window"));
+    }
     // Refused: nothing to print.
     HandheldTestContext ctx(*data_);
     EXPECT_EQ(ctx.execute(client_, order("2 10.00 0 0", "1;12;2;5.00")), "ORDERNOTACCEPTED");
