@@ -22,6 +22,7 @@
 #include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/membership_frame_module.h"
 #include "memberships/ui/renewal_frame_module.h"
+#include "online/ui/handheld_frame_module.h"
 #include "online/ui/online_frame_module.h"
 #include "pos/payment_methods.h"
 #include "pos/pole_drawer.h"
@@ -77,6 +78,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<StatisticsFrameModule>());
     modules.push_back(std::make_unique<AgendaFrameModule>());
     modules.push_back(std::make_unique<OnlineFrameModule>());
+    modules.push_back(std::make_unique<HandheldFrameModule>());
     modules.push_back(std::make_unique<PointsOfSaleFrameModule>());
     modules.push_back(std::make_unique<ProductFormFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());

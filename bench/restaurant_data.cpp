@@ -73,4 +73,56 @@ RestaurantData fillRestaurant(TData& data, int tables, int openLines, int pos) {
     return r;
 }
 
+BareTablePayment::BareTablePayment(TData& data, int lines) : data_(data), lines_(lines) {
+    const QSqlDatabase db = data.database();
+    const Dialect& d = data.dialect();
+    const bool pg = d.isPostgres();
+    const auto returning = [pg](const char* key) { return pg ? QStringLiteral(" RETURNING ") + QLatin1String(key) : QString(); };
+    const QString incl = QString::number(2.5 * lines), vat = QString::number(0.43 * lines), excl = QString::number(2.07 * lines);
+    order_ = std::make_unique<PreparedStatement>(
+        db, QStringLiteral("INSERT INTO Orders (PersNo, Position, SaleDate, AmountExclVAT, AmountVAT, AmountInclVAT, Booked, UserID, POS, "
+                           "PaymentMethod, SalesDay, %1, TakeAway) VALUES (0, 0, ?, %2, %3, %4, ?, 1, 1, 1, ?, 0, 0)")
+                    .arg(d.ident(QStringLiteral("Return")), excl, vat, incl) +
+                returning("OrderNo"));
+    line_ = std::make_unique<PreparedStatement>(
+        db, QStringLiteral("INSERT INTO OrdersList (OrderNo, PersNo, ProductsNo, ProductName, Amount, PriceExclVAT, VATproc, VAT, "
+                           "PriceInclVAT, Price, Dish, KitchenGroup, Pos, SalesDay) VALUES (?, 0, ?, ?, 1, 2.07, 21, 0.43, 2.5, 2.5, ?, 0, 1, ?)") +
+                returning("IDN"));
+    stock_ = std::make_unique<PreparedStatement>(
+        db, QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 ELSE COALESCE(Stock, 0) - ? END "
+                           "WHERE ID = ? AND IsCounted = ?"));
+    tableLines_ = std::make_unique<PreparedStatement>(db, QStringLiteral("DELETE FROM TableList WHERE TableNo = ?"));
+    table_ = std::make_unique<PreparedStatement>(
+        db, QStringLiteral("UPDATE tables SET OpenedAmount = NULL, Startdate = NULL, StartTime = NULL, CliNum = 0, MEMBER = ? WHERE ID = ?"));
+    payment_ = std::make_unique<PreparedStatement>(
+        db, QStringLiteral("INSERT INTO BookedPayments (PersNo, Position, %1, %2, SubsOrderNo, Name, PaymentStatus, Salesday, PaymentMethod, "
+                           "AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, UserID, Pos, Location, BookTime, TakeAway) "
+                           "VALUES (0, 0, ?, 0, ?, 'Sale', 1, ?, 1, %3, %4, %5, %5, 1, 1, -1, ?, 0)")
+                    .arg(d.ident(QStringLiteral("Date")), d.ident(QStringLiteral("Type")), excl, vat, incl) +
+                returning("ID"));
+    till_ = std::make_unique<PreparedStatement>(db, QStringLiteral("UPDATE cashreg SET Registered = COALESCE(Registered, 0) + ? WHERE SalesDay = ?"));
+}
+
+BareTablePayment::~BareTablePayment() = default;
+
+void BareTablePayment::run(const QDate& today, int salesDay, int tableId, const std::vector<int>& products) {
+    const QSqlDatabase db = data_.database();
+    const bool pg = data_.dialect().isPostgres();
+    Transaction tx(db);
+    QSqlQuery& o = order_->exec({today, true, salesDay});
+    const int orderNo = pg && o.next() ? o.value(0).toInt() : o.lastInsertId().toInt();
+    for (int i = 0; i < lines_; ++i) {
+        const int product = products[size_t(i)];
+        QSqlQuery& l = line_->exec({orderNo, product, QStringLiteral("Product"), false, salesDay});
+        if (pg) l.next();
+        stock_->exec({1, 1, product, true});
+    }
+    tableLines_->exec({tableId});
+    table_->exec({false, tableId});
+    QSqlQuery& b = payment_->exec({today, orderNo, salesDay, QTime::currentTime()});
+    if (pg) b.next();
+    till_->exec({2.5 * lines_, salesDay});
+    tx.commit();
+}
+
 }  // namespace vd::bench

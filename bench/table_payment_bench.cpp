@@ -99,53 +99,16 @@ Step job(BenchClub& club) {
 
 Step bare(BenchClub& club) {
     Club& c = static_cast<Club&>(club);
-    const QSqlDatabase db = c.data->database();
-    const Dialect& d = c.data->dialect();
-    const bool pg = d.isPostgres();
-    const auto returning = [pg](const char* key) { return pg ? QStringLiteral(" RETURNING ") + QLatin1String(key) : QString(); };
-    auto insert = std::make_shared<PreparedStatement>(db, lineInsert());
-    auto order = std::make_shared<PreparedStatement>(
-        db, QStringLiteral("INSERT INTO Orders (PersNo, Position, SaleDate, AmountExclVAT, AmountVAT, AmountInclVAT, Booked, UserID, POS, "
-                           "PaymentMethod, SalesDay, %1, TakeAway) VALUES (0, 0, ?, 41.4, 8.6, 50, ?, 1, 1, 1, ?, 0, 0)")
-                    .arg(d.ident(QStringLiteral("Return"))) +
-                returning("OrderNo"));
-    auto line = std::make_shared<PreparedStatement>(
-        db, QStringLiteral("INSERT INTO OrdersList (OrderNo, PersNo, ProductsNo, ProductName, Amount, PriceExclVAT, VATproc, VAT, "
-                           "PriceInclVAT, Price, Dish, KitchenGroup, Pos, SalesDay) VALUES (?, 0, ?, ?, 1, 2.07, 21, 0.43, 2.5, 2.5, ?, 0, 1, ?)") +
-                returning("IDN"));
-    auto stock = std::make_shared<PreparedStatement>(
-        db, QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 ELSE COALESCE(Stock, 0) - ? END "
-                           "WHERE ID = ? AND IsCounted = ?"));
-    auto lines = std::make_shared<PreparedStatement>(db, QStringLiteral("DELETE FROM TableList WHERE TableNo = ?"));
-    auto table = std::make_shared<PreparedStatement>(
-        db, QStringLiteral("UPDATE tables SET OpenedAmount = NULL, Startdate = NULL, StartTime = NULL, CliNum = 0, MEMBER = ? WHERE ID = ?"));
-    auto payment = std::make_shared<PreparedStatement>(
-        db, QStringLiteral("INSERT INTO BookedPayments (PersNo, Position, %1, %2, SubsOrderNo, Name, PaymentStatus, Salesday, PaymentMethod, "
-                           "AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, UserID, Pos, Location, BookTime, TakeAway) "
-                           "VALUES (0, 0, ?, 0, ?, 'Sale', 1, ?, 1, 41.4, 8.6, 50, 50, 1, 1, -1, ?, 0)")
-                    .arg(d.ident(QStringLiteral("Date")), d.ident(QStringLiteral("Type"))) +
-                returning("ID"));
-    auto till = std::make_shared<PreparedStatement>(db, QStringLiteral("UPDATE cashreg SET Registered = COALESCE(Registered, 0) + ? WHERE SalesDay = ?"));
-    return [&c, db, pg, insert, order, line, stock, lines, table, payment, till](Iteration& it) {
+    auto insert = std::make_shared<PreparedStatement>(c.data->database(), lineInsert());
+    auto writes = std::make_shared<BareTablePayment>(*c.data, kLines);
+    return [&c, insert, writes](Iteration& it) {
         it.pause();
         const int offset = c.next;
         refill(c, *insert);
+        std::vector<int> products;
+        for (int i = 0; i < kLines; ++i) products.push_back(productOf(c, offset, i));
         it.resume();
-        Transaction tx(db);
-        QSqlQuery& o = order->exec({c.today, true, c.salesDay});
-        const int orderNo = pg && o.next() ? o.value(0).toInt() : o.lastInsertId().toInt();
-        for (int i = 0; i < kLines; ++i) {
-            const int product = productOf(c, offset, i);
-            QSqlQuery& l = line->exec({orderNo, product, QStringLiteral("Product"), false, c.salesDay});
-            if (pg) l.next();
-            stock->exec({1, 1, product, true});
-        }
-        lines->exec({c.firstTable});
-        table->exec({false, c.firstTable});
-        QSqlQuery& b = payment->exec({c.today, orderNo, c.salesDay, QTime::currentTime()});
-        if (pg) b.next();
-        till->exec({50.0, c.salesDay});
-        tx.commit();
+        writes->run(c.today, c.salesDay, c.firstTable, products);
     };
 }
 

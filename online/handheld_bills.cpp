@@ -133,6 +133,14 @@ int WriteHandheldRequestOrder(TData& data, const HandheldRequestOrder& order, co
     return orderNo;
 }
 
+void ClearHandheldRequestOrders(TData& data) {
+    const QSqlDatabase scratch = scratchOf(data);
+    Transaction tx(scratch);
+    deleteRows(data, QStringLiteral("OListTemp"), {}, {}, scratch);
+    deleteRows(data, QStringLiteral("OTemp"), {}, {}, scratch);
+    tx.commit();
+}
+
 QString HandheldPrint(HandheldContext& context, HandheldClient& client, const QStringList& fields) {
     context.log(QStringLiteral("ticket request received from ") + client.RemoteAddress);
     const std::optional<std::vector<HandheldBillLine>> lines = ParseHandheldBillLines(field(fields, 2));

@@ -35,6 +35,8 @@ struct HandheldRequestOrder {
     int memberIdent = 0;   // a member's IDMethod, 0 none
 };
 int WriteHandheldRequestOrder(TData& data, const HandheldRequestOrder& order, const std::vector<HandheldBillLine>& lines);
+// Empties the provisional orders and their lines (the server at its start).
+void ClearHandheldRequestOrders(TData& data);
 
 // PRINT: fields 2 (member identification), 3 (table text) and the line list.
 QString HandheldPrint(HandheldContext& context, HandheldClient& client, const QStringList& fields);

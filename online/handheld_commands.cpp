@@ -105,7 +105,11 @@ QString ExecuteHandheldCommand(HandheldContext& context, HandheldClient& client,
     try {
         const QStringList fields = HandheldFields(command->fields, text);
         if (word == QLatin1String("GETPRODUCTLIST")) client.Pos = HandheldRequireInt(fields.value(0), "point of sale");
-        return command->handler(context, client, fields);
+        QString reply = command->handler(context, client, fields);
+        // A stored text holding the end mark (a product's name, say) would cut the reply short
+        // on the handheld: one 03 a reply, the one the server adds.
+        reply.replace(QLatin1Char(kHandheldEnd), QLatin1Char(' '));
+        return reply;
     } catch (const std::exception& e) {  // DbError, HandheldFieldError and the others
         if (failed) *failed = true;
         context.log(QString::fromLatin1(command->word) + QStringLiteral(": ") + QString::fromStdString(e.what()));

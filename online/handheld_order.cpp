@@ -152,7 +152,10 @@ HandheldBooking BookHandheldClubCardLines(TData& data, const WorkstationSettings
     if (payment.lines.empty()) return {};
     if (payment.memberNumber <= 0) return refused(Outcome::NoMember);
     Transaction tx(data.database());
-    const int salesDay = holdSalesDay(data, settings, payment.pos, payment.waiter);
+    // The till takes nothing of a card payment: the session is not held, as for the register's
+    // member rounds, so that the table the caller holds is locked before the member's card on
+    // every path (the register's rounds, a desk paying a table by card, this).
+    const int salesDay = OpenSalesDay(data, CashSessionScope{payment.pos, settings.CashOpening, payment.waiter});
     if (salesDay == 0) return refused(Outcome::NoCashSession);
     const SaleToBook sale{pmCLUBCARD, payment.memberNumber, payment.waiter, payment.pos};
     const NewOrder order = orderOf(sale, salesDay, payment.lines);
@@ -256,20 +259,7 @@ HandheldBooking bookTableSale(TData& data, const WorkstationSettings& settings, 
         if (i == onTable.size()) return refused(Outcome::TableLinesMissing);
         taken[i] = true;
         const TableLine& t = onTable[i];
-        ParkedLine p;
-        p.lineId = t.id;
-        p.ProductsNo = t.productsNo;
-        p.ProductName = t.productName;
-        p.Amount = t.amount;
-        p.PriceExclVAT = t.priceExclVat;
-        p.VAT = t.vat;
-        p.PriceInclVAT = t.priceInclVat;
-        p.Price = t.price;
-        p.VATproc = t.vatPercent;
-        p.Dish = t.dish;
-        p.KitchenGroup = t.kitchenGroup;
-        p.PType = t.pType;
-        order.lines.push_back(p);
+        order.lines.push_back(ParkedLineOf(t));
         ids.push_back(t.id);
         billed += t.priceInclVat;
     }
@@ -360,6 +350,10 @@ QString HandheldOrder(HandheldContext& context, HandheldClient& client, const QS
     }
     // A club card is a member's: without one there is no card to debit.
     if (*method == pmCLUBCARD && !member) return refuse(QStringLiteral("a club card without member"));
+    // A sale paid later (direct debit, the basket) or in points or tokens needs the books of its
+    // own method, which a handheld's closed payment would never reach: nobody would collect it.
+    if (*method != pmCash && *method != pmCLUBCARD && PaymentMethodKeepsOwnBooks(data, *method))
+        return refuse(QStringLiteral("payment method %1 is not taken on a handheld").arg(*method));
 
     const SaleToBook sale{*method, member ? member->number : 0, client.UserNumber, client.Pos};
     Transaction tx(data.database());

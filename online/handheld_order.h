@@ -72,14 +72,15 @@ struct HandheldBooking {
 };
 
 // A member's lines paid on his club card at once (a table command at a point of sale that
-// identifies members): inside the caller's transaction, the open cash session of `pos` (or of
-// `waiter` with sessions per user) held open, the card claimed for the lines' total while the
+// identifies members): inside the caller's transaction, on the open cash session of `pos` (or
+// of `waiter` with sessions per user), the card claimed for the lines' total while the
 // balance stays at or above minus `settings.MaxCredit` (one statement: two handhelds or a desk
 // charging the card at once never take it further together), the order written as the lines
 // were charged (club card, booked, the waiter, the point of sale, the member), stock taken, one
 // closed club-card payment with the balance before and after. The lines on the table are the
-// caller's. Any outcome but Booked wrote nothing, and the caller must not commit what it wrote
-// before (the card did not pay it). No lines: Booked with nothing written.
+// caller's: it locks the table first (as the register's member rounds do) and calls this after.
+// Any outcome but Booked wrote nothing, and the caller must not commit what it wrote before (the
+// card did not pay it). No lines: Booked with nothing written.
 struct HandheldCardPayment {
     int memberNumber = 0;               // Members.Number of the card's holder
     int waiter = 0;                     // the connection's UserNumber

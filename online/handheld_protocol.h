@@ -47,7 +47,7 @@ QString GetToken(QChar separator, const QString& text, int index);
 QString HandheldFreeText(const QString& request);
 
 // Numbers of the fields. A text that is no number (empty, letters, blanks, a second sign, an
-// overflow) gives nothing: never 0 by accident.
+// overflow, more than 64 characters) gives nothing: never 0 by accident.
 // A whole number, optionally signed, within 32 bits.
 std::optional<int> HandheldInt(const QString& field);
 // A quantity: decimal with '.' or ',' as separator ("2", "1.5", "-1"); finite.
@@ -81,7 +81,7 @@ struct HandheldTableRead {
 // not logged in, whatever address it comes from.
 struct HandheldClient {
     quint64 connectionId = 0;  // unique for the server's run
-    QString RemoteAddress;     // the peer's address as text, at most 15 characters
+    QString RemoteAddress;     // the peer's address as text (an IPv4 peer as "10.0.0.9")
     QDateTime ConnectedAt;
     QString UserName;          // Users.UserName as stored; empty while not logged in
     int UserNumber = 0;        // Users.Number; 0 before a login

@@ -74,11 +74,11 @@ bool printOn(const HandheldPrinters& printers, HandheldPrinterKind kind, const W
 // --- the bills
 
 TicketLayout BuildHandheldOrderBill(const TData& data, const HandheldOrderBill& bill, const QDateTime& now) {
-    QSqlQuery order = execSql(data.database(), QStringLiteral("SELECT AmountInclVAT, PersNo FROM Orders WHERE OrderNo = ?"),
-                              {bill.orderNo});
-    if (!order.next()) return {};
-    const Money total = Money::fromVariant(order.value(0));
-    const int persNo = order.value(1).toInt();
+    std::optional<SaleTicketRows> rows = ReadSaleTicketRows(data, bill.orderNo);
+    if (!rows) return {};
+    rows->givenBeforeChange = true;
+    const Money total = rows->total;
+    const int persNo = rows->persNo;
 
     TicketPayState pay;
     pay.open = true;  // the payment block and the change lines
@@ -94,7 +94,7 @@ TicketLayout BuildHandheldOrderBill(const TData& data, const HandheldOrderBill& 
     ctx.userName = ctx.waiterName;
     ctx.tableText = bill.tableText;
     ctx.now = now;
-    return BuildSaleTicket(data, bill.orderNo, pay, ctx);
+    return BuildSaleTicketOf(data, *rows, pay, ctx);
 }
 
 bool PrintHandheldOrderBill(TData& data, const WorkstationSettings& settings, const HandheldPrinters& printers,
@@ -119,17 +119,7 @@ TicketLayout BuildHandheldRequestBill(const TData& data, int tempOrderNo, int us
                               QStringLiteral("SELECT Amount, ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT "
                                              "FROM OListTemp WHERE OrderNo = ? ORDER BY IDN"),
                               {tempOrderNo});
-    while (lines.next()) {
-        TabTicketLine l;
-        l.qty = lines.value(0).toDouble();
-        l.productName = lines.value(1).toString();
-        l.price = Money::fromVariant(lines.value(2));
-        l.priceInclVat = Money::fromVariant(lines.value(3));
-        l.vatPercent = lines.value(4).toDouble();
-        l.priceExclVat = Money::fromVariant(lines.value(5));
-        l.vat = Money::fromVariant(lines.value(6));
-        rows.lines.push_back(std::move(l));
-    }
+    while (lines.next()) rows.lines.push_back(SaleTicketLineOf(lines));
     TicketPayState pay;  // not open: no payment, club card or change block
     TicketContext ctx;
     ctx.waiterName = GetUserNameByNumber(data, userNumber);

@@ -1,5 +1,7 @@
 #include "core/db/schema.h"
 
+#include <tuple>
+
 namespace vd {
 
 void declareOnlineTables(std::vector<TableDef>& out) {
@@ -23,8 +25,14 @@ void declareOnlineTables(std::vector<TableDef>& out) {
     }, {"ID"}, {{"ID_DATE", {"Date"}}, {"ID_METHOD", {"method"}}}, false});
     // The handheld server's provisional bills (PRINT): orders and lines laid out like the booked
     // ones, in this running copy's scratch database, emptied each time the server starts.
-    out.push_back(sameLayoutAs(out, "Orders", "OTemp", "a handheld's provisional bill (never booked)", true));
-    out.push_back(sameLayoutAs(out, "OrdersList", "OListTemp", "one line of a handheld's provisional bill", true));
+    for (auto [base, name, description] : {std::tuple{"Orders", "OTemp", "a handheld's provisional bill (never booked)"},
+                                           std::tuple{"OrdersList", "OListTemp", "one line of a handheld's provisional bill"}}) {
+        TableDef t = sameLayoutAs(out, base, name, description, true);
+        // The copy is this folder's table, not the ledger's: the provisional bills write it.
+        t.subsystem = QStringLiteral("online");
+        t.owner = QStringLiteral("online/handheld_bills.cpp");
+        out.push_back(std::move(t));
+    }
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "online", {

@@ -3,6 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "ledger/table_orders.h"
 #include "ledger/vat_split.h"
 
 #include <algorithm>
@@ -965,6 +966,28 @@ int MergeTableInto(TData& data, int fromTableId, int toTableId) {
     notifyTables(data);
     data.notifyChanged(kClients);
     return moved;
+}
+
+}  // namespace vd
+
+// --- table lines paid as an order's lines
+namespace vd {
+
+ParkedLine ParkedLineOf(const TableLine& t) {
+    ParkedLine l;
+    l.lineId = t.id;
+    l.ProductsNo = t.productsNo > 0 ? t.productsNo : -1;
+    l.ProductName = t.productName;
+    l.Amount = t.amount;
+    l.PriceExclVAT = t.priceExclVat;
+    l.VAT = t.vat;
+    l.PriceInclVAT = t.priceInclVat;
+    l.Price = t.price;
+    l.VATproc = t.vatPercent;
+    l.Dish = t.dish;
+    l.KitchenGroup = t.kitchenGroup;
+    l.PType = t.pType;
+    return l;
 }
 
 }  // namespace vd

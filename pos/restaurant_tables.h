@@ -333,5 +333,12 @@ int MoveClientToTable(TData& data, int fromTableId, int toTableId, int clientId)
 // source is freed (a guest table deleted). Nothing moves onto a table that does not exist. The
 // lines moved.
 int MergeTableInto(TData& data, int fromTableId, int toTableId);
+}  // namespace vd
 
+// --- table lines paid as an order's lines
+namespace vd {
+struct ParkedLine;  // ledger/table_orders.h
+// A table line as the order of its payment books it: its own amounts, as it was charged; a line
+// without a product (0 or empty) stands for none (-1).
+ParkedLine ParkedLineOf(const TableLine& line);
 }  // namespace vd

@@ -14,23 +14,6 @@
 namespace vd {
 
 namespace {
-ParkedLine parkedOf(const TableLine& t) {
-    ParkedLine l;
-    l.lineId = t.id;
-    l.ProductsNo = t.productsNo > 0 ? t.productsNo : -1;
-    l.ProductName = t.productName;
-    l.Amount = t.amount;
-    l.PriceExclVAT = t.priceExclVat;
-    l.VAT = t.vat;
-    l.PriceInclVAT = t.priceInclVat;
-    l.Price = t.price;
-    l.VATproc = t.vatPercent;
-    l.Dish = t.dish;
-    l.KitchenGroup = t.kitchenGroup;
-    l.PType = t.pType;
-    return l;
-}
-
 // The time line of a stopped stretch; 0 when the minute product is gone.
 int writeTimeLine(TData& data, const RestaurantTable& t, ClockPayer payer, int waiterNo, const QDateTime& now, Money* charged) {
     namespace p = tbl::Products;
@@ -104,7 +87,7 @@ std::optional<TableBill> TableBillOf(const TData& data, int tableId, const Table
     for (const TableLine& line : ReadTableLines(data, tableId)) {
         // A member's round (ClientID) was paid on his card as it went on: it is not owed again.
         if (line.pType != 0 || line.clientId > 0) continue;
-        const ParkedLine l = parkedOf(line);
+        const ParkedLine l = ParkedLineOf(line);
         if (selection) {
             const int units = selection->selected(line.id);
             if (units <= 0) continue;
@@ -121,7 +104,7 @@ std::optional<TableBill> TableBillOf(const TData& data, int tableId, const Table
 }
 
 Money SelectedAmountOf(const TableLine& line, int units) {
-    return units <= 0 ? Money() : SelectedPartOf(parkedOf(line), units).PriceInclVAT;
+    return units <= 0 ? Money() : SelectedPartOf(ParkedLineOf(line), units).PriceInclVAT;
 }
 
 std::optional<TableBill> PrepareTableBill(TData& data, int tableId, const TableSelection* selection, ClockPayer payer,

@@ -15,6 +15,7 @@
 #include <QTime>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace vd {
 
@@ -182,14 +183,16 @@ QString changeLine(const TicketPayState& pay) {
            cap(kCapTicketCash);
 }
 
-// The standard ticket's two lines: change and received, or the overpayment.
-void addChange(TicketLayout& t, const TicketPayState& pay) {
+// The standard ticket's two lines: change and received (`givenFirst`: received, then change), or
+// the overpayment.
+void addChange(TicketLayout& t, const TicketPayState& pay, bool givenFirst = false) {
     if (!pay.open) return;
     TicketBand b{QStringLiteral("change"), {}};
     if (positive(pay.changeGiven)) {
         b.lines.push_back(textLine(changeLine(pay)));
         b.lines.push_back(textLine(cap(kCapTicketGiven) + QString(6, QLatin1Char(' ')) + money(pay.received) +
                                    QLatin1Char(' ') + cap(kCapTicketCash)));
+        if (givenFirst) std::swap(b.lines[0], b.lines[1]);
     } else if (positive(pay.overpaid)) {
         b.lines.push_back(textLine(cap(kCapTicketOverpaidLine) + QStringLiteral("  ") + money(pay.overpaid)));
         b.lines.push_back(textLine(pay.overpaidRowName + QStringLiteral("  ") + money(pay.overpaid)));
@@ -248,8 +251,7 @@ TicketContext StandardTicketContext(int currentMember, const QString& registerUs
     return c;
 }
 
-// A line of OrdersList read as (Amount, ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT).
-static TabTicketLine saleTicketLineOf(const QSqlQuery& q) {
+TabTicketLine SaleTicketLineOf(const QSqlQuery& q) {
     TabTicketLine l;
     l.qty = q.value(0).toDouble();
     l.productName = q.value(1).toString();
@@ -261,10 +263,10 @@ static TabTicketLine saleTicketLineOf(const QSqlQuery& q) {
     return l;
 }
 
-TicketLayout BuildSaleTicket(const TData& data, int orderNo, const TicketPayState& pay, const TicketContext& ctx) {
+std::optional<SaleTicketRows> ReadSaleTicketRows(const TData& data, int orderNo) {
     QSqlQuery order = execSql(data.database(),
                               QStringLiteral("SELECT PersNo, SaleDate, AmountInclVAT FROM Orders WHERE OrderNo = ?"), {orderNo});
-    if (!order.next()) return {};
+    if (!order.next()) return std::nullopt;
     SaleTicketRows rows;
     rows.persNo = order.value(0).toInt();
     rows.saleDate = order.value(1).toDate();
@@ -273,13 +275,17 @@ TicketLayout BuildSaleTicket(const TData& data, int orderNo, const TicketPayStat
                               QStringLiteral("SELECT Amount, ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT "
                                              "FROM OrdersList WHERE OrderNo = ? ORDER BY IDN"),
                               {orderNo});
-    while (lines.next()) rows.lines.push_back(saleTicketLineOf(lines));
-    if (rows.lines.empty()) return {};
+    while (lines.next()) rows.lines.push_back(SaleTicketLineOf(lines));
     QSqlQuery bp = execSql(data.database(),
                            QStringLiteral("SELECT BookTime FROM BookedPayments WHERE Type = ? AND SubsOrderNo = ? ORDER BY ID DESC"),
                            {0, orderNo});
     if (bp.next()) rows.bookTime = bp.value(0).toTime();
-    return BuildSaleTicketOf(data, rows, pay, ctx);
+    return rows;
+}
+
+TicketLayout BuildSaleTicket(const TData& data, int orderNo, const TicketPayState& pay, const TicketContext& ctx) {
+    const std::optional<SaleTicketRows> rows = ReadSaleTicketRows(data, orderNo);
+    return rows ? BuildSaleTicketOf(data, *rows, pay, ctx) : TicketLayout{};
 }
 
 TicketLayout BuildSaleTicketOf(const TData& data, const SaleTicketRows& rows, const TicketPayState& pay,
@@ -321,7 +327,7 @@ TicketLayout BuildSaleTicketOf(const TData& data, const SaleTicketRows& rows, co
     if (rows.vatSummary) t.bands.push_back(vatBand(vat));
     addPaidBy(t, pay);
     addClubCard(t, data, pay, rows.persNo > 0 ? rows.persNo : ctx.currentMember);
-    addChange(t, pay);
+    addChange(t, pay, rows.givenBeforeChange);
     addTexts(t);
     return t;
 }

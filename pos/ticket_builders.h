@@ -12,7 +12,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
+
+class QSqlQuery;
 
 namespace vd {
 
@@ -191,7 +194,14 @@ struct SaleTicketRows {
     Money total;
     std::vector<TabTicketLine> lines;
     bool vatSummary = true;   // false: no VAT summary band
+    bool givenBeforeChange = false;  // the amount received above the change (the handhelds' bills)
 };
+// The rows of booked order `orderNo` (its lines by IDN, the time of its newest booked payment);
+// nothing when there is no such order.
+std::optional<SaleTicketRows> ReadSaleTicketRows(const TData& data, int orderNo);
+// A line of the order lines' layout read by a query whose columns are, in this order: Amount,
+// ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT.
+TabTicketLine SaleTicketLineOf(const QSqlQuery& query);
 // The standard ticket of a sale over these rows (BuildSaleTicket reads them from Orders). Empty
 // without lines.
 TicketLayout BuildSaleTicketOf(const TData& data, const SaleTicketRows& rows, const TicketPayState& pay,

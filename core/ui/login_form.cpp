@@ -98,8 +98,10 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     lbreind = label(this, "lbreind", QRect(130, 178, 245, 16));
     lbInternet = label(this, "lbInternet", QRect(8, 196, 300, 16));
     lbRec = label(this, "lbRec", QRect(310, 196, 65, 16));
+    lbpda = label(this, "lbpda", QRect(8, 142, 190, 16));
     lbInternet->hide();
     lbRec->hide();
+    lbpda->hide();
     LoginStatusLabels& status = data_.hooks().get<LoginStatusLabels>();
     const auto shower = [](QLabel* l) {
         return [l](const QString& text) {
@@ -109,6 +111,7 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     };
     status.showInternet = shower(lbInternet);
     status.showRequests = shower(lbRec);
+    status.showPda = shower(lbpda);
 
     TimerLogin = new QTimer(this);
     TimerLogin->setObjectName(QStringLiteral("TimerLogin"));
@@ -183,7 +186,7 @@ void TfrmLogin::FormCreate() {
     }
     // Not part of this program yet, each with its own place to plug in: the fingerprint
     // readers, the swipe port, the nutrition and internet data modules, the locker alarm link,
-    // staff clocking, the support agent, the handheld order server, the reservation planner and
+    // staff clocking, the support agent, the reservation planner and
     // the birthday points.
     TimerLogin->start();
 }

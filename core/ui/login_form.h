@@ -24,6 +24,7 @@ class TData;
 struct LoginStatusLabels {
     std::function<void(const QString& text)> showInternet;  // lbInternet
     std::function<void(const QString& text)> showRequests;  // lbRec
+    std::function<void(const QString& text)> showPda;       // lbpda: the handheld order server
 };
 
 // The version text the login form shows (the about box shows it too).
@@ -67,6 +68,7 @@ public:
     QLabel* lbInitScan = nullptr;
     QLabel* lbInternet = nullptr;  // hidden until the internet module sets it
     QLabel* lbRec = nullptr;
+    QLabel* lbpda = nullptr;  // hidden until the handheld order server sets it
     QLabel* Image1 = nullptr;
     QProgressBar* Gauge = nullptr;
     QTimer* TimerLogin = nullptr;  // staff card, every 200 ms

@@ -192,7 +192,9 @@ TEST_P(HandheldOrderTest, SalesAreBookedAtTheirPricesOrRefusedWithNothingKept) {
         {"the card carries down to minus MaxCredit", "2 35.00 4021 0", "1;40;2;35.00", "10", kPos, "ORDERACCEPTED", "35.00", "17.50", 2, kMember, "0.00", "-25.00"},
         {"a cent more is refused", "2 35.01 4021 0", "1;41;1;35.01", "10", kPos, "NOMONEY", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"a card at its limit pays nothing more", "2 5.00 4021 0", "1;12;1;2.50", "-25", kPos, "NOMONEY", nullptr, nullptr, 0, 0, "0.00", "-25.00"},
-        {"another method moves neither till nor card", "3 10.00 0 0", "1;12;1;2.50", "10", kPos, "ORDERACCEPTED", "2.50", "2.50", 3, 0, "0.00", "10.00"},
+        {"another method moves neither till nor card", "5 10.00 0 0", "1;12;1;2.50", "10", kPos, "ORDERACCEPTED", "2.50", "2.50", 5, 0, "0.00", "10.00"},
+        {"a direct debit nobody would collect", "3 10.00 4021 0", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
+        {"the basket, paid later", "777 10.00 4021 0", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"an order of nothing is taken, nothing booked", "1 0 0 0", "0", "10", kPos, "ORDERACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"a count that is no number orders nothing", "1 0 0 0", "x;12;1;2.50", "10", kPos, "ORDERACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"no member has the identification", "1 10.00 999 0", "1;12;2;5.00", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
@@ -241,6 +243,69 @@ TEST_P(HandheldOrderTest, SalesAreBookedAtTheirPricesOrRefusedWithNothingKept) {
             EXPECT_TRUE(p.value(3).isNull());
         }
     }
+}
+
+// The bill and the bar's table-order tickets print after the answer, from what was booked.
+TEST_P(HandheldOrderTest, TheBillAndTheBarsTicketsPrintAfterTheAnswer) {
+    if (!data_) return;
+    using Kind = HandheldPrinterKind;
+    struct Case {
+        const char* what;
+        const char* fields;
+        bool orderTickets;   // PrintOrderTicket and TableOrderTicket on, TablePrinter set
+        bool notKitchen;     // NotKitchenOrder
+        const char* lines;
+        int bills, barTickets;
+    };
+    const Case cases[] = {
+        {"a bill only", "1 10.00 0 0", false, false, "1;12;2;5.00", 1, 0},
+        {"the bar's two copies", "1 10.00 0 0", true, false, "1;12;2;5.00", 1, 2},
+        {"dishes only leave the bar nothing", "1 10.00 0 0", true, true, "1;7;1;1.50", 1, 0},
+        {"a handed-over amount that does not read fails the bill alone", "1 ten 0 0", false, false, "1;12;1;2.50", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandheldTestContext ctx(*data_);
+        ctx.editSettings().PrintOrderTicket = c.orderTickets;
+        ctx.editSettings().TableOrderTicket = c.orderTickets;
+        ctx.editSettings().TablePrinter = c.orderTickets ? 1 : -1;
+        ctx.editSettings().NotKitchenOrder = c.notKitchen;
+        ctx.runJobsAtOnce = false;
+        const int before = orders();
+        EXPECT_EQ(ctx.execute(client_, order(c.fields, c.lines)), "ORDERACCEPTED");
+        EXPECT_EQ(orders(), before + 1);
+        // Answered before anything printed.
+        EXPECT_EQ(ctx.wire, QList<QByteArray>{QByteArray("ORDERACCEPTED\x03")});
+        EXPECT_TRUE(ctx.sink->jobs().empty());
+        ctx.runJobs();
+        EXPECT_EQ(ctx.sink->jobsOf(Kind::Ticket).size(), c.bills);
+        EXPECT_EQ(ctx.sink->jobsOf(Kind::Bar).size(), c.barTickets);
+        if (c.bills == 0) continue;
+        // The bill of what was booked, with what was handed over and the change.
+        const QByteArray bill = ctx.sink->jobsOf(Kind::Ticket).front();
+        const QByteArray total = c.lines == std::string("1;7;1;1.50") ? "1.50" : "5.00";
+        EXPECT_TRUE(bill.contains(total)) << bill.constData();
+        EXPECT_TRUE(bill.contains("10.00")) << bill.constData();
+    }
+    // A table paid whole: its texts are read before it is freed. The bill shows its number and
+    // name; the bar's ticket the order number and its name.
+    {
+        line(table_, kCola, 1, "2.50", "2.50");
+        HandheldTestContext ctx(*data_);
+        ctx.editSettings().PrintOrderTicket = ctx.editSettings().TableOrderTicket = true;
+        ctx.editSettings().TablePrinter = 1;
+        EXPECT_EQ(ctx.execute(client_, order(("1 10.00 0 " + QByteArray::number(table_)).constData(), "1;12;1;2.50")), "ORDERACCEPTED");
+        const QByteArray no = QByteArray::number(count("SELECT MAX(OrderNo) FROM Orders"));
+        ASSERT_EQ(ctx.sink->jobsOf(Kind::Ticket).size(), 1);
+        EXPECT_TRUE(ctx.sink->jobsOf(Kind::Ticket).front().contains("3 Window"));
+        ASSERT_EQ(ctx.sink->jobsOf(Kind::Bar).size(), 2);
+        EXPECT_TRUE(ctx.sink->jobsOf(Kind::Bar).front().contains(no + " Window"));
+    }
+    // Refused: nothing to print.
+    HandheldTestContext ctx(*data_);
+    EXPECT_EQ(ctx.execute(client_, order("2 10.00 0 0", "1;12;2;5.00")), "ORDERNOTACCEPTED");
+    EXPECT_TRUE(ctx.pendingJobs.empty());
+    EXPECT_TRUE(ctx.sink->jobs().empty());
 }
 
 TEST_P(HandheldOrderTest, StockNeverGoesBelowZero) {

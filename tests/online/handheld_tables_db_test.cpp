@@ -9,9 +9,9 @@
 #include "online/handheld_tables.h"
 #include "pos/restaurant_tables.h"
 #include "tests/support/handheld_test_context.h"
+#include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
-#include <QRegularExpression>
 
 using namespace vd;
 using namespace vd::online;
@@ -226,6 +226,7 @@ TEST_P(HandheldTablesTest, SearchFindsWholeShortNamesAndBeginningsWithoutRegardT
     member(25, 4025, "Eva", "", "DEVOS", 0);
     member(26, 4026, "Fien", "", "Dekker", 0);
     member(27, 4027, "Gus", "", "devil", 0);
+    member(28, 4028, "Zoe", "", "\xc3\x89lan", 0);  // "Élan": upper-cased beyond ASCII as well
     struct Case {
         const char* request;
         const char* reply;
@@ -239,6 +240,7 @@ TEST_P(HandheldTablesTest, SearchFindsWholeShortNamesAndBeginningsWithoutRegardT
              Case{"SEARCH \x02" "Devr", "1;Devries Dirk;4024;"},
              Case{"SEARCH \x02" "x", "0;"},
              Case{"SEARCH \x02" "de%", "0;"},
+             Case{"SEARCH \x02" "\xe9la", "1;\xc9lan Zoe;4028;"},
          }) {
         SCOPED_TRACE(c.request);
         EXPECT_EQ(run(QString::fromLatin1(c.request)), QString::fromLatin1(c.reply));
@@ -247,26 +249,17 @@ TEST_P(HandheldTablesTest, SearchFindsWholeShortNamesAndBeginningsWithoutRegardT
 
 TEST_P(HandheldTablesTest, LastNameSearchReadsTheLastNameIndex) {
     // A full scan of the members would read every member for every search on the floor.
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    if (pg) execSql(d(), "SET enable_seqscan = off");  // a table this small is read whole where it can be
     for (const auto& [text, whole] : {std::pair{QStringLiteral("de"), true}, std::pair{QStringLiteral("dev"), false},
                                       std::pair{QStringLiteral("Devries"), false}}) {
         const LastNameSearchStatement st = BuildLastNameSearch(text, whole);
-        const bool pg = GetParam() == Engine::PostgreSQL;
-        if (pg) execSql(d(), "SET enable_seqscan = off");
-        // PostgreSQL prepares no EXPLAIN: its plan is asked with the values written in (plain
-        // letters here).
-        QString sql = st.sql;
-        if (pg)
-            for (const QVariant& v : st.params) sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
-        QSqlQuery q = pg ? execSql(d(), QStringLiteral("EXPLAIN ") + sql) : execSql(d(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, st.params);
-        QString plan;
-        while (q.next()) plan += q.value(pg ? 0 : 3).toString() + QLatin1Char('\n');
-        if (pg) execSql(d(), "SET enable_seqscan = on");
-        SCOPED_TRACE(plan.toStdString());
-        EXPECT_TRUE(plan.contains(QStringLiteral("ix_members_id_lastname"), Qt::CaseInsensitive));
-        EXPECT_FALSE(plan.contains(QStringLiteral("Seq Scan"), Qt::CaseInsensitive));
-        // SQLite: "SCAN" is a walk through the whole table or a whole index, "SEARCH" a look-up.
-        EXPECT_FALSE(plan.contains(QRegularExpression(QStringLiteral("(^|\\n)SCAN "))));
+        const StatementPlan plan{st.sql, queryPlan(d(), pg, st.sql, st.params)};
+        SCOPED_TRACE(plan.lines.join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(plan.lines.join(QLatin1Char('\n')).contains(QStringLiteral("ix_members_id_lastname"), Qt::CaseInsensitive));
+        EXPECT_EQ(fullScans({plan}, QStringLiteral("members")), QStringList());
     }
+    if (pg) execSql(d(), "SET enable_seqscan = on");
 }
 
 TEST_P(HandheldTablesTest, MemberNameAndClubCardCover) {
@@ -348,6 +341,25 @@ TEST_P(HandheldTablesTest, AHandheldAndADeskOnOneTableKeepEveryLine) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableList"), 5 + kRounds);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableClients"), 1);
     expectBillsAreTheirLines();
+}
+
+// Two handhelds seating the same members at one table at once: each member gets one seat.
+TEST_P(HandheldTablesTest, TwoHandheldsSeatingOneMemberGiveOneSeat) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite runs one writer at a time";
+    const int t = table(kMemberPos, "Club");
+    constexpr int kMembers = 30;
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        HandheldTestContext ctx(data);
+        HandheldClient c = HandheldTestContext::loggedIn(QStringLiteral("w%1").arg(desk), 7, kMemberPos);
+        for (int i = 0; i < kMembers; ++i)
+            if (ctx.execute(c, QStringLiteral("ADDCLIENTTOTABLE %1 %2").arg(5000 + i).arg(t).toLatin1()) != QLatin1String("CLIENTADDED"))
+                failures[desk] = ctx.logLines.join(QLatin1Char('|'));
+    });
+    EXPECT_EQ(failures[0], QString());
+    EXPECT_EQ(failures[1], QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableClients WHERE TableNo = ?", {t}), kMembers);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT ClientID) FROM TableClients WHERE TableNo = ?", {t}), kMembers);
 }
 
 VELDESK_INSTANTIATE_ENGINES(HandheldTablesTest);

@@ -83,7 +83,11 @@ public:
     TData& data() override { return data_; }
     const WorkstationSettings& settings() const override { return settings_; }
     WorkstationSettings& editSettings() { return settings_; }
-    void send(const QByteArray& message) override { wire.append(message + online::kHandheldEnd); }
+    void send(const QByteArray& message) override {
+        QByteArray m = message;
+        m.replace(online::kHandheldEnd, ' ');  // as the server sends it
+        wire.append(m + online::kHandheldEnd);
+    }
     void afterReply(PrintJob printJob) override { pendingJobs.push_back(std::move(printJob)); }
     void log(const QString& text) override { logLines.append(text); }
     bool connectionOpen() const override { return open; }
