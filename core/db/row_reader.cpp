@@ -80,8 +80,7 @@ QDate dateFromText(const char* text, int size) {
     return QDate::fromString(QString::fromLatin1(text, std::min(size, 10)), Qt::ISODate);
 }
 
-// "HH:mm:ss" digit by digit; any other form (fractions, the time of a timestamp) as
-// storedTime reads a text.
+// "HH:mm:ss" digit by digit; any other form (fractions, ...) as storedTime reads a text.
 QTime timeFromText(const char* text, int size) {
     if (size == 8 && text[2] == ':' && text[5] == ':') {
         int parts[3] = {0, 0, 0};
@@ -96,10 +95,7 @@ QTime timeFromText(const char* text, int size) {
             }
         if (digits) return QTime(parts[0], parts[1], parts[2]);
     }
-    QString t = QString::fromLatin1(text, size);
-    // The time of a timestamp ("yyyy-MM-dd HH:mm:ss...").
-    if (t.size() > 10 && t[4] == QLatin1Char('-') && (t[10] == QLatin1Char(' ') || t[10] == QLatin1Char('T'))) t = t.mid(11);
-    return storedTime(QVariant(t));
+    return storedTime(QVariant(QString::fromLatin1(text, size)));
 }
 
 }  // namespace
@@ -299,7 +295,7 @@ private:
 // ---- PostgreSQL: the connection's own PGconn* ----
 
 // PostgreSQL's types whose text the reader reads otherwise than a number's.
-constexpr Oid kBoolOid = 16, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kFloat4Oid = 700, kFloat8Oid = 701;
+constexpr Oid kBoolOid = 16, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kFloat4Oid = 700, kFloat8Oid = 701, kTimestampOid = 1114;
 
 // The statement with PostgreSQL's numbered placeholders ($1, $2, ...) for the '?' outside quoted
 // text, quoted names and comments.
@@ -411,7 +407,12 @@ public:
     }
     QString text(int c) const override { return isNull(c) ? QString() : QString::fromUtf8(at(c), length(c)); }
     QDate date(int c) const override { return isNull(c) ? QDate() : dateFromText(at(c), length(c)); }
-    QTime time(int c) const override { return isNull(c) ? QTime() : timeFromText(at(c), length(c)); }
+    QTime time(int c) const override {
+        if (isNull(c)) return QTime();
+        // The time of a timestamp ("yyyy-MM-dd HH:mm:ss...").
+        if (types_[size_t(c)] == kTimestampOid && length(c) > 11) return timeFromText(at(c) + 11, length(c) - 11);
+        return timeFromText(at(c), length(c));
+    }
     bool boolean(int c) const override {
         if (isNull(c)) return false;
         switch (types_[size_t(c)]) {
