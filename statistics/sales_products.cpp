@@ -414,8 +414,11 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
         for (const Payment& p : payments)
             if (p.base.prodType == ptPRODUCT) orders.push_back(p.base.orderNo);
         const SaleOrderRuns runs = SaleOrderRunsOf(std::move(orders));
+        // Read by runs, the lines lead and each finds its sale by the sale's key ("+": SQLite would
+        // otherwise walk every sale and look its lines up).
         QString linesSql = QStringLiteral("SELECT L.OrderNo, L.IDN, L.ProductName, L.ProductsNo, L.Amount, L.VAT, L.PriceInclVAT "
-                                          "FROM OrdersList L JOIN Orders O ON O.OrderNo = L.OrderNo WHERE ");
+                                          "FROM OrdersList L JOIN Orders O ON O.OrderNo = %1L.OrderNo WHERE ")
+                               .arg(runs.worthReading ? QStringLiteral("+") : QString());
         QVariantList lineParams;
         if (runs.worthReading) {
             const SalesSql inRuns = runs.condition(QStringLiteral("L.OrderNo"));
