@@ -408,31 +408,16 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
             RowReader q(db, QStringLiteral("SELECT ID, BkNr FROM Products"));
             while (q.next()) productBkNr.insert(q.int64(0), q.optionalInt64(1));
         }
-        // The sales the payments paid, by their runs of order numbers (SaleOrderRuns); of sales
-        // scattered far apart, sale by sale.
-        std::vector<qint64> orders;
-        for (const Payment& p : payments)
-            if (p.base.prodType == ptPRODUCT) orders.push_back(p.base.orderNo);
-        const SaleOrderRuns runs = SaleOrderRunsOf(std::move(orders));
-        // Read by runs, the lines lead and each finds its sale by the sale's key ("+": SQLite would
-        // otherwise walk every sale and look its lines up).
-        QString linesSql = QStringLiteral("SELECT L.OrderNo, L.IDN, L.ProductName, L.ProductsNo, L.Amount, L.VAT, L.PriceInclVAT "
-                                          "FROM OrdersList L JOIN Orders O ON O.OrderNo = %1L.OrderNo WHERE ")
-                               .arg(runs.worthReading ? QStringLiteral("+") : QString());
-        QVariantList lineParams;
-        if (runs.worthReading) {
-            const SalesSql inRuns = runs.condition(QStringLiteral("L.OrderNo"));
-            linesSql += inRuns.text;
-            lineParams = inRuns.params;
-        } else {
-            linesSql += QStringLiteral("L.OrderNo IN (SELECT b.SubsOrderNo FROM BookedPayments b WHERE +b.Type = ? AND b.AmountPaid <> 0%1)").arg(where.text);
-            lineParams << ptPRODUCT << where.params;
-        }
+        const QString linesSql = QStringLiteral(
+                                     "SELECT L.OrderNo, L.IDN, L.ProductName, L.ProductsNo, L.Amount, L.VAT, L.PriceInclVAT "
+                                     "FROM OrdersList L JOIN Orders O ON O.OrderNo = L.OrderNo "
+                                     "WHERE L.OrderNo IN (SELECT b.SubsOrderNo FROM BookedPayments b WHERE +b.Type = ? AND b.AmountPaid <> 0%1)")
+                                     .arg(where.text);
+        QVariantList lineParams{ptPRODUCT};
+        lineParams << where.params;
         RowReader q(db, linesSql, lineParams);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-            // A line of a sale inside a run that none of the payments paid.
-            if (runs.worthReading && !runs.paid(q.int64(0))) continue;
             Line& l = lines.emplace_back();
             l.order = q.int64(0);
             l.id = q.int64(1);

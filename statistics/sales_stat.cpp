@@ -78,51 +78,6 @@ std::optional<Money> AllocatedInPeriod(Money paid, std::optional<int> typeMonths
     return RoundToCents(paid.toDouble() / double(*typeMonths) * double(n));
 }
 
-SaleOrderRuns SaleOrderRunsOf(std::vector<qint64> orders) {
-    constexpr qint64 kRunSlack = 2;
-    constexpr qint64 kRunSlackSales = 500;
-    constexpr size_t kRuns = SaleOrderRuns::kOrderRuns;
-    SaleOrderRuns out;
-    std::sort(orders.begin(), orders.end());
-    orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
-    if (!orders.empty()) {
-        // The places after which a run ends: the widest gaps, at most kRuns - 1.
-        std::vector<size_t> gaps;
-        for (size_t i = 0; i + 1 < orders.size(); ++i)
-            if (orders[i + 1] > orders[i] + 1) gaps.push_back(i);
-        if (gaps.size() > kRuns - 1) {
-            std::nth_element(gaps.begin(), gaps.begin() + (kRuns - 1), gaps.end(),
-                             [&orders](size_t a, size_t b) { return orders[a + 1] - orders[a] > orders[b + 1] - orders[b]; });
-            gaps.resize(kRuns - 1);
-        }
-        std::sort(gaps.begin(), gaps.end());
-        size_t first = 0;
-        for (const size_t g : gaps) {
-            out.runs.emplace_back(orders[first], orders[g]);
-            first = g + 1;
-        }
-        out.runs.emplace_back(orders[first], orders.back());
-    }
-    while (out.runs.size() < kRuns) out.runs.emplace_back(1, 0);
-    qint64 span = 0;
-    for (const auto& [from, to] : out.runs) span += std::max<qint64>(0, to - from + 1);
-    out.worthReading = span <= kRunSlack * (qint64(orders.size()) + kRunSlackSales);
-    out.orders = std::move(orders);
-    return out;
-}
-
-bool SaleOrderRuns::paid(qint64 order) const { return std::binary_search(orders.begin(), orders.end(), order); }
-
-SalesSql SaleOrderRuns::condition(const QString& column) const {
-    SalesSql out;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        out.text += (i == 0 ? QStringLiteral("(") : QStringLiteral(" OR ")) + column + QStringLiteral(" BETWEEN ? AND ?");
-        out.params << runs[i].first << runs[i].second;
-    }
-    out.text += QLatin1Char(')');
-    return out;
-}
-
 void ThrowIfCancelled(const SalesCancelCheck& cancelled) {
     if (cancelled && cancelled()) throw SalesStatCancelled{};
 }

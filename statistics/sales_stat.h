@@ -155,25 +155,4 @@ QString StatDisplayText(const StatValue& value);
 // per row, the visible columns' texts joined by a tab.
 QStringList StatPageLines(const StatPage& page);
 
-// The sales some payments paid, for reading their lines. The sales paid in a period mostly come
-// as a few runs of order numbers: the lines of each run are read by the order number index in
-// one sweep rather than looked up sale by sale (on PostgreSQL one look-up per sale costs several
-// times as much for a year's 200,000 sales); a line of an order in a run that no payment paid is
-// read and passed over. Always kOrderRuns runs (one statement whatever the span), the distinct
-// order numbers split at their widest gaps, the runs not needed empty (1 to 0). Sales scattered
-// far apart (old sales given back) would make the runs long and mostly of other sales: then
-// the runs are not worth reading and the lines are looked up sale by sale.
-struct SaleOrderRuns {
-    static constexpr size_t kOrderRuns = 32;
-    std::vector<qint64> orders;  // the distinct order numbers, in order
-    std::vector<std::pair<qint64, qint64>> runs;
-    // Whether the runs hold at most twice as many order numbers as sales paid (counting 500
-    // sales more, so that a day's handful is not looked up one by one).
-    bool worthReading = false;
-    bool paid(qint64 order) const;
-    // "(column BETWEEN ? AND ? OR ...)" with the runs' values.
-    SalesSql condition(const QString& column) const;
-};
-SaleOrderRuns SaleOrderRunsOf(std::vector<qint64> orders);
-
 }  // namespace vd

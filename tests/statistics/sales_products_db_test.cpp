@@ -207,25 +207,6 @@ TEST_P(SalesProductsTest, AVatTextThatIsNoNumberComputesNothing) {
 // The per-person rows: a sale's lines once for each payment, scaled by its share; other bookings
 // one row each with their stored split scaled; the client, the booking user and the bookkeeping
 // number each type books on.
-// Many sales paid in the period with sales paid before it between them: the lines are read by
-// runs of order numbers that take in sales nobody paid in the period, and only the lines of the
-// sales paid become rows.
-TEST_P(SalesProductsTest, PerPersonRowsOnlyOfTheSalesPaidInThePeriod) {
-    for (int n = 0; n < 40; ++n) {
-        order(100 + 2 * n, 5, 1, {{1, "Cola", 1, 1.65, 0.35, 2.00, 21}});
-        payment(5, 0, 100 + 2 * n, kDay, {1.65, 0.35, 2}, 2, 1, 3, 1, "Sale");
-        order(101 + 2 * n, 5, 1, {{2, "Shirt", 1, 10.64, 0.96, 11.60, 9}});
-        payment(5, 0, 101 + 2 * n, kDay.addDays(-20), {10.64, 0.96, 11.60}, 11.60, 1, 3, 1, "Sale");
-    }
-    const std::vector<PerPersonRow> rows = ComputePerPersonOverview(d(), period(), false);
-    EXPECT_EQ(rows.size(), 11u + 40u);
-    for (const PerPersonRow& r : rows)
-        if (r.orderNo >= 100) {
-            EXPECT_EQ(r.orderNo % 2, 0) << r.orderNo;
-            EXPECT_EQ(r.priceInclVat, Money::fromCents(200)) << r.orderNo;
-        }
-}
-
 TEST_P(SalesProductsTest, PerPersonRows) {
     const std::vector<PerPersonRow> rows = ComputePerPersonOverview(d(), period(), false);
     // One row per order line of each paid product payment, one per other paid booking.
