@@ -12,6 +12,7 @@
 #include "statistics/sales_bookkeeping.h"
 
 #include "core/base/shared_codes.h"
+#include "core/db/row_reader.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "ledger/vat_split.h"
@@ -253,7 +254,6 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
 // A money column as a whole number of the money's own units (exact, and read faster than a
 // decimal).
 QString rawUnits(const QString& column) { return QStringLiteral("CAST(ROUND(%1 * %2) AS BIGINT)").arg(column).arg(Money::kScale); }
-Money fromRawUnits(const QVariant& v) { return Money::fromRaw(v.toLongLong()); }
 
 // The runs of order numbers the lines are read by: always kOrderRuns of them (a fixed statement),
 // the sorted order numbers split at the widest gaps between them; runs not needed are empty.
@@ -344,16 +344,16 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     };
 
     // The products' numbers: the products are few, read once and not joined to every line.
-    std::unordered_map<qint64, QVariant> numberOf;
+    std::unordered_map<qint64, std::optional<int>> numberOf;
     {
-        QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, BkNr FROM Products"));
-        while (q.next()) numberOf.emplace(q.value(0).toLongLong(), q.value(1));
+        RowReader q(db, QStringLiteral("SELECT ID, BkNr FROM Products"));
+        while (q.next()) numberOf.emplace(q.int64(0), q.isNull(1) ? std::nullopt : std::optional<int>(int(q.int64(1))));
     }
 
     struct Payment {
         qint64 order = 0;
         Money paid, price;
-        QVariant bkNrBy;
+        std::optional<int> bkNrBy;
         bool sales = false, received = false, credit = false;
     };
     std::vector<Payment> paid;
@@ -365,15 +365,15 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
         bit(s, revenueReceived, kReceivedBit);
         bit(s, credit, kCreditBit);
         payments(s);
-        QSqlQuery q = execSql(db, s.text, s.params);
+        RowReader q(db, s.text, s.params);
         while (q.next()) {
             if (paid.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Payment& p = paid.emplace_back();
-            p.order = q.value(0).toLongLong();
-            p.paid = fromRawUnits(q.value(1));
-            p.price = fromRawUnits(q.value(2));
-            p.bkNrBy = q.value(3);
-            const int flags = q.value(4).toInt();
+            p.order = q.int64(0);
+            p.paid = Money::fromRaw(q.int64(1));
+            p.price = Money::fromRaw(q.int64(2));
+            if (!q.isNull(3)) p.bkNrBy = int(q.int64(3));
+            const int flags = int(q.int64(4));
             p.sales = (flags & kSalesBit) != 0;
             p.received = (flags & kReceivedBit) != 0;
             p.credit = (flags & kCreditBit) != 0;
@@ -382,7 +382,7 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     struct Line {
         qint64 order = 0, id = 0;
         InclVatSplit split;
-        QVariant bkNr;
+        std::optional<int> bkNr;
         bool chosen = true;
     };
     std::vector<Line> lines;
@@ -416,19 +416,19 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
             payments(s);
             s << QStringLiteral(")");
         }
-        QSqlQuery q = execSql(db, s.text, s.params);
+        RowReader q(db, s.text, s.params);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Line& l = lines.emplace_back();
-            l.order = q.value(0).toLongLong();
-            l.id = q.value(1).toLongLong();
+            l.order = q.int64(0);
+            l.id = q.int64(1);
             // Only the gross and the VAT of a stored line take part in the spread of a payment.
-            l.split.vat = fromRawUnits(q.value(2));
-            l.split.incl = fromRawUnits(q.value(3));
+            l.split.vat = Money::fromRaw(q.int64(2));
+            l.split.incl = Money::fromRaw(q.int64(3));
             l.split.excl = l.split.incl - l.split.vat;
-            if (const QVariant product = q.value(4); !product.isNull())
-                if (const auto it = numberOf.find(product.toLongLong()); it != numberOf.end()) l.bkNr = it->second;
-            if (anyLineChoice) l.chosen = q.value(5).toInt() == 1;
+            if (!q.isNull(4))
+                if (const auto it = numberOf.find(q.int64(4)); it != numberOf.end()) l.bkNr = it->second;
+            if (anyLineChoice) l.chosen = q.int64(5) == 1;
         }
     }
     // A sale's lines are spread in the order of their numbers (as read they mostly are). The
@@ -438,9 +438,9 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     if (!std::is_sorted(lines.begin(), lines.end(), byLine)) std::sort(lines.begin(), lines.end(), byLine);
     std::sort(paid.begin(), paid.end(), [](const Payment& a, const Payment& b) { return a.order < b.order; });
 
-    const auto addSale = [](BkNrSide& side, const QVariant& nr, const InclVatSplit& share) {
-        if (nr.isNull()) return;
-        BkNrAmounts& a = side.products[nr.toInt()];
+    const auto addSale = [](BkNrSide& side, const std::optional<int>& nr, const InclVatSplit& share) {
+        if (!nr) return;
+        BkNrAmounts& a = side.products[*nr];
         a.total += share.incl;
         a.vat += share.vat;
         a.excl += share.excl;
@@ -457,8 +457,8 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
         split.clear();
         for (auto l = first; l != last; ++l) split.push_back(l->split);
         const std::vector<InclVatSplit> shares = PaidShareOfLines(p.paid, p.price, split);
-        const bool byNumber = !p.bkNrBy.isNull();
-        const int by = byNumber ? p.bkNrBy.toInt() : 0;
+        const bool byNumber = p.bkNrBy.has_value();
+        const int by = p.bkNrBy.value_or(0);
         for (auto l = first; l != last; ++l) {
             const InclVatSplit& share = shares[size_t(l - first)];
             if (l->chosen && p.sales) addSale(out.revenue, l->bkNr, share);

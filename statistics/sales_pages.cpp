@@ -6,8 +6,8 @@
 
 #include "core/base/money.h"
 #include "core/base/shared_codes.h"
+#include "core/db/row_reader.h"
 #include "core/db/sql.h"
-#include "core/db/stored_values.h"
 #include "core/texts/captions.h"
 #include "ledger/client_numbers.h"
 
@@ -24,13 +24,6 @@ constexpr int kDaySale = 4;  // a day sale priced by an inscription type
 
 // How often a long read asks whether the user cancelled.
 constexpr int kRowsBetweenCancelChecks = 256;
-
-StatValue textOf(const QVariant& v) { return v.isNull() ? StatValue() : StatValue(v.toString()); }
-StatValue wholeOf(const QVariant& v) { return v.isNull() ? StatValue() : StatValue(qint64(v.toLongLong())); }
-StatValue dateOf(const QVariant& v) {
-    const QDate d = storedDate(v);
-    return d.isValid() ? StatValue(d) : StatValue();
-}
 
 // ---- The client of a row: member or company, with the salesperson ----
 
@@ -51,22 +44,30 @@ struct ClientCells {
     bool company = false;
 };
 
-// The client's cells from the columns of kClientColumns starting at `at`. A company row gets its
-// name and salesperson only; a number that finds nobody leaves the cells empty.
-ClientCells clientCells(const QSqlQuery& q, int at, const QVariant& clientNumber) {
+// The client's cells from the columns of kClientColumns starting at `at`, for the client number
+// in column `client`. A company row gets its name and salesperson only; a number that finds
+// nobody leaves the cells empty.
+StatValue textOf(const RowReader& r, int c) { return r.isNull(c) ? StatValue() : StatValue(r.text(c)); }
+StatValue wholeOf(const RowReader& r, int c) { return r.isNull(c) ? StatValue() : StatValue(r.int64(c)); }
+StatValue dateOf(const RowReader& r, int c) {
+    const QDate d = r.date(c);
+    return d.isValid() ? StatValue(d) : StatValue();
+}
+
+ClientCells clientCells(const RowReader& r, int at, int client) {
     ClientCells c;
-    if (clientNumber.isNull()) return c;
-    c.company = IsCompanyClient(clientNumber.toInt());
+    if (r.isNull(client)) return c;
+    c.company = IsCompanyClient(int(r.int64(client)));
     if (c.company) {
-        if (q.value(at + 5).isNull()) return c;
-        c.name = q.value(at + 6).toString();
-        c.salesPerson = textOf(q.value(at + 7));
+        if (r.isNull(at + 5)) return c;
+        c.name = r.text(at + 6);
+        c.salesPerson = textOf(r, at + 7);
         return c;
     }
-    if (q.value(at).isNull()) return c;
-    c.name = q.value(at + 1).toString() + QLatin1Char(' ') + q.value(at + 2).toString();
-    c.salesPerson = textOf(q.value(at + 4));
-    c.number = wholeOf(q.value(at + 3));
+    if (r.isNull(at)) return c;
+    c.name = r.text(at + 1) + QLatin1Char(' ') + r.text(at + 2);
+    c.salesPerson = textOf(r, at + 4);
+    c.number = wholeOf(r, at + 3);
     return c;
 }
 
@@ -133,13 +134,13 @@ StatPage cardPayments(const QSqlDatabase& db, const SalesStatFilter& filter, boo
     page.columns = {col("Date", 373), col("user", 372), col("MName", 378), col("AmountPaid", 406, true), col("SalesPerson", 506),
                     col("Number", 83)};
     std::vector<std::pair<qint64, qint64>> byDate;  // the date's day number and the payment
-    QSqlQuery q = execSql(db, sql, params);
+    RowReader q(db, sql, params);
     for (int n = 1; q.next(); ++n) {
         if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-        const ClientCells c = clientCells(q, 4, q.value(2));
-        const QDate date = storedDate(q.value(0));
-        byDate.push_back({date.isValid() ? date.toJulianDay() : 0, q.value(12).toLongLong()});
-        page.rows.push_back({dateOf(q.value(0)), q.value(1).toString(), c.name, Money::fromVariant(q.value(3)), c.salesPerson, c.number});
+        const ClientCells c = clientCells(q, 4, 2);
+        const QDate date = q.date(0);
+        byDate.push_back({date.isValid() ? date.toJulianDay() : 0, q.int64(12)});
+        page.rows.push_back({date.isValid() ? StatValue(date) : StatValue(), q.text(1), c.name, q.money(3), c.salesPerson, c.number});
     }
     orderByKeys(page, byDate);
     return page;
@@ -150,9 +151,9 @@ StatPage cardPayments(const QSqlDatabase& db, const SalesStatFilter& filter, boo
 struct DistinctClients {
     QSet<qint64> numbers;
     bool none = false;
-    void add(const QVariant& v) {
-        if (v.isNull()) none = true;
-        else numbers.insert(v.toLongLong());
+    void add(const RowReader& r, int c) {
+        if (r.isNull(c)) none = true;
+        else numbers.insert(r.int64(c));
     }
     qint64 count() const { return qint64(numbers.size()) + (none ? 1 : 0); }
 };
@@ -262,14 +263,14 @@ PaymentsPage OpenMembershipSales(const QSqlDatabase& db, const SalesStatFilter& 
                     col("SalesPerson", 506),   col("BkNr", 462),          col("Number", 83)};
     DistinctClients clients;
     std::vector<qint64> ids;  // the payments, in the order they were booked
-    QSqlQuery q = execSql(db, sql, params);
+    RowReader q(db, sql, params);
     for (int n = 1; q.next(); ++n) {
         if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-        clients.add(q.value(2));
-        const ClientCells c = clientCells(q, 6, q.value(2));
-        page.rows.push_back({dateOf(q.value(0)), q.value(1).toString(), c.name, q.value(3).toString(), StatValue(),
-                             Money::fromVariant(q.value(4)), StatValue(), c.salesPerson, wholeOf(q.value(5)), c.number});
-        ids.push_back(q.value(14).toLongLong());
+        clients.add(q, 2);
+        const ClientCells c = clientCells(q, 6, 2);
+        page.rows.push_back({dateOf(q, 0), q.text(1), c.name, q.text(3), StatValue(), q.money(4), StatValue(), c.salesPerson, wholeOf(q, 5),
+                             c.number});
+        ids.push_back(q.int64(14));
     }
     out.distinctClients = clients.count();
     orderByKeys(page, ids);
@@ -299,22 +300,23 @@ PaymentsPage OpenInscriptionSales(const QSqlDatabase& db, const SalesStatFilter&
                     col("SalesPerson", 506),   col("Number", 83),         col("BkNr", 462),          col("Alloc", 1625, true)};
     DistinctClients clients;
     std::vector<qint64> ids;  // the payments, in the order they were booked
-    QSqlQuery q = execSql(db, sql, params);
+    RowReader q(db, sql, params);
     for (int n = 1; q.next(); ++n) {
         if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-        clients.add(q.value(2));
-        const ClientCells c = clientCells(q, 9, q.value(2));
-        const Money paid = Money::fromVariant(q.value(4));
+        clients.add(q, 2);
+        const ClientCells c = clientCells(q, 9, 2);
+        const Money paid = q.money(4);
         // The part of the payment that falls into the period, for a member's payment of a type
         // still kept (a deleted type, a type without months: nothing to spread).
         StatValue alloc;
-        if (filter.showAlloc && !c.company && !q.value(6).isNull() && !q.value(8).toBool()) {
-            const std::optional<Money> part = AllocatedInPeriod(paid, storedInt(q.value(7)), filter);
+        if (filter.showAlloc && !c.company && !q.isNull(6) && !q.boolean(8)) {
+            const std::optional<qint64> months = q.optionalInt64(7);
+            const std::optional<Money> part = AllocatedInPeriod(paid, months ? std::optional<int>(int(*months)) : std::nullopt, filter);
             if (part) alloc = *part;
         }
-        page.rows.push_back({dateOf(q.value(0)), q.value(1).toString(), c.name, q.value(3).toString(), StatValue(), paid, StatValue(),
-                             c.salesPerson, c.number, wholeOf(q.value(5)), alloc});
-        ids.push_back(q.value(17).toLongLong());
+        page.rows.push_back({dateOf(q, 0), q.text(1), c.name, q.text(3), StatValue(), paid, StatValue(), c.salesPerson, c.number, wholeOf(q, 5),
+                             alloc});
+        ids.push_back(q.int64(17));
     }
     out.distinctClients = clients.count();
     orderByKeys(page, ids);

@@ -9,6 +9,7 @@
 
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
+#include "core/db/row_reader.h"
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
 #include "core/texts/captions.h"
@@ -45,10 +46,7 @@ StatValue valueOf(const std::optional<Money>& v) { return v ? StatValue(*v) : St
 
 // A stored amount's split as the ledger spreads a part of it: its gross and its VAT (the part
 // without VAT is the rest), so the stored part without VAT need not be read.
-InclVatSplit storedSplit(const QVariant& vat, const QVariant& incl) {
-    const Money v = Money::fromVariant(vat), i = Money::fromVariant(incl);
-    return {i - v, v, i};
-}
+InclVatSplit storedSplit(Money vat, Money incl) { return {incl - vat, vat, incl}; }
 
 }  // namespace
 
@@ -157,10 +155,10 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
     };
     std::vector<Payment> payments;
     {
-        QSqlQuery q = execSql(db, paymentsSql, paidParams);
+        RowReader q(db, paymentsSql, paidParams);
         while (q.next()) {
             if (payments.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-            payments.push_back({q.value(3).toLongLong(), Money::fromVariant(q.value(1)), Money::fromVariant(q.value(2))});
+            payments.push_back({q.int64(3), q.money(1), q.money(2)});
         }
     }
 
@@ -173,22 +171,21 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
     };
     std::vector<Line> lines;
     {
-        QSqlQuery q = execSql(db, linesSql, params);
+        RowReader q(db, linesSql, params);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Line l;
-            l.order = q.value(0).toLongLong();
-            l.line = q.value(1).toLongLong();
-            l.amount = q.value(4).toDouble();
+            l.order = q.int64(0);
+            l.line = q.int64(1);
+            l.amount = q.real(4);
             // Only the gross and the VAT of a stored line take part in the spread of a payment.
-            l.split.vat = Money::fromVariant(q.value(5));
-            l.split.incl = Money::fromVariant(q.value(6));
+            l.split.vat = q.money(5);
+            l.split.incl = q.money(6);
             l.split.excl = l.split.incl - l.split.vat;
-            if (!anyChoice || q.value(8).toInt() != 0) {
-                const QVariant productNo = q.value(2);
-                const qint64 product = productNo.toLongLong();
-                if (const auto p = products.find(product); !productNo.isNull() && p != products.end())
-                    l.row = rowOf(p->second, product, q.value(7).toDouble(), q.value(3).toString());
+            if (!anyChoice || q.int64(8) != 0) {
+                const qint64 product = q.int64(2);
+                if (const auto p = products.find(product); !q.isNull(2) && p != products.end())
+                    l.row = rowOf(p->second, product, q.real(7), q.text(3));
             }
             lines.push_back(l);
         }
@@ -318,16 +315,16 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
     // the client-number rule.
     QHash<qint64, QString> users;
     {
-        QSqlQuery q = execSql(db, QStringLiteral("SELECT Number, Name FROM Users"));
-        while (q.next()) users.insert(q.value(0).toLongLong(), q.value(1).toString());
+        RowReader q(db, QStringLiteral("SELECT Number, Name FROM Users"));
+        while (q.next()) users.insert(q.int64(0), q.text(1));
     }
     QHash<qint64, std::pair<std::optional<qint64>, QString>> members, companies;  // by member and by company number
     {
-        QSqlQuery q = execSql(db, QStringLiteral("SELECT 0, Number, IDMethod, COALESCE(Lastname, '') || ' ' || COALESCE(Name, '') FROM Members "
-                                                 "UNION ALL SELECT 1, Number, ID, COALESCE(Company, '') FROM Companies"));
+        RowReader q(db, QStringLiteral("SELECT 0, Number, IDMethod, COALESCE(Lastname, '') || ' ' || COALESCE(Name, '') FROM Members "
+                                         "UNION ALL SELECT 1, Number, ID, COALESCE(Company, '') FROM Companies"));
         while (q.next()) {
             if ((members.size() + companies.size()) % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-            (q.value(0).toInt() == 0 ? members : companies).insert(q.value(1).toLongLong(), {q.value(2).toLongLong(), q.value(3).toString()});
+            (q.int64(0) == 0 ? members : companies).insert(q.int64(1), {q.int64(2), q.text(3)});
         }
     }
 
@@ -358,24 +355,15 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
     const QString noClient = GetCaption(kCaptionNoClient);  // read before the payments' results are open
     SharedTexts shared;
     const std::pair<std::optional<qint64>, QString> notFound;
-    // The payments' dates repeat: each text is read once.
-    QHash<QString, QDate> dates;
-    const auto dateOf = [&dates](const QVariant& v) {
-        if (v.typeId() != QMetaType::QString) return storedDate(v);
-        const QString text = v.toString();
-        auto it = dates.constFind(text);
-        if (it == dates.constEnd()) it = dates.insert(text, storedDate(v));
-        return *it;
-    };
     std::vector<Payment> payments;
     {
-        QSqlQuery q = execSql(db, paymentsSql, params);
+        RowReader q(db, paymentsSql, params);
         while (q.next()) {
             if (payments.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Payment& p = payments.emplace_back();
-            p.id = q.value(0).toLongLong();
+            p.id = q.int64(0);
             PerPersonRow& r = p.base;
-            r.clientId = q.value(1).toLongLong();
+            r.clientId = q.int64(1);
             if (r.clientId == 0) {
                 r.idMethod = 0;
                 r.cliName = noClient;
@@ -387,17 +375,17 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
                 r.idMethod = client.first;
                 r.cliName = client.second;
             }
-            r.orderNo = q.value(2).toLongLong();
-            r.prodType = q.value(4).toInt();
-            if (r.prodType != ptPRODUCT) r.prodName = shared(q.value(3).toString());
-            p.stored = storedSplit(q.value(5), q.value(6));
-            p.paid = Money::fromVariant(q.value(7));
-            const QTime time = storedTime(q.value(9));
+            r.orderNo = q.int64(2);
+            r.prodType = int(q.int64(4));
+            if (r.prodType != ptPRODUCT) r.prodName = shared(q.text(3));
+            p.stored = storedSplit(q.money(5), q.money(6));
+            p.paid = q.money(7);
+            const QTime time = q.time(9);
             // The date and time as the desk booked them, read by no time zone: a time in the hour
             // a clock change skips or repeats stays what was booked.
-            r.bookDate = QDateTime(dateOf(q.value(8)), time.isValid() ? time : QTime(0, 0), Qt::UTC);
-            if (const QVariant user = q.value(10); !user.isNull()) r.salesPerson = users.value(user.toLongLong());
-            r.bkNr = optionalInt(q.value(11));
+            r.bookDate = QDateTime(q.date(8), time.isValid() ? time : QTime(0, 0), Qt::UTC);
+            if (!q.isNull(10)) r.salesPerson = users.value(q.int64(10));
+            r.bkNr = q.optionalInt64(11);
         }
     }
     std::sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) { return a.id < b.id; });
@@ -417,8 +405,8 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
     if (anySale) {
         QHash<qint64, std::optional<qint64>> productBkNr;
         {
-            QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, BkNr FROM Products"));
-            while (q.next()) productBkNr.insert(q.value(0).toLongLong(), optionalInt(q.value(1)));
+            RowReader q(db, QStringLiteral("SELECT ID, BkNr FROM Products"));
+            while (q.next()) productBkNr.insert(q.int64(0), q.optionalInt64(1));
         }
         const QString linesSql = QStringLiteral(
                                      "SELECT L.OrderNo, L.IDN, L.ProductName, L.ProductsNo, L.Amount, L.VAT, L.PriceInclVAT "
@@ -427,18 +415,17 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
                                      .arg(where.text);
         QVariantList lineParams{ptPRODUCT};
         lineParams << where.params;
-        QSqlQuery q = execSql(db, linesSql, lineParams);
+        RowReader q(db, linesSql, lineParams);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Line& l = lines.emplace_back();
-            l.order = q.value(0).toLongLong();
-            l.id = q.value(1).toLongLong();
-            l.name = shared(q.value(2).toString());
-            const QVariant product = q.value(3);
-            l.product = product.toLongLong();
-            l.amount = q.value(4).toDouble();
-            l.split = storedSplit(q.value(5), q.value(6));
-            if (!product.isNull()) l.bkNr = productBkNr.value(l.product);
+            l.order = q.int64(0);
+            l.id = q.int64(1);
+            l.name = shared(q.text(2));
+            l.product = q.int64(3);
+            l.amount = q.real(4);
+            l.split = storedSplit(q.money(5), q.money(6));
+            if (!q.isNull(3)) l.bkNr = productBkNr.value(l.product);
         }
         std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); });
     }

@@ -1,4 +1,5 @@
 #include "core/db/sql.h"
+#include "core/db/sql_detail.h"
 
 #include "core/db/db_log.h"
 #include "core/db/error_log.h"
@@ -600,6 +601,26 @@ void BulkInsert::insertRow() {
     sqlite3_clear_bindings(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc);
 }
+
+namespace sql_detail {
+
+void noteStatement(const QSqlDatabase& db, const QString& sql, const QVariantList& params, bool prepared) {
+    observe(db, sql, params);
+    if (!onlyReads(sql)) noteChange(db);
+    QMutexLocker lock(&cache().mutex);
+    StatementCounts& n = sessionOf(db).counts;
+    ++n.executed;
+    if (prepared) {
+        ++n.prepared;
+        ++n.released;
+    }
+}
+
+void noteFailure(const QSqlDatabase& db) { noteChange(db); }
+
+void throwStatementError(const QSqlError& driverError, const QSqlDatabase& db, const QString& sql) { throwError(driverError, db, sql); }
+
+}  // namespace sql_detail
 
 bool transactionOpen(const QString& connectionName) {
     QMutexLocker lock(&g_txMutex);
