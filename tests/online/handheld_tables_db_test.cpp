@@ -247,6 +247,22 @@ TEST_P(HandheldTablesTest, SearchFindsWholeShortNamesAndBeginningsWithoutRegardT
     }
 }
 
+// A server whose last names sort by a language's rules (upper and lower case side by side, as
+// most installations have it) puts a member in the range of every way of writing his name's
+// beginning: he is still listed once.
+TEST_P(HandheldTablesTest, SearchListsEachMemberOnceWhateverTheServersCollation) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite compares text by its code points";
+    const QString type = scalar(d(), "SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
+                                     "WHERE attrelid = 'members'::regclass AND attname = 'lastname'").toString();
+    ASSERT_FALSE(type.isEmpty());
+    execSql(d(), QStringLiteral("ALTER TABLE Members ALTER COLUMN Lastname TYPE %1 COLLATE \"en-US-x-icu\"").arg(type));
+    member(24, 4024, "Dirk", "", "Devries", 0);
+    member(25, 4025, "Eva", "", "DEVOS", 0);
+    member(26, 4026, "Fien", "", "dekker", 0);
+    EXPECT_EQ(run(QStringLiteral("SEARCH \x02" "dev")), "2;DEVOS Eva;4025;Devries Dirk;4024;");
+    EXPECT_EQ(run(QStringLiteral("SEARCH \x02" "DE")), "1;De Bob;4022;");
+}
+
 TEST_P(HandheldTablesTest, LastNameSearchReadsTheLastNameIndex) {
     // A full scan of the members would read every member for every search on the floor.
     const bool pg = GetParam() == Engine::PostgreSQL;
