@@ -318,6 +318,32 @@ TEST_P(HandheldTablesTest, AConnectionLostBeforeTheCommitChangesNothing) {
     }
 }
 
+// The log refusing a line half-way (here: a rule on the log's product name) leaves the table as
+// it was: the lines deleted and logged before it come back, with the seat and the bill.
+TEST_P(HandheldTablesTest, ALogRefusedHalfWayChangesNothing) {
+    const int t = table(kPlainPos, "Window");
+    seat(t, 4021);
+    line(t, 12, 1, "2.50", 4021);
+    line(t, 14, 1, "1.00");
+    line(t, 16, 1, "4.00", 4022);
+    line(t, 13, 1, "3.00");  // refused
+    line(t, 13, 1, "5.00", 4022);  // refused
+    if (GetParam() == Engine::PostgreSQL)
+        execSql(d(), "ALTER TABLE DelProd ADD CONSTRAINT refuse_p13 CHECK (ProductName <> 'P13')");
+    else
+        execSql(d(), "CREATE TRIGGER refuse_p13 BEFORE INSERT ON DelProd WHEN NEW.ProductName = 'P13' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    for (const QString& request : {QStringLiteral("EMPTYTABLE %1").arg(t), QStringLiteral("DELETECLIENTFROMTABLE 4022 %1").arg(t)}) {
+        SCOPED_TRACE(request.toStdString());
+        context_->logLines.clear();
+        EXPECT_EQ(run(request), "");
+        EXPECT_EQ(context_->logLines.size(), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {t}), 5);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TableClients WHERE TableNo = ? AND ClientID = 4021", {t}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), 0);
+        EXPECT_EQ(openedMoney(t).raw(), Money::fromCents(400).raw());
+    }
+}
+
 // A handheld moving members and whole tables between two tables while a desk keeps adding lines
 // to them: every line ends on one of the two, and each bill is the sum of its lines.
 TEST_P(HandheldTablesTest, AHandheldAndADeskOnOneTableKeepEveryLine) {
