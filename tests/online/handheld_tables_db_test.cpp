@@ -283,10 +283,12 @@ TEST_P(HandheldTablesTest, MemberNameAndClubCardCover) {
         const char* request;
         const char* reply;
     };
+    member(29, 0, "No", "", "Card", 50);  // a member without a card of his own
     ws().MaxCredit = 0;  // the server's own copy of the settings counts
     context_->editSettings().MaxCredit = 25;
     for (const Case& c : {
              Case{"GETMEMBERNAME 4021", "Ann Other"}, Case{"GETMEMBERNAME 999", "0"}, Case{"GETMEMBERNAME x", "0"},
+             Case{"GETMEMBERNAME 0", "0"}, Case{"CHECKCLUBCARD 0 1", "0"},
              // balance -20 with a credit of 25
              Case{"CHECKCLUBCARD 4021 5", "1"}, Case{"CHECKCLUBCARD 4021 5,00", "1"}, Case{"CHECKCLUBCARD 4021 5.01", "0"},
              Case{"CHECKCLUBCARD 4021 6", "0"}, Case{"CHECKCLUBCARD 4022 35", "1"}, Case{"CHECKCLUBCARD 4022 35.01", "0"},
