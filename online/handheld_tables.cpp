@@ -166,7 +166,7 @@ QString HandheldGetMemberName(HandheldContext& context, HandheldClient&, const Q
 QString HandheldCheckClubCard(HandheldContext& context, HandheldClient&, const QStringList& fields) {
     const std::optional<Money> amount = HandheldMoney(fields.value(1));
     if (!amount) {
-        context.log(QStringLiteral("CHECKCLUBCARD: the amount \"%1\" is not a number").arg(fields.value(1)));
+        context.log(QStringLiteral("CHECKCLUBCARD: the amount \"%1\" is not a number").arg(fields.value(1).left(40)));
         return QStringLiteral("0");
     }
     const int member = HandheldInt(fields.value(0)).value_or(-1);
