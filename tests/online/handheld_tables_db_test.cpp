@@ -387,6 +387,36 @@ TEST_P(HandheldTablesTest, AHandheldAndADeskOnOneTableKeepEveryLine) {
     expectBillsAreTheirLines();
 }
 
+// Two handhelds merging two tables onto each other at once, and moving a member back and forth:
+// both tables are locked in one order, so neither waits for the other for ever, and every line
+// and seat ends on one of the two.
+TEST_P(HandheldTablesTest, TwoHandheldsMovingBetweenTwoTablesInOppositeWaysKeepEverything) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite runs one writer at a time";
+    const int a = table(kPlainPos, "A");
+    const int b = table(kPlainPos, "B");
+    seat(a, 4021);
+    seat(b, 4022);
+    for (int i = 0; i < 4; ++i) line(i % 2 ? a : b, 10 + i, 1, "1.00", i < 2 ? 0 : (i % 2 ? 4021 : 4022));
+    constexpr int kRounds = 30;
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        HandheldTestContext ctx(data);
+        HandheldClient c = HandheldTestContext::loggedIn(QStringLiteral("w%1").arg(desk), 7, kPlainPos);
+        const int from = desk == 0 ? a : b, to = desk == 0 ? b : a;
+        for (int i = 0; i < kRounds; ++i) {
+            const QString move = i % 2 ? QStringLiteral("MOVEALL %1 %2").arg(from).arg(to)
+                                       : QStringLiteral("MOVECLIENT %1 %2 %3").arg(desk == 0 ? 4021 : 4022).arg(from).arg(to);
+            if (ctx.execute(c, move.toLatin1()).isEmpty()) failures[desk] = move + QStringLiteral(": ") + ctx.logLines.value(ctx.logLines.size() - 1);
+        }
+    });
+    EXPECT_EQ(failures[0], QString());
+    EXPECT_EQ(failures[1], QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo IN (?, ?)", {a, b}), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableClients WHERE TableNo IN (?, ?)", {a, b}), 2);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT ClientID) FROM TableClients"), 2);
+    expectBillsAreTheirLines();
+}
+
 // Two handhelds seating the same members at one table at once: each member gets one seat.
 TEST_P(HandheldTablesTest, TwoHandheldsSeatingOneMemberGiveOneSeat) {
     if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite runs one writer at a time";
