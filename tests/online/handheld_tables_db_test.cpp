@@ -153,6 +153,18 @@ TEST_P(HandheldTablesTest, EmptyTableLogsEveryLineAndClearsTheBill) {
     EXPECT_TRUE(opened(t).isNull());
     EXPECT_EQ(count("SELECT COUNT(*) FROM tables WHERE ID = ?", {t}), 1);
     EXPECT_EQ(openedMoney(other).raw(), Money::fromCents(900).raw());
+
+    // A table whose clock runs keeps its start: the time played is still to be charged.
+    const QTime start(18, 30);
+    execSql(d(), "UPDATE tables SET MEMBER = ?, Startdate = ?, StartTime = ? WHERE ID = ?", {true, QDate::currentDate(), start, other});
+    EXPECT_EQ(run(QStringLiteral("EMPTYTABLE %1").arg(other)), "TABLEEMPTIED");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {other}), 0);
+    QSqlQuery q = execSql(d(), "SELECT MEMBER, Startdate, StartTime, OpenedAmount FROM tables WHERE ID = ?", {other});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toBool());
+    EXPECT_EQ(q.value(1).toDate(), QDate::currentDate());
+    EXPECT_EQ(q.value(2).toTime(), start);
+    EXPECT_FALSE(q.value(3).isNull()) << "the bill stays open for the time";
 }
 
 TEST_P(HandheldTablesTest, MovingAMemberTakesHisSeatAndLinesAndBothBillsFollow) {
