@@ -209,6 +209,11 @@ std::vector<MemberByLastName> FindMembersByLastName(const TData& data, const QSt
         if (const int c = a.member.name.compare(b.member.name, Qt::CaseInsensitive); c != 0) return c < 0;
         return a.member.number < b.member.number;
     });
+    // The ranges do not overlap where the server compares text by code points; one that sorts by
+    // a language's rules puts upper and lower case side by side, so a member falls in the range
+    // of every way of writing his name's beginning. Sorted, his copies stand together.
+    hits.erase(std::unique(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.member.number == b.member.number; }),
+               hits.end());
     std::vector<MemberByLastName> out;
     out.reserve(hits.size());
     for (Hit& h : hits) out.push_back(std::move(h.member));

@@ -71,8 +71,8 @@ struct LastNameSearchStatement {
 LastNameSearchStatement BuildLastNameSearch(const QString& text, bool wholeName);
 // The members whose last name is `text` (wholeName) or begins with it, without regard to case
 // (the text and the names compared upper-cased by Unicode's rules, so "é" matches "É"), by last
-// name without regard to case, then first name and number. Every member for an empty text
-// when not wholeName.
+// name without regard to case, then first name and number, each member once. Every member for
+// an empty text when not wholeName.
 std::vector<MemberByLastName> FindMembersByLastName(const TData& data, const QString& text, bool wholeName);
 
 }  // namespace vd

@@ -20,7 +20,7 @@ constexpr int kUnknownWaiterColor = 65535;  // FFFF
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-// A whole-number field as it writes itself: empty when null, else `orEmpty` decides.
+// A whole-number field as it writes itself; `whenNull` (empty unless given) for an empty one.
 QString intText(const QVariant& v, const QString& whenNull = QString()) {
     return isNull(v) ? whenNull : QString::number(v.toLongLong());
 }

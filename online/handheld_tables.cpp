@@ -153,11 +153,12 @@ QString HandheldSearch(HandheldContext& context, HandheldClient&, const QStringL
 }
 
 QString HandheldGetMemberName(HandheldContext& context, HandheldClient&, const QStringList& fields) {
-    const int member = HandheldInt(fields.value(0)).value_or(-1);
+    // Member 0 is a line or seat without a member: no name, although members without a card
+    // of their own may carry 0.
     TData& data = context.data();
-    QSqlQuery q = execSql(data.database(),
-                          data.dialect().limit(QStringLiteral("SELECT Name, Lastname FROM Members WHERE IDMethod = ? ORDER BY Number"), 1),
-                          {member});
+    const std::optional<int> number = FindMemberByIDMethod(data, HandheldInt(fields.value(0)).value_or(-1));
+    if (!number) return QStringLiteral("0");
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Name, Lastname FROM Members WHERE Number = ?"), {*number});
     if (!q.next()) return QStringLiteral("0");
     return q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
 }
@@ -165,7 +166,7 @@ QString HandheldGetMemberName(HandheldContext& context, HandheldClient&, const Q
 QString HandheldCheckClubCard(HandheldContext& context, HandheldClient&, const QStringList& fields) {
     const std::optional<Money> amount = HandheldMoney(fields.value(1));
     if (!amount) {
-        context.log(QStringLiteral("CHECKCLUBCARD: the amount \"%1\" is not a number").arg(fields.value(1)));
+        context.log(QStringLiteral("CHECKCLUBCARD: the amount \"%1\" is not a number").arg(fields.value(1).left(40)));
         return QStringLiteral("0");
     }
     const int member = HandheldInt(fields.value(0)).value_or(-1);

@@ -822,12 +822,16 @@ void RemoveTableClient(TData& data, int tableId, int clientId) {
 
 int EmptyTableLogged(TData& data, int tableId, const QString& waiterName) {
     Transaction tx(data.database());
+    const std::optional<RestaurantTable> t = lockTable(data, tableId);
     const int removed = deleteLinesLogged(data, tableId, QStringLiteral("TableNo = ?"), {tableId}, waiterName);
-    updateRows(data, QStringLiteral("tables"),
-               {{QStringLiteral("OpenedAmount"), QVariant(QMetaType(QMetaType::Double))},
-                {QStringLiteral("Startdate"), QVariant(QMetaType(QMetaType::QDate))},
-                {QStringLiteral("StartTime"), QVariant(QMetaType(QMetaType::QTime))}},
-               QStringLiteral("ID = ?"), {tableId});
+    // A running clock keeps its start and the bill stays open: the time played is still to be
+    // charged when the clock is stopped.
+    if (!t || !t->clockRunning)
+        updateRows(data, QStringLiteral("tables"),
+                   {{QStringLiteral("OpenedAmount"), QVariant(QMetaType(QMetaType::Double))},
+                    {QStringLiteral("Startdate"), QVariant(QMetaType(QMetaType::QDate))},
+                    {QStringLiteral("StartTime"), QVariant(QMetaType(QMetaType::QTime))}},
+                   QStringLiteral("ID = ?"), {tableId});
     tx.commit();
     data.notifyChanged(QStringLiteral("tables"));
     return removed;

@@ -295,8 +295,8 @@ std::vector<int> AddPaidRoundLines(TData& data, int tableId, int clientId, int c
 int DeleteClientTableLines(TData& data, int tableId, int clientId, const QString& waiterName);
 // The member's seat at the table removed.
 void RemoveTableClient(TData& data, int tableId, int clientId);
-// Every line left on the table deleted and logged, and its bill and start cleared. The lines
-// removed.
+// Every line left on the table deleted and logged, and its bill and start cleared (unless its
+// clock runs: then both stay, the time is still to be charged). The lines removed.
 int EmptyTableLogged(TData& data, int tableId, const QString& waiterName);
 // A member's guest table opened on `startDate` in the cash session's `salesDay` (LIGHT). Its ID.
 int CreateMemberGuestTable(TData& data, const NewGuestTable& table, const QDate& startDate, int salesDay);

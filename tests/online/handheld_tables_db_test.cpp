@@ -153,6 +153,18 @@ TEST_P(HandheldTablesTest, EmptyTableLogsEveryLineAndClearsTheBill) {
     EXPECT_TRUE(opened(t).isNull());
     EXPECT_EQ(count("SELECT COUNT(*) FROM tables WHERE ID = ?", {t}), 1);
     EXPECT_EQ(openedMoney(other).raw(), Money::fromCents(900).raw());
+
+    // A table whose clock runs keeps its start: the time played is still to be charged.
+    const QTime start(18, 30);
+    execSql(d(), "UPDATE tables SET MEMBER = ?, Startdate = ?, StartTime = ? WHERE ID = ?", {true, QDate::currentDate(), start, other});
+    EXPECT_EQ(run(QStringLiteral("EMPTYTABLE %1").arg(other)), "TABLEEMPTIED");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {other}), 0);
+    QSqlQuery q = execSql(d(), "SELECT MEMBER, Startdate, StartTime, OpenedAmount FROM tables WHERE ID = ?", {other});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toBool());
+    EXPECT_EQ(q.value(1).toDate(), QDate::currentDate());
+    EXPECT_EQ(q.value(2).toTime(), start);
+    EXPECT_FALSE(q.value(3).isNull()) << "the bill stays open for the time";
 }
 
 TEST_P(HandheldTablesTest, MovingAMemberTakesHisSeatAndLinesAndBothBillsFollow) {
@@ -247,6 +259,22 @@ TEST_P(HandheldTablesTest, SearchFindsWholeShortNamesAndBeginningsWithoutRegardT
     }
 }
 
+// A server whose last names sort by a language's rules (upper and lower case side by side, as
+// most installations have it) puts a member in the range of every way of writing his name's
+// beginning: he is still listed once.
+TEST_P(HandheldTablesTest, SearchListsEachMemberOnceWhateverTheServersCollation) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite compares text by its code points";
+    const QString type = scalar(d(), "SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
+                                     "WHERE attrelid = 'members'::regclass AND attname = 'lastname'").toString();
+    ASSERT_FALSE(type.isEmpty());
+    execSql(d(), QStringLiteral("ALTER TABLE Members ALTER COLUMN Lastname TYPE %1 COLLATE \"en-US-x-icu\"").arg(type));
+    member(24, 4024, "Dirk", "", "Devries", 0);
+    member(25, 4025, "Eva", "", "DEVOS", 0);
+    member(26, 4026, "Fien", "", "dekker", 0);
+    EXPECT_EQ(run(QStringLiteral("SEARCH \x02" "dev")), "2;DEVOS Eva;4025;Devries Dirk;4024;");
+    EXPECT_EQ(run(QStringLiteral("SEARCH \x02" "DE")), "1;De Bob;4022;");
+}
+
 TEST_P(HandheldTablesTest, LastNameSearchReadsTheLastNameIndex) {
     // A full scan of the members would read every member for every search on the floor.
     const bool pg = GetParam() == Engine::PostgreSQL;
@@ -267,10 +295,12 @@ TEST_P(HandheldTablesTest, MemberNameAndClubCardCover) {
         const char* request;
         const char* reply;
     };
+    member(29, 0, "No", "", "Card", 50);  // a member without a card of his own
     ws().MaxCredit = 0;  // the server's own copy of the settings counts
     context_->editSettings().MaxCredit = 25;
     for (const Case& c : {
              Case{"GETMEMBERNAME 4021", "Ann Other"}, Case{"GETMEMBERNAME 999", "0"}, Case{"GETMEMBERNAME x", "0"},
+             Case{"GETMEMBERNAME 0", "0"}, Case{"CHECKCLUBCARD 0 1", "0"},
              // balance -20 with a credit of 25
              Case{"CHECKCLUBCARD 4021 5", "1"}, Case{"CHECKCLUBCARD 4021 5,00", "1"}, Case{"CHECKCLUBCARD 4021 5.01", "0"},
              Case{"CHECKCLUBCARD 4021 6", "0"}, Case{"CHECKCLUBCARD 4022 35", "1"}, Case{"CHECKCLUBCARD 4022 35.01", "0"},
@@ -299,6 +329,32 @@ TEST_P(HandheldTablesTest, AConnectionLostBeforeTheCommitChangesNothing) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM tables"), 2);
         EXPECT_EQ(openedMoney(t).raw(), Money::fromCents(300).raw());
+    }
+}
+
+// The log refusing a line half-way (here: a rule on the log's product name) leaves the table as
+// it was: the lines deleted and logged before it come back, with the seat and the bill.
+TEST_P(HandheldTablesTest, ALogRefusedHalfWayChangesNothing) {
+    const int t = table(kPlainPos, "Window");
+    seat(t, 4021);
+    line(t, 12, 1, "2.50", 4021);
+    line(t, 14, 1, "1.00");
+    line(t, 16, 1, "4.00", 4022);
+    line(t, 13, 1, "3.00");  // refused
+    line(t, 13, 1, "5.00", 4022);  // refused
+    if (GetParam() == Engine::PostgreSQL)
+        execSql(d(), "ALTER TABLE DelProd ADD CONSTRAINT refuse_p13 CHECK (ProductName <> 'P13')");
+    else
+        execSql(d(), "CREATE TRIGGER refuse_p13 BEFORE INSERT ON DelProd WHEN NEW.ProductName = 'P13' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    for (const QString& request : {QStringLiteral("EMPTYTABLE %1").arg(t), QStringLiteral("DELETECLIENTFROMTABLE 4022 %1").arg(t)}) {
+        SCOPED_TRACE(request.toStdString());
+        context_->logLines.clear();
+        EXPECT_EQ(run(request), "");
+        EXPECT_EQ(context_->logLines.size(), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {t}), 5);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TableClients WHERE TableNo = ? AND ClientID = 4021", {t}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), 0);
+        EXPECT_EQ(openedMoney(t).raw(), Money::fromCents(400).raw());
     }
 }
 
@@ -340,6 +396,36 @@ TEST_P(HandheldTablesTest, AHandheldAndADeskOnOneTableKeepEveryLine) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo IN (?, ?)", {a, b}), 5 + kRounds);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableList"), 5 + kRounds);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableClients"), 1);
+    expectBillsAreTheirLines();
+}
+
+// Two handhelds merging two tables onto each other at once, and moving a member back and forth:
+// both tables are locked in one order, so neither waits for the other for ever, and every line
+// and seat ends on one of the two.
+TEST_P(HandheldTablesTest, TwoHandheldsMovingBetweenTwoTablesInOppositeWaysKeepEverything) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite runs one writer at a time";
+    const int a = table(kPlainPos, "A");
+    const int b = table(kPlainPos, "B");
+    seat(a, 4021);
+    seat(b, 4022);
+    for (int i = 0; i < 4; ++i) line(i % 2 ? a : b, 10 + i, 1, "1.00", i < 2 ? 0 : (i % 2 ? 4021 : 4022));
+    constexpr int kRounds = 30;
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        HandheldTestContext ctx(data);
+        HandheldClient c = HandheldTestContext::loggedIn(QStringLiteral("w%1").arg(desk), 7, kPlainPos);
+        const int from = desk == 0 ? a : b, to = desk == 0 ? b : a;
+        for (int i = 0; i < kRounds; ++i) {
+            const QString move = i % 2 ? QStringLiteral("MOVEALL %1 %2").arg(from).arg(to)
+                                       : QStringLiteral("MOVECLIENT %1 %2 %3").arg(desk == 0 ? 4021 : 4022).arg(from).arg(to);
+            if (ctx.execute(c, move.toLatin1()).isEmpty()) failures[desk] = move + QStringLiteral(": ") + ctx.logLines.value(ctx.logLines.size() - 1);
+        }
+    });
+    EXPECT_EQ(failures[0], QString());
+    EXPECT_EQ(failures[1], QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo IN (?, ?)", {a, b}), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableClients WHERE TableNo IN (?, ?)", {a, b}), 2);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT ClientID) FROM TableClients"), 2);
     expectBillsAreTheirLines();
 }
 
