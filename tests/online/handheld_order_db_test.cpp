@@ -9,6 +9,7 @@
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
+#include "ledger/ledger_hooks.h"
 #include "ledger/table_orders.h"
 #include "online/handheld_order.h"
 #include "pos/restaurant_tables.h"
@@ -207,6 +208,9 @@ TEST_P(HandheldOrderTest, SalesAreBookedAtTheirPricesOrRefusedWithNothingKept) {
         {"a list shorter than its count", "1 10.00 0 0", "2;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"an amount that is no whole number", "1 10.00 0 0", "1;12;1.5;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"a payment method that is no number", "x 10.00 0 0", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
+        {"a table that is no number", "1 10.00 0 x", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
+        {"an identification that is no number sells to a guest", "1 10.00 ab 0", "1;12;1;2.50", "10", kPos, "ORDERACCEPTED", "2.50", "2.50", 1, 0, "2.50", "10.00"},
+        {"nor pays a club card", "2 10.00 ab 0", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"a point of sale without open session", "1 10.00 0 0", "1;12;1;2.50", "10", 5, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
     };
     for (const Case& c : cases) {
@@ -389,6 +393,23 @@ TEST_P(HandheldOrderTest, AConnectionLostBeforeTheCommitChangesNothing) {
     EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = ?", {table_}), m("5.00"));
     EXPECT_TRUE(ctx.wire.isEmpty());
     EXPECT_TRUE(ctx.pendingJobs.empty());
+}
+
+// A failure half-way (the stock's write refused after the card and the table's lines were
+// claimed) keeps nothing: no answer, the card, the till, the table and its bill as they were.
+TEST_P(HandheldOrderTest, AFailureHalfWayKeepsNothing) {
+    if (!data_) return;
+    line(table_, kSoup, 1, "1.50", "1.50");
+    line(table_, kCola, 2, "5.00", "2.50");
+    data_->hooks().get<LedgerHooks>().takeSoldStock = [](TData&, int, int) -> bool { throw DbError(QStringLiteral("disk full")); };
+    const Books before = books();
+    HandheldTestContext ctx(*data_);
+    EXPECT_EQ(ctx.execute(client_, order(("2 10.00 4021 " + QByteArray::number(table_)).constData(), "2;7;1;1.50;12;2;5.00")), "");
+    EXPECT_EQ(books(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {table_}), 2);
+    EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = ?", {table_}), m("6.50"));
+    EXPECT_TRUE(ctx.wire.isEmpty());
+    EXPECT_TRUE(ctx.sink->jobs().empty());
 }
 
 TEST_P(HandheldOrderTest, TheClubCardPaysAMembersLinesWithinItsCredit) {
