@@ -350,6 +350,25 @@ TEST_P(HandheldOrderTest, ATablesLinesArePaidOnlyWhileOpenOnIt) {
     // Part of the table: the cola as the table charged it; the soup stays on the bill.
     EXPECT_EQ(ctx.execute(client_, order(("1 10.00 0 " + onTable).constData(), "1;12;2;5.00")), "ORDERACCEPTED");
     EXPECT_EQ(money("SELECT MAX(AmountInclVAT) FROM Orders"), m("4.00"));
+    // The line and the payment as the table charged it, split at its 6 %.
+    {
+        QSqlQuery l = execSql(d(), "SELECT Amount, Price, PriceInclVAT, PriceExclVAT, VAT FROM OrdersList");
+        ASSERT_TRUE(l.next());
+        EXPECT_EQ(l.value(0).toDouble(), 2);
+        EXPECT_EQ(Money::fromVariant(l.value(1)), m("2.00"));
+        EXPECT_EQ(Money::fromVariant(l.value(2)), m("4.00"));
+        EXPECT_EQ(Money::fromVariant(l.value(3)), m("3.77"));
+        EXPECT_EQ(Money::fromVariant(l.value(4)), m("0.23"));
+        EXPECT_FALSE(l.next());
+        QSqlQuery p = execSql(d(), "SELECT AmountInclVat, AmountVat, AmountExclVat, PaymentMethod, PaymentStatus FROM BookedPayments");
+        ASSERT_TRUE(p.next());
+        EXPECT_EQ(Money::fromVariant(p.value(0)), m("4.00"));
+        EXPECT_EQ(Money::fromVariant(p.value(1)), m("0.23"));
+        EXPECT_EQ(Money::fromVariant(p.value(2)), m("3.77"));
+        EXPECT_EQ(p.value(3).toInt(), pmCash);
+        EXPECT_EQ(p.value(4).toInt(), psCLOSED);
+        EXPECT_EQ(money("SELECT AmountVAT FROM Orders"), m("0.23"));
+    }
     EXPECT_EQ(registered(), m("4.00"));
     EXPECT_EQ(stock(kCola), 3);
     EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = ?", {table_}), m("1.50"));
