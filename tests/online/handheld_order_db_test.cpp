@@ -315,6 +315,19 @@ TEST_P(HandheldOrderTest, TheBillAndTheBarsTicketsPrintAfterTheAnswer) {
     EXPECT_TRUE(ctx.sink->jobs().empty());
 }
 
+// A point of sale that identifies members on its handhelds still has ORDER's card claimed
+// within its credit: the table commands' check before is no claim.
+TEST_P(HandheldOrderTest, TheCardIsClaimedWhereThePointOfSaleIdentifiesMembers) {
+    if (!data_) return;
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name, MemberIDForPDA) VALUES (?, 'Club', ?)", {kPos, true});
+    HandheldTestContext ctx(*data_);
+    EXPECT_EQ(ctx.execute(client_, order("2 35.01 4021 0", "1;41;1;35.01")), "NOMONEY");
+    EXPECT_EQ(card(), m("10.00"));
+    EXPECT_EQ(orders(), 0);
+    EXPECT_EQ(ctx.execute(client_, order("2 35.00 4021 0", "1;40;2;35.00")), "ORDERACCEPTED");
+    EXPECT_EQ(card(), m("-25.00"));
+}
+
 TEST_P(HandheldOrderTest, StockNeverGoesBelowZero) {
     if (!data_) return;
     execSql(d(), "UPDATE Products SET Stock = 1 WHERE ID = ?", {kCola});
