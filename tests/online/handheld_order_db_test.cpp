@@ -410,6 +410,10 @@ TEST_P(HandheldOrderTest, AGuestTablePaidWholeGoes) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {guest}), 0);
     EXPECT_EQ(card(), m("4.50"));
     EXPECT_EQ(count("SELECT PersNo FROM Orders"), kMember);
+    EXPECT_EQ(count("SELECT PaymentMethod FROM Orders"), pmCLUBCARD);
+    EXPECT_EQ(money("SELECT CCBefore FROM BookedPayments"), m("10.00"));
+    EXPECT_EQ(money("SELECT CCAfter FROM BookedPayments"), m("4.50"));
+    EXPECT_EQ(registered(), Money());
 }
 
 TEST_P(HandheldOrderTest, AConnectionLostBeforeTheCommitChangesNothing) {
