@@ -353,11 +353,13 @@ QString HandheldOrder(HandheldContext& context, HandheldClient& client, const QS
     if (*method == pmCLUBCARD && !member) return refuse(QStringLiteral("a club card without member"));
     // A sale paid later (direct debit, the basket) or in points or tokens needs the books of its
     // own method, which a handheld's closed payment would never reach: nobody would collect it.
-    if (*method != pmCash && *method != pmCLUBCARD && PaymentMethodKeepsOwnBooks(data, *method))
-        return refuse(QStringLiteral("payment method %1 is not taken on a handheld").arg(*method));
-    // A sale paid by a method the club does not have would be counted under nothing.
-    if (scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM PaymentMethods WHERE ID = ?"), {*method}).toInt() == 0)
-        return refuse(QStringLiteral("no payment method %1").arg(*method));
+    if (*method != pmCash && *method != pmCLUBCARD) {
+        if (PaymentMethodKeepsOwnBooks(data, *method))
+            return refuse(QStringLiteral("payment method %1 is not taken on a handheld").arg(*method));
+        // A sale paid by a method the club does not have would be counted under nothing.
+        if (scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM PaymentMethods WHERE ID = ?"), {*method}).toInt() == 0)
+            return refuse(QStringLiteral("no payment method %1").arg(*method));
+    }
 
     // A card at its limit pays no further ORDER, even one of 0.00.
     const SaleToBook sale{*method, member ? member->number : 0, client.UserNumber, client.Pos, true};
