@@ -702,12 +702,16 @@ QVariant clubCardAmountValue(Money amount) { return RoundToCents(amount).toVaria
 QVariant clubCardCreditValue(Money maxCredit) { return QVariant(qint64(-RoundToCents(maxCredit).raw() / 100)); }
 }  // namespace
 
-bool MemberStore::claimClubCard(int number, Money amount, Money maxCredit) {
+bool MemberStore::claimClubCard(int number, Money amount, Money maxCredit, bool refuseAtLimit) {
     const QVariant charged = clubCardAmountValue(amount);
-    const int n = execSql(data_.database(),
-                          QStringLiteral("UPDATE Members SET Amount = COALESCE(Amount, 0) - ? WHERE Number = ? AND ") + kClubCardCovers,
-                          {charged, number, charged, clubCardCreditValue(maxCredit)})
-                      .numRowsAffected();
+    QString sql = QStringLiteral("UPDATE Members SET Amount = COALESCE(Amount, 0) - ? WHERE Number = ? AND ") + kClubCardCovers;
+    QVariantList values{charged, number, charged, clubCardCreditValue(maxCredit)};
+    if (refuseAtLimit) {
+        // The balance itself, in whole cents, above minus the credit.
+        sql += QStringLiteral(" AND ROUND(COALESCE(Amount, 0) * 100) > ?");
+        values << clubCardCreditValue(maxCredit);
+    }
+    const int n = execSql(data_.database(), sql, values).numRowsAffected();
     if (n > 0) data_.notifyChanged(kMembers);
     return n > 0;
 }

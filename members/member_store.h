@@ -184,8 +184,9 @@ public:
     // it (rounded to cents) only while it stays at or above minus `maxCredit`, in one statement,
     // so two desks charging one card never take it below the limit together. False (nothing
     // written) when the card cannot carry it or the member is gone. Inside the caller's
-    // transaction.
-    bool claimClubCard(int number, Money amount, Money maxCredit);
+    // transaction. `refuseAtLimit`: a card already standing at (or below) minus `maxCredit`
+    // carries nothing more, not even a sale of 0.00 (the handhelds' rule).
+    bool claimClubCard(int number, Money amount, Money maxCredit, bool refuseAtLimit = false);
 
     // The duplicate tests of a save.
     bool IsEmailPasswordTaken(const MemberDraft& draft) const;

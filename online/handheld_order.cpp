@@ -71,6 +71,7 @@ struct SaleToBook {
     int memberNumber = 0;
     int waiter = 0;
     int pos = 0;
+    bool refuseAtLimit = false;  // a club card at minus its credit takes not even a sale of 0.00
 };
 
 // The booking's steps after the lines are known, inside the caller's transaction: the card
@@ -86,7 +87,7 @@ HandheldBooking bookSale(TData& data, const WorkstationSettings& settings, const
     const QSqlDatabase db = data.database();
     if (sale.paymentMethod == pmCLUBCARD) {
         if (sale.memberNumber <= 0) return refused(Outcome::NoMember);
-        if (!MemberStore(data).claimClubCard(sale.memberNumber, out.total, Money::fromUnits(settings.MaxCredit))) {
+        if (!MemberStore(data).claimClubCard(sale.memberNumber, out.total, Money::fromUnits(settings.MaxCredit), sale.refuseAtLimit)) {
             const bool known = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Members WHERE Number = ?"), {sale.memberNumber}).toInt() > 0;
             return refused(known ? Outcome::NoMoney : Outcome::NoMember);
         }
@@ -352,10 +353,16 @@ QString HandheldOrder(HandheldContext& context, HandheldClient& client, const QS
     if (*method == pmCLUBCARD && !member) return refuse(QStringLiteral("a club card without member"));
     // A sale paid later (direct debit, the basket) or in points or tokens needs the books of its
     // own method, which a handheld's closed payment would never reach: nobody would collect it.
-    if (*method != pmCash && *method != pmCLUBCARD && PaymentMethodKeepsOwnBooks(data, *method))
-        return refuse(QStringLiteral("payment method %1 is not taken on a handheld").arg(*method));
+    if (*method != pmCash && *method != pmCLUBCARD) {
+        if (PaymentMethodKeepsOwnBooks(data, *method))
+            return refuse(QStringLiteral("payment method %1 is not taken on a handheld").arg(*method));
+        // A sale paid by a method the club does not have would be counted under nothing.
+        if (scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM PaymentMethods WHERE ID = ?"), {*method}).toInt() == 0)
+            return refuse(QStringLiteral("no payment method %1").arg(*method));
+    }
 
-    const SaleToBook sale{*method, member ? member->number : 0, client.UserNumber, client.Pos};
+    // A card at its limit pays no further ORDER, even one of 0.00.
+    const SaleToBook sale{*method, member ? member->number : 0, client.UserNumber, client.Pos, true};
     Transaction tx(data.database());
     // The table's texts for the tickets are read before the payment (a guest table paid goes).
     QString tableText, tableName;

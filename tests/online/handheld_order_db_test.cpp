@@ -9,6 +9,7 @@
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
+#include "ledger/ledger_hooks.h"
 #include "ledger/table_orders.h"
 #include "online/handheld_order.h"
 #include "pos/restaurant_tables.h"
@@ -192,9 +193,12 @@ TEST_P(HandheldOrderTest, SalesAreBookedAtTheirPricesOrRefusedWithNothingKept) {
         {"the card carries down to minus MaxCredit", "2 35.00 4021 0", "1;40;2;35.00", "10", kPos, "ORDERACCEPTED", "35.00", "17.50", 2, kMember, "0.00", "-25.00"},
         {"a cent more is refused", "2 35.01 4021 0", "1;41;1;35.01", "10", kPos, "NOMONEY", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"a card at its limit pays nothing more", "2 5.00 4021 0", "1;12;1;2.50", "-25", kPos, "NOMONEY", nullptr, nullptr, 0, 0, "0.00", "-25.00"},
+        {"a card at its limit pays not even 0.00", "2 0.00 4021 0", "1;30;1;0.00", "-25", kPos, "NOMONEY", nullptr, nullptr, 0, 0, "0.00", "-25.00"},
+        {"a cent above its limit it pays 0.00", "2 0.00 4021 0", "1;30;1;0.00", "-24.99", kPos, "ORDERACCEPTED", "0.00", "0.00", 2, kMember, "0.00", "-24.99"},
         {"another method moves neither till nor card", "5 10.00 0 0", "1;12;1;2.50", "10", kPos, "ORDERACCEPTED", "2.50", "2.50", 5, 0, "0.00", "10.00"},
         {"a direct debit nobody would collect", "3 10.00 4021 0", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"the basket, paid later", "777 10.00 4021 0", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
+        {"a payment method the club does not have", "99 10.00 0 0", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"an order of nothing is taken, nothing booked", "1 0 0 0", "0", "10", kPos, "ORDERACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"a count that is no number orders nothing", "1 0 0 0", "x;12;1;2.50", "10", kPos, "ORDERACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"no member has the identification", "1 10.00 999 0", "1;12;2;5.00", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
@@ -204,6 +208,9 @@ TEST_P(HandheldOrderTest, SalesAreBookedAtTheirPricesOrRefusedWithNothingKept) {
         {"a list shorter than its count", "1 10.00 0 0", "2;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"an amount that is no whole number", "1 10.00 0 0", "1;12;1.5;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"a payment method that is no number", "x 10.00 0 0", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
+        {"a table that is no number", "1 10.00 0 x", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
+        {"an identification that is no number sells to a guest", "1 10.00 ab 0", "1;12;1;2.50", "10", kPos, "ORDERACCEPTED", "2.50", "2.50", 1, 0, "2.50", "10.00"},
+        {"nor pays a club card", "2 10.00 ab 0", "1;12;1;2.50", "10", kPos, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
         {"a point of sale without open session", "1 10.00 0 0", "1;12;1;2.50", "10", 5, "ORDERNOTACCEPTED", nullptr, nullptr, 0, 0, "0.00", "10.00"},
     };
     for (const Case& c : cases) {
@@ -308,6 +315,19 @@ TEST_P(HandheldOrderTest, TheBillAndTheBarsTicketsPrintAfterTheAnswer) {
     EXPECT_TRUE(ctx.sink->jobs().empty());
 }
 
+// A point of sale that identifies members on its handhelds still has ORDER's card claimed
+// within its credit: the table commands' check before is no claim.
+TEST_P(HandheldOrderTest, TheCardIsClaimedWhereThePointOfSaleIdentifiesMembers) {
+    if (!data_) return;
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name, MemberIDForPDA) VALUES (?, 'Club', ?)", {kPos, true});
+    HandheldTestContext ctx(*data_);
+    EXPECT_EQ(ctx.execute(client_, order("2 35.01 4021 0", "1;41;1;35.01")), "NOMONEY");
+    EXPECT_EQ(card(), m("10.00"));
+    EXPECT_EQ(orders(), 0);
+    EXPECT_EQ(ctx.execute(client_, order("2 35.00 4021 0", "1;40;2;35.00")), "ORDERACCEPTED");
+    EXPECT_EQ(card(), m("-25.00"));
+}
+
 TEST_P(HandheldOrderTest, StockNeverGoesBelowZero) {
     if (!data_) return;
     execSql(d(), "UPDATE Products SET Stock = 1 WHERE ID = ?", {kCola});
@@ -343,6 +363,25 @@ TEST_P(HandheldOrderTest, ATablesLinesArePaidOnlyWhileOpenOnIt) {
     // Part of the table: the cola as the table charged it; the soup stays on the bill.
     EXPECT_EQ(ctx.execute(client_, order(("1 10.00 0 " + onTable).constData(), "1;12;2;5.00")), "ORDERACCEPTED");
     EXPECT_EQ(money("SELECT MAX(AmountInclVAT) FROM Orders"), m("4.00"));
+    // The line and the payment as the table charged it, split at its 6 %.
+    {
+        QSqlQuery l = execSql(d(), "SELECT Amount, Price, PriceInclVAT, PriceExclVAT, VAT FROM OrdersList");
+        ASSERT_TRUE(l.next());
+        EXPECT_EQ(l.value(0).toDouble(), 2);
+        EXPECT_EQ(Money::fromVariant(l.value(1)), m("2.00"));
+        EXPECT_EQ(Money::fromVariant(l.value(2)), m("4.00"));
+        EXPECT_EQ(Money::fromVariant(l.value(3)), m("3.77"));
+        EXPECT_EQ(Money::fromVariant(l.value(4)), m("0.23"));
+        EXPECT_FALSE(l.next());
+        QSqlQuery p = execSql(d(), "SELECT AmountInclVat, AmountVat, AmountExclVat, PaymentMethod, PaymentStatus FROM BookedPayments");
+        ASSERT_TRUE(p.next());
+        EXPECT_EQ(Money::fromVariant(p.value(0)), m("4.00"));
+        EXPECT_EQ(Money::fromVariant(p.value(1)), m("0.23"));
+        EXPECT_EQ(Money::fromVariant(p.value(2)), m("3.77"));
+        EXPECT_EQ(p.value(3).toInt(), pmCash);
+        EXPECT_EQ(p.value(4).toInt(), psCLOSED);
+        EXPECT_EQ(money("SELECT AmountVAT FROM Orders"), m("0.23"));
+    }
     EXPECT_EQ(registered(), m("4.00"));
     EXPECT_EQ(stock(kCola), 3);
     EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = ?", {table_}), m("1.50"));
@@ -371,6 +410,10 @@ TEST_P(HandheldOrderTest, AGuestTablePaidWholeGoes) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {guest}), 0);
     EXPECT_EQ(card(), m("4.50"));
     EXPECT_EQ(count("SELECT PersNo FROM Orders"), kMember);
+    EXPECT_EQ(count("SELECT PaymentMethod FROM Orders"), pmCLUBCARD);
+    EXPECT_EQ(money("SELECT CCBefore FROM BookedPayments"), m("10.00"));
+    EXPECT_EQ(money("SELECT CCAfter FROM BookedPayments"), m("4.50"));
+    EXPECT_EQ(registered(), Money());
 }
 
 TEST_P(HandheldOrderTest, AConnectionLostBeforeTheCommitChangesNothing) {
@@ -386,6 +429,23 @@ TEST_P(HandheldOrderTest, AConnectionLostBeforeTheCommitChangesNothing) {
     EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = ?", {table_}), m("5.00"));
     EXPECT_TRUE(ctx.wire.isEmpty());
     EXPECT_TRUE(ctx.pendingJobs.empty());
+}
+
+// A failure half-way (the stock's write refused after the card and the table's lines were
+// claimed) keeps nothing: no answer, the card, the till, the table and its bill as they were.
+TEST_P(HandheldOrderTest, AFailureHalfWayKeepsNothing) {
+    if (!data_) return;
+    line(table_, kSoup, 1, "1.50", "1.50");
+    line(table_, kCola, 2, "5.00", "2.50");
+    data_->hooks().get<LedgerHooks>().takeSoldStock = [](TData&, int, int) -> bool { throw DbError(QStringLiteral("disk full")); };
+    const Books before = books();
+    HandheldTestContext ctx(*data_);
+    EXPECT_EQ(ctx.execute(client_, order(("2 10.00 4021 " + QByteArray::number(table_)).constData(), "2;7;1;1.50;12;2;5.00")), "");
+    EXPECT_EQ(books(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {table_}), 2);
+    EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = ?", {table_}), m("6.50"));
+    EXPECT_TRUE(ctx.wire.isEmpty());
+    EXPECT_TRUE(ctx.sink->jobs().empty());
 }
 
 TEST_P(HandheldOrderTest, TheClubCardPaysAMembersLinesWithinItsCredit) {
