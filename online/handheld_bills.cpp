@@ -12,6 +12,7 @@
 #include "pos/restaurant_tickets.h"
 
 #include <QDate>
+#include <cstdlib>
 
 namespace vd::online {
 
@@ -75,6 +76,7 @@ std::optional<std::vector<HandheldBillLine>> ParseHandheldBillLines(const QStrin
         const std::optional<int> quantity = HandheldInt(token(at + 1));
         const std::optional<Money> amount = HandheldMoney(token(at + 2));
         if (!quantity || !amount) return std::nullopt;
+        if (std::abs(*quantity) > kHandheldMaxBillQuantity || std::abs(amount->raw()) > kHandheldMaxBillAmount.raw()) return std::nullopt;
         lines.push_back({HandheldInt(token(at)).value_or(-1), *quantity, *amount});
     }
     return lines;

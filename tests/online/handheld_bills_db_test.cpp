@@ -80,6 +80,7 @@ TEST_P(HandheldBillsTest, CalculateDiscountAnswersEachLineOrNothing) {
          {}},
         {"a price that is no number", "CALCULATEDISCOUNT 0 0 0 0 \x02" "1;12;2;abc", {}},
         {"fewer lines than the count", "CALCULATEDISCOUNT 0 0 0 0 \x02" "3;12;2;2.50;7;1;1.00", {}},
+        {"a line beyond any sale, whose amount would wrap", "CALCULATEDISCOUNT 0 0 0 0 \x02" "1;12;10000;999999999999", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
