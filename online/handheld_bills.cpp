@@ -146,7 +146,7 @@ void ClearHandheldRequestOrders(TData& data) {
 QString HandheldPrint(HandheldContext& context, HandheldClient& client, const QStringList& fields) {
     context.log(QStringLiteral("ticket request received from ") + client.RemoteAddress);
     const std::optional<std::vector<HandheldBillLine>> lines = ParseHandheldBillLines(field(fields, 2));
-    if (!lines) throw HandheldFieldError("PRINT: a line of the list is no number");
+    if (!lines) throw HandheldFieldError("PRINT: a line of the list is no number or beyond the largest a line takes");
     if (lines->empty()) return QStringLiteral("PRINTACCEPTED");
 
     TData& data = context.data();
@@ -172,8 +172,8 @@ QString HandheldPrint(HandheldContext& context, HandheldClient& client, const QS
 QString HandheldCalculateDiscount(HandheldContext& context, HandheldClient& client, const QStringList& fields) {
     context.log(QStringLiteral("recalculate received from ") + client.RemoteAddress);
     const std::optional<std::vector<HandheldBillLine>> lines = ParseHandheldBillLines(field(fields, 4));
-    // A list with a line that is no number gets no answer at all, never the part before it.
-    if (!lines) throw HandheldFieldError("CALCULATEDISCOUNT: a line of the list is no number");
+    // A list with a bad line gets no answer at all, never the part before it.
+    if (!lines) throw HandheldFieldError("CALCULATEDISCOUNT: a line of the list is no number or beyond the largest a line takes");
     if (lines->empty()) return QStringLiteral("0");
     const std::optional<HandheldMember> member = memberOf(context.data(), field(fields, 2));
     QString reply = QString::number(lines->size()) + QLatin1Char(';');
