@@ -10,6 +10,8 @@
 #include "tests/support/handheld_test_context.h"
 #include "tests/support/test_db.h"
 
+#include <QThread>
+
 using namespace vd;
 using namespace vd::online;
 using namespace vd::test;
@@ -158,6 +160,39 @@ TEST_P(HandheldBillsTest, PrintWritesAProvisionalOrderAndAcceptsBeforeTheBill) {
     ClearHandheldRequestOrders(*data_);
     EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OTemp").toInt(), 0);
     EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OListTemp").toInt(), 0);
+}
+
+// Runs `work` on a thread of its own, as the server and its print worker do, and gives back that
+// thread's connections (the club's and the scratch one) before it ends.
+void onOwnThread(TData& data, const std::function<void()>& work) {
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        work();
+        data.releaseThreadConnection();
+        const QString name = data.scratchForThread(QStringLiteral("handheld")).connectionName();
+        forgetStatements(name);
+        { QSqlDatabase db = QSqlDatabase::database(name, false); db.close(); }
+        QSqlDatabase::removeDatabase(name);
+    }));
+    thread->start();
+    thread->wait();
+}
+
+// The server writes the provisional order on its thread and the print worker, on another with
+// connections of its own, finds it committed and bills exactly its lines.
+TEST_P(HandheldBillsTest, PrintIsBilledByAPrintWorkerOfItsOwn) {
+    if (!data_) return;
+    ctx_->runJobsAtOnce = false;
+    onOwnThread(*data_, [&] { ctx_->execute(client_, "PRINT 0 Terrace \x02" "2;12;2;5.00;7;1;1.50"); });
+    EXPECT_EQ(wireOf(*ctx_), QStringList{"PRINTACCEPTED|"});
+    ASSERT_EQ(ctx_->pendingJobs.size(), 1u);
+    onOwnThread(*data_, [&] { ctx_->runJobs(); });
+    const QList<QByteArray> bills = ctx_->sink->jobsOf(HandheldPrinterKind::Ticket);
+    ASSERT_EQ(bills.size(), 1);
+    const QString bill = QString::fromLatin1(bills[0]);
+    EXPECT_TRUE(bill.contains("Soup"));
+    EXPECT_TRUE(bill.contains("Water"));
+    EXPECT_TRUE(bill.contains("6.50"));
+    EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OListTemp").toInt(), 2);
 }
 
 // The lines are priced as the table lines are: a guest from the catalogue (an open price or an
