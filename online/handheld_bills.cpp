@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace vd::online {
 
@@ -54,6 +55,12 @@ BillProduct readProduct(const TData& data, int id) {
     const Money price = Money::fromVariant(q.value(3));
     if (!q.value(3).isNull() && price != kOpenPriceMarker && !q.value(4).toBool()) p.price = price;
     return p;
+}
+
+// A print job whose ticket did not come out fails, so the print worker logs it: the handheld was
+// told its request was accepted before anything printed.
+void mustHavePrinted(bool printed, const QString& what, const QString& why = QStringLiteral("no printer took it")) {
+    if (!printed) throw std::runtime_error((what + QStringLiteral(" was not printed: ") + why).toStdString());
 }
 
 // A number of a list reply in its shortest form ("12.5", "3"), the workstation's separator.
@@ -164,7 +171,8 @@ QString HandheldPrint(HandheldContext& context, HandheldClient& client, const QS
     const QString tableText = field(fields, 1);
     const int waiter = client.UserNumber;
     context.afterReply([settings = s, printers = context.printers(), orderNo, waiter, tableText](TData& d) {
-        if (printers) PrintHandheldRequestBill(d, settings, *printers, orderNo, waiter, tableText);
+        mustHavePrinted(printers && PrintHandheldRequestBill(d, settings, *printers, orderNo, waiter, tableText),
+                        QStringLiteral("the bill of ticket request %1").arg(orderNo));
     });
     return {};
 }
@@ -193,7 +201,8 @@ QString HandheldServe(HandheldContext& context, HandheldClient& client, const QS
     const int tableId = intOr(fields, 0, 0);
     const int waiter = client.UserNumber;
     context.afterReply([settings = s, printers = context.printers(), tableId, kind, waiter](TData& d) {
-        if (printers) PrintHandheldNextCourse(d, settings, *printers, tableId, kind, waiter);
+        mustHavePrinted(printers && PrintHandheldNextCourse(d, settings, *printers, tableId, kind, waiter),
+                        QStringLiteral("the next-course ticket of table %1").arg(tableId));
     });
     return {};
 }
@@ -214,7 +223,9 @@ QString HandheldReprintTicket(HandheldContext& context, HandheldClient& client, 
     bill.userNumber = client.UserNumber;
     bill.paymentMethod = q.value(1).toInt();
     context.afterReply([settings = context.settings(), printers = context.printers(), bill](TData& d) {
-        if (printers) PrintHandheldOrderBill(d, settings, *printers, bill);
+        mustHavePrinted(printers && PrintHandheldOrderBill(d, settings, *printers, bill),
+                        QStringLiteral("the reprinted bill of order %1").arg(bill.orderNo),
+                        QStringLiteral("it has no lines, or no printer took it"));
     });
     return {};
 }

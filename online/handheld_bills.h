@@ -2,7 +2,9 @@
 // The handheld bill and ticket commands: provisional bills (PRINT), the recalculation of a list at
 // member prices (CALCULATEDISCOUNT), serving the next course, reprinting a bill, the day's orders,
 // an order's lines and the payment methods. Each handler takes the fields the command table
-// (online/handheld_commands.cpp) lists; printing runs after the reply on the print worker.
+// (online/handheld_commands.cpp) lists; printing runs after the reply on the print worker, and a
+// bill or ticket that did not come out fails its print job (std::runtime_error), which the
+// server logs.
 #include "core/base/money.h"
 #include "online/handheld_protocol.h"
 

@@ -195,6 +195,38 @@ TEST_P(HandheldBillsTest, PrintIsBilledByAPrintWorkerOfItsOwn) {
     EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OListTemp").toInt(), 2);
 }
 
+// The acceptance went out before printing, so a bill or ticket that does not come out fails its
+// print job, for the server's log to say so; nothing else is undone.
+TEST_P(HandheldBillsTest, AJobWhosePrinterTakesNothingFails) {
+    if (!data_) return;
+    execSql(d(), "INSERT INTO Orders (OrderNo, SaleDate, AmountInclVAT, POS, PaymentMethod) VALUES (31, ?, 5.00, 2, 1)",
+            {QDate::currentDate()});
+    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductsNo, ProductName, Amount, PriceInclVAT, PriceExclVAT, VAT, VATproc, "
+                 "Price) VALUES (31, 12, 'Soup', 2, 5.00, 4.13, 0.87, 21, 2.50)");
+    ctx_->runJobsAtOnce = false;
+    struct Case {
+        const char* request;
+        const char* accepted;
+    };
+    for (const Case c : {Case{"PRINT 0 T \x02" "1;12;2;5.00", "PRINTACCEPTED|"}, Case{"SERVE 1 2", "SERVEACCEPTED|"},
+                         Case{"REPRINTTICKET 31", "TICKETREPRINTED|"}}) {
+        SCOPED_TRACE(c.request);
+        for (const bool refusing : {true, false}) {
+            ctx_->sink->setRefusing(refusing);
+            EXPECT_EQ(run(c.request), QStringList{c.accepted});
+            ASSERT_EQ(ctx_->pendingJobs.size(), 1u);
+            if (refusing) {
+                EXPECT_THROW(ctx_->runJobs(), std::runtime_error);
+                EXPECT_TRUE(ctx_->sink->jobs().empty());
+            } else {
+                EXPECT_NO_THROW(ctx_->runJobs());
+                EXPECT_EQ(ctx_->sink->jobs().size(), 1u);
+            }
+        }
+    }
+    EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OTemp").toInt(), 2);
+}
+
 // The lines are priced as the table lines are: a guest from the catalogue (an open price or an
 // unknown product keeps the amount sent), a member at his member price; no cash session: day 0.
 TEST_P(HandheldBillsTest, PrintPricesFromTheCatalogueAndAtMemberPrices) {
