@@ -12,6 +12,8 @@
 #include "pos/restaurant_tickets.h"
 
 #include <QDate>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace vd::online {
 
@@ -55,6 +57,12 @@ BillProduct readProduct(const TData& data, int id) {
     return p;
 }
 
+// A print job whose ticket did not come out fails, so the print worker logs it: the handheld was
+// told its request was accepted before anything printed.
+void mustHavePrinted(bool printed, const QString& what, const QString& why = QStringLiteral("no printer took it")) {
+    if (!printed) throw std::runtime_error((what + QStringLiteral(" was not printed: ") + why).toStdString());
+}
+
 // A number of a list reply in its shortest form ("12.5", "3"), the workstation's separator.
 QString listNumber(double value) { return formatDecimalNumber(value); }
 
@@ -75,6 +83,7 @@ std::optional<std::vector<HandheldBillLine>> ParseHandheldBillLines(const QStrin
         const std::optional<int> quantity = HandheldInt(token(at + 1));
         const std::optional<Money> amount = HandheldMoney(token(at + 2));
         if (!quantity || !amount) return std::nullopt;
+        if (std::abs(*quantity) > kHandheldMaxBillQuantity || std::abs(amount->raw()) > kHandheldMaxBillAmount.raw()) return std::nullopt;
         lines.push_back({HandheldInt(token(at)).value_or(-1), *quantity, *amount});
     }
     return lines;
@@ -144,7 +153,7 @@ void ClearHandheldRequestOrders(TData& data) {
 QString HandheldPrint(HandheldContext& context, HandheldClient& client, const QStringList& fields) {
     context.log(QStringLiteral("ticket request received from ") + client.RemoteAddress);
     const std::optional<std::vector<HandheldBillLine>> lines = ParseHandheldBillLines(field(fields, 2));
-    if (!lines) throw HandheldFieldError("PRINT: a line of the list is no number");
+    if (!lines) throw HandheldFieldError("PRINT: a line of the list is no number or beyond the largest a line takes");
     if (lines->empty()) return QStringLiteral("PRINTACCEPTED");
 
     TData& data = context.data();
@@ -162,7 +171,8 @@ QString HandheldPrint(HandheldContext& context, HandheldClient& client, const QS
     const QString tableText = field(fields, 1);
     const int waiter = client.UserNumber;
     context.afterReply([settings = s, printers = context.printers(), orderNo, waiter, tableText](TData& d) {
-        if (printers) PrintHandheldRequestBill(d, settings, *printers, orderNo, waiter, tableText);
+        mustHavePrinted(printers && PrintHandheldRequestBill(d, settings, *printers, orderNo, waiter, tableText),
+                        QStringLiteral("the bill of ticket request %1").arg(orderNo));
     });
     return {};
 }
@@ -170,8 +180,8 @@ QString HandheldPrint(HandheldContext& context, HandheldClient& client, const QS
 QString HandheldCalculateDiscount(HandheldContext& context, HandheldClient& client, const QStringList& fields) {
     context.log(QStringLiteral("recalculate received from ") + client.RemoteAddress);
     const std::optional<std::vector<HandheldBillLine>> lines = ParseHandheldBillLines(field(fields, 4));
-    // A list with a line that is no number gets no answer at all, never the part before it.
-    if (!lines) throw HandheldFieldError("CALCULATEDISCOUNT: a line of the list is no number");
+    // A list with a bad line gets no answer at all, never the part before it.
+    if (!lines) throw HandheldFieldError("CALCULATEDISCOUNT: a line of the list is no number or beyond the largest a line takes");
     if (lines->empty()) return QStringLiteral("0");
     const std::optional<HandheldMember> member = memberOf(context.data(), field(fields, 2));
     QString reply = QString::number(lines->size()) + QLatin1Char(';');
@@ -191,7 +201,8 @@ QString HandheldServe(HandheldContext& context, HandheldClient& client, const QS
     const int tableId = intOr(fields, 0, 0);
     const int waiter = client.UserNumber;
     context.afterReply([settings = s, printers = context.printers(), tableId, kind, waiter](TData& d) {
-        if (printers) PrintHandheldNextCourse(d, settings, *printers, tableId, kind, waiter);
+        mustHavePrinted(printers && PrintHandheldNextCourse(d, settings, *printers, tableId, kind, waiter),
+                        QStringLiteral("the next-course ticket of table %1").arg(tableId));
     });
     return {};
 }
@@ -212,7 +223,9 @@ QString HandheldReprintTicket(HandheldContext& context, HandheldClient& client, 
     bill.userNumber = client.UserNumber;
     bill.paymentMethod = q.value(1).toInt();
     context.afterReply([settings = context.settings(), printers = context.printers(), bill](TData& d) {
-        if (printers) PrintHandheldOrderBill(d, settings, *printers, bill);
+        mustHavePrinted(printers && PrintHandheldOrderBill(d, settings, *printers, bill),
+                        QStringLiteral("the reprinted bill of order %1").arg(bill.orderNo),
+                        QStringLiteral("it has no lines, or no printer took it"));
     });
     return {};
 }

@@ -2,7 +2,9 @@
 // The handheld bill and ticket commands: provisional bills (PRINT), the recalculation of a list at
 // member prices (CALCULATEDISCOUNT), serving the next course, reprinting a bill, the day's orders,
 // an order's lines and the payment methods. Each handler takes the fields the command table
-// (online/handheld_commands.cpp) lists; printing runs after the reply on the print worker.
+// (online/handheld_commands.cpp) lists; printing runs after the reply on the print worker, and a
+// bill or ticket that did not come out fails its print job (std::runtime_error), which the
+// server logs.
 #include "core/base/money.h"
 #include "online/handheld_protocol.h"
 
@@ -18,10 +20,17 @@ struct HandheldBillLine {
     int quantity = 0;
     Money amount;         // PRINT: the whole line incl. VAT; CALCULATEDISCOUNT: one unit
 };
+// The largest quantity and amount of a line, either way: far beyond what a bar sells in one
+// line, and low enough that a quantity times any price, and the sum of the longest list, stay
+// within Money's fixed-point range instead of coming back as a wrapped, meaningless amount.
+inline constexpr int kHandheldMaxBillQuantity = 99'999;
+inline constexpr Money kHandheldMaxBillAmount = Money::fromUnits(99'999'999);
+
 // The line list "N;id;qty;amount;..." (fields split at ';', the count first): a count that is no
 // whole number, or below 1, gives no lines; then exactly N lines. Refused (nothing) when one of
 // them has a quantity that is no whole number or an amount that is no decimal, which is also what
-// a list shorter than its count gives; fields after the N-th line are not read.
+// a list shorter than its count gives, or a quantity or an amount beyond the largest above;
+// fields after the N-th line are not read.
 std::optional<std::vector<HandheldBillLine>> ParseHandheldBillLines(const QString& list);
 
 // The provisional order of a ticket request: its lines priced, for a guest from the catalogue

@@ -5,8 +5,10 @@
 // table and of an order on the bar printer, and the next-course ticket of SERVE. Each is built
 // from the stored rows as a layout by the register's ticket builders and sent as ESC/POS through
 // the printer of the server (the device the settings name). They run after the
-// command's transaction has committed (the server's print worker, with its own connection); a
-// table line is marked printed only when the printer took the ticket that carries it.
+// command's transaction has committed (the server's print worker, with its own connection). A
+// table line is claimed (its mark set by rows affected) before its ticket prints, so no other
+// desk or handheld sends it too, and given back when the printer did not take the ticket; only a
+// program that ends while the printer has the job leaves a line marked that never came out.
 #include "core/base/money.h"
 #include "core/letters/ticket_layout.h"
 #include "online/handheld_protocol.h"
@@ -54,14 +56,14 @@ bool PrintHandheldRequestBill(TData& data, const WorkstationSettings& settings, 
 // The kitchen ticket of table `tableId`: its dishes not yet on a kitchen ticket, in the order they
 // were added, a course header (captions 1106 to 1110) wherever the course changes, the member
 // block when `hasMember` (the member of IDMethod `memberIdent`). Nothing with KitchenPrinter -1 or
-// no dish to print; the lines printed get Printed once the printer took the ticket. The count of
-// lines printed.
+// no dish to print; the lines it carries are claimed (Printed) before it prints and given back
+// when the printer did not take it. The count of lines printed.
 int PrintHandheldKitchenTicket(TData& data, const WorkstationSettings& settings, const HandheldPrinters& printers,
                                int tableId, const QString& waiter, const QString& tableText, bool hasMember = false,
                                int memberIdent = 0, const QDateTime& now = {});
 // The table-order ticket of table `tableId`: its lines not yet on one (with NotKitchenOrder only
-// the ones that are no dish). Nothing with TablePrinter -1; the lines printed get Printed1 once
-// the printer took it. The count of lines printed.
+// the ones that are no dish). Nothing with TablePrinter -1; its lines are claimed (Printed1)
+// before it prints and given back when the printer did not take it. The count of lines printed.
 int PrintHandheldTableTicket(TData& data, const WorkstationSettings& settings, const HandheldPrinters& printers,
                              int tableId, const QString& waiter, const QString& tableText, const QDateTime& now = {});
 // The table-order ticket of booked order `orderNo` (every line, with NotKitchenOrder the ones

@@ -17,12 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!lines) {
-        // Refused: some line among the first N has a quantity or an amount that is no number.
+        // Refused: some line among the first N has a quantity or an amount that is no number, or
+        // one beyond the largest a line takes.
         bool bad = false;
         for (int i = 0; i < *count && !bad; ++i) {
             const int at = 2 + i * 3;
-            bad = !HandheldInt(GetToken(QLatin1Char(';'), list, at + 1)) ||
-                  !HandheldMoney(GetToken(QLatin1Char(';'), list, at + 2));
+            const std::optional<int> quantity = HandheldInt(GetToken(QLatin1Char(';'), list, at + 1));
+            const std::optional<Money> amount = HandheldMoney(GetToken(QLatin1Char(';'), list, at + 2));
+            bad = !quantity || !amount || *quantity > kHandheldMaxBillQuantity || *quantity < -kHandheldMaxBillQuantity ||
+                  kHandheldMaxBillAmount < *amount || *amount < -kHandheldMaxBillAmount;
         }
         FUZZ_CHECK(bad);
         return 0;

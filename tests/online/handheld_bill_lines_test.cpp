@@ -42,6 +42,13 @@ TEST(HandheldBillLines, ReadsExactlyTheCountOrRefuses) {
         {"1;12;2;abc", "refused"},
         {"3;12;2;2.50", "refused"},                           // fewer lines than the count
         {"2147483647;1;1;1", "refused"},
+        // Beyond any line a bar sells: times a price or summed, they would leave Money's range.
+        {"1;12;99999;99999999", "12x99999@99999999.0000"},
+        {"1;12;-99999;-99999999", "12x-99999@-99999999.0000"},
+        {"1;12;100000;2.50", "refused"},
+        {"1;12;-100000;2.50", "refused"},
+        {"1;12;1;99999999.01", "refused"},
+        {"1;12;10000;999999999999", "refused"},
     };
     for (const Case& c : cases) EXPECT_EQ(read(c.list), c.lines) << c.list;
 }

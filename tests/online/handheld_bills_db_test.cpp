@@ -10,6 +10,8 @@
 #include "tests/support/handheld_test_context.h"
 #include "tests/support/test_db.h"
 
+#include <QThread>
+
 using namespace vd;
 using namespace vd::online;
 using namespace vd::test;
@@ -80,6 +82,7 @@ TEST_P(HandheldBillsTest, CalculateDiscountAnswersEachLineOrNothing) {
          {}},
         {"a price that is no number", "CALCULATEDISCOUNT 0 0 0 0 \x02" "1;12;2;abc", {}},
         {"fewer lines than the count", "CALCULATEDISCOUNT 0 0 0 0 \x02" "3;12;2;2.50;7;1;1.00", {}},
+        {"a line beyond any sale, whose amount would wrap", "CALCULATEDISCOUNT 0 0 0 0 \x02" "1;12;10000;999999999999", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,6 +160,71 @@ TEST_P(HandheldBillsTest, PrintWritesAProvisionalOrderAndAcceptsBeforeTheBill) {
     ClearHandheldRequestOrders(*data_);
     EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OTemp").toInt(), 0);
     EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OListTemp").toInt(), 0);
+}
+
+// Runs `work` on a thread of its own, as the server and its print worker do, and gives back that
+// thread's connections (the club's and the scratch one) before it ends.
+void onOwnThread(TData& data, const std::function<void()>& work) {
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        work();
+        data.releaseThreadConnection();
+        const QString name = data.scratchForThread(QStringLiteral("handheld")).connectionName();
+        forgetStatements(name);
+        { QSqlDatabase db = QSqlDatabase::database(name, false); db.close(); }
+        QSqlDatabase::removeDatabase(name);
+    }));
+    thread->start();
+    thread->wait();
+}
+
+// The server writes the provisional order on its thread and the print worker, on another with
+// connections of its own, finds it committed and bills exactly its lines.
+TEST_P(HandheldBillsTest, PrintIsBilledByAPrintWorkerOfItsOwn) {
+    if (!data_) return;
+    ctx_->runJobsAtOnce = false;
+    onOwnThread(*data_, [&] { ctx_->execute(client_, "PRINT 0 Terrace \x02" "2;12;2;5.00;7;1;1.50"); });
+    EXPECT_EQ(wireOf(*ctx_), QStringList{"PRINTACCEPTED|"});
+    ASSERT_EQ(ctx_->pendingJobs.size(), 1u);
+    onOwnThread(*data_, [&] { ctx_->runJobs(); });
+    const QList<QByteArray> bills = ctx_->sink->jobsOf(HandheldPrinterKind::Ticket);
+    ASSERT_EQ(bills.size(), 1);
+    const QString bill = QString::fromLatin1(bills[0]);
+    EXPECT_TRUE(bill.contains("Soup"));
+    EXPECT_TRUE(bill.contains("Water"));
+    EXPECT_TRUE(bill.contains("6.50"));
+    EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OListTemp").toInt(), 2);
+}
+
+// The acceptance went out before printing, so a bill or ticket that does not come out fails its
+// print job, for the server's log to say so; nothing else is undone.
+TEST_P(HandheldBillsTest, AJobWhosePrinterTakesNothingFails) {
+    if (!data_) return;
+    execSql(d(), "INSERT INTO Orders (OrderNo, SaleDate, AmountInclVAT, POS, PaymentMethod) VALUES (31, ?, 5.00, 2, 1)",
+            {QDate::currentDate()});
+    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductsNo, ProductName, Amount, PriceInclVAT, PriceExclVAT, VAT, VATproc, "
+                 "Price) VALUES (31, 12, 'Soup', 2, 5.00, 4.13, 0.87, 21, 2.50)");
+    ctx_->runJobsAtOnce = false;
+    struct Case {
+        const char* request;
+        const char* accepted;
+    };
+    for (const Case c : {Case{"PRINT 0 T \x02" "1;12;2;5.00", "PRINTACCEPTED|"}, Case{"SERVE 1 2", "SERVEACCEPTED|"},
+                         Case{"REPRINTTICKET 31", "TICKETREPRINTED|"}}) {
+        SCOPED_TRACE(c.request);
+        for (const bool refusing : {true, false}) {
+            ctx_->sink->setRefusing(refusing);
+            EXPECT_EQ(run(c.request), QStringList{c.accepted});
+            ASSERT_EQ(ctx_->pendingJobs.size(), 1u);
+            if (refusing) {
+                EXPECT_THROW(ctx_->runJobs(), std::runtime_error);
+                EXPECT_TRUE(ctx_->sink->jobs().empty());
+            } else {
+                EXPECT_NO_THROW(ctx_->runJobs());
+                EXPECT_EQ(ctx_->sink->jobs().size(), 1u);
+            }
+        }
+    }
+    EXPECT_EQ(scalar(scratch(), "SELECT COUNT(*) FROM OTemp").toInt(), 2);
 }
 
 // The lines are priced as the table lines are: a guest from the catalogue (an open price or an
