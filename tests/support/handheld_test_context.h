@@ -78,7 +78,7 @@ private:
 class HandheldTestContext : public online::HandheldContext {
 public:
     explicit HandheldTestContext(TData& data, const WorkstationSettings& settings = ws())
-        : data_(data), settings_(settings), sink(std::make_shared<RecordingHandheldPrinters>()) {}
+        : data_(data), settings_(settings) {}
 
     TData& data() override { return data_; }
     const WorkstationSettings& settings() const override { return settings_; }
@@ -134,7 +134,7 @@ public:
     bool runJobsAtOnce = true;
     bool open = true;            // false: the connection is gone (connectionOpen())
     bool closeRequested = false;  // closeAfterReply() was called
-    std::shared_ptr<RecordingHandheldPrinters> sink;
+    std::shared_ptr<RecordingHandheldPrinters> sink = std::make_shared<RecordingHandheldPrinters>();
     online::HandheldLoginGuard guard;
 
 private:
