@@ -125,7 +125,8 @@ public:
     virtual void send(const QByteArray& message) = 0;
     // Runs `printJob` on the print worker, with a data module connection of its own, after the
     // reply was sent and the command's transaction committed; jobs run in the order given. A
-    // command that fails drops its jobs. A job marks lines printed only once the printer took it.
+    // command that fails drops its jobs. A job claims the lines it prints (marks them, so that no
+    // other desk sends them too) and clears the marks again when the printer refuses the job.
     virtual void afterReply(PrintJob printJob) = 0;
     // A line of the server log (the date and time are added).
     virtual void log(const QString& text) = 0;
