@@ -432,11 +432,14 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
     }
     // The new lines are on the table before the old ones go, so a guest table that keeps lines
     // is not taken for paid and deleted on the way.
-    for (const auto& [lineId, units] : plan.lower)
-        if (!ReduceTableLineQuantity(data, lineId, units)) throw DbError(QStringLiteral("table line %1 could not be lowered").arg(lineId));
+    // Units struck off a line are logged as a deleted line is, so the deleted-lines list shows
+    // every dish a waiter took back.
     const std::optional<UserRecord> user = findUserByNumber(data, client.UserNumber);
+    const QString waiterName = user ? user->Name : client.UserName;
+    for (const auto& [lineId, units] : plan.lower)
+        if (!StrikeTableLineUnits(data, lineId, units, waiterName)) throw DbError(QStringLiteral("table line %1 could not be lowered").arg(lineId));
     for (const int lineId : plan.removed)
-        if (!DeleteTableLine(data, lineId, user ? user->Name : client.UserName)) throw DbError(QStringLiteral("table line %1 is gone").arg(lineId));
+        if (!DeleteTableLine(data, lineId, waiterName)) throw DbError(QStringLiteral("table line %1 is gone").arg(lineId));
     if (!commitWhileConnected(context, tx, "tableupdate")) return {};
 
     // What the handheld now holds of the table: the lines it kept and the ones it added.

@@ -431,6 +431,84 @@ TEST_P(HandheldTableLinesTest, TwoHandheldsAndADeskAddingToOneTableAtOnceLoseNoL
     EXPECT_EQ(opened(kTable), m("12.00") + m("4.00") * (2 * kRounds) + m("2.50") * kRounds);
 }
 
+TEST_P(HandheldTableLinesTest, UnitsStruckOffALineAreLoggedAndTheRestKeepsItsMarks) {
+    if (!data_) return;
+    HandheldTestContext ctx(*data_);
+    ctx.editSettings().PrintDishes = true;
+    ctx.editSettings().KitchenPrinter = 0;
+    HandheldClient client = waiter();
+    ctx.execute(client, "TABLEPLUS 7 0 \x02" "1;12;3;10.50");
+    const TableLine steaks = ReadTableLines(*data_, kTable).back();
+    ASSERT_TRUE(steaks.printed);
+    ctx.sink->clear();
+    readTable(*data_, client, kTable);
+    // Two of the three steaks taken back: the line keeps one, its mark and its moment; the two
+    // are in the deleted-lines log at their share of the line; the kitchen hears nothing.
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 7 \x02" "2;7;1;12.00;12;1;3.50"), "TABLEUPDATED");
+    const std::vector<TableLine> after = ReadTableLines(*data_, kTable);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].id, steaks.id);
+    EXPECT_EQ(after[1].amount, 1);
+    EXPECT_EQ(after[1].priceInclVat, m("3.50"));
+    EXPECT_TRUE(after[1].printed);
+    EXPECT_EQ(after[1].stamp, steaks.stamp);
+    EXPECT_EQ(opened(kTable), m("15.50"));
+    EXPECT_TRUE(ctx.sink->jobs().empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd WHERE ProductName = 'Steak' AND Amount = 2 AND Price = 7 AND WaiterName = 'Walter'"), 1);
+}
+
+TEST_P(HandheldTableLinesTest, UpdatesBesideAnotherHandheldAndADeskThatAddsAndPaysLoseAndChargeNothing) {
+    if (!data_) return;
+    constexpr int kRounds = 8;
+    QString failures[3];
+    std::atomic<int> updated{0}, paid{0}, refused{0};
+    runOnDesks(db(), 3, failures, [&](TData& data, int desk) {
+        for (int i = 0; i < kRounds; ++i) {
+            if (desk == 2) {
+                // The desk adds a cola, then pays the oldest line on the table.
+                TableHandOver h;
+                h.tableId = kTable;
+                h.waiterNo = 9;
+                h.waiterLevel = 3;
+                OrderLineInput cola;
+                cola.ProductsNo = 7;
+                cola.ProductName = QStringLiteral("Cola");
+                cola.PriceInclVAT = m("2.50");
+                cola.VATproc = 21;
+                h.lines = {cola};
+                MoveSaleLinesToTable(data, h);
+                const std::vector<TableLine> lines = ReadTableLines(data, kTable);
+                if (!lines.empty()) paid += ClaimTableLinesForPayment(data, kTable, {lines.front().id}).claimed;
+                continue;
+            }
+            HandheldTestContext ctx(data);
+            HandheldClient client = HandheldTestContext::loggedIn(QStringLiteral("w1"), kWaiter, 1);
+            if (desk == 0) {
+                ctx.execute(client, "TABLEPLUS 7 0 \x02" "2;12;1;3.50;40;1;0.50");
+                continue;
+            }
+            // The other handheld reads the table and sends it back with a mint more: either the
+            // mint is added and nothing else changes, or (a line it read was paid meanwhile)
+            // nothing at all.
+            const QString table = ctx.execute(client, "GETTABLE 7");
+            const int n = table.section(QLatin1Char(';'), 0, 0).toInt();
+            const QString list = QString::number(n + 1) + table.mid(table.indexOf(QLatin1Char(';'))) + QStringLiteral("62;1;0.01");
+            const QString reply = ctx.execute(client, ("TABLEUPDATE 7 \x02" + list).toLatin1());
+            if (reply == QLatin1String("TABLEUPDATED")) ++updated;
+            else if (reply.isEmpty()) ++refused;
+            else failures[desk] = QStringLiteral("unexpected reply ") + reply;
+        }
+    });
+    for (const QString& f : failures) EXPECT_EQ(f, "");
+    EXPECT_EQ(updated + refused, kRounds);
+    EXPECT_GT(updated, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {kTable}), 1 + 2 * kRounds + updated + kRounds - paid);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), 0);  // the handheld struck off nothing
+    const Money lines = RoundToCents(Money::fromVariant(scalar(d(), "SELECT SUM(PriceInclVAT) FROM TableList WHERE TableNo = ?", {kTable})));
+    EXPECT_EQ(opened(kTable).value_or(Money()), lines);
+}
+
 VELDESK_INSTANTIATE_ENGINES(HandheldTableLinesTest);
 
 }  // namespace
