@@ -119,13 +119,18 @@ TableUpdatePlan PlanTableUpdate(const std::vector<TableLine>& readLines, const s
     // lines (a clock's time, a booking) change only at the desk.
     for (size_t i = 0; i < sent.size(); ++i) {
         if (matched[i]) continue;
-        for (size_t r = 0; r < readLines.size() && !sent[i].openPrice; ++r) {
+        for (size_t r = 0; r < readLines.size(); ++r) {
             const TableLine& l = readLines[r];
             if (used[r] || l.pType != 0 || !sameOwner(l, sent[i]) || l.amount < 1 || std::abs(l.amount - std::round(l.amount)) > 1e-9)
                 continue;
+            const int had = int(std::lround(l.amount));
+            // An open price changes its quantity only at the unit typed before; another amount is
+            // a price typed anew, and the line goes and comes anew.
+            if (sent[i].openPrice && (sent[i].quantity == had ||
+                                      RoundToCents(l.priceInclVat.times(double(sent[i].quantity) / had)) != RoundToCents(sent[i].amount)))
+                continue;
             used[r] = matched[i] = true;
             plan.kept.push_back(l.id);
-            const int had = int(std::lround(l.amount));
             if (sent[i].quantity < had) {
                 plan.lower.emplace_back(l.id, had - sent[i].quantity);
             } else {

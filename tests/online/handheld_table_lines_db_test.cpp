@@ -398,6 +398,25 @@ TEST_P(HandheldTableLinesTest, AtAClubPointOfSaleEachMemberPaysOnlyHisNewLines) 
     EXPECT_EQ(card(32), m("15.00"));
 }
 
+TEST_P(HandheldTableLinesTest, MoreUnitsOfAPaidOpenPriceLineChargeTheCardOnlyForTheUnitsAdded) {
+    if (!data_) return;
+    HandheldTestContext ctx(*data_);
+    HandheldClient client = waiter(2);
+    ctx.execute(client, "TABLEPLUS 8 4402 \x02" "1;50;1;4.20");
+    ASSERT_EQ(card(32), m("45.80"));
+    const TableLine first = ReadTableLines(*data_, kClubTable).front();
+    readTable(*data_, client, kClubTable);
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 8 \x02" "1;50;3;12.60;4402"), "TABLEUPDATED");
+    EXPECT_EQ(card(32), m("37.40"));  // the two added, 8.40; the one paid before not again
+    const std::vector<TableLine> lines = ReadTableLines(*data_, kClubTable);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].id, first.id);
+    EXPECT_EQ(lines[1].amount, 2);
+    EXPECT_EQ(lines[1].priceInclVat, m("8.40"));
+    EXPECT_EQ(lines[1].clientId, 4402);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), 0);
+}
+
 TEST_P(HandheldTableLinesTest, TwoHandheldsAndADeskAddingToOneTableAtOnceLoseNoLine) {
     if (!data_) return;
     constexpr int kRounds = 8;
