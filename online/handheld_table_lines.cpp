@@ -333,7 +333,7 @@ QString HandheldTablePlus(HandheldContext& context, HandheldClient& client, cons
     context.send(QByteArray(kTableUpdated));
     // The handheld knows the lines it sent: a later update of the table it read lists them.
     if (client.lastReadTable.tableId == tableId)
-        for (const TableLine& l : ReadTableLinesById(data, ids)) client.lastReadTable.lines.push_back({l.id, l.stamp});
+        for (const TableLine& l : ReadTableLinesById(data, ids)) client.lastReadTable.lines.push_back({l.id, l.stamp, l.amount, l.priceInclVat});
     printTableTickets(context, tableId, client.UserNumber, member.has_value(), member ? member->idMethod : 0);
     return {};
 }
@@ -376,7 +376,8 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
     std::vector<TableLine> readLines;
     for (const HandheldLineRead& r : client.lastReadTable.lines) {
         const auto l = onTable.find(r.lineId);
-        if (l == onTable.end() || l->second.stamp != r.stamp) {
+        if (l == onTable.end() || l->second.stamp != r.stamp || std::abs(l->second.amount - r.amount) > 1e-9 ||
+            l->second.priceInclVat != r.priceInclVat) {
             context.log(QStringLiteral("tableupdate: table %1 changed since it was read; nothing was changed").arg(tableId));
             return {};
         }
@@ -452,7 +453,7 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
     read.tableId = tableId;
     std::vector<int> ids = plan.kept;
     ids.insert(ids.end(), newIds.begin(), newIds.end());
-    for (const TableLine& l : ReadTableLinesById(data, ids)) read.lines.push_back({l.id, l.stamp});
+    for (const TableLine& l : ReadTableLinesById(data, ids)) read.lines.push_back({l.id, l.stamp, l.amount, l.priceInclVat});
     client.lastReadTable = std::move(read);
     printTableTickets(context, tableId, client.UserNumber, identified, 0);
     return QString::fromLatin1(kTableUpdated);

@@ -85,7 +85,7 @@ protected:
     // What GETTABLE leaves on the connection: the table's lines as they are now.
     static void readTable(TData& data, HandheldClient& client, int tableId) {
         client.lastReadTable = {tableId, {}};
-        for (const TableLine& l : ReadTableLines(data, tableId)) client.lastReadTable.lines.push_back({l.id, l.stamp});
+        for (const TableLine& l : ReadTableLines(data, tableId)) client.lastReadTable.lines.push_back({l.id, l.stamp, l.amount, l.priceInclVat});
     }
     std::vector<TableLine> linesAfter(int tableId, int lineId) const {
         std::vector<TableLine> out;
@@ -361,6 +361,15 @@ TEST_P(HandheldTableLinesTest, AnUpdateRefusesATableItDidNotReadOrThatChangedSin
     EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 7 \x02" "2;7;1;12.00;12;2;7.00"), QString());
     EXPECT_EQ(ReadTableLines(*data_, kTable).size(), lines - 1);
     EXPECT_EQ(opened(kTable), m("12.00"));
+    // Read, then one of two steaks paid at a desk (the line keeps its moment): the update that
+    // still lists two would put the paid one back on the bill; it changes nothing.
+    ctx.execute(client, "TABLEPLUS 7 0 \x02" "1;12;2;7.00");
+    readTable(*data_, client, kTable);
+    ASSERT_TRUE(ReduceTableLineQuantity(*data_, ReadTableLines(*data_, kTable).back().id, 1));
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 7 \x02" "2;7;1;12.00;12;2;7.00"), QString());
+    EXPECT_EQ(ReadTableLines(*data_, kTable).size(), lines);
+    EXPECT_EQ(ReadTableLines(*data_, kTable).back().amount, 1);
+    EXPECT_EQ(opened(kTable), m("15.50"));
 }
 
 TEST_P(HandheldTableLinesTest, AnEmptyUpdateRemovesWhatWasReadButNotWhatOthersAddedSince) {
