@@ -141,6 +141,13 @@ TableUpdatePlan PlanTableUpdate(const std::vector<TableLine>& readLines, const s
             }
             break;
         }
+        // A time or booking line sent back changed is still that line (its product field may
+        // name a booking, not a product): it changes only at the desk, and nothing is added.
+        for (size_t r = 0; r < readLines.size() && !matched[i]; ++r)
+            if (!used[r] && readLines[r].pType != 0 && sameOwner(readLines[r], sent[i])) {
+                used[r] = matched[i] = true;
+                plan.kept.push_back(readLines[r].id);
+            }
         if (!matched[i]) adds[i] = sent[i];
     }
     for (size_t i = 0; i < sent.size(); ++i)

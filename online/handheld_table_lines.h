@@ -68,7 +68,8 @@ struct HandheldUpdateLine {
 // and member with another quantity is lowered (its marks kept) or stays with a new line for the
 // units added; every other read line goes, every other sent line is new. An open-price line
 // changes its quantity so only at the unit it was typed at; with another amount it goes and
-// comes anew.
+// comes anew. A time or booking line (PType not 0) changes only at the desk: it stays, whether
+// the list leaves it out or sends it changed.
 struct TableUpdatePlan {
     std::vector<int> kept;                   // read lines left as they are (lowered ones too)
     std::vector<std::pair<int, int>> lower;  // line, units it gives up

@@ -127,6 +127,8 @@ TEST(HandheldTableUpdatePlan, ReplacesOnlyWhatTheWaiterChangedOfTheLinesHeRead) 
         {"lines of one product told apart by their amount", {read(1, 7, 1, "12.00"), read(2, 7, 1, "2.50")},
          {sent(7, 1, "2.50")}, {2}, {1}, {}, {}},
         {"a time line left out stays", {read(1, 90, 1, "6.00", 0, 1), read(2, 12, 1, "3.50")}, {}, {1}, {2}, {}, {}},
+        {"a booking line sent back changed stays and adds nothing", {read(1, 12, 2, "30.00", 0, 5)}, {sent(12, 3, "45.00")},
+         {1}, {}, {}, {}},
         {"a line read with part of a unit comes anew", {read(1, 12, 1.5, "5.25")}, {sent(12, 2, "7.00")}, {}, {1}, {}, {{12, 2, 0}}},
     };
     for (const Case& c : cases) {
