@@ -113,6 +113,20 @@ protected:
             EXPECT_EQ(got[i].stamp, got.front().stamp);  // one moment for the request
         }
     }
+    // The register hands a cola of 2.50 over to the terrace.
+    static void deskAddsCola(TData& data) {
+        TableHandOver h;
+        h.tableId = kTable;
+        h.waiterNo = 9;
+        h.waiterLevel = 3;
+        OrderLineInput cola;
+        cola.ProductsNo = 7;
+        cola.ProductName = QStringLiteral("Cola");
+        cola.PriceInclVAT = m("2.50");
+        cola.VATproc = 21;
+        h.lines = {cola};
+        MoveSaleLinesToTable(data, h);
+    }
     int baseLine_ = 0;
 };
 
@@ -434,17 +448,7 @@ TEST_P(HandheldTableLinesTest, TwoHandheldsAndADeskAddingToOneTableAtOnceLoseNoL
     runOnDesks(db(), 3, failures, [&](TData& data, int desk) {
         for (int i = 0; i < kRounds; ++i) {
             if (desk == 2) {
-                TableHandOver h;
-                h.tableId = kTable;
-                h.waiterNo = 9;
-                h.waiterLevel = 3;
-                OrderLineInput cola;
-                cola.ProductsNo = 7;
-                cola.ProductName = QStringLiteral("Cola");
-                cola.PriceInclVAT = m("2.50");
-                cola.VATproc = 21;
-                h.lines = {cola};
-                MoveSaleLinesToTable(data, h);
+                deskAddsCola(data);
                 continue;
             }
             HandheldTestContext ctx(data);
@@ -495,17 +499,7 @@ TEST_P(HandheldTableLinesTest, UpdatesBesideAnotherHandheldAndADeskThatAddsAndPa
         for (int i = 0; i < kRounds; ++i) {
             if (desk == 2) {
                 // The desk adds a cola, then pays the oldest line on the table.
-                TableHandOver h;
-                h.tableId = kTable;
-                h.waiterNo = 9;
-                h.waiterLevel = 3;
-                OrderLineInput cola;
-                cola.ProductsNo = 7;
-                cola.ProductName = QStringLiteral("Cola");
-                cola.PriceInclVAT = m("2.50");
-                cola.VATproc = 21;
-                h.lines = {cola};
-                MoveSaleLinesToTable(data, h);
+                deskAddsCola(data);
                 const std::vector<TableLine> lines = ReadTableLines(data, kTable);
                 if (!lines.empty()) paid += ClaimTableLinesForPayment(data, kTable, {lines.front().id}).claimed;
                 continue;
