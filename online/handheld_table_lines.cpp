@@ -361,16 +361,6 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
         return {};
     }
 
-    // Every member the list names, before anything is written.
-    std::map<int, HandheldMember> members;
-    if (identified)
-        for (const HandheldTableLineInput& in : parsed.lines) {
-            if (members.count(in.memberIdent)) continue;
-            const std::optional<HandheldMember> m = FindHandheldMember(data, in.memberIdent);
-            if (!m) return QString::fromLatin1(kNoClientFound);
-            members.emplace(in.memberIdent, *m);
-        }
-
     Transaction tx(data.database());
     if (!LockTableRow(data, tableId)) {
         context.log(QStringLiteral("tableupdate: table %1 does not exist; nothing was changed").arg(tableId));
@@ -407,6 +397,17 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
     if (!identified)
         for (TableLine& l : readLines) l.clientId = 0;
     const TableUpdatePlan plan = PlanTableUpdate(readLines, sent);
+
+    // The member of every new line, before anything is written: each pays his own. A line kept
+    // as it was read needs none (a guest's line the desk put on the table is sent back with 0).
+    std::map<int, HandheldMember> members;
+    if (identified)
+        for (const HandheldUpdateLine& a : plan.added) {
+            if (members.count(a.clientId)) continue;
+            const std::optional<HandheldMember> m = FindHandheldMember(data, a.clientId);
+            if (!m) return QString::fromLatin1(kNoClientFound);
+            members.emplace(a.clientId, *m);
+        }
 
     // The new lines, priced: a guest's from the catalogue, a member's at his price.
     std::vector<OrderLineInput> added;

@@ -421,6 +421,24 @@ TEST_P(HandheldTableLinesTest, AtAClubPointOfSaleEachMemberPaysOnlyHisNewLines) 
     EXPECT_EQ(card(32), m("15.00"));
 }
 
+TEST_P(HandheldTableLinesTest, AtAClubPointOfSaleAGuestLineSentBackAsReadNeedsNoMemberButANewOneDoes) {
+    if (!data_) return;
+    NewTableLine guest{7, "Cola", 1, m("2.50")};
+    guest.waiterId = 9;
+    const int guestLine = AddTableLine(*data_, kClubTable, guest);  // the register's, owed by the table
+    HandheldTestContext ctx(*data_);
+    HandheldClient client = waiter(2);
+    readTable(*data_, client, kClubTable);
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 8 \x02" "2;7;1;2.50;0;7;1;2.50;0"), "NOCLIENTFOUND");
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 8 \x02" "2;7;1;2.50;0;7;1;2.50;4401"), "TABLEUPDATED");
+    const std::vector<TableLine> lines = ReadTableLines(*data_, kClubTable);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].id, guestLine);
+    EXPECT_EQ(lines[1].clientId, 4401);
+    EXPECT_EQ(card(31), m("7.50"));
+    EXPECT_EQ(opened(kClubTable), m("2.50"));
+}
+
 TEST_P(HandheldTableLinesTest, MoreUnitsOfAPaidOpenPriceLineChargeTheCardOnlyForTheUnitsAdded) {
     if (!data_) return;
     HandheldTestContext ctx(*data_);
