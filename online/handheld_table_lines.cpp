@@ -236,7 +236,6 @@ void printTableTickets(HandheldContext& context, int tableId, int userNumber, bo
 }
 
 // The lines of a member paid on his card and put on the table under his identification.
-// Empty when booked; else the answer of the refusal (nothing of it written).
 struct PaidRound {
     const HandheldMember* member = nullptr;
     std::vector<OrderLineInput> lines;
@@ -253,6 +252,8 @@ QString cardRefusal(HandheldContext& context, const HandheldBooking& booking) {
     return {};
 }
 
+// Books the round on the member's card and puts its lines on the table; false with the answer
+// of the refusal in `refusal` (empty: none) when the card was not charged.
 bool payRound(HandheldContext& context, const HandheldClient& client, int tableId, const PaidRound& round, QString* refusal,
               std::vector<int>* lineIds) {
     HandheldCardPayment payment;
