@@ -67,10 +67,13 @@ Money HandheldRequireMoney(const QString& field, const char* what);
 double HandheldRequireNumber(const QString& field, const char* what);
 
 // What one connection last read of a table with GETTABLE: the lines it was shown, so a later
-// TABLEUPDATE on that connection replaces only those (and only while they are unchanged).
+// TABLEUPDATE on that connection replaces only those (and only while they are unchanged: a line
+// part paid or repriced at a desk keeps its stamp, not its quantity or amount).
 struct HandheldLineRead {
     int lineId = 0;     // TableList.ID
     QDateTime stamp;    // TableList.Stamp as read
+    double amount = 0;  // TableList.Amount (the quantity) as read
+    Money priceInclVat; // TableList.PriceInclVAT as read
 };
 struct HandheldTableRead {
     int tableId = 0;    // 0: nothing read yet

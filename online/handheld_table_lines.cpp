@@ -119,13 +119,18 @@ TableUpdatePlan PlanTableUpdate(const std::vector<TableLine>& readLines, const s
     // lines (a clock's time, a booking) change only at the desk.
     for (size_t i = 0; i < sent.size(); ++i) {
         if (matched[i]) continue;
-        for (size_t r = 0; r < readLines.size() && !sent[i].openPrice; ++r) {
+        for (size_t r = 0; r < readLines.size(); ++r) {
             const TableLine& l = readLines[r];
             if (used[r] || l.pType != 0 || !sameOwner(l, sent[i]) || l.amount < 1 || std::abs(l.amount - std::round(l.amount)) > 1e-9)
                 continue;
+            const int had = int(std::lround(l.amount));
+            // An open price changes its quantity only at the unit typed before; another amount is
+            // a price typed anew, and the line goes and comes anew.
+            if (sent[i].openPrice && (sent[i].quantity == had ||
+                                      RoundToCents(l.priceInclVat.times(double(sent[i].quantity) / had)) != RoundToCents(sent[i].amount)))
+                continue;
             used[r] = matched[i] = true;
             plan.kept.push_back(l.id);
-            const int had = int(std::lround(l.amount));
             if (sent[i].quantity < had) {
                 plan.lower.emplace_back(l.id, had - sent[i].quantity);
             } else {
@@ -136,6 +141,13 @@ TableUpdatePlan PlanTableUpdate(const std::vector<TableLine>& readLines, const s
             }
             break;
         }
+        // A time or booking line sent back changed is still that line (its product field may
+        // name a booking, not a product): it changes only at the desk, and nothing is added.
+        for (size_t r = 0; r < readLines.size() && !matched[i]; ++r)
+            if (!used[r] && readLines[r].pType != 0 && sameOwner(readLines[r], sent[i])) {
+                used[r] = matched[i] = true;
+                plan.kept.push_back(readLines[r].id);
+            }
         if (!matched[i]) adds[i] = sent[i];
     }
     for (size_t i = 0; i < sent.size(); ++i)
@@ -224,7 +236,6 @@ void printTableTickets(HandheldContext& context, int tableId, int userNumber, bo
 }
 
 // The lines of a member paid on his card and put on the table under his identification.
-// Empty when booked; else the answer of the refusal (nothing of it written).
 struct PaidRound {
     const HandheldMember* member = nullptr;
     std::vector<OrderLineInput> lines;
@@ -241,6 +252,8 @@ QString cardRefusal(HandheldContext& context, const HandheldBooking& booking) {
     return {};
 }
 
+// Books the round on the member's card and puts its lines on the table; false with the answer
+// of the refusal in `refusal` (empty: none) when the card was not charged.
 bool payRound(HandheldContext& context, const HandheldClient& client, int tableId, const PaidRound& round, QString* refusal,
               std::vector<int>* lineIds) {
     HandheldCardPayment payment;
@@ -328,7 +341,7 @@ QString HandheldTablePlus(HandheldContext& context, HandheldClient& client, cons
     context.send(QByteArray(kTableUpdated));
     // The handheld knows the lines it sent: a later update of the table it read lists them.
     if (client.lastReadTable.tableId == tableId)
-        for (const TableLine& l : ReadTableLinesById(data, ids)) client.lastReadTable.lines.push_back({l.id, l.stamp});
+        for (const TableLine& l : ReadTableLinesById(data, ids)) client.lastReadTable.lines.push_back({l.id, l.stamp, l.amount, l.priceInclVat});
     printTableTickets(context, tableId, client.UserNumber, member.has_value(), member ? member->idMethod : 0);
     return {};
 }
@@ -349,16 +362,6 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
         return {};
     }
 
-    // Every member the list names, before anything is written.
-    std::map<int, HandheldMember> members;
-    if (identified)
-        for (const HandheldTableLineInput& in : parsed.lines) {
-            if (members.count(in.memberIdent)) continue;
-            const std::optional<HandheldMember> m = FindHandheldMember(data, in.memberIdent);
-            if (!m) return QString::fromLatin1(kNoClientFound);
-            members.emplace(in.memberIdent, *m);
-        }
-
     Transaction tx(data.database());
     if (!LockTableRow(data, tableId)) {
         context.log(QStringLiteral("tableupdate: table %1 does not exist; nothing was changed").arg(tableId));
@@ -371,7 +374,8 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
     std::vector<TableLine> readLines;
     for (const HandheldLineRead& r : client.lastReadTable.lines) {
         const auto l = onTable.find(r.lineId);
-        if (l == onTable.end() || l->second.stamp != r.stamp) {
+        if (l == onTable.end() || l->second.stamp != r.stamp || std::abs(l->second.amount - r.amount) > 1e-9 ||
+            l->second.priceInclVat != r.priceInclVat) {
             context.log(QStringLiteral("tableupdate: table %1 changed since it was read; nothing was changed").arg(tableId));
             return {};
         }
@@ -394,6 +398,17 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
     if (!identified)
         for (TableLine& l : readLines) l.clientId = 0;
     const TableUpdatePlan plan = PlanTableUpdate(readLines, sent);
+
+    // The member of every new line, before anything is written: each pays his own. A line kept
+    // as it was read needs none (a guest's line the desk put on the table is sent back with 0).
+    std::map<int, HandheldMember> members;
+    if (identified)
+        for (const HandheldUpdateLine& a : plan.added) {
+            if (members.count(a.clientId)) continue;
+            const std::optional<HandheldMember> m = FindHandheldMember(data, a.clientId);
+            if (!m) return QString::fromLatin1(kNoClientFound);
+            members.emplace(a.clientId, *m);
+        }
 
     // The new lines, priced: a guest's from the catalogue, a member's at his price.
     std::vector<OrderLineInput> added;
@@ -432,11 +447,14 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
     }
     // The new lines are on the table before the old ones go, so a guest table that keeps lines
     // is not taken for paid and deleted on the way.
-    for (const auto& [lineId, units] : plan.lower)
-        if (!ReduceTableLineQuantity(data, lineId, units)) throw DbError(QStringLiteral("table line %1 could not be lowered").arg(lineId));
+    // Units struck off a line are logged as a deleted line is, so the deleted-lines list shows
+    // every dish a waiter took back.
     const std::optional<UserRecord> user = findUserByNumber(data, client.UserNumber);
+    const QString waiterName = user ? user->Name : client.UserName;
+    for (const auto& [lineId, units] : plan.lower)
+        if (!StrikeTableLineUnits(data, lineId, units, waiterName)) throw DbError(QStringLiteral("table line %1 could not be lowered").arg(lineId));
     for (const int lineId : plan.removed)
-        if (!DeleteTableLine(data, lineId, user ? user->Name : client.UserName)) throw DbError(QStringLiteral("table line %1 is gone").arg(lineId));
+        if (!DeleteTableLine(data, lineId, waiterName)) throw DbError(QStringLiteral("table line %1 is gone").arg(lineId));
     if (!commitWhileConnected(context, tx, "tableupdate")) return {};
 
     // What the handheld now holds of the table: the lines it kept and the ones it added.
@@ -444,7 +462,7 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
     read.tableId = tableId;
     std::vector<int> ids = plan.kept;
     ids.insert(ids.end(), newIds.begin(), newIds.end());
-    for (const TableLine& l : ReadTableLinesById(data, ids)) read.lines.push_back({l.id, l.stamp});
+    for (const TableLine& l : ReadTableLinesById(data, ids)) read.lines.push_back({l.id, l.stamp, l.amount, l.priceInclVat});
     client.lastReadTable = std::move(read);
     printTableTickets(context, tableId, client.UserNumber, identified, 0);
     return QString::fromLatin1(kTableUpdated);

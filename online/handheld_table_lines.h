@@ -67,7 +67,9 @@ struct HandheldUpdateLine {
 // sent as it was read stays as it is (its marks, stamp and waiter kept); one of the same product
 // and member with another quantity is lowered (its marks kept) or stays with a new line for the
 // units added; every other read line goes, every other sent line is new. An open-price line
-// stays only as it was read (quantity and amount), else it goes and comes anew.
+// changes its quantity so only at the unit it was typed at; with another amount it goes and
+// comes anew. A time or booking line (PType not 0) changes only at the desk: it stays, whether
+// the list leaves it out or sends it changed.
 struct TableUpdatePlan {
     std::vector<int> kept;                   // read lines left as they are (lowered ones too)
     std::vector<std::pair<int, int>> lower;  // line, units it gives up

@@ -51,7 +51,7 @@ QString HandheldGetTable(HandheldContext& context, HandheldClient& client, const
     read.tableId = table;
     QString lines;
     while (q.next()) {
-        read.lines.push_back({q.value(0).toInt(), q.value(5).toDateTime()});
+        read.lines.push_back({q.value(0).toInt(), q.value(5).toDateTime(), q.value(2).toDouble(), Money::fromVariant(q.value(3))});
         field(lines, isNull(q.value(1)) ? QString() : QString::number(q.value(1).toLongLong()));
         field(lines, isNull(q.value(2)) ? QString() : formatDecimalNumber(q.value(2).toDouble()));
         field(lines, isNull(q.value(3)) ? QStringLiteral("0") : FormatMoney(Money::fromVariant(q.value(3))));

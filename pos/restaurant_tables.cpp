@@ -995,3 +995,29 @@ ParkedLine ParkedLineOf(const TableLine& t) {
 }
 
 }  // namespace vd
+
+// --- units struck off a line (a waiter's correction, logged like a deleted line)
+namespace vd {
+
+bool StrikeTableLineUnits(TData& data, int lineId, int units, const QString& waiterName) {
+    if (units <= 0) return false;
+    Transaction tx(data.database());
+    const std::optional<LockedLine> locked = lockLineAndTable(data, lineId);
+    if (!locked) return false;
+    const RestaurantTable& t = locked->table;
+    const TableLine& l = locked->line;
+    if (l.amount + 1e-9 < units) return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    insertRow(data, kDelProd,
+              {{QStringLiteral("POS"), t.pos}, {QStringLiteral("Table"), l.tableNo}, {QStringLiteral("WaiterID"), l.waiterId},
+               {QStringLiteral("WaiterName"), waiterName.left(32)}, {QStringLiteral("DDate"), now.date()}, {QStringLiteral("DTime"), now.time()},
+               {QStringLiteral("ProductName"), l.productName.left(48)}, {QStringLiteral("Amount"), units},
+               {QStringLiteral("Price"), RoundToCents(l.priceInclVat.times(units / l.amount)).toVariant()},
+               {QStringLiteral("Moment"), t.ticket}});
+    if (!ReduceTableLineQuantity(data, lineId, units)) return false;
+    tx.commit();
+    data.notifyChanged(kDelProd);
+    return true;
+}
+
+}  // namespace vd

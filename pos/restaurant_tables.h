@@ -342,3 +342,12 @@ struct ParkedLine;  // ledger/table_orders.h
 // without a product (0 or empty) stands for none (-1).
 ParkedLine ParkedLineOf(const TableLine& line);
 }  // namespace vd
+
+// --- units struck off a line (a waiter's correction, logged like a deleted line)
+namespace vd {
+// `units` of the line struck off: logged in `DelProd` (the units and their share of the line's
+// total, Moment = the table's Ticket flag, WaiterName = who struck them), then the line lowered
+// as ReduceTableLineQuantity lowers it (deleted when nothing is left). False, nothing written,
+// when the line is gone or holds fewer units.
+bool StrikeTableLineUnits(TData& data, int lineId, int units, const QString& waiterName);
+}  // namespace vd

@@ -85,7 +85,7 @@ protected:
     // What GETTABLE leaves on the connection: the table's lines as they are now.
     static void readTable(TData& data, HandheldClient& client, int tableId) {
         client.lastReadTable = {tableId, {}};
-        for (const TableLine& l : ReadTableLines(data, tableId)) client.lastReadTable.lines.push_back({l.id, l.stamp});
+        for (const TableLine& l : ReadTableLines(data, tableId)) client.lastReadTable.lines.push_back({l.id, l.stamp, l.amount, l.priceInclVat});
     }
     std::vector<TableLine> linesAfter(int tableId, int lineId) const {
         std::vector<TableLine> out;
@@ -112,6 +112,20 @@ protected:
             EXPECT_FALSE(got[i].printed1);
             EXPECT_EQ(got[i].stamp, got.front().stamp);  // one moment for the request
         }
+    }
+    // The register hands a cola of 2.50 over to the terrace.
+    static void deskAddsCola(TData& data) {
+        TableHandOver h;
+        h.tableId = kTable;
+        h.waiterNo = 9;
+        h.waiterLevel = 3;
+        OrderLineInput cola;
+        cola.ProductsNo = 7;
+        cola.ProductName = QStringLiteral("Cola");
+        cola.PriceInclVAT = m("2.50");
+        cola.VATproc = 21;
+        h.lines = {cola};
+        MoveSaleLinesToTable(data, h);
     }
     int baseLine_ = 0;
 };
@@ -361,6 +375,15 @@ TEST_P(HandheldTableLinesTest, AnUpdateRefusesATableItDidNotReadOrThatChangedSin
     EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 7 \x02" "2;7;1;12.00;12;2;7.00"), QString());
     EXPECT_EQ(ReadTableLines(*data_, kTable).size(), lines - 1);
     EXPECT_EQ(opened(kTable), m("12.00"));
+    // Read, then one of two steaks paid at a desk (the line keeps its moment): the update that
+    // still lists two would put the paid one back on the bill; it changes nothing.
+    ctx.execute(client, "TABLEPLUS 7 0 \x02" "1;12;2;7.00");
+    readTable(*data_, client, kTable);
+    ASSERT_TRUE(ReduceTableLineQuantity(*data_, ReadTableLines(*data_, kTable).back().id, 1));
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 7 \x02" "2;7;1;12.00;12;2;7.00"), QString());
+    EXPECT_EQ(ReadTableLines(*data_, kTable).size(), lines);
+    EXPECT_EQ(ReadTableLines(*data_, kTable).back().amount, 1);
+    EXPECT_EQ(opened(kTable), m("15.50"));
 }
 
 TEST_P(HandheldTableLinesTest, AnEmptyUpdateRemovesWhatWasReadButNotWhatOthersAddedSince) {
@@ -398,6 +421,43 @@ TEST_P(HandheldTableLinesTest, AtAClubPointOfSaleEachMemberPaysOnlyHisNewLines) 
     EXPECT_EQ(card(32), m("15.00"));
 }
 
+TEST_P(HandheldTableLinesTest, AtAClubPointOfSaleAGuestLineSentBackAsReadNeedsNoMemberButANewOneDoes) {
+    if (!data_) return;
+    NewTableLine guest{7, "Cola", 1, m("2.50")};
+    guest.waiterId = 9;
+    const int guestLine = AddTableLine(*data_, kClubTable, guest);  // the register's, owed by the table
+    HandheldTestContext ctx(*data_);
+    HandheldClient client = waiter(2);
+    readTable(*data_, client, kClubTable);
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 8 \x02" "2;7;1;2.50;0;7;1;2.50;0"), "NOCLIENTFOUND");
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 8 \x02" "2;7;1;2.50;0;7;1;2.50;4401"), "TABLEUPDATED");
+    const std::vector<TableLine> lines = ReadTableLines(*data_, kClubTable);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].id, guestLine);
+    EXPECT_EQ(lines[1].clientId, 4401);
+    EXPECT_EQ(card(31), m("7.50"));
+    EXPECT_EQ(opened(kClubTable), m("2.50"));
+}
+
+TEST_P(HandheldTableLinesTest, MoreUnitsOfAPaidOpenPriceLineChargeTheCardOnlyForTheUnitsAdded) {
+    if (!data_) return;
+    HandheldTestContext ctx(*data_);
+    HandheldClient client = waiter(2);
+    ctx.execute(client, "TABLEPLUS 8 4402 \x02" "1;50;1;4.20");
+    ASSERT_EQ(card(32), m("45.80"));
+    const TableLine first = ReadTableLines(*data_, kClubTable).front();
+    readTable(*data_, client, kClubTable);
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 8 \x02" "1;50;3;12.60;4402"), "TABLEUPDATED");
+    EXPECT_EQ(card(32), m("37.40"));  // the two added, 8.40; the one paid before not again
+    const std::vector<TableLine> lines = ReadTableLines(*data_, kClubTable);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].id, first.id);
+    EXPECT_EQ(lines[1].amount, 2);
+    EXPECT_EQ(lines[1].priceInclVat, m("8.40"));
+    EXPECT_EQ(lines[1].clientId, 4402);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), 0);
+}
+
 TEST_P(HandheldTableLinesTest, TwoHandheldsAndADeskAddingToOneTableAtOnceLoseNoLine) {
     if (!data_) return;
     constexpr int kRounds = 8;
@@ -406,17 +466,7 @@ TEST_P(HandheldTableLinesTest, TwoHandheldsAndADeskAddingToOneTableAtOnceLoseNoL
     runOnDesks(db(), 3, failures, [&](TData& data, int desk) {
         for (int i = 0; i < kRounds; ++i) {
             if (desk == 2) {
-                TableHandOver h;
-                h.tableId = kTable;
-                h.waiterNo = 9;
-                h.waiterLevel = 3;
-                OrderLineInput cola;
-                cola.ProductsNo = 7;
-                cola.ProductName = QStringLiteral("Cola");
-                cola.PriceInclVAT = m("2.50");
-                cola.VATproc = 21;
-                h.lines = {cola};
-                MoveSaleLinesToTable(data, h);
+                deskAddsCola(data);
                 continue;
             }
             HandheldTestContext ctx(data);
@@ -429,6 +479,74 @@ TEST_P(HandheldTableLinesTest, TwoHandheldsAndADeskAddingToOneTableAtOnceLoseNoL
     EXPECT_EQ(accepted, 2 * kRounds);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {kTable}), 1 + 2 * 2 * kRounds + kRounds);
     EXPECT_EQ(opened(kTable), m("12.00") + m("4.00") * (2 * kRounds) + m("2.50") * kRounds);
+}
+
+TEST_P(HandheldTableLinesTest, UnitsStruckOffALineAreLoggedAndTheRestKeepsItsMarks) {
+    if (!data_) return;
+    HandheldTestContext ctx(*data_);
+    ctx.editSettings().PrintDishes = true;
+    ctx.editSettings().KitchenPrinter = 0;
+    HandheldClient client = waiter();
+    ctx.execute(client, "TABLEPLUS 7 0 \x02" "1;12;3;10.50");
+    const TableLine steaks = ReadTableLines(*data_, kTable).back();
+    ASSERT_TRUE(steaks.printed);
+    ctx.sink->clear();
+    readTable(*data_, client, kTable);
+    // Two of the three steaks taken back: the line keeps one, its mark and its moment; the two
+    // are in the deleted-lines log at their share of the line; the kitchen hears nothing.
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 7 \x02" "2;7;1;12.00;12;1;3.50"), "TABLEUPDATED");
+    const std::vector<TableLine> after = ReadTableLines(*data_, kTable);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].id, steaks.id);
+    EXPECT_EQ(after[1].amount, 1);
+    EXPECT_EQ(after[1].priceInclVat, m("3.50"));
+    EXPECT_TRUE(after[1].printed);
+    EXPECT_EQ(after[1].stamp, steaks.stamp);
+    EXPECT_EQ(opened(kTable), m("15.50"));
+    EXPECT_TRUE(ctx.sink->jobs().empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd WHERE ProductName = 'Steak' AND Amount = 2 AND Price = 7 AND WaiterName = 'Walter'"), 1);
+}
+
+TEST_P(HandheldTableLinesTest, UpdatesBesideAnotherHandheldAndADeskThatAddsAndPaysLoseAndChargeNothing) {
+    if (!data_) return;
+    constexpr int kRounds = 8;
+    QString failures[3];
+    std::atomic<int> updated{0}, paid{0}, refused{0};
+    runOnDesks(db(), 3, failures, [&](TData& data, int desk) {
+        for (int i = 0; i < kRounds; ++i) {
+            if (desk == 2) {
+                // The desk adds a cola, then pays the oldest line on the table.
+                deskAddsCola(data);
+                const std::vector<TableLine> lines = ReadTableLines(data, kTable);
+                if (!lines.empty()) paid += ClaimTableLinesForPayment(data, kTable, {lines.front().id}).claimed;
+                continue;
+            }
+            HandheldTestContext ctx(data);
+            HandheldClient client = HandheldTestContext::loggedIn(QStringLiteral("w1"), kWaiter, 1);
+            if (desk == 0) {
+                ctx.execute(client, "TABLEPLUS 7 0 \x02" "2;12;1;3.50;40;1;0.50");
+                continue;
+            }
+            // The other handheld reads the table and sends it back with a mint more: either the
+            // mint is added and nothing else changes, or (a line it read was paid meanwhile)
+            // nothing at all.
+            const QString table = ctx.execute(client, "GETTABLE 7");
+            const int n = table.section(QLatin1Char(';'), 0, 0).toInt();
+            const QString list = QString::number(n + 1) + table.mid(table.indexOf(QLatin1Char(';'))) + QStringLiteral("62;1;0.01");
+            const QString reply = ctx.execute(client, ("TABLEUPDATE 7 \x02" + list).toLatin1());
+            if (reply == QLatin1String("TABLEUPDATED")) ++updated;
+            else if (reply.isEmpty()) ++refused;
+            else failures[desk] = QStringLiteral("unexpected reply ") + reply;
+        }
+    });
+    for (const QString& f : failures) EXPECT_EQ(f, "");
+    EXPECT_EQ(updated + refused, kRounds);
+    EXPECT_GT(updated, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {kTable}), 1 + 2 * kRounds + updated + kRounds - paid);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), 0);  // the handheld struck off nothing
+    const Money lines = RoundToCents(Money::fromVariant(scalar(d(), "SELECT SUM(PriceInclVAT) FROM TableList WHERE TableNo = ?", {kTable})));
+    EXPECT_EQ(opened(kTable).value_or(Money()), lines);
 }
 
 VELDESK_INSTANTIATE_ENGINES(HandheldTableLinesTest);

@@ -119,9 +119,16 @@ TEST(HandheldTableUpdatePlan, ReplacesOnlyWhatTheWaiterChangedOfTheLinesHeRead) 
         {"an open price sent with another amount comes anew", {read(1, 50, 1, "4.00")},
          {sent(50, 1, "4.50", 0, true)}, {}, {1}, {}, {{50, 1, 0}}},
         {"an open price as read stays", {read(1, 50, 1, "4.00")}, {sent(50, 1, "4.00", 0, true)}, {1}, {}, {}, {}},
+        {"an open price, more units at its unit: a line for the units added", {read(1, 50, 1, "4.20")},
+         {sent(50, 3, "12.60", 0, true)}, {1}, {}, {}, {{50, 2, 0}}},
+        {"an open price, fewer units at its unit: lowered", {read(1, 50, 2, "8.40")}, {sent(50, 1, "4.20", 0, true)}, {1}, {}, {{1, 1}}, {}},
+        {"an open price, more units at another unit, comes anew", {read(1, 50, 1, "4.20")},
+         {sent(50, 2, "9.00", 0, true)}, {}, {1}, {}, {{50, 2, 0}}},
         {"lines of one product told apart by their amount", {read(1, 7, 1, "12.00"), read(2, 7, 1, "2.50")},
          {sent(7, 1, "2.50")}, {2}, {1}, {}, {}},
         {"a time line left out stays", {read(1, 90, 1, "6.00", 0, 1), read(2, 12, 1, "3.50")}, {}, {1}, {2}, {}, {}},
+        {"a booking line sent back changed stays and adds nothing", {read(1, 12, 2, "30.00", 0, 5)}, {sent(12, 3, "45.00")},
+         {1}, {}, {}, {}},
         {"a line read with part of a unit comes anew", {read(1, 12, 1.5, "5.25")}, {sent(12, 2, "7.00")}, {}, {1}, {}, {{12, 2, 0}}},
     };
     for (const Case& c : cases) {
