@@ -398,7 +398,6 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
     if (!identified)
         for (TableLine& l : readLines) l.clientId = 0;
     const TableUpdatePlan plan = PlanTableUpdate(readLines, sent);
-
     // The member of every new line, before anything is written: each pays his own. A line kept
     // as it was read needs none (a guest's line the desk put on the table is sent back with 0).
     std::map<int, HandheldMember> members;
@@ -408,6 +407,21 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
             const std::optional<HandheldMember> m = FindHandheldMember(data, a.clientId);
             if (!m) return QString::fromLatin1(kNoClientFound);
             members.emplace(a.clientId, *m);
+        }
+
+    // A member's round is paid on his card. Taking units of it back here would keep his money
+    // for dishes he no longer gets (the ledger takes back whole sales only, at the desk), and a
+    // retyped price would charge him a second time: such an update changes nothing.
+    const auto paidOnCard = [&onTable](int lineId) { return onTable.at(lineId).clientId > 0; };
+    for (const auto& [lineId, units] : plan.lower)
+        if (paidOnCard(lineId)) {
+            context.log(QStringLiteral("tableupdate: line %1 is paid on a member's card and can only be taken back at the desk; nothing was changed").arg(lineId));
+            return {};
+        }
+    for (const int lineId : plan.removed)
+        if (paidOnCard(lineId)) {
+            context.log(QStringLiteral("tableupdate: line %1 is paid on a member's card and can only be taken back at the desk; nothing was changed").arg(lineId));
+            return {};
         }
 
     // The new lines, priced: a guest's from the catalogue, a member's at his price.

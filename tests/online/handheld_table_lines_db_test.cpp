@@ -421,6 +421,35 @@ TEST_P(HandheldTableLinesTest, AtAClubPointOfSaleEachMemberPaysOnlyHisNewLines) 
     EXPECT_EQ(card(32), m("15.00"));
 }
 
+TEST_P(HandheldTableLinesTest, AtAClubPointOfSaleAPaidLineIsNeitherStruckOffNorRetypedFromAHandheld) {
+    if (!data_) return;
+    HandheldTestContext ctx(*data_);
+    HandheldClient client = waiter(2);
+    ctx.execute(client, "TABLEPLUS 8 4401 \x02" "1;7;2;5.00");  // 31: 10.00 -> 5.00, paid on his card
+    ctx.execute(client, "TABLEPLUS 8 4402 \x02" "1;50;1;4.20");  // 32: an open price, paid too
+    ASSERT_EQ(card(31), m("5.00"));
+    ASSERT_EQ(card(32), m("45.80"));
+    const std::vector<TableLine> before = ReadTableLines(*data_, kClubTable);
+    // Lowered, left out, or the open price typed anew: the card would keep money for dishes he no
+    // longer gets, or pay twice. Nothing changes and nothing is answered.
+    for (const char* list : {"2;7;1;2.50;4401;50;1;4.20;4402", "1;50;1;4.20;4402", "2;7;2;5.00;4401;50;1;5.00;4402"}) {
+        SCOPED_TRACE(list);
+        readTable(*data_, client, kClubTable);
+        ctx.wire.clear();
+        EXPECT_EQ(ctx.execute(client, QByteArray("TABLEUPDATE 8 \x02") + list), "");
+        EXPECT_TRUE(ctx.wire.isEmpty());
+        EXPECT_EQ(card(31), m("5.00"));
+        EXPECT_EQ(card(32), m("45.80"));
+        EXPECT_EQ(ReadTableLines(*data_, kClubTable).size(), before.size());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DelProd"), 0);
+    }
+    // Sent back as read with one more cola: only the new one is paid.
+    readTable(*data_, client, kClubTable);
+    EXPECT_EQ(ctx.execute(client, "TABLEUPDATE 8 \x02" "2;7;3;7.50;4401;50;1;4.20;4402"), "TABLEUPDATED");
+    EXPECT_EQ(card(31), m("2.50"));
+    EXPECT_EQ(card(32), m("45.80"));
+}
+
 TEST_P(HandheldTableLinesTest, AtAClubPointOfSaleAGuestLineSentBackAsReadNeedsNoMemberButANewOneDoes) {
     if (!data_) return;
     NewTableLine guest{7, "Cola", 1, m("2.50")};
