@@ -269,6 +269,13 @@ TEST_P(HandheldServerTest, TheLogIsWrittenAsItGoesForTheUserAlone) {
     startServer();
     auto h = connect();
     ASSERT_EQ(h->request("LOGIN W1 secret"), QByteArray("LOGGEDIN"));
+    // A password cut by a pause: its rest arrives as a request of its own and is not shown.
+    h->write("LOGIN W1 sec");
+    QThread::msleep(250);
+    EXPECT_EQ(h->reply(), QByteArray("ALREADYLOGGEDIN"));
+    h->write("ret\x03");
+    // Control bytes a handheld sent are shown by their number, never written as they are.
+    EXPECT_EQ(h->request(QByteArray("ALIVE \x1b[2J\x00", 11)), QByteArray("YES"));
     // Read while the server runs: nothing waits for the end of the program.
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -280,6 +287,10 @@ TEST_P(HandheldServerTest, TheLogIsWrittenAsItGoesForTheUserAlone) {
     EXPECT_TRUE(text.contains(QStringLiteral(" : LOGIN W1 ******"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Client connected : 127.0.0.1")));
     EXPECT_FALSE(text.contains(QStringLiteral("secret")));
+    EXPECT_FALSE(text.contains(QStringLiteral(" : ret"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" : (no command, 3 characters)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" : ALIVE <1b>[2J<00>"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('\x1b')));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
