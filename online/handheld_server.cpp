@@ -195,6 +195,9 @@ private:
         while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
             auto c = std::make_unique<Connection>();
             c->socket = socket;
+            // A handheld that leaves the network without closing is noticed by the system in
+            // time, so its connection and entry do not stay for the rest of the run.
+            socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
             c->client.connectionId = nextId_++;
             c->client.RemoteAddress = peerText(socket->peerAddress());
             c->client.ConnectedAt = QDateTime::currentDateTime();
