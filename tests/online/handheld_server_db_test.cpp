@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <linux/capability.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -257,6 +258,32 @@ TEST_P(HandheldServerTest, ARequestCutOffOrTooLongNeverRuns) {
     // The too-long request is dropped whole with what followed it up to its end; then ALIVE.
     EXPECT_EQ(h->reply(), QByteArray("YES")) << fields(server_->log().lines()).toStdString();
     EXPECT_EQ(h->request("GETPOSLIST"), QByteArray("Please log in"));
+}
+
+TEST_P(HandheldServerTest, AConnectionResetWhileItsCommandRunsEndsOnlyThatConnection) {
+    startServer();
+    {
+        // The test's connection holds the users, so the LOGIN waits until the handheld is gone.
+        Transaction hold(d());
+        if (GetParam() == Engine::PostgreSQL) execSql(d(), "LOCK TABLE Users IN ACCESS EXCLUSIVE MODE");
+        else execSql(d(), "UPDATE Users SET Name = Name WHERE Number = 4");
+        auto h = connect();
+        h->write("LOGIN W1 secret\x03" "ALIVE\x03" "ALIVE\x03");
+        QThread::msleep(300);  // read by the server, which waits in the LOGIN
+        // Out of range at once: the connection is reset, not closed.
+        const linger reset{1, 0};
+        ::setsockopt(int(h->socket().socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        h->abort();
+        QThread::msleep(100);
+    }  // the LOGIN goes on and answers a connection that is gone
+    QElapsedTimer t;
+    t.start();
+    while (server_->connectionCount() > 0 && t.elapsed() < 5000) QThread::msleep(10);
+    EXPECT_EQ(server_->connectionCount(), 0);
+    // The server goes on serving the others.
+    auto next = connect();
+    EXPECT_EQ(next->request("ALIVE"), QByteArray("YES"));
+    EXPECT_EQ(next->request("GETPOSLIST"), QByteArray("Please log in"));
 }
 
 TEST_P(HandheldServerTest, TheLogIsWrittenAsItGoesForTheUserAlone) {
