@@ -86,13 +86,17 @@ QStringList HandheldFields(const HandheldFieldRule& rule, const QString& request
 }
 
 QString HandheldLogText(const QString& request) {
-    if (GetToken(QLatin1Char(' '), blankPart(request), 1) != QLatin1String("LOGIN")) return request;
-    // Everything after the user name is masked, whole and by a fixed number of asterisks, so the
-    // log tells neither the password nor its length.
-    const QString user = GetToken(QLatin1Char(' '), request, 2);
-    const qsizetype start = QStringLiteral("LOGIN ").size() + user.size() + 1;
-    if (start >= request.size()) return request;
-    return request.left(start) + QStringLiteral("******");
+    const QString fields = blankPart(request);
+    const QString word = GetToken(QLatin1Char(' '), fields, 1);
+    // A text that is no command is not shown: it may be the rest of a LOGIN whose password was
+    // cut by a pause, or anything else a handheld should not have sent.
+    if (!FindHandheldCommand(word)) return QStringLiteral("(no command, %1 characters)").arg(request.size());
+    if (word != QLatin1String("LOGIN")) return request;
+    // The user name as the command reads it; whatever follows it is masked, whole and by a fixed
+    // number of asterisks, so the log tells neither the password nor its length.
+    const QString user = GetToken(QLatin1Char(' '), fields, 2);
+    const QString shown = QStringLiteral("LOGIN ") + user;
+    return request.size() > shown.size() + 1 ? shown + QStringLiteral(" ******") : request;
 }
 
 QString ExecuteHandheldCommand(HandheldContext& context, HandheldClient& client, const QByteArray& request, bool* failed) {

@@ -43,7 +43,8 @@ QStringList HandheldFields(const HandheldFieldRule& rule, const QString& request
 QString ExecuteHandheldCommand(HandheldContext& context, HandheldClient& client, const QByteArray& request,
                                bool* failed = nullptr);
 
-// The request as the log shows it: the password of a LOGIN replaced by asterisks.
+// The request as the log shows it: the password of a LOGIN replaced by asterisks; a text that
+// is no command only by its length.
 QString HandheldLogText(const QString& request);
 
 }  // namespace vd::online

@@ -75,9 +75,16 @@ void HandheldServerLog::rotate() {
 }
 
 void HandheldServerLog::add(const QString& text) {
-    // One entry, one line: a line break inside a text (a driver's message) is written as a blank.
-    QString flat = text;
-    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // One entry, one line: a line break inside a text (a driver's message) is written as a blank;
+    // any other control byte a handheld sent (the 02 of a free text, a NUL, an escape that would
+    // steer the terminal the log is read on) as its number in angle brackets.
+    QString flat;
+    flat.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) flat += QLatin1Char(' ');
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f) flat += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else flat += c;
+    }
     const QString line = QLatin1Char('[') + HandheldLogStamp(QDateTime::currentDateTime()) + QStringLiteral("] ") + flat;
     QMutexLocker lock(&mutex_);
     lines_.append(line);

@@ -2,7 +2,8 @@
 // The handheld server's log: each line "[date time] text", written to its file as it goes (the
 // file made for this user alone, 0600), so nothing is lost when the program ends badly. The file
 // of the previous run and a file grown past its limit are moved aside (log.1.txt, log.2.txt, ...)
-// and the oldest is dropped. Thread-safe; the lines are also kept in memory for the tests.
+// and the oldest is dropped. A line break in a text is written as a blank, any other control
+// character as its number ("<02>"). Thread-safe; the lines are also kept in memory for the tests.
 #include <QDateTime>
 #include <QMutex>
 #include <QString>

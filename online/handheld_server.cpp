@@ -195,6 +195,9 @@ private:
         while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
             auto c = std::make_unique<Connection>();
             c->socket = socket;
+            // A handheld that leaves the network without closing is noticed by the system in
+            // time, so its connection and entry do not stay for the rest of the run.
+            socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
             c->client.connectionId = nextId_++;
             c->client.RemoteAddress = peerText(socket->peerAddress());
             c->client.ConnectedAt = QDateTime::currentDateTime();
@@ -207,7 +210,10 @@ private:
             impl_.log->add(QStringLiteral("Client connected : ") + raw->client.RemoteAddress);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
             connect(raw->silence, &QTimer::timeout, this, [this, socket] { silent(socket); });
-            connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
+            // Queued: a write that finds the peer gone ends the socket inside the command that
+            // writes, and the connection's entry must outlive that command and the requests
+            // read with it.
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); }, Qt::QueuedConnection);
             connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
                 if (e == QAbstractSocket::RemoteHostClosedError) return;  // an ordinary end
                 impl_.log->add(QStringLiteral("Client error : ") + socket->errorString());
@@ -225,7 +231,7 @@ private:
         if (!c) return;
         const QList<QByteArray> requests = c->framer.feed(socket->readAll());
         for (const QByteArray& r : requests) {
-            if (!run(*c, r)) return;  // the connection was closed
+            if (!run(*c, r)) return;  // the connection was closed or is gone
         }
         if (c->framer.pending()) c->silence->start();
         else c->silence->stop();
@@ -249,7 +255,8 @@ private:
         socket->deleteLater();
     }
 
-    // One request; false when the connection is closed after it.
+    // One request; false when the connection is closed after it or was lost while it ran (what
+    // else it sent then is not run: nobody would hear the answers).
     bool run(Connection& c, const QByteArray& request) {
         impl_.log->add(c.client.RemoteAddress + QStringLiteral(" : ") + HandheldLogText(HandheldDecode(request)));
         ConnectionContext context(impl_, c);
@@ -267,7 +274,7 @@ private:
             socket->disconnectFromHost();  // sends what is written first
             return false;
         }
-        return true;
+        return socket->state() == QAbstractSocket::ConnectedState;
     }
 
     HandheldServerState& impl_;

@@ -5,7 +5,6 @@
 #include "core/users/users.h"
 
 #include <QMutexLocker>
-#include <QSqlQuery>
 
 namespace vd::online {
 
@@ -38,19 +37,6 @@ void HandheldLoginGuard::succeeded(const QString& address) {
 
 QString HandheldAlive(HandheldContext&, HandheldClient&, const QStringList&) { return QStringLiteral("YES"); }
 
-namespace {
-// The user whose name matches without regard to case and whose password matches as at the desk.
-std::optional<UserRecord> matchingUser(TData& data, const QString& userName, const QString& password) {
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Number, UserName, Password FROM Users ORDER BY Number"));
-    while (q.next()) {
-        if (q.value(1).toString().compare(userName, Qt::CaseInsensitive) != 0) continue;
-        if (matchPassword(q.value(2).toString(), password) == PasswordMatch::None) continue;
-        return checkUserPassword(data, q.value(0).toInt(), password);
-    }
-    return std::nullopt;
-}
-}  // namespace
-
 QString HandheldLogin(HandheldContext& context, HandheldClient& client, const QStringList& fields) {
     const QString userName = fields.value(0);
     const QString password = fields.value(1);
@@ -72,7 +58,7 @@ QString HandheldLogin(HandheldContext& context, HandheldClient& client, const QS
     {
         // An older clear-text password is replaced by its hash in the same go.
         Transaction tx(context.data().database());
-        user = matchingUser(context.data(), userName, password);
+        user = findUserByLogin(context.data(), userName, password);
         tx.commit();
     }
     if (!user) {

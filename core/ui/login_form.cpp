@@ -59,7 +59,7 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     setObjectName(QStringLiteral("frmLogin"));
     // The settings look printers up by name in the system's list (terminal-server sessions).
     setSystemPrinterSource([] { return QPrinterInfo::availablePrinterNames(); });
-    setFixedSize(383, 218);
+    setFixedSize(383, 236);
 
     Image1 = label(this, "Image1", QRect(8, 8, 80, 80));
     lbUser = label(this, "lbUser", QRect(100, 18, 100, 22));
@@ -98,7 +98,8 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     lbreind = label(this, "lbreind", QRect(130, 178, 245, 16));
     lbInternet = label(this, "lbInternet", QRect(8, 196, 300, 16));
     lbRec = label(this, "lbRec", QRect(310, 196, 65, 16));
-    lbpda = label(this, "lbpda", QRect(8, 142, 190, 16));
+    // A row of its own below the others: beside the buttons "... not connected" was cut off.
+    lbpda = label(this, "lbpda", QRect(8, 214, 367, 16));
     lbInternet->hide();
     lbRec->hide();
     lbpda->hide();

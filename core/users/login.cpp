@@ -191,17 +191,10 @@ LoginAttempt LoginController::checkCredentials(const QString& userName, const QS
     }
     if (userName.trimmed().isEmpty() && password.trimmed().isEmpty()) return a;  // no message
     a.message = 500;
-    QSqlDatabase db = data_.database();
-    QSqlQuery q = execSql(db, QStringLiteral("SELECT Number, UserName, Password FROM Users ORDER BY Number"));
-    while (q.next()) {
-        if (q.value(1).toString().compare(userName, Qt::CaseInsensitive) != 0) continue;
-        if (matchPassword(q.value(2).toString(), password) == PasswordMatch::None) continue;
-        std::optional<UserRecord> row = checkUserPassword(data_, q.value(0).toInt(), password);
-        if (!row) break;
+    if (const std::optional<UserRecord> row = findUserByLogin(data_, userName, password)) {
         fillFromUser(*row);
         a.ok = true;
         a.message = 0;
-        return a;
     }
     return a;
 }

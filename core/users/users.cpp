@@ -305,6 +305,16 @@ std::optional<UserRecord> checkUserPassword(TData& data, int number, const QStri
     return row;
 }
 
+std::optional<UserRecord> findUserByLogin(TData& data, const QString& userName, const QString& typedPassword) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Number, UserName, Password FROM Users ORDER BY Number"));
+    while (q.next()) {
+        if (q.value(1).toString().compare(userName, Qt::CaseInsensitive) != 0) continue;
+        if (matchPassword(q.value(2).toString(), typedPassword) == PasswordMatch::None) continue;
+        return checkUserPassword(data, q.value(0).toInt(), typedPassword);
+    }
+    return std::nullopt;
+}
+
 void clearUserCode(TData& data, int number) {
     execSql(data.database(), QStringLiteral("UPDATE Users SET code = ? WHERE Number = ?"), {QString(), number});
     data.notifyChanged(QStringLiteral("Users"));

@@ -136,5 +136,8 @@ void upgradeStoredPassword(TData& data, int number, const QString& typedPassword
 // The login's password check of one user: his row when the typed password matches the stored
 // one (an older clear-text password is replaced by its hash), else nothing.
 std::optional<UserRecord> checkUserPassword(TData& data, int number, const QString& typedPassword);
+// The login's check of a name and password: the first user, by Number, whose UserName equals
+// `userName` without regard to case and whose password matches as checkUserPassword checks it.
+std::optional<UserRecord> findUserByLogin(TData& data, const QString& userName, const QString& typedPassword);
 
 }  // namespace vd

@@ -64,6 +64,18 @@ protected:
         ASSERT_TRUE(ini.save(iniFilePath()));
     }
     QLabel* lbpda() { return program_->login().findChild<QLabel*>(QStringLiteral("lbpda")); }
+    // The label's text can be read whole: it fits the label, the label the form, and no other
+    // visible widget of the form covers it.
+    void expectLabelReadable() {
+        QLabel* label = lbpda();
+        QWidget& form = program_->login();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+        EXPECT_TRUE(form.rect().contains(label->geometry()));
+        for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == label || !w->isVisibleTo(&form) || w->width() <= 1) continue;
+            EXPECT_FALSE(w->geometry().intersects(label->geometry())) << w->objectName().toStdString();
+        }
+    }
 
     std::vector<int> boxes_;
     int port_ = 0;
@@ -98,6 +110,7 @@ TEST_F(HandheldModuleTest, APortInUseIsShownNotConnectedUntilItIsFree) {
     writeSettings(true);
     TfrmMain& main = startProgram().mainWindow();
     EXPECT_EQ(lbpda()->text(), QStringLiteral("PDA module on. Port =%1 not connected").arg(port_));
+    expectLabelReadable();
     EXPECT_TRUE(boxes_.empty());  // no box: the label and the log tell
     auto* timer = main.findChild<QTimer*>(QStringLiteral("TimerPda"));
     ASSERT_NE(timer, nullptr);

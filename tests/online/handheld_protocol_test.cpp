@@ -155,4 +155,11 @@ TEST(HandheldProtocol, TheLogNeverShowsAPassword) {
     EXPECT_EQ(HandheldLogText(QStringLiteral("LOGIN w1 x")), QStringLiteral("LOGIN w1 ******"));
     EXPECT_EQ(HandheldLogText(QStringLiteral("LOGIN w1")), QStringLiteral("LOGIN w1"));
     EXPECT_EQ(HandheldLogText(QStringLiteral("GETTABLE 7")), QStringLiteral("GETTABLE 7"));
+    // The user name is the one the command reads: nothing after a 02 shows through.
+    EXPECT_EQ(HandheldLogText(QStringLiteral("LOGIN\x02w1 secret")), QStringLiteral("LOGIN  ******"));
+    EXPECT_EQ(HandheldLogText(QStringLiteral("LOGIN w1\x02secret")), QStringLiteral("LOGIN w1 ******"));
+    // The rest of a password cut by a pause arrives as a request of its own; like any text that
+    // is no command (a lower-case login too), it is shown only by its length.
+    EXPECT_EQ(HandheldLogText(QStringLiteral("cret")), QStringLiteral("(no command, 4 characters)"));
+    EXPECT_EQ(HandheldLogText(QStringLiteral("login w1 secret")), QStringLiteral("(no command, 15 characters)"));
 }

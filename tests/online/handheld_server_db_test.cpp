@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <linux/capability.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -259,6 +260,32 @@ TEST_P(HandheldServerTest, ARequestCutOffOrTooLongNeverRuns) {
     EXPECT_EQ(h->request("GETPOSLIST"), QByteArray("Please log in"));
 }
 
+TEST_P(HandheldServerTest, AConnectionResetWhileItsCommandRunsEndsOnlyThatConnection) {
+    startServer();
+    {
+        // The test's connection holds the users, so the LOGIN waits until the handheld is gone.
+        Transaction hold(d());
+        if (GetParam() == Engine::PostgreSQL) execSql(d(), "LOCK TABLE Users IN ACCESS EXCLUSIVE MODE");
+        else execSql(d(), "UPDATE Users SET Name = Name WHERE Number = 4");
+        auto h = connect();
+        h->write("LOGIN W1 secret\x03" "ALIVE\x03" "ALIVE\x03");
+        QThread::msleep(300);  // read by the server, which waits in the LOGIN
+        // Out of range at once: the connection is reset, not closed.
+        const linger reset{1, 0};
+        ::setsockopt(int(h->socket().socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        h->abort();
+        QThread::msleep(100);
+    }  // the LOGIN goes on and answers a connection that is gone
+    QElapsedTimer t;
+    t.start();
+    while (server_->connectionCount() > 0 && t.elapsed() < 5000) QThread::msleep(10);
+    EXPECT_EQ(server_->connectionCount(), 0);
+    // The server goes on serving the others.
+    auto next = connect();
+    EXPECT_EQ(next->request("ALIVE"), QByteArray("YES"));
+    EXPECT_EQ(next->request("GETPOSLIST"), QByteArray("Please log in"));
+}
+
 TEST_P(HandheldServerTest, TheLogIsWrittenAsItGoesForTheUserAlone) {
     const QString path = logDir_.filePath("log.txt");
     {
@@ -269,6 +296,13 @@ TEST_P(HandheldServerTest, TheLogIsWrittenAsItGoesForTheUserAlone) {
     startServer();
     auto h = connect();
     ASSERT_EQ(h->request("LOGIN W1 secret"), QByteArray("LOGGEDIN"));
+    // A password cut by a pause: its rest arrives as a request of its own and is not shown.
+    h->write("LOGIN W1 sec");
+    QThread::msleep(250);
+    EXPECT_EQ(h->reply(), QByteArray("ALREADYLOGGEDIN"));
+    h->write("ret\x03");
+    // Control bytes a handheld sent are shown by their number, never written as they are.
+    EXPECT_EQ(h->request(QByteArray("ALIVE \x1b[2J\x00", 11)), QByteArray("YES"));
     // Read while the server runs: nothing waits for the end of the program.
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -280,6 +314,10 @@ TEST_P(HandheldServerTest, TheLogIsWrittenAsItGoesForTheUserAlone) {
     EXPECT_TRUE(text.contains(QStringLiteral(" : LOGIN W1 ******"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Client connected : 127.0.0.1")));
     EXPECT_FALSE(text.contains(QStringLiteral("secret")));
+    EXPECT_FALSE(text.contains(QStringLiteral(" : ret"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" : (no command, 3 characters)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" : ALIVE <1b>[2J<00>"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('\x1b')));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
