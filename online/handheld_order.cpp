@@ -238,6 +238,10 @@ HandheldBooking bookTableSale(TData& data, const WorkstationSettings& settings, 
     // The table's row lock first: every change of its lines waits for it, so the lines read here
     // are the lines claimed below.
     if (!LockTableRow(data, tableId)) return refused(Outcome::NoTable);
+    // A handheld sees the tables of its own point of sale (GETTABLELIST); paying another's would
+    // book that restaurant's lines into this till.
+    if (const std::optional<RestaurantTable> table = ReadTable(data, tableId); !table || table->pos != sale.pos)
+        return refused(Outcome::OtherPointOfSale);
     const std::vector<TableLine> onTable = ReadTableLines(data, tableId);
     std::vector<bool> taken(onTable.size(), false);
     ParkedOrder order;
@@ -290,6 +294,7 @@ const char* outcomeText(Outcome outcome) {
     case Outcome::UnknownProduct: return "a line names no product";
     case Outcome::TableLinesMissing: return "a line is not open on the table";
     case Outcome::NoTable: return "no such table";
+    case Outcome::OtherPointOfSale: return "the table is another point of sale's";
     }
     return "refused";
 }

@@ -56,6 +56,7 @@ enum class HandheldBookingOutcome {
     UnknownProduct,     // a line names no product, or a deleted one
     TableLinesMissing,  // a paid line has no unpaid open line of its product and amount on the table
     NoTable,            // the table does not exist
+    OtherPointOfSale,   // the table is another point of sale's: its takings are not this one's
 };
 
 // What a booking wrote.

@@ -356,6 +356,12 @@ TEST_P(HandheldOrderTest, ATablesLinesArePaidOnlyWhileOpenOnIt) {
     EXPECT_EQ(ctx.execute(client_, order(("1 10.00 0 " + onTable).constData(), "2;7;1;1.50;7;1;1.50")), "ORDERNOTACCEPTED");
     EXPECT_EQ(ctx.execute(client_, order(("1 10.00 0 " + QByteArray::number(bar)).constData(), "1;7;1;1.50")), "ORDERNOTACCEPTED");
     EXPECT_EQ(ctx.execute(client_, order("1 10.00 0 999", "1;12;2;5.00")), "ORDERNOTACCEPTED");
+    // Another point of sale's table, its soup open: not paid into this till.
+    execSql(d(), "INSERT INTO tables (POS, Name, Number, LockFirst, Guest) VALUES (?, 'Terrace', 5, ?, ?)", {kPos + 1, false, false});
+    const int terrace = scalar(d(), "SELECT MAX(ID) FROM tables").toInt();
+    line(terrace, kSoup, 1, "1.50", "1.50");
+    EXPECT_EQ(ctx.execute(client_, order(("1 10.00 0 " + QByteArray::number(terrace)).constData(), "1;7;1;1.50")), "ORDERNOTACCEPTED");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {terrace}), 1);
     EXPECT_EQ(books(), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {table_}), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE TableNo = ?", {bar}), 1);
