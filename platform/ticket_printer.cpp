@@ -1,27 +1,77 @@
 #include "platform/ticket_printer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace vd {
 
 TicketPrinter::~TicketPrinter() = default;
 
 bool DeviceTicketPrinter::printJob(const QByteArray& bytes) {
-    QFile device(path_);
     // A device file exists already; never create a plain file of that name.
-    if (!device.exists() || !device.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        lastError_ = device.exists() ? device.errorString() : QStringLiteral("no such device");
+    if (!QFile::exists(path_)) {
+        lastError_ = QStringLiteral("no such device");
         return false;
     }
-    if (device.write(bytes) != bytes.size()) {
-        lastError_ = device.errorString();
+    const QByteArray path = QFile::encodeName(path_);
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        lastError_ = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    lastError_.clear();
-    return true;
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    bool ok = true;
+    bool polled = false;  // the last write met a full buffer right after poll() said there was room
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n > 0) {
+            data += n;
+            left -= n;
+            sinceProgress.restart();
+            polled = false;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The device's buffer is full: wait for room, but not for ever. A driver that cannot
+            // be polled says "room" at once; it is asked again after a short pause, not in a spin.
+            const qint64 remaining = writeTimeoutMs_ - sinceProgress.elapsed();
+            if (remaining <= 0) {
+                lastError_ = QStringLiteral("the printer took no bytes for %1 s").arg(writeTimeoutMs_ / 1000.0);
+                ok = false;
+                break;
+            }
+            if (polled) QThread::msleep(5);
+            pollfd p{fd, POLLOUT, 0};
+            const int r = ::poll(&p, 1, int(remaining));
+            if ((r < 0 && errno != EINTR) || (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))) {
+                lastError_ = QStringLiteral("the printer is gone");
+                ok = false;
+                break;
+            }
+            polled = r > 0;
+            continue;
+        }
+        lastError_ = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+        ok = false;
+        break;
+    }
+    ::close(fd);
+    if (ok) lastError_.clear();
+    return ok;
 }
 
 QStringList QueueTicketPrinter::arguments() const {

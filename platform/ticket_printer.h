@@ -36,15 +36,18 @@ public:
 };
 
 // Writes each job to a device file, opened for every job (the printer may be switched off in
-// between).
+// between). A printer that stops taking bytes (offline, out of paper, a pipe nobody reads) fails
+// the job once `writeTimeoutMs` pass without progress, instead of holding its caller for ever.
 class DeviceTicketPrinter : public TicketPrinter {
 public:
-    explicit DeviceTicketPrinter(QString devicePath) : path_(std::move(devicePath)) {}
+    explicit DeviceTicketPrinter(QString devicePath, int writeTimeoutMs = 30000)
+        : path_(std::move(devicePath)), writeTimeoutMs_(writeTimeoutMs) {}
     bool printJob(const QByteArray& bytes) override;
     QString devicePath() const { return path_; }
 
 private:
     QString path_;
+    int writeTimeoutMs_;
 };
 
 // Hands each job to the print system's queue as a raw job: the program "lp" with its arguments

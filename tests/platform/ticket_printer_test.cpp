@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <mutex>
 #include <termios.h>
 #include <unistd.h>
@@ -35,6 +36,30 @@ TEST(TicketPrinter, DeviceFileTakesTheBytes) {
     ASSERT_TRUE(printer.printJob(job));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), job);
+}
+
+TEST(TicketPrinter, ADeviceThatStopsTakingBytesFailsTheJobInsteadOfHanging) {
+    QTemporaryDir dir;
+    const QString device = dir.filePath("lp0");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(device).constData(), 0600), 0);
+    {
+        // Nobody holds the other end: the printer is not there.
+        DeviceTicketPrinter absent(device, 200);
+        EXPECT_FALSE(absent.printJob("x"));
+        EXPECT_FALSE(absent.lastError().isEmpty());
+    }
+    // A reader that never reads, like a printer out of paper: the pipe fills and the job fails.
+    const int reader = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    DeviceTicketPrinter stuck(device, 200);
+    EXPECT_FALSE(stuck.printJob(QByteArray(4 << 20, 'x')));
+    EXPECT_FALSE(stuck.lastError().isEmpty());
+    // A job that fits is taken whole.
+    char drain[65536];
+    while (::read(reader, drain, sizeof drain) > 0) {}
+    EXPECT_TRUE(stuck.printJob("ticket"));
+    EXPECT_EQ(::read(reader, drain, sizeof drain), 6);
+    ::close(reader);
 }
 
 TEST(TicketPrinter, QueueAndChoiceBySetting) {
