@@ -169,43 +169,22 @@ HandheldBooking BookHandheldClubCardLines(TData& data, const WorkstationSettings
 
 namespace {
 
-QString productText(const QVariantMap& product, const char* column) { return valueOf(product, QString::fromLatin1(column)).toString(); }
-
 // The lines of a sale at the counter as the catalogue prices them: a guest pays the catalogue's
 // price (the amount sent only for a product with an open price), a member his member price.
 // Nothing when a line names no product or a deleted one, or sends a negative open price.
 std::optional<std::vector<OrderLineInput>> priceCounterLines(const TData& data, const std::vector<HandheldOrderLine>& lines,
                                                              const HandheldMember* member) {
+    std::vector<int> ids;
+    for (const HandheldOrderLine& line : lines) ids.push_back(line.productId);
+    const std::map<int, HandheldProduct> products = ReadHandheldProducts(data, ids);
     std::vector<OrderLineInput> out;
     out.reserve(lines.size());
+    const QDate today = QDate::currentDate();
     for (const HandheldOrderLine& line : lines) {
-        const std::optional<QVariantMap> product = ReadProduct(data, line.productId);
-        if (!product || valueOf(*product, QStringLiteral("Deleted")).toBool()) return std::nullopt;
-        const QVariant catalogueIncl = valueOf(*product, QStringLiteral("PriceInclVAT"));
-        const QVariant catalogueExcl = valueOf(*product, QStringLiteral("Price"));
-        // No price in the catalogue (or the register's open-price marker): the amount sent stands.
-        const bool openPrice =
-            catalogueIncl.isNull() || !catalogueIncl.isValid() || RoundToCents(Money::fromVariant(catalogueIncl)) == kOpenPriceMarker;
-        if (openPrice && line.linePrice < Money()) return std::nullopt;
-        OrderLineInput in;
-        in.ProductsNo = line.productId;
-        in.ProductName = productText(*product, "Name");
-        in.Amount = line.amount;
-        in.VATproc = valueOf(*product, QStringLiteral("Vat")).toDouble();
-        in.Dish = valueOf(*product, QStringLiteral("Dish")).toBool();
-        const Money sentUnit = RoundToCents(line.linePrice.times(1.0 / line.amount));
-        const Money unit = openPrice ? sentUnit : Money::fromVariant(catalogueIncl);
-        if (member) {
-            in.Price = GetMemberPrice(data, *member, line.productId, unit);
-            in.PriceInclVAT = openPrice ? line.linePrice : in.Price.times(line.amount);
-        } else {
-            in.Price = unit;
-            in.PriceInclVAT = openPrice ? line.linePrice : unit.times(line.amount);
-            // The catalogue's own part without VAT, when it keeps one.
-            if (!openPrice && !catalogueExcl.isNull() && catalogueExcl.isValid())
-                in.PriceExclVAT = Money::fromVariant(catalogueExcl).times(line.amount);
-        }
-        out.push_back(std::move(in));
+        const auto p = products.find(line.productId);
+        if (p == products.end()) return std::nullopt;
+        if (!p->second.priceInclVat && line.linePrice < Money()) return std::nullopt;
+        out.push_back(PriceHandheldLine(data, p->second, line.amount, line.linePrice, member, today));
     }
     return out;
 }

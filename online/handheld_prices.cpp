@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "ledger/orders.h"
+#include "online/handheld_protocol.h"
 #include "pos/cash_layout.h"
 #include "pos/catalogue.h"
 #include "pos/restaurant_tables.h"
@@ -30,9 +31,8 @@ std::optional<HandheldMember> FindHandheldMember(const TData& data, int idMethod
 }
 
 std::optional<HandheldMember> FindHandheldMember(const TData& data, const QString& idMethod) {
-    bool ok = false;
-    const int id = idMethod.toInt(&ok);
-    return ok ? FindHandheldMember(data, id) : std::nullopt;
+    const std::optional<int> id = online::HandheldInt(idMethod);
+    return id ? FindHandheldMember(data, *id) : std::nullopt;
 }
 
 std::map<int, HandheldProduct> ReadHandheldProducts(const TData& data, const std::vector<int>& productIds) {
@@ -84,10 +84,34 @@ Money GetMemberPrice(const TData& data, const HandheldMember& member, int produc
 
 Money GetMemberPrice(const TData& data, const HandheldMember& member, const QString& productId, Money fallback,
                      const QDate& today) {
-    bool ok = false;
-    const int id = productId.toInt(&ok);
-    if (!ok) return fallback;
-    return GetMemberPrice(data, member, id, fallback, today);
+    const std::optional<int> id = online::HandheldInt(productId);
+    return id ? GetMemberPrice(data, member, *id, fallback, today) : fallback;
+}
+
+OrderLineInput PriceHandheldLine(const TData& data, const HandheldProduct& p, int quantity, Money amountSent,
+                          const HandheldMember* member, const QDate& today) {
+    OrderLineInput l;
+    l.ProductsNo = p.id;
+    l.ProductName = p.name;
+    l.Amount = quantity;
+    l.VATproc = p.vat;
+    l.Dish = p.dish;
+    l.KitchenGroup = p.kitchenGroup;
+    if (!p.priceInclVat) {
+        // An open price: the waiter typed the line's amount; the unit follows from it.
+        l.PriceInclVAT = RoundToCents(amountSent);
+        l.Price = RoundToCents(amountSent.times(1.0 / quantity));
+        return l;
+    }
+    if (member) {
+        l.Price = GetMemberPrice(data, *member, p, amountSent, today);
+        l.PriceInclVAT = RoundToCents(l.Price * quantity);
+        return l;  // the part without VAT is split from the reduced price
+    }
+    l.Price = RoundToCents(*p.priceInclVat);
+    l.PriceInclVAT = RoundToCents(*p.priceInclVat * quantity);
+    if (p.price) l.PriceExclVAT = *p.price * quantity;  // the catalogue's own two prices
+    return l;
 }
 
 bool HasUnprintedTableLines(const std::vector<TableLine>& tableLines, bool notKitchenOrder) {

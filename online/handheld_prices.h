@@ -62,6 +62,13 @@ Money GetMemberPrice(const TData& data, const HandheldMember& member, const QStr
 Money GetMemberPrice(const TData& data, const HandheldMember& member, const HandheldProduct& product, Money fallback,
                      const QDate& today = QDate::currentDate());
 
+// A line of `quantity` units of the product as a handheld's command books or puts it on a table:
+// a guest pays the catalogue's price (the catalogue's part without VAT kept), a member his member
+// price, and only a product with an open price takes `amountSent` (the whole line) as the waiter
+// typed it, the unit following from it.
+OrderLineInput PriceHandheldLine(const TData& data, const HandheldProduct& product, int quantity, Money amountSent,
+                                 const HandheldMember* member, const QDate& today = QDate::currentDate());
+
 // Whether the lines of a table (as read, one table) include one not yet on a table-order ticket
 // (Printed1 unset); with `notKitchenOrder` (the setting NotKitchenOrder: table-order tickets
 // leave dishes out) only a line that is no dish counts.

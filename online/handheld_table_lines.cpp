@@ -166,34 +166,6 @@ TableUpdatePlan PlanTableUpdate(const std::vector<TableLine>& readLines, const s
 
 namespace {
 
-// A line priced for the table: a guest's from the catalogue (only an open price takes the
-// amount sent), a member's at his member price.
-OrderLineInput pricedLine(const TData& data, const HandheldProduct& p, int quantity, Money amountSent,
-                          const HandheldMember* member, const QDate& today) {
-    OrderLineInput l;
-    l.ProductsNo = p.id;
-    l.ProductName = p.name;
-    l.Amount = quantity;
-    l.VATproc = p.vat;
-    l.Dish = p.dish;
-    l.KitchenGroup = p.kitchenGroup;
-    if (!p.priceInclVat) {
-        // An open price: the waiter typed the line's amount; the unit follows from it.
-        l.PriceInclVAT = RoundToCents(amountSent);
-        l.Price = RoundToCents(amountSent.times(1.0 / quantity));
-        return l;
-    }
-    if (member) {
-        l.Price = GetMemberPrice(data, *member, p, amountSent, today);
-        l.PriceInclVAT = RoundToCents(l.Price * quantity);
-        return l;  // the part without VAT is split from the reduced price
-    }
-    l.Price = RoundToCents(*p.priceInclVat);
-    l.PriceInclVAT = RoundToCents(*p.priceInclVat * quantity);
-    if (p.price) l.PriceExclVAT = *p.price * quantity;  // the catalogue's own two prices
-    return l;
-}
-
 // Add-on products follow the course of the nearest earlier line of the request that is none
 // (0 before any), as the register's hand-over places them.
 void placeAddOns(std::vector<OrderLineInput>& lines, const std::map<int, HandheldProduct>& products) {
@@ -320,7 +292,7 @@ QString HandheldTablePlus(HandheldContext& context, HandheldClient& client, cons
             context.log(QStringLiteral("tableplus: product %1 is not in the catalogue; nothing was stored").arg(in.productId));
             return {};
         }
-        lines.push_back(pricedLine(data, p->second, in.quantity, in.amount, member ? &*member : nullptr, stamp.date()));
+        lines.push_back(PriceHandheldLine(data, p->second, in.quantity, in.amount, member ? &*member : nullptr, stamp.date()));
     }
     placeAddOns(lines, products);
 
@@ -433,7 +405,7 @@ QString HandheldTableUpdate(HandheldContext& context, HandheldClient& client, co
             return {};
         }
         const HandheldMember* member = identified ? &members.at(a.clientId) : nullptr;
-        added.push_back(pricedLine(data, p->second, a.quantity, a.amount, member, stamp.date()));
+        added.push_back(PriceHandheldLine(data, p->second, a.quantity, a.amount, member, stamp.date()));
     }
     placeAddOns(added, products);
 
