@@ -267,7 +267,13 @@ TEST_P(HandheldTablesTest, SearchListsEachMemberOnceWhateverTheServersCollation)
     const QString type = scalar(d(), "SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
                                      "WHERE attrelid = 'members'::regclass AND attname = 'lastname'").toString();
     ASSERT_FALSE(type.isEmpty());
-    execSql(d(), QStringLiteral("ALTER TABLE Members ALTER COLUMN Lastname TYPE %1 COLLATE \"en-US-x-icu\"").arg(type));
+    // A server without ICU, or a database whose encoding ICU does not take (SQL_ASCII), has no
+    // such collation: there the text order is by bytes and the case it guards cannot arise.
+    try {
+        execSql(d(), QStringLiteral("ALTER TABLE Members ALTER COLUMN Lastname TYPE %1 COLLATE \"en-US-x-icu\"").arg(type));
+    } catch (const DbError& e) {
+        GTEST_SKIP() << "no language collation on this server: " << e.what();
+    }
     member(24, 4024, "Dirk", "", "Devries", 0);
     member(25, 4025, "Eva", "", "DEVOS", 0);
     member(26, 4026, "Fien", "", "dekker", 0);
