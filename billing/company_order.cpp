@@ -46,9 +46,12 @@ CompanyOrderPlaced PlaceCompanyOrder(TData& data, const RegisterSale& sale, cons
     invoice.companyNumber = sale.companyNo;
     invoice.monthly = true;
     invoice.currentDocumentId = orderSession.documentId;
+    // A month's invoice the company has paid already stays as paid: the sale starts another.
+    invoice.monthlyOpenForLines = true;
     DocumentSession invoiceSession = CreateDocument(data, invoice, today);
     out.invoiceId = invoiceSession.documentId;
-    AddCashRegisterLines(data, invoiceSession.documentId, invoiceSession.orderRef, charged);
+    if (AddCashRegisterLines(data, invoiceSession.documentId, invoiceSession.orderRef, charged) == 0)
+        throw DbError(QStringLiteral("the month's invoice takes no lines"));
     SaveDocument(data, invoiceSession);
     out.bookingId = BookInvoice(data, invoiceSession.documentId, 0, true, today).bookingId;
     const auto header = selectRows(data, tbl::Invoices::TABLE, eq(data, tbl::Invoices::ID), {out.invoiceId});

@@ -8,6 +8,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "ledger/vat_split.h"
+#include "pos/catalogue.h"
 
 #include <cmath>
 #include <optional>
@@ -111,13 +112,22 @@ int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineI
     return lineId;
 }
 
+bool DocumentTakesRegisterLines(const QVariantMap& header) {
+    namespace inv = tbl::Invoices;
+    if (valueOf(header, inv::Status).toInt() == 1 || valueOf(header, inv::Locked).toBool()) return false;
+    return valueOf(header, inv::printdate).isNull() || !valueOf(header, inv::InvYear).isNull();
+}
+
 int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::vector<OrderLineInput>& charged) {
     namespace pr = tbl::Products;
     namespace inv = tbl::Invoices;
     Transaction tx(data.database());
-    const auto header = selectRows(data, inv::TABLE, eq(data, inv::ID), {documentId});
-    if (header.empty()) throw DbError(QStringLiteral("no document %1").arg(documentId));
-    const int docType = valueOf(header.front(), inv::InvType).toInt();
+    // Locked until the commit: a desk paying or printing the document meanwhile waits for these lines.
+    const auto header = lockStoredRow(data, inv::TABLE, eq(data, inv::ID), {documentId});
+    if (!header) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    // A paid or printed invoice is not changed behind the client's back: the caller makes a new one.
+    if (!DocumentTakesRegisterLines(*header)) return 0;
+    const int docType = valueOf(*header, inv::InvType).toInt();
     const bool abroad = otherCountryOf(data, documentId);
     int added = 0;
     bool charges = false;
@@ -126,13 +136,10 @@ int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::v
         const auto product = selectRows(data, pr::TABLE, eq(data, pr::ID), {l.ProductsNo});
         if (product.empty()) continue;    // the product was deleted meanwhile: no line of nothing
         const QVariantMap& p = product.front();
-        const bool openPrice = Money::fromVariant(valueOf(p, pr::PriceInclVAT)) == Money();
-        const double productVat = valueOf(p, pr::Vat).toDouble();
-        // An open price keeps its VAT on a document abroad too; a catalogue price goes without.
-        const double vat = !openPrice && abroad ? 0.0 : productVat;
         const Money lineIncl = RoundToCents(l.PriceInclVAT);
-        // Abroad without VAT: the line is the charge's part without VAT.
-        const Money total = vat == productVat ? lineIncl : SplitInclVat(lineIncl, productVat).excl;
+        // What the register charged, at the rate it charged; abroad the charge's part without VAT.
+        const double vat = abroad ? 0.0 : l.VATproc;
+        const Money total = abroad ? SplitInclVat(lineIncl, l.VATproc).excl : lineIncl;
         const double qty = l.Amount;
         const Money unitIncl = qty == 0 ? total : Money::fromDouble(total.toDouble() / qty);
         QVariantMap values{
@@ -152,13 +159,120 @@ int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::v
         ++added;
     }
     if (added > 0) {
-        // A line that charges something opens the document again (a month's invoice paid already).
-        if (charges && valueOf(header.front(), inv::Status).toInt() != 0)
-            SetDocumentPaidState(data, documentId, Money::fromVariant(valueOf(header.front(), inv::AmountPaid)), 0);
+        // A line that charges something leaves the document open (a status never set is set now).
+        if (charges && valueOf(*header, inv::Status).isNull())
+            SetDocumentPaidState(data, documentId, Money::fromVariant(valueOf(*header, inv::AmountPaid)), 0);
         RecalcDocumentTotals(data, documentId);
     }
     tx.commit();
     return added;
+}
+
+namespace {
+
+// The line of one product (its price without VAT times `sign`, or 0 for a component sold at no
+// price); false, adding nothing, when the product is gone or deleted.
+bool addPickedProductLine(TData& data, int documentId, int docType, int sign, bool abroad, int productId, bool zeroPrice) {
+    namespace pr = tbl::Products;
+    const auto product = selectRows(data, pr::TABLE, eq(data, pr::ID), {productId});
+    if (product.empty() || valueOf(product.front(), pr::Deleted).toBool()) return false;
+    const QVariantMap& p = product.front();
+    const Money price = zeroPrice ? Money() : Money::fromVariant(valueOf(p, pr::Price)) * sign;
+    QVariantMap values{
+        {line::InvoiceNo, documentId},
+        {line::ProdType, kLineProduct},
+        {line::ProdNo, productId},
+        {line::ProdName, valueOf(p, pr::Name).toString().left(64)},
+        {line::PricePerUnitExcl, price.toVariant()},
+        {line::Qty, 1},
+        {line::VatPercent, abroad ? 0.0 : valueOf(p, pr::Vat).toDouble()},
+    };
+    if (!valueOf(p, pr::BkNr).isNull()) values.insert(line::BkNr, valueOf(p, pr::BkNr));
+    // The purchase price per unit as bought: positive on a credit note too.
+    if (!valueOf(p, pr::PricePur).isNull()) values.insert(line::PurchasePrice, valueOf(p, pr::PricePur));
+    RecalcLineAndTotals(data, InsertDocumentLine(data, values), docType, true, false);
+    return true;
+}
+
+// An inscription type sold with a composite product: a line at 0 without VAT (it is paid through
+// its own payment); false when the type is gone or deleted.
+bool addInscriptionTypeLine(TData& data, int documentId, int docType, int typeId) {
+    namespace it = tbl::InscrTypes;
+    const auto type = selectRows(data, it::TABLE, eq(data, it::ID), {typeId});
+    if (type.empty() || valueOf(type.front(), it::Deleted).toBool()) return false;
+    const QVariantMap& t = type.front();
+    QVariantMap values{
+        {line::InvoiceNo, documentId},
+        {line::ProdType, kLineInscription},
+        {line::ProdNo, typeId},
+        {line::ProdName, valueOf(t, it::Name).toString().left(64)},
+        {line::PricePerUnitExcl, Money().toVariant()},
+        {line::Qty, 1},
+        {line::VatPercent, 0.0},
+    };
+    if (!valueOf(t, it::BkNr).isNull()) values.insert(line::BkNr, valueOf(t, it::BkNr));
+    RecalcLineAndTotals(data, InsertDocumentLine(data, values), docType, true, false);
+    return true;
+}
+
+}  // namespace
+
+int AddProductLines(TData& data, int documentId, int productId) {
+    namespace pr = tbl::Products;
+    namespace inv = tbl::Invoices;
+    namespace cp = tbl::Compositeproducts;
+    Transaction tx(data.database());
+    const auto header = lockStoredRow(data, inv::TABLE, eq(data, inv::ID), {documentId});
+    if (!header || IsDocumentLocked(*header)) return 0;  // gone, printed, paid or blocked meanwhile
+    const int docType = valueOf(*header, inv::InvType).toInt();
+    const int sign = docType == dtCreditNote ? -1 : 1;
+    const bool abroad = otherCountryOf(data, documentId);
+    const auto product = selectRows(data, pr::TABLE, eq(data, pr::ID), {productId});
+    if (product.empty() || valueOf(product.front(), pr::Deleted).toBool()) return 0;
+    const auto components = selectRows(data, cp::TABLE, eq(data, cp::prodNo), {productId}, data.dialect().ident(cp::ID));
+    int added = 0;
+    if (components.empty()) {
+        added = addPickedProductLine(data, documentId, docType, sign, abroad, productId, false) ? 1 : 0;
+    } else {
+        // A composite product is invoiced as its components, each once whatever its quantity.
+        for (const QVariantMap& c : components) {
+            const int kind = valueOf(c, cp::PType).toInt();
+            const int id = valueOf(c, cp::productID).toInt();
+            if (kind == kComponentProduct) {
+                if (addPickedProductLine(data, documentId, docType, sign, abroad, id, valueOf(c, cp::ZeroPrice).toBool())) ++added;
+            } else if (kind == kComponentInscriptionType) {
+                if (addInscriptionTypeLine(data, documentId, docType, id)) ++added;
+            }
+            // A membership type is no inscription type: looking its number up among those would
+            // name another type on the document.
+        }
+    }
+    if (added > 0) RecalcDocumentTotals(data, documentId);
+    tx.commit();
+    return added;
+}
+
+namespace {
+
+Money exclFromText(const QString& text) { return RoundToCents(Money::fromDouble(*parseDecimalNumber(text.trimmed()))); }
+
+}  // namespace
+
+std::optional<QString> FreeLineInclFromExcl(const QString& exclText, const QString& vatText) {
+    const auto vat = typedNumber(vatText);
+    const auto excl = typedNumber(exclText);
+    if (!vat || !excl || !*excl) return std::nullopt;
+    const Money p = exclFromText(exclText);
+    // The VAT of a price without it, rounded as the document line rounds it.
+    const Money incl = p + RoundToCents(p.times(vat->value_or(0.0) / 100.0));
+    return FormatMoney(incl);
+}
+
+std::optional<QString> FreeLineExclFromIncl(const QString& inclText, const QString& vatText) {
+    const auto vat = typedNumber(vatText);
+    const auto incl = typedNumber(inclText);
+    if (!vat || !incl || !*incl) return std::nullopt;
+    return FormatMoney(SplitInclVat(exclFromText(inclText), vat->value_or(0.0)).excl);
 }
 
 }  // namespace vd

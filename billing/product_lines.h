@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <optional>
 #include <vector>
 
 namespace vd {
@@ -23,13 +25,37 @@ bool DocumentForOtherCountry(const TData& data, int documentId);
 
 // AddCashRegisterLines: the register's lines as charged (PriceOrderLines) onto the document, the
 // discount line and lines of a product deleted meanwhile left out; OrderNo is the editor's
-// OrderRef. Each line keeps what the register charged; on a document for another country a
-// product of a catalogue price carries no VAT (the line is the charge's part without VAT) while an
-// open price keeps its VAT. The product's bookkeeping number and purchase price go with it, the
-// quantity rounded to a whole number (a tie to the even one). A line that charges something opens
-// the document again (Status 0, its paid amount kept). One transaction (the caller's when one is
-// open); the number of lines added.
+// OrderRef. Each line keeps what the register charged, at the rate it was charged; on a document
+// for another country every line carries no VAT (the line is the charge's part without VAT),
+// whether its price came from the catalogue or was typed. The product's bookkeeping number and
+// purchase price go with it, the quantity rounded to a whole number (a tie to the even one). A
+// paid or blocked document, or a printed one that is not a month's collective document (whose
+// later prints send the lines added since), takes no line: 0, nothing written
+// (DocumentTakesRegisterLines). One transaction (the caller's when one is open); the number of
+// lines added.
 int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::vector<OrderLineInput>& charged);
+
+// Whether the register's lines may go on the document as stored: not paid (Status 1), not
+// blocked (Locked), and not printed unless it is a month's collective document (InvYear set).
+bool DocumentTakesRegisterLines(const QVariantMap& header);
+
+// AddProductLines: the lines of the product picked in the editor. A plain product gives one line
+// (its price without VAT, quantity 1, its VAT, bookkeeping number and purchase price). A composite
+// product gives a line per component instead, none for itself: a component product at its own
+// price, or at 0 when the component is marked ZeroPrice, and an inscription type at 0 without VAT
+// (ProdType 1); a component whose product or type is gone or deleted, and a membership type, give
+// none. Every component line has quantity 1. On a credit note the prices are negative (the
+// purchase price stays positive); on a document for another country no line carries VAT. The
+// lines and the document's totals are recalculated in one transaction. 0, adding nothing, on a
+// locked document (printed, paid or blocked: IsDocumentLocked) or for a product that is gone.
+int AddProductLines(TData& data, int documentId, int productId);
+
+// The free-line dialog's other price, as leaving a price edit fills it: from the price without
+// VAT P (rounded to cents) the price with VAT P + its VAT; from the price with VAT I (rounded to
+// cents) its part without VAT. An empty VAT text is 0 %. Formatted with two decimals
+// (FormatMoney); nothing when the price text is empty or either text is no number.
+std::optional<QString> FreeLineInclFromExcl(const QString& exclText, const QString& vatText);
+std::optional<QString> FreeLineExclFromIncl(const QString& inclText, const QString& vatText);
 
 // The free-line dialog's values as typed.
 struct FreeLineInput {

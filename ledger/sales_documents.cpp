@@ -160,14 +160,17 @@ QVariantMap memberRow(const TData& data, int memberNumber) {
 }
 
 // The company's document of a month, lowest ID first.
-int monthDocument(const TData& data, int docType, int companyNumber, const QDate& month) {
+int monthDocument(const TData& data, int docType, int companyNumber, const QDate& month, bool openOnly) {
     const Dialect& d = data.dialect();
-    const auto rows = selectRows(data, inv::TABLE,
-                                 d.ident(inv::CliType) + QStringLiteral(" = ? AND ") + d.ident(inv::ClientID) +
-                                     QStringLiteral(" = ? AND ") + d.ident(inv::InvType) + QStringLiteral(" = ? AND ") +
-                                     d.ident(inv::InvYear) + QStringLiteral(" = ? AND ") + d.ident(inv::InvMonth) +
-                                     QStringLiteral(" = ?"),
-                                 {kDocClientCompany, companyNumber, docType, month.year(), month.month()}, d.ident(inv::ID));
+    QString where = d.ident(inv::CliType) + QStringLiteral(" = ? AND ") + d.ident(inv::ClientID) +
+                    QStringLiteral(" = ? AND ") + d.ident(inv::InvType) + QStringLiteral(" = ? AND ") +
+                    d.ident(inv::InvYear) + QStringLiteral(" = ? AND ") + d.ident(inv::InvMonth) + QStringLiteral(" = ?");
+    QVariantList params{kDocClientCompany, companyNumber, docType, month.year(), month.month()};
+    if (openOnly) {
+        where += QStringLiteral(" AND COALESCE(%1, 0) <> 1 AND COALESCE(%2, ?) = ?").arg(d.ident(inv::Status), d.ident(inv::Locked));
+        params << false << false;
+    }
+    const auto rows = selectRows(data, inv::TABLE, where, params, d.ident(inv::ID));
     return rows.empty() ? 0 : valueOf(rows.front(), inv::ID).toInt();
 }
 
@@ -285,7 +288,7 @@ DocumentSession CreateDocument(TData& data, const CompanyDocumentRequest& reques
                                      .arg(request.companyNumber)
                                      .arg(month->year())
                                      .arg(month->month()));
-        if (const int found = monthDocument(data, request.docType, request.companyNumber, *month)) {
+        if (const int found = monthDocument(data, request.docType, request.companyNumber, *month, request.monthlyOpenForLines)) {
             s.isNew = false;
             s.documentId = found;
         } else {

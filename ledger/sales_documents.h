@@ -72,6 +72,10 @@ struct CompanyDocumentRequest {
     // A new document built from these (an order from offers, an invoice from offers or orders,
     // a credit note from invoices), in this order (BuildFromSelectedDocuments).
     std::vector<int> sourceDocumentIds;
+    // With `monthly` or a `date`: a document of the month that is paid or blocked is passed over
+    // (a new one is made when the month has no other), for lines that must not change what a
+    // client has paid.
+    bool monthlyOpenForLines = false;
 };
 // Throws DbError when the company (or the document to open) does not exist.
 DocumentSession CreateDocument(TData& data, const CompanyDocumentRequest& request, const QDate& today);

@@ -5,6 +5,7 @@
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "members/company_store.h"
 
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -105,6 +108,7 @@ TfrmAddrInvoice::TfrmAddrInvoice(TData& data, int companyNumber, bool invoiceAdd
         refresh();
     }, kMsgReadFailed, lcBilling());
     setEditing(false);
+    ApplyLanguageCharset(this);
 }
 
 std::vector<QLineEdit*> TfrmAddrInvoice::edits() const { return {edCompName, edAddr1, edAddr2, edAddr3, edZip, edCity}; }
@@ -141,6 +145,7 @@ void TfrmAddrInvoice::setEditing(bool on) {
         e->setStyleSheet(look);
     }
     cbCountry->setEnabled(on);
+    cbCountry->setStyleSheet(look);
     dbgAddr->setEnabled(!on);
     sbSave->setEnabled(on);
     sbNew->setEnabled(!on);
@@ -195,6 +200,55 @@ void TfrmAddrInvoice::sbDeleteClick() {
         CompanyStore(data_).deleteAddress(invoice_, valueOf(rows_[r], QStringLiteral("ID")).toInt());
         refresh();
     }, kMsgSaveFailed, lcBilling());
+}
+
+// ---- the address picker ----------------------------------------------------------------------
+
+TfrmCompAddr::TfrmCompAddr(const std::vector<CompanyAddressRow>& rows, int kind, QWidget* owner)
+    : QDialog(owner), rows_(rows) {
+    setObjectName(QStringLiteral("frmCompAddr"));
+    setWindowTitle(GetCaption(48));
+    setProperty("kind", kind);
+    auto* layout = new QVBoxLayout(this);
+    dbgAddresses = new QTableView(this);
+    dbgAddresses->setObjectName(QStringLiteral("dbgAddresses"));
+    auto* model = new QStandardItemModel(0, 5, dbgAddresses);
+    model->setHorizontalHeaderLabels({GetCaption(48), QString(), QString(), GetCaption(49), GetCaption(50)});
+    for (const CompanyAddressRow& a : rows_) {
+        QList<QStandardItem*> items{new QStandardItem(a.addr1), new QStandardItem(a.addr2), new QStandardItem(a.addr3),
+                                    new QStandardItem(a.zip), new QStandardItem(a.city)};
+        for (QStandardItem* i : items) i->setEditable(false);
+        model->appendRow(items);
+    }
+    dbgAddresses->setModel(model);
+    dbgAddresses->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgAddresses->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgAddresses->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgAddresses->horizontalHeader()->setStretchLastSection(true);
+    if (model->rowCount() > 0) dbgAddresses->setCurrentIndex(model->index(0, 0));
+    layout->addWidget(dbgAddresses);
+    auto* keys = new QHBoxLayout;
+    bbSelect = new QPushButton(GetCaption(176), this);
+    bbSelect->setObjectName(QStringLiteral("bbSelect"));
+    bbClose = new QPushButton(GetCaption(31), this);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    bbClose->setAutoDefault(false);
+    keys->addStretch(1);
+    keys->addWidget(bbSelect);
+    keys->addWidget(bbClose);
+    layout->addLayout(keys);
+    connect(bbSelect, &QPushButton::clicked, this, &TfrmCompAddr::select);
+    connect(dbgAddresses, &QTableView::doubleClicked, this, &TfrmCompAddr::select);
+    connect(bbClose, &QPushButton::clicked, this, [this] { done(kClosed); });
+    ApplyLanguageCharset(this);
+    resize(560, 300);
+}
+
+void TfrmCompAddr::select() {
+    const int r = dbgAddresses->currentIndex().isValid() ? dbgAddresses->currentIndex().row() : -1;
+    if (r < 0 || r >= int(rows_.size())) return;  // nothing to choose: the picker stays open
+    chosen_ = rows_[size_t(r)].id;
+    done(kChosen);
 }
 
 }  // namespace vd

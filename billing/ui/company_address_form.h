@@ -2,6 +2,8 @@
 // TfrmAddrInvoice: the invoice or delivery addresses of one company, listed and edited through
 // the companies' write path. It opens in view mode; New and Edit switch to edit mode, Save keeps
 // the row and returns to view mode.
+#include "billing/document_editor.h"
+
 #include <QDialog>
 #include <QVariantMap>
 #include <vector>
@@ -9,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTableView;
 class QTableWidget;
 class QToolButton;
 class QPushButton;
@@ -58,6 +61,28 @@ private:
     std::vector<QVariantMap> rows_;
     QVariantMap loaded_;  // the row being edited as loaded; empty for a new one
     QLabel* lbCompany_ = nullptr;
+};
+
+// TfrmCompAddr: the picker of one of the company's addresses for a document (Kind 0 its invoice
+// addresses, any other its delivery addresses). Select, or a double click on a row, closes with
+// kChosen and the row under the cursor; the close key closes with kClosed and chooses nothing.
+class TfrmCompAddr : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kChosen = 1;
+    static constexpr int kClosed = 2;
+    TfrmCompAddr(const std::vector<CompanyAddressRow>& rows, int kind, QWidget* owner = nullptr);
+    // The chosen row's ID after kChosen; 0 otherwise.
+    int chosenRowId() const { return chosen_; }
+
+    QTableView* dbgAddresses = nullptr;
+    QPushButton* bbSelect = nullptr;
+    QPushButton* bbClose = nullptr;
+
+private:
+    void select();
+    std::vector<CompanyAddressRow> rows_;
+    int chosen_ = 0;
 };
 
 }  // namespace vd

@@ -13,6 +13,8 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "pos/ui/payment_dialogs.h"
+#include "pos/ui/product_picker_form.h"
+#include "billing/ui/company_address_form.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,10 +127,17 @@ private:
 void setDocumentPrintHook(DocumentPrintHook hook) { programPrintHook() = std::move(hook); }
 const DocumentPrintHook& documentPrintHook() { return programPrintHook(); }
 
+bool AddPickedProductLines(QWidget* parent, TData& data, const DocumentSession& session) {
+    TfrmselProd1 picker(data, parent);
+    if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return false;
+    return AddProductLines(data, session.documentId, picker.productId()) > 0;
+}
+
 TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorHooks hooks, QWidget* parent)
     : QDialog(parent), data_(data), editor_(std::make_unique<DocumentEditor>(data, std::move(session))),
       hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("frmInvoices"));
+    if (!hooks_.addProductLine) hooks_.addProductLine = AddPickedProductLines;
     // The delivery-note key prints on this workstation unless the caller prints another way.
     if (!hooks_.deliveryNote)
         hooks_.deliveryNote = [this](QWidget* parent, int documentId) { PrintDeliveryNoteHere(data_, documentId, parent); };
@@ -641,40 +650,10 @@ void TfrmInvoices::chooseAddress(bool invoiceAddress) {
     if (valueOf(editor_->header(), inv::CliType).toInt() != kDocClientCompany) return;
     std::vector<CompanyAddressRow> rows;
     if (!guarded([&] { rows = CompanyAddressRows(data_, company, invoiceAddress); }, kMsgReadFailed, lcBilling())) return;
-    // TfrmCompAddr: the company's addresses of the kind; select takes the chosen row.
-    QDialog picker(this);
-    picker.setObjectName(QStringLiteral("frmCompAddr"));
-    picker.setWindowTitle(GetCaption(48));
-    auto* layout = new QVBoxLayout(&picker);
-    auto* grid = new QTableView(&picker);
-    grid->setObjectName(QStringLiteral("dbgAddresses"));
-    auto* model = new QStandardItemModel(0, 5, grid);
-    model->setHorizontalHeaderLabels({GetCaption(48), QString(), QString(), GetCaption(49), GetCaption(50)});
-    for (const CompanyAddressRow& a : rows) {
-        QList<QStandardItem*> items{new QStandardItem(a.addr1), new QStandardItem(a.addr2), new QStandardItem(a.addr3),
-                                    new QStandardItem(a.zip), new QStandardItem(a.city)};
-        for (QStandardItem* i : items) i->setEditable(false);
-        items.front()->setData(a.id, Qt::UserRole);
-        model->appendRow(items);
-    }
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    if (model->rowCount() > 0) grid->setCurrentIndex(model->index(0, 0));
-    layout->addWidget(grid);
-    auto* keys = new QHBoxLayout;
-    QPushButton* select = makeButton(&picker, "bbSelect", GetCaption(176));
-    QPushButton* close = makeButton(&picker, "bbClose", GetCaption(31));
-    keys->addStretch(1);
-    keys->addWidget(select);
-    keys->addWidget(close);
-    layout->addLayout(keys);
-    connect(select, &QPushButton::clicked, &picker, &QDialog::accept);
-    connect(close, &QPushButton::clicked, &picker, &QDialog::reject);
-    connect(grid, &QTableView::doubleClicked, &picker, &QDialog::accept);
-    picker.resize(560, 300);
-    if (picker.exec() != QDialog::Accepted || !grid->currentIndex().isValid()) return;
-    const int rowId = model->item(grid->currentIndex().row(), 0)->data(Qt::UserRole).toInt();
+    TfrmCompAddr picker(rows, invoiceAddress ? 0 : 1, this);
+    // Closed without a choice: the document keeps its address.
+    if (picker.exec() != TfrmCompAddr::kChosen || picker.chosenRowId() <= 0) return;
+    const int rowId = picker.chosenRowId();
     guarded([&] { editor_->chooseAddress(invoiceAddress, rowId); }, kMsgSaveFailed, lcBilling());
     showHeader();
     showButtons();
@@ -810,27 +789,12 @@ TfrmAddFreeProd::TfrmAddFreeProd(const std::vector<std::pair<int, QString>>& num
     ApplyLanguageCharset(this);
 }
 
-namespace {
-double vatOf(const QLineEdit* e) {
-    const auto v = parseDecimalNumber(e->text().trimmed());
-    return v ? *v : 0.0;
-}
-}  // namespace
-
 void TfrmAddFreeProd::inclFromExcl() {
-    if (nePrice->text().trimmed().isEmpty()) return;
-    const auto p = parseDecimalNumber(nePrice->text().trimmed());
-    if (!p) return;
-    const Money price = RoundToCents(Money::fromDouble(*p));
-    nePriceIncl->setText(FormatMoney(price.toDouble() * (100.0 + vatOf(neVat)) / 100.0));
+    if (const auto incl = FreeLineInclFromExcl(nePrice->text(), neVat->text())) nePriceIncl->setText(*incl);
 }
 
 void TfrmAddFreeProd::exclFromIncl() {
-    if (nePriceIncl->text().trimmed().isEmpty()) return;
-    const auto p = parseDecimalNumber(nePriceIncl->text().trimmed());
-    if (!p) return;
-    const Money incl = RoundToCents(Money::fromDouble(*p));
-    nePrice->setText(FormatMoney(incl.toDouble() * 100.0 / (100.0 + vatOf(neVat))));
+    if (const auto excl = FreeLineExclFromIncl(nePriceIncl->text(), neVat->text())) nePrice->setText(*excl);
 }
 
 void TfrmAddFreeProd::ok() {

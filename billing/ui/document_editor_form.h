@@ -34,6 +34,10 @@ using DocumentPrintHook = std::function<bool(QWidget* parent, int invoiceId, int
 void setDocumentPrintHook(DocumentPrintHook hook);
 const DocumentPrintHook& documentPrintHook();
 
+// The program's product key: the product chooser (TfrmselProd1), then the chosen product's lines
+// (AddProductLines, a composite product's components). False when nothing was chosen or added.
+bool AddPickedProductLines(QWidget* parent, TData& data, const DocumentSession& session);
+
 struct DocumentEditorHooks {
     DocumentPrintHook print;  // empty: documentPrintHook()
     // The pay key: the payment screen for the document with the amount offered; empty: the
@@ -42,7 +46,8 @@ struct DocumentEditorHooks {
     // The payments booked against the document.
     std::function<void(QWidget* parent, int documentId)> overview;
     std::function<void(QWidget* parent, int documentId)> deliveryNote;
-    // The product picker and its line builder: adds the picked product's lines; false when cancelled.
+    // The product picker and its line builder: adds the picked product's lines; false when
+    // cancelled. Empty: AddPickedProductLines.
     std::function<bool(QWidget* parent, TData& data, const DocumentSession& session)> addProductLine;
     // The contract queue key: the inscription and member whose contract this document is.
     int contractInscriptionId = 0;

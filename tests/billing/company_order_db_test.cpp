@@ -151,14 +151,14 @@ TEST_P(CompanyOrderTest, TheOrderTicketBreaksTheVatDownLowestRateFirst) {
     EXPECT_TRUE(BuildCompanyOrderTicket(*data_, 9999, "Bob").isEmpty());
 }
 
-TEST_P(CompanyOrderTest, AbroadACataloguePriceGoesWithoutVatWhileAnOpenPriceKeepsIt) {
+TEST_P(CompanyOrderTest, AbroadEveryLineGoesWithoutVatTheTypedPriceToo) {
     execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (?, 'Club', 0, 2)", {data_->registrationRowId()});
     const int open = product("Service", nullptr, 21);
     CompanyDocumentRequest r;
     r.docType = dtInvoice;
     r.companyNumber = 5;
     const DocumentSession doc = CreateDocument(*data_, r, kDay);
-    execSql(d(), "UPDATE Invoices SET InvCountryCode = 13, Status = 1 WHERE ID = ?", {doc.documentId});
+    execSql(d(), "UPDATE Invoices SET InvCountryCode = 13 WHERE ID = ?", {doc.documentId});
     ring(water_, "2.50", 21);
     ring(open, "0.00", 21);
     lines_.line(1).amount = QStringLiteral("12.10");
@@ -167,10 +167,27 @@ TEST_P(CompanyOrderTest, AbroadACataloguePriceGoesWithoutVatWhileAnOpenPriceKeep
     EXPECT_EQ(AddCashRegisterLines(*data_, doc.documentId, 0, charged), 2);
     EXPECT_EQ(scalar(d(), "SELECT VatPercent FROM InvoiceList WHERE ProdNo = ?", {water_}).toDouble(), 0.0);
     EXPECT_EQ(money("SELECT PriceInclVatTot FROM InvoiceList WHERE ProdNo = ?", {water_}), m("2.07"));
-    EXPECT_EQ(scalar(d(), "SELECT VatPercent FROM InvoiceList WHERE ProdNo = ?", {open}).toDouble(), 21.0);
+    EXPECT_EQ(scalar(d(), "SELECT VatPercent FROM InvoiceList WHERE ProdNo = ?", {open}).toDouble(), 0.0);
     EXPECT_EQ(money("SELECT PricePerUnitExcl FROM InvoiceList WHERE ProdNo = ?", {open}), m("10.00"));
-    // A paid document that gets a line charging something is open again.
+    EXPECT_EQ(money("SELECT PriceInclVatTot FROM InvoiceList WHERE ProdNo = ?", {open}), m("10.00"));
     EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {doc.documentId}), 0);
+}
+
+TEST_P(CompanyOrderTest, AMonthsInvoicePaidAlreadyStaysAsPaidAndTheSaleStartsAnother) {
+    ring(water_, "2.50", 21);
+    const CompanyOrderPlaced first = PlaceCompanyOrder(*data_, sale_, kDay);
+    execSql(d(), "UPDATE Invoices SET Status = 1, AmountPaid = Amount WHERE ID = ?", {first.invoiceId});
+    const CompanyOrderPlaced second = PlaceCompanyOrder(*data_, sale_, kDay);
+    EXPECT_NE(second.invoiceId, first.invoiceId);
+    EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {first.invoiceId}), 1);
+    EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {first.invoiceId}), m("2.50"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {first.invoiceId}), 1);
+    EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {second.invoiceId}), m("2.50"));
+    EXPECT_EQ(count("SELECT InvMonth FROM Invoices WHERE ID = ?", {second.invoiceId}), 5);
+    // The month's sales after it go on the new one.
+    const CompanyOrderPlaced third = PlaceCompanyOrder(*data_, sale_, kDay);
+    EXPECT_EQ(third.invoiceId, second.invoiceId);
+    EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {second.invoiceId}), m("5.00"));
 }
 
 VELDESK_INSTANTIATE_ENGINES(CompanyOrderTest);

@@ -1,0 +1,177 @@
+// The small windows of the sales documents: a company's address list, the address picker of the
+// document editor, the free-text line and the payment rule editor.
+#include "billing/ui/company_address_form.h"
+#include "billing/ui/document_editor_form.h"
+#include "billing/ui/pay_rule_forms.h"
+#include "core/db/columns.h"
+#include "core/db/number_series.h"
+#include "core/db/sql.h"
+#include "core/texts/captions.h"
+#include "core/ui/message_boxes.h"
+#include "ledger/sales_documents.h"
+#include "tests/support/modal_forms.h"
+#include "tests/support/test_db.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class DocumentDialogsTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (!data_) return;
+        setDecimalSeparator(QLatin1Char('.'));
+        if (scalar(d(), "SELECT COUNT(*) FROM IDS").toInt() == 0) execSql(d(), "INSERT INTO IDS (maxNo) VALUES (0)");
+        execSql(d(), "INSERT INTO Companies (Number, ID, Company, Name) VALUES (5, 55, 'Acme', 'Acme')");
+        execSql(d(), "INSERT INTO CompInvAddress (IDComp, Addr1, Zip, City) VALUES (5, 'Main 1', '9000', 'Gent')");
+        execSql(d(), "INSERT INTO CompInvAddress (IDComp, Addr1, Zip, City) VALUES (5, 'Side 2', '3000', 'Leuven')");
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            shown_.push_back(plan.number);
+            return answer_;
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        setDecimalSeparator(QChar());
+        DataTest::TearDown();
+    }
+    int count(const QString& sql, const QVariantList& p = {}) const { return scalar(d(), sql, p).toInt(); }
+
+    std::vector<int> shown_;
+    int answer_ = 6;
+};
+
+}  // namespace
+
+TEST_P(DocumentDialogsTest, TheAddressListViewsEditsAndDeletesAfterAsking) {
+    for (const bool invoice : {true, false}) {
+        TfrmAddrInvoice form(*data_, 5, invoice);
+        EXPECT_EQ(form.windowTitle(), GetCaption(invoice ? 877 : 881));
+        EXPECT_EQ(form.bbClose->text(), GetCaption(176));
+        EXPECT_EQ(form.edCompName->isVisibleTo(&form), !invoice);
+    }
+    TfrmAddrInvoice form(*data_, 5, true);
+    form.show();
+    ASSERT_EQ(form.rowCount(), 2);
+    // View mode: read-only on the light blue, the list free to move.
+    EXPECT_TRUE(form.edAddr1->isReadOnly());
+    EXPECT_TRUE(form.edAddr1->styleSheet().contains("203, 225, 252"));
+    EXPECT_TRUE(form.dbgAddr->isEnabled());
+    EXPECT_EQ(form.edAddr1->text(), "Main 1");
+    form.sbEdit->click();
+    EXPECT_FALSE(form.edAddr1->isReadOnly());
+    EXPECT_TRUE(form.edAddr1->styleSheet().isEmpty());
+    EXPECT_FALSE(form.dbgAddr->isEnabled());
+    form.edAddr1->setText("Main 1a");
+    form.sbSave->click();
+    EXPECT_FALSE(form.editing());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CompInvAddress WHERE IDComp = 5 AND Addr1 = 'Main 1a'"), 1);
+    // Delete asks (177): no keeps the row, yes removes it.
+    answer_ = 7;
+    form.sbDeleteClick();
+    EXPECT_EQ(shown_.back(), 177);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CompInvAddress WHERE IDComp = 5"), 2);
+    answer_ = 6;
+    form.sbDeleteClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CompInvAddress WHERE IDComp = 5"), 1);
+    EXPECT_EQ(form.rowCount(), 1);
+}
+
+TEST_P(DocumentDialogsTest, ThePickerClosedKeepsTheDocumentsAddressSelectTakesTheRow) {
+    CompanyDocumentRequest r;
+    r.docType = dtInvoice;
+    r.companyNumber = 5;
+    const DocumentSession session = CreateDocument(*data_, r, QDate(2026, 5, 4));
+    TfrmInvoices editor(*data_, session);
+    editor.show();
+    const auto address = [&] { return valueOf(editor.editor().header(), tbl::Invoices::InvAddress1).toString(); };
+    ASSERT_EQ(address(), "Main 1");
+    int seen = 0;
+    whenShown<TfrmCompAddr>([&](TfrmCompAddr& picker) {
+        ++seen;
+        EXPECT_EQ(picker.windowTitle(), GetCaption(48));
+        picker.dbgAddresses->setCurrentIndex(picker.dbgAddresses->model()->index(1, 0));
+        picker.bbClose->click();
+    });
+    editor.sbInvAddress->click();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(address(), "Main 1");
+    whenShown<TfrmCompAddr>([&](TfrmCompAddr& picker) {
+        ++seen;
+        picker.dbgAddresses->setCurrentIndex(picker.dbgAddresses->model()->index(1, 0));
+        picker.bbSelect->click();
+    });
+    editor.sbInvAddress->click();
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(address(), "Side 2");
+    answer_ = 6;
+    editor.reject();
+}
+
+TEST_P(DocumentDialogsTest, TheFreeLineFillsThePricesAndAsksWithoutABookkeepingNumber) {
+    TfrmAddFreeProd dialog({{700, QStringLiteral("Sales")}});
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), GetCaption(1139));
+    dialog.neVat->setFocus();
+    QTest::keyClicks(dialog.neVat, "21");
+    dialog.nePrice->setFocus();
+    QTest::keyClicks(dialog.nePrice, "100");
+    dialog.nePriceIncl->setFocus();  // leaving the price
+    EXPECT_EQ(dialog.nePriceIncl->text(), "121.00");
+    dialog.nePriceIncl->setText("242");
+    dialog.nePrice->setFocus();  // leaving the price with VAT
+    EXPECT_EQ(dialog.nePrice->text(), "200.00");
+    // OK without a bookkeeping number asks (241); no keeps the dialog open on the list.
+    answer_ = 7;
+    dialog.bbOK->click();
+    EXPECT_EQ(shown_, std::vector<int>{241});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.dblcBookkeep);
+    answer_ = 6;
+    dialog.bbOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.input().bkNr.isNull());
+    // With a number chosen nothing is asked.
+    TfrmAddFreeProd chosen({{700, QStringLiteral("Sales")}});
+    chosen.show();
+    chosen.dblcBookkeep->setCurrentIndex(1);
+    chosen.bbOK->click();
+    EXPECT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(chosen.result(), QDialog::Accepted);
+    EXPECT_EQ(chosen.input().bkNr.toInt(), 700);
+}
+
+TEST_P(DocumentDialogsTest, ThePaymentRuleEditorSaves) {
+    TfrmEdpayRule form(*data_, PayRule{});
+    form.show();
+    EXPECT_EQ(form.windowTitle(), GetCaption(874));
+    QTest::keyClicks(form.edName, "30 days");
+    QTest::keyClicks(form.edDays, "30");
+    form.bbSave->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_GT(form.savedId(), 0);
+    EXPECT_EQ(count("SELECT days FROM payRules WHERE ID = ?", {form.savedId()}), 30);
+    // Editing it again and closing keeps nothing of the edit.
+    const auto rule = readPayRule(*data_, form.savedId());
+    ASSERT_TRUE(rule);
+    TfrmEdpayRule again(*data_, *rule);
+    again.show();
+    again.edDays->setText("60");
+    again.bbClose->click();
+    EXPECT_EQ(count("SELECT days FROM payRules WHERE ID = ?", {form.savedId()}), 30);
+}
+
+VELDESK_INSTANTIATE_ENGINES(DocumentDialogsTest);

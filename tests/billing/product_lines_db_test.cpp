@@ -1,0 +1,211 @@
+// Document lines from products: a picked product and the components of a composite one, and the
+// register's lines as charged; the credit-note sign, the other-country rule, purchase prices, and
+// no line at all on a document the client may already hold or have paid.
+#include "billing/product_lines.h"
+#include "core/base/money.h"
+#include "core/db/number_series.h"
+#include "core/db/sql.h"
+#include "ledger/orders.h"
+#include "ledger/sales_documents.h"
+#include "tests/support/test_db.h"
+
+namespace vd {
+inline void PrintTo(Money v, std::ostream* os) { *os << v.toString().toStdString(); }
+}  // namespace vd
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+const QDate kDay(2026, 5, 4);
+Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
+
+class ProductLinesTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (!data_) return;
+        setDecimalSeparator(QLatin1Char('.'));
+        if (scalar(d(), "SELECT COUNT(*) FROM IDS").toInt() == 0) execSql(d(), "INSERT INTO IDS (maxNo) VALUES (0)");
+        execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (?, 'Club', 0, 2)", {data_->registrationRowId()});
+        execSql(d(), "INSERT INTO Companies (Number, ID, Company, Name) VALUES (5, 55, 'Acme', 'Acme')");
+        shirt_ = product("Shirt", "12.40", "15.00", 21, "4.00", 700);
+        towel_ = product("Towel", "5.00", "6.05", 21, "2.00", 710);
+        service_ = product("Service", "0", nullptr, 21, nullptr, 720);  // an open price
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, VATPercent, BkNr) VALUES (8, 'Fitness', 21, 730)");
+    }
+    void TearDown() override {
+        setDecimalSeparator(QChar());
+        DataTest::TearDown();
+    }
+    int product(const char* name, const char* excl, const char* incl, double vat, const char* purchase, int bkNr) {
+        execSql(d(), "INSERT INTO Products (Name, Price, PriceInclVAT, Vat, PricePur, BkNr, IsCounted, Stock, Deleted) "
+                     "VALUES (?, ?, ?, ?, ?, ?, false, 0, false)",
+                {name, m(excl).toVariant(), incl ? m(incl).toVariant() : QVariant(), vat,
+                 purchase ? m(purchase).toVariant() : QVariant(), bkNr});
+        return scalar(d(), "SELECT MAX(ID) FROM Products").toInt();
+    }
+    int document(int docType, int country = 0) {
+        CompanyDocumentRequest r;
+        r.docType = docType;
+        r.companyNumber = 5;
+        const int id = CreateDocument(*data_, r, kDay).documentId;
+        if (country) execSql(d(), "UPDATE Invoices SET InvCountryCode = ? WHERE ID = ?", {country, id});
+        return id;
+    }
+    void component(int composite, int kind, int id, bool zeroPrice) {
+        execSql(d(), "INSERT INTO Compositeproducts (prodNo, PType, productID, Qty, ZeroPrice, Name) VALUES (?, ?, ?, 3, ?, 'c')",
+                {composite, kind, id, zeroPrice});
+    }
+    int count(const QString& sql, const QVariantList& p = {}) const { return scalar(d(), sql, p).toInt(); }
+    Money money(const QString& sql, const QVariantList& p = {}) const { return Money::fromVariant(scalar(d(), sql, p)); }
+    Money lineValue(const char* column, int doc, int prodNo) const {
+        return money(QStringLiteral("SELECT %1 FROM InvoiceList WHERE InvoiceNo = ? AND ProdNo = ?").arg(QLatin1String(column)),
+                     {doc, prodNo});
+    }
+    double lineVat(int doc, int prodNo) const {
+        return scalar(d(), "SELECT VatPercent FROM InvoiceList WHERE InvoiceNo = ? AND ProdNo = ?", {doc, prodNo}).toDouble();
+    }
+    OrderLineInput charged(int productId, double qty, const char* total, double vat) const {
+        OrderLineInput l;
+        l.ProductsNo = productId;
+        l.Amount = qty;
+        l.PriceInclVAT = m(total);
+        l.VATproc = vat;
+        return l;
+    }
+
+    int shirt_ = 0, towel_ = 0, service_ = 0;
+};
+
+}  // namespace
+
+TEST_P(ProductLinesTest, APickedProductBySignAndCountry) {
+    struct Case {
+        const char* name;
+        int docType;
+        int country;
+        const char* unit;
+        double vat;
+        const char* amount;  // the document's total
+    };
+    const Case cases[] = {
+        {"invoice at home", dtInvoice, 0, "12.40", 21, "15.00"},
+        {"credit note", dtCreditNote, 2, "-12.40", 21, "-15.00"},
+        {"invoice abroad", dtInvoice, 13, "12.40", 0, "12.40"},
+        {"credit note abroad", dtCreditNote, 13, "-12.40", 0, "-12.40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int doc = document(c.docType, c.country);
+        ASSERT_EQ(AddProductLines(*data_, doc, shirt_), 1);
+        EXPECT_EQ(lineValue("PricePerUnitExcl", doc, shirt_), m(c.unit));
+        EXPECT_EQ(count("SELECT Qty FROM InvoiceList WHERE InvoiceNo = ?", {doc}), 1);
+        EXPECT_EQ(lineVat(doc, shirt_), c.vat);
+        EXPECT_EQ(count("SELECT BkNr FROM InvoiceList WHERE InvoiceNo = ?", {doc}), 700);
+        // The purchase price is what the unit cost, on a credit note too.
+        EXPECT_EQ(lineValue("PurchasePrice", doc, shirt_), m("4.00"));
+        // The document's totals follow at once.
+        EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {doc}), m(c.amount));
+        EXPECT_EQ(lineValue("PriceInclVatTot", doc, shirt_), m(c.amount));
+    }
+}
+
+TEST_P(ProductLinesTest, ACompositeProductIsInvoicedAsItsComponents) {
+    const int box = product("Starter box", "30.00", "36.30", 21, nullptr, 740);
+    const int gone = product("Gone", "1.00", "1.21", 21, nullptr, 750);
+    const int deleted = product("Withdrawn", "1.00", "1.21", 21, nullptr, 760);
+    execSql(d(), "UPDATE Products SET Deleted = true WHERE ID = ?", {deleted});
+    component(box, 0, shirt_, false);
+    component(box, 0, gone, false);
+    component(box, 0, towel_, true);
+    component(box, 1, 8, true);
+    component(box, 0, deleted, false);
+    component(box, 1, 99, true);  // an inscription type that is gone
+    component(box, 3, 8, true);   // a membership type: no inscription type of that number
+    execSql(d(), "DELETE FROM Products WHERE ID = ?", {gone});
+
+    const int doc = document(dtInvoice);
+    ASSERT_EQ(AddProductLines(*data_, doc, box), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {doc}), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE ProdNo = ?", {box}), 0);
+    // Each component once, whatever its quantity.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ? AND Qty = 1", {doc}), 3);
+    EXPECT_EQ(lineValue("PricePerUnitExcl", doc, shirt_), m("12.40"));
+    // The component sold at no price keeps its VAT, bookkeeping number and purchase price.
+    EXPECT_EQ(lineValue("PricePerUnitExcl", doc, towel_), Money());
+    EXPECT_EQ(lineVat(doc, towel_), 21.0);
+    EXPECT_EQ(count("SELECT BkNr FROM InvoiceList WHERE ProdNo = ?", {towel_}), 710);
+    EXPECT_EQ(lineValue("PurchasePrice", doc, towel_), m("2.00"));
+    // The inscription type: kind 1, at 0 without VAT, with its bookkeeping number.
+    EXPECT_EQ(count("SELECT ProdType FROM InvoiceList WHERE InvoiceNo = ? AND ProdNo = 8", {doc}), kLineInscription);
+    EXPECT_EQ(lineValue("PriceInclVatTot", doc, 8), Money());
+    EXPECT_EQ(lineVat(doc, 8), 0.0);
+    EXPECT_EQ(count("SELECT BkNr FROM InvoiceList WHERE InvoiceNo = ? AND ProdNo = 8", {doc}), 730);
+    EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {doc}), m("15.00"));
+    // A product that is gone gives no line.
+    EXPECT_EQ(AddProductLines(*data_, doc, gone), 0);
+    EXPECT_EQ(AddProductLines(*data_, doc, deleted), 0);
+}
+
+TEST_P(ProductLinesTest, APrintedPaidOrBlockedDocumentTakesNoLine) {
+    const char* locks[] = {"printdate = '2026-05-01'", "Status = 1", "Locked = true"};
+    for (const char* lock : locks) {
+        SCOPED_TRACE(lock);
+        const int doc = document(dtInvoice);
+        execSql(d(), QStringLiteral("UPDATE Invoices SET %1 WHERE ID = ?").arg(QLatin1String(lock)), {doc});
+        EXPECT_EQ(AddProductLines(*data_, doc, shirt_), 0);
+        EXPECT_EQ(AddCashRegisterLines(*data_, doc, 0, {charged(shirt_, 1, "15.00", 21)}), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {doc}), 0);
+        EXPECT_EQ(money("SELECT COALESCE(Amount, 0) FROM Invoices WHERE ID = ?", {doc}), Money());
+    }
+    // A month's collective document goes on taking the month's sales after its first print.
+    const int month = document(dtInvoice);
+    execSql(d(), "UPDATE Invoices SET printdate = '2026-05-01', InvYear = 2026, InvMonth = 5 WHERE ID = ?", {month});
+    EXPECT_EQ(AddCashRegisterLines(*data_, month, 0, {charged(shirt_, 1, "15.00", 21)}), 1);
+}
+
+TEST_P(ProductLinesTest, TheRegistersLinesAsCharged) {
+    struct Case {
+        const char* name;
+        int country;
+        std::vector<OrderLineInput> basket;
+        int lines;
+        const char* amount;
+        const char* purchase;
+    };
+    OrderLineInput discount = charged(-1, 1, "-2.00", 21);
+    const Case cases[] = {
+        // Three rows, one at 0, and the discount row: three lines, the document open.
+        {"a sale with a discount", 0,
+         {charged(shirt_, 1, "15.00", 21), charged(towel_, 1, "0.00", 21), charged(service_, 1, "12.10", 21), discount},
+         3, "27.10", "6.00"},
+        // Three units at a purchase price of 4.00.
+        {"three units", 0, {charged(shirt_, 3, "45.00", 21)}, 1, "45.00", "12.00"},
+        // Abroad every line goes without VAT: the charge's part without it, the typed price too.
+        {"abroad", 13, {charged(shirt_, 1, "15.00", 21), charged(service_, 1, "12.10", 21)}, 2, "22.40", "4.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int doc = document(dtInvoice, c.country);
+        EXPECT_EQ(AddCashRegisterLines(*data_, doc, 321, c.basket), c.lines);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {doc}), c.lines);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ? AND OrderNo = 321", {doc}), c.lines);
+        EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {doc}), 0);
+        EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {doc}), m(c.amount));
+        EXPECT_EQ(money("SELECT PurchasePrice FROM Invoices WHERE ID = ?", {doc}), m(c.purchase));
+        if (c.country) {
+            EXPECT_EQ(lineVat(doc, service_), 0.0);
+            EXPECT_EQ(lineValue("PricePerUnitExcl", doc, service_), m("10.00"));
+            EXPECT_EQ(lineValue("PriceInclVatTot", doc, service_), m("10.00"));
+        } else {
+            EXPECT_EQ(lineValue("PurchasePrice", doc, shirt_), m("4.00"));
+            EXPECT_EQ(lineVat(doc, shirt_), 21.0);
+        }
+    }
+    // An empty basket adds nothing.
+    EXPECT_EQ(AddCashRegisterLines(*data_, document(dtInvoice), 0, {}), 0);
+}
+
+VELDESK_INSTANTIATE_ENGINES(ProductLinesTest);
