@@ -9,6 +9,7 @@
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "ledger/sales_documents.h"
+#include "pos/ui/product_picker_form.h"
 #include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
 
@@ -115,6 +116,35 @@ TEST_P(DocumentDialogsTest, ThePickerClosedKeepsTheDocumentsAddressSelectTakesTh
     editor.sbInvAddress->click();
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(address(), "Side 2");
+    answer_ = 6;
+    editor.reject();
+}
+
+TEST_P(DocumentDialogsTest, TheEditorsProductKeyPutsThePickedProductOnTheDocument) {
+    execSql(d(), "INSERT INTO Products (Name, Price, PriceInclVAT, Vat, PricePur, IsCounted, Stock, Deleted) "
+                 "VALUES ('Shirt', 12.40, 15.00, 21, 4.00, false, 0, false)");
+    const int shirt = count("SELECT MAX(ID) FROM Products");
+    CompanyDocumentRequest r;
+    r.docType = dtCreditNote;
+    r.companyNumber = 5;
+    const DocumentSession session = CreateDocument(*data_, r, QDate(2026, 5, 4));
+    TfrmInvoices editor(*data_, session);
+    editor.show();
+    ASSERT_TRUE(editor.bbNewLine->isVisibleTo(&editor));  // the program's product key by default
+    // Cancelled: no line.
+    whenShown<TfrmselProd1>([&](TfrmselProd1& picker) { picker.bbCancel->click(); });
+    editor.bbNewLine->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {session.documentId}), 0);
+    whenShown<TfrmselProd1>([&](TfrmselProd1& picker) {
+        ASSERT_GT(picker.DBGrid1->model()->rowCount(), 0);
+        picker.DBGrid1->selectRow(0);
+        picker.bbOK->click();
+    });
+    editor.bbNewLine->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ? AND ProdNo = ?", {session.documentId, shirt}), 1);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT PricePerUnitExcl FROM InvoiceList WHERE InvoiceNo = ?", {session.documentId})),
+              Money::fromString("-12.40"));
+    EXPECT_EQ(editor.dbgLines->model()->rowCount(), 1);
     answer_ = 6;
     editor.reject();
 }
