@@ -3,8 +3,10 @@
 // no line at all on a document the client may already hold or have paid.
 #include "billing/product_lines.h"
 #include "core/base/money.h"
+#include "core/db/columns.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "ledger/orders.h"
 #include "ledger/sales_documents.h"
 #include "tests/support/test_db.h"
@@ -206,6 +208,33 @@ TEST_P(ProductLinesTest, TheRegistersLinesAsCharged) {
     }
     // An empty basket adds nothing.
     EXPECT_EQ(AddCashRegisterLines(*data_, document(dtInvoice), 0, {}), 0);
+}
+
+TEST_P(ProductLinesTest, ADeskPayingWhileAnotherAddsTheRegistersLinesPaysWhatTheDocumentHolds) {
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const int doc = document(dtInvoice);
+        ASSERT_EQ(AddCashRegisterLines(*data_, doc, 0, {charged(towel_, 1, "6.05", 21)}), 1);
+        constexpr int kDesks = 2;
+        QString failures[kDesks];
+        runOnDesks(db(), kDesks, failures, [&](TData& data, int desk) {
+            if (desk == 1) {
+                AddCashRegisterLines(data, doc, 0, {charged(shirt_, 1, "15.00", 21)});
+                return;
+            }
+            // The pay desk pays what the document asks as it reads it under its lock.
+            Transaction tx(data.database());
+            const auto h = lockStoredRow(data, tbl::Invoices::TABLE, QStringLiteral("ID = ?"), {doc});
+            SetDocumentPaidState(data, doc, Money::fromVariant(valueOf(*h, tbl::Invoices::Amount)), 1);
+            tx.commit();
+        });
+        for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+        // Either the line came first and was paid with the rest, or it was refused: never a paid
+        // document asking more than was paid.
+        EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {doc}), 1);
+        EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {doc}), money("SELECT Amount FROM Invoices WHERE ID = ?", {doc}));
+    }
 }
 
 VELDESK_INSTANTIATE_ENGINES(ProductLinesTest);
