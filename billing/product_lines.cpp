@@ -170,9 +170,9 @@ int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::v
 
 namespace {
 
-// The line of one product (its price without VAT times `sign`, or 0 for a component sold at no
-// price); false, adding nothing, when the product is gone or deleted.
-bool addPickedProductLine(TData& data, int documentId, int docType, int sign, bool abroad, int productId, bool zeroPrice) {
+// The line of one product, picked or a component (its price without VAT times `sign`, or 0 for
+// a component sold at no price); false, adding nothing, when the product is gone or deleted.
+bool AddComponentProductLine(TData& data, int documentId, int docType, int sign, bool abroad, int productId, bool zeroPrice) {
     namespace pr = tbl::Products;
     const auto product = selectRows(data, pr::TABLE, eq(data, pr::ID), {productId});
     if (product.empty() || valueOf(product.front(), pr::Deleted).toBool()) return false;
@@ -196,7 +196,7 @@ bool addPickedProductLine(TData& data, int documentId, int docType, int sign, bo
 
 // An inscription type sold with a composite product: a line at 0 without VAT (it is paid through
 // its own payment); false when the type is gone or deleted.
-bool addInscriptionTypeLine(TData& data, int documentId, int docType, int typeId) {
+bool AddComponentInscriptionTypeLine(TData& data, int documentId, int docType, int typeId) {
     namespace it = tbl::InscrTypes;
     const auto type = selectRows(data, it::TABLE, eq(data, it::ID), {typeId});
     if (type.empty() || valueOf(type.front(), it::Deleted).toBool()) return false;
@@ -232,16 +232,16 @@ int AddProductLines(TData& data, int documentId, int productId) {
     const auto components = selectRows(data, cp::TABLE, eq(data, cp::prodNo), {productId}, data.dialect().ident(cp::ID));
     int added = 0;
     if (components.empty()) {
-        added = addPickedProductLine(data, documentId, docType, sign, abroad, productId, false) ? 1 : 0;
+        added = AddComponentProductLine(data, documentId, docType, sign, abroad, productId, false) ? 1 : 0;
     } else {
         // A composite product is invoiced as its components, each once whatever its quantity.
         for (const QVariantMap& c : components) {
             const int kind = valueOf(c, cp::PType).toInt();
             const int id = valueOf(c, cp::productID).toInt();
             if (kind == kComponentProduct) {
-                if (addPickedProductLine(data, documentId, docType, sign, abroad, id, valueOf(c, cp::ZeroPrice).toBool())) ++added;
+                if (AddComponentProductLine(data, documentId, docType, sign, abroad, id, valueOf(c, cp::ZeroPrice).toBool())) ++added;
             } else if (kind == kComponentInscriptionType) {
-                if (addInscriptionTypeLine(data, documentId, docType, id)) ++added;
+                if (AddComponentInscriptionTypeLine(data, documentId, docType, id)) ++added;
             }
             // A membership type is no inscription type: looking its number up among those would
             // name another type on the document.
