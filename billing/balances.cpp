@@ -10,6 +10,7 @@
 #include "memberships/inscription_rules.h"
 #include "memberships/inscriptions.h"
 #include "ledger/client_numbers.h"
+#include "ledger/sales_documents.h"
 
 namespace vd {
 
@@ -70,11 +71,11 @@ Money GetCompanyInvoicedOpenAmount(const TData& data, int inscriptionId, int com
     return RoundToCents(Money::fromVariant(scalar(
         data.database(),
         QStringLiteral("SELECT SUM(%2.%1) FROM %2 JOIN %3 ON %3.%4 = %2.%5 "
-                       "WHERE %3.%6 = ? AND %3.%7 = ? AND %3.%8 = ? AND %3.%9 = ? AND %2.%10 = ? AND %2.%11 = ?")
+                       "WHERE %3.%6 = ? AND %3.%7 = ? AND %3.%8 = ? AND %3.%9 = ? AND %10 AND %2.%11 = ?")
             .arg(d.ident(il::PriceInclVatTot), d.ident(il::TABLE), d.ident(iv::TABLE), d.ident(iv::ID), d.ident(il::InvoiceNo),
                  d.ident(iv::InvType), d.ident(iv::CliType), d.ident(iv::ClientID), d.ident(iv::Status))
-            .arg(d.ident(il::ProdType), d.ident(il::ProdNo)),
-        {2, ctCOMPANY, CompanyOfClient(companyClientNumber), psOPENED, 1, inscriptionId})));
+            .arg(InscriptionLineCondition(d.ident(il::TABLE)), d.ident(il::ProdNo)),
+        {2, ctCOMPANY, CompanyOfClient(companyClientNumber), psOPENED, inscriptionId})));
 }
 
 Money GetInscriptionsAmountDue(const TData& data, int clientNumber, const InscriptionViewState& view, const QDate& today) {

@@ -124,8 +124,9 @@ int InvoiceFooterTemplate(const TData& data, int documentId, int headTemplate, i
     if (headTemplate != kTplInvoiceHead) return footer;
     const auto h = documentRow(data, documentId);
     if (!h || valueOf(*h, QStringLiteral("CliType")).toInt() != kDocClientMember) return footer;
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ProdNo FROM InvoiceList WHERE InvoiceNo = ? AND ProdType = ? ORDER BY ID"),
-                          {documentId, kLineInscription});
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ProdNo FROM InvoiceList WHERE InvoiceNo = ? AND %1 ORDER BY ID").arg(InscriptionLineCondition()),
+                          {documentId});
     // Read to the end before the next statement: a server connection reads one result at a time.
     std::vector<int> inscriptions;
     while (q.next()) inscriptions.push_back(q.value(0).toInt());

@@ -223,9 +223,14 @@ std::optional<OverviewPayment> CheckOverviewPayment(const TData& data, int docum
     const QVariantMap& header = found.front();
     OverviewPayment out;
     // The line the document's lines stand on when it is opened: its first.
-    const QVariant prodType = scalar(
-        data.database(),
-        data.dialect().limit(QStringLiteral("SELECT ProdType FROM InvoiceList WHERE InvoiceNo = ? ORDER BY ID"), 1), {documentId});
+    // A composite product's inscription type is no inscription: not paid at the desk for that.
+    QSqlQuery first = execSql(data.database(),
+                              data.dialect().limit(QStringLiteral("SELECT ProdType, ItemType FROM InvoiceList WHERE InvoiceNo = ? ORDER BY ID"), 1),
+                              {documentId});
+    QVariant prodType;
+    if (first.next())
+        prodType = first.value(0).toInt() == kLineInscription && first.value(1).toInt() == kItemInscriptionType ? QVariant(kLineProduct)
+                                                                                                               : first.value(0);
     out.prodType = prodType.isValid() ? prodType.toInt() : -1;
     out.check = CheckDocumentPayable(header, out.prodType, true);
     out.clientNo = valueOf(header, inv::ClientID).toInt();

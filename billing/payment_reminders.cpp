@@ -41,11 +41,13 @@ QueuedKeys queuedKeys(const TData& data) {
     return keys;
 }
 
-// GetInvoiceInscriptionNo as a column of the documents' select (its first parameter the
-// inscription line's ProdType): one statement fewer for each document queued.
+// GetInvoiceInscriptionNo as a column of the documents' select: one statement fewer for each
+// document queued.
 QString inscriptionNoColumn(const TData& data) {
     return QStringLiteral("(%1)").arg(data.dialect().limit(
-        QStringLiteral("SELECT L.ProdNo FROM InvoiceList L WHERE L.InvoiceNo = Invoices.ID AND L.ProdType = ? ORDER BY L.ID"), 1));
+        QStringLiteral("SELECT L.ProdNo FROM InvoiceList L WHERE L.InvoiceNo = Invoices.ID AND %1 ORDER BY L.ID")
+            .arg(InscriptionLineCondition(QStringLiteral("L"))),
+        1));
 }
 
 int queueDocuments(TData& data, int docType, int level, int batchId, const QDate& deadline, const QueuedKeys* queued) {
@@ -53,7 +55,7 @@ int queueDocuments(TData& data, int docType, int level, int batchId, const QDate
         "SELECT ID, InvType, InvNoStr, InvZip, CliType, ClientID, %1 FROM Invoices WHERE Status = 0 "
         "AND COALESCE(AmountPaid, 0) < Amount - 0.001 AND InvType = ? AND COALESCE(Reminders, 0) = ? AND PayDate <= ?")
                       .arg(inscriptionNoColumn(data));
-    QVariantList params{kLineInscription, docType, level - 1, deadline};
+    QVariantList params{docType, level - 1, deadline};
     if (queued) {
         sql += QStringLiteral(" AND batchID = ?");
         params << batchId;
@@ -130,8 +132,8 @@ QDate ReminderDeadline(int level, const QDate& today) { return today.addDays(-re
 
 int GetInvoiceInscriptionNo(const TData& data, int invoiceId) {
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT ProdNo FROM InvoiceList WHERE InvoiceNo = ? AND ProdType = ? ORDER BY ID"),
-                          {invoiceId, kLineInscription});
+                          QStringLiteral("SELECT ProdNo FROM InvoiceList WHERE InvoiceNo = ? AND %1 ORDER BY ID").arg(InscriptionLineCondition()),
+                          {invoiceId});
     return q.next() ? q.value(0).toInt() : 0;
 }
 

@@ -205,6 +205,9 @@ bool AddComponentInscriptionTypeLine(TData& data, int documentId, int docType, i
         {line::InvoiceNo, documentId},
         {line::ProdType, kLineInscription},
         {line::ProdNo, typeId},
+        // Marked, so that nothing takes the type's ID for an inscription's (the contract invoice
+        // removed with an inscription, reminders, the invoice's footer).
+        {line::ItemType, kItemInscriptionType},
         {line::ProdName, valueOf(t, it::Name).toString().left(64)},
         {line::PricePerUnitExcl, Money().toVariant()},
         {line::Qty, 1},

@@ -112,6 +112,7 @@ std::vector<InvoicePaymentLine> ReadInvoicePaymentLines(const TData& data, int i
         InvoicePaymentLine l;
         l.id = valueOf(row, il::ID).toInt();
         l.prodType = valueOf(row, il::ProdType).toInt();
+        l.inscriptionType = l.prodType == kLineInscription && valueOf(row, il::ItemType).toInt() == kItemInscriptionType;
         l.prodNo = valueOf(row, il::ProdNo).toInt();
         l.prodName = valueOf(row, il::ProdName).toString();
         l.bkNr = valueOf(row, il::BkNr).toInt();

@@ -41,6 +41,9 @@ void AddInvoicePayment(TData& data, int invoiceId, Money amount);
 struct InvoicePaymentLine {
     int id = 0;
     int prodType = 0;  // 0 product
+    // A composite product's inscription type (ItemType kItemInscriptionType): its prodNo is a
+    // type's ID, so it pays no inscription.
+    bool inscriptionType = false;
     int prodNo = 0;
     QString prodName;
     int bkNr = 0;

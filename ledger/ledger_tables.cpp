@@ -105,7 +105,7 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"ID", K::AutoInc, 0, "", "key"},
         {"InvoiceNo", K::Integer, 0, "", "Invoices ID of the document"},
         {"BookID", K::Integer, 0, "", "reserved"},
-        {"ItemType", K::Integer, 0, "", "reserved; part of editor's cursor key"},
+        {"ItemType", K::Integer, 0, "", "1: a composite product's inscription type (ProdNo a type)"},
         {"ProdNo", K::Integer, 0, "", "product, inscription or membership ID"},
         {"ProdType", K::Integer, 0, "", "0 product/free text, 1 inscription, 3 mship"},
         {"ProdName", K::Text, 64, "", "line text"},

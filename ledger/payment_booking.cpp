@@ -484,7 +484,9 @@ private:
     }
 
     // A company's invoice: the payment goes over its lines, the product lines first, then the
-    // others, each taking what it still has open.
+    // others, each taking what it still has open. A composite product's inscription type is paid
+    // with the products: it names a type, and a row of its own would pay an inscription of that
+    // number.
     void bookCompanyInvoiceLines(NewBookedPayment row) {
         namespace bp = tbl::BookedPayments;
         Money remaining = tendered_;
@@ -493,7 +495,7 @@ private:
         const std::vector<InvoicePaymentLine> lines = ReadInvoicePaymentLines(data_, invoiceId_);
         for (const bool products : {true, false}) {
             for (const InvoicePaymentLine& line : lines) {
-                if ((line.prodType == 0) != products || remaining <= Money()) continue;
+                if ((line.prodType == 0 || line.inscriptionType) != products || remaining <= Money()) continue;
                 const Money open = line.priceInclVatTot - line.amountPaid;
                 if (open <= kTolerance) continue;
                 const Money part = minMoney(open, remaining);

@@ -243,7 +243,7 @@ void MergeDocumentLines(TData& data, int documentId, int docType, int sourceDocu
             }
         }
         QVariantMap values{{line::InvoiceNo, documentId}};
-        for (const ColumnName& c : {line::ProdNo, line::ProdType, line::ProdName, line::Qty, line::VatPercent, line::BkNr, line::PurchasePrice})
+        for (const ColumnName& c : {line::ProdNo, line::ProdType, line::ItemType, line::ProdName, line::Qty, line::VatPercent, line::BkNr, line::PurchasePrice})
             values.insert(QString(c), valueOf(l, c));
         for (const ColumnName& c : {line::PricePerUnitExcl, line::PricePerUnitIncl, line::DiscountProc, line::PriceExclVat,
                                     line::PriceInclVat, line::Vat})
@@ -875,12 +875,17 @@ int LowerDocumentReminderLevels(TData& data, int batchId, int level) {
 }
 
 int DeleteInscriptionInvoice(TData& data, int inscriptionId) {
-    const QString where = QStringLiteral("ProdType = ? AND ProdNo = ?");
-    const QVariantList params{kLineInscription, inscriptionId};
-    const std::vector<QVariantMap> lines = selectRows(data, line::TABLE, where, params);
+    const Dialect& d = data.dialect();
+    // Only a line written for the inscription names it: a composite product's inscription type
+    // keeps a type's ID in the same column, on a document that is none of the inscription's.
+    const QString where = InscriptionLineCondition() + QStringLiteral(" AND ProdNo = ?");
+    const std::vector<QVariantMap> lines = selectRows(data, line::TABLE, where, {inscriptionId}, d.ident(line::ID));
     if (lines.empty()) return 0;
     const int invoiceId = lines.front().value(line::InvoiceNo).toInt();
-    deleteRows(data, line::TABLE, where, params);
+    // The inscription's lines on another document stay with that document, whose totals they
+    // are part of.
+    deleteRows(data, line::TABLE, where + QStringLiteral(" AND ") + d.ident(line::InvoiceNo) + QStringLiteral(" = ?"),
+               {inscriptionId, invoiceId});
     deleteRows(data, inv::TABLE, byId(data, inv::ID), {invoiceId});
     deleteRows(data, pq::TABLE, documentQueueRows(data), {invoiceId, kQueueDebitReminder});
     // Its split by bookkeeping number is derived from it and goes with it.
@@ -1052,6 +1057,17 @@ int RenumberDocumentsBkNr(TData& data, int oldNo, int newNo) {
     if (n > 0) data.notifyChanged(QString(tbl::InvoiceList::TABLE));
     if (split > 0) data.notifyChanged(QString(tbl::InvBkNrSplit::TABLE));
     return n + split;
+}
+
+}  // namespace vd
+
+// --- Lines written for an inscription, told apart from a composite product's inscription type
+namespace vd {
+
+QString InscriptionLineCondition(const QString& qualifier) {
+    const QString q = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
+    return QStringLiteral("%1ProdType = %2 AND COALESCE(%1ItemType, 0) <> %3")
+        .arg(q, QString::number(kLineInscription), QString::number(kItemInscriptionType));
 }
 
 }  // namespace vd

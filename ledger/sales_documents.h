@@ -294,10 +294,12 @@ bool ClaimDocumentReminderLevel(TData& data, int documentId, int level);
 // level is queued again. Inside the caller's transaction; how many.
 int LowerDocumentReminderLevels(TData& data, int batchId, int level);
 
-// The contract invoice of an inscription taken away with it: the document lines of the
-// inscription (ProdType 1, ProdNo = its ID), and the document the first of them is on with its
-// print-queue rows and its split; lines of other products stay. Inside the caller's transaction.
-// The ID of the document removed; 0 when the inscription is on no document.
+// The contract invoice of an inscription taken away with it: the document its first line (by line
+// ID) written for the inscription is on (InscriptionLineCondition, ProdNo = its ID), with the
+// inscription's lines on it, its print-queue rows and its split; lines of other products stay. A
+// composite product's inscription-type line is no line of an inscription, and the inscription's
+// lines on other documents stay. Inside the caller's transaction. The ID of the document removed;
+// 0 when the inscription is on no document.
 int DeleteInscriptionInvoice(TData& data, int inscriptionId);
 
 // A payment slip (InvType 9) whose payment is settled is done with: it goes with its lines and
@@ -381,4 +383,16 @@ std::vector<ProductSalesDocument> ReadProductSalesDocuments(const TData& data, i
 // documents' split per bookkeeping number, inside the caller's transaction. The number of rows changed.
 int RenumberDocumentsBkNr(TData& data, int oldNo, int newNo);
 
+}  // namespace vd
+
+// --- Lines written for an inscription, told apart from a composite product's inscription type
+namespace vd {
+// InvoiceList.ItemType of a line of ProdType 1 that a composite product put on the document for
+// one of its inscription types: its ProdNo is the type's ID, not an inscription's. Every other
+// line leaves ItemType empty.
+inline constexpr int kItemInscriptionType = 1;
+// The condition that a document line was written for an inscription (ProdType 1, its ProdNo the
+// inscription's ID), for the lines of the table or alias `qualifier` ("L" gives "L.ProdType"; empty
+// for the bare column names). Constants only: nothing to bind.
+QString InscriptionLineCondition(const QString& qualifier = QString());
 }  // namespace vd

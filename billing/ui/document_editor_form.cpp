@@ -575,10 +575,15 @@ int TfrmInvoices::currentLineId() const {
 }
 
 int TfrmInvoices::currentLineProdType() const {
+    // A composite product's inscription type is no inscription: it is paid like the products.
+    const auto kind = [](const QVariantMap& l) {
+        const int type = valueOf(l, il::ProdType).toInt();
+        return type == kLineInscription && valueOf(l, il::ItemType).toInt() == kItemInscriptionType ? kLineProduct : type;
+    };
     const int id = currentLineId();
     for (const QVariantMap& l : lines_)
-        if (valueOf(l, il::ID).toInt() == id) return valueOf(l, il::ProdType).toInt();
-    return lines_.empty() ? -1 : valueOf(lines_.front(), il::ProdType).toInt();
+        if (valueOf(l, il::ID).toInt() == id) return kind(l);
+    return lines_.empty() ? -1 : kind(lines_.front());
 }
 
 void TfrmInvoices::lineEdited(int row, int column) {

@@ -2,6 +2,7 @@
 // register's lines as charged; the credit-note sign, the other-country rule, purchase prices, and
 // no line at all on a document the client may already hold or have paid.
 #include "billing/product_lines.h"
+#include "billing/payment_reminders.h"
 #include "core/base/money.h"
 #include "core/db/columns.h"
 #include "core/db/number_series.h"
@@ -235,6 +236,52 @@ TEST_P(ProductLinesTest, ADeskPayingWhileAnotherAddsTheRegistersLinesPaysWhatThe
         EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {doc}), 1);
         EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {doc}), money("SELECT Amount FROM Invoices WHERE ID = ?", {doc}));
     }
+}
+
+// A composite product's inscription type keeps a type's number where an inscription line keeps the
+// inscription's: removing an inscription of that number never takes the company's paid invoice.
+TEST_P(ProductLinesTest, AnInscriptionOfTheTypesNumberLeavesThePaidCompanyInvoice) {
+    const int box = product("Starter box", "30.00", "36.30", 21, nullptr, 740);
+    component(box, 0, shirt_, false);
+    component(box, 1, 8, true);
+    const int company = document(dtInvoice);
+    ASSERT_EQ(AddProductLines(*data_, company, box), 2);
+    execSql(d(), "UPDATE Invoices SET Status = 1, AmountPaid = Amount, printdate = '2026-05-04' WHERE ID = ?", {company});
+    const int typeLine = count("SELECT ID FROM InvoiceList WHERE InvoiceNo = ? AND ProdType = 1", {company});
+    ASSERT_GT(typeLine, 0);
+    // A credit note made from it keeps the mark on its copy of the line.
+    CompanyDocumentRequest credit;
+    credit.docType = dtCreditNote;
+    credit.companyNumber = 5;
+    credit.sourceDocumentIds = {company};
+    const int creditNote = CreateDocument(*data_, credit, kDay).documentId;
+    EXPECT_EQ(count("SELECT ItemType FROM InvoiceList WHERE InvoiceNo = ? AND ProdType = 1", {creditNote}), kItemInscriptionType);
+
+    // Inscription 8 has no invoice of its own: nothing goes.
+    {
+        Transaction tx(d());
+        EXPECT_EQ(DeleteInscriptionInvoice(*data_, 8), 0);
+        tx.commit();
+    }
+    // Inscription 8's contract invoice, made after the company's: that one goes, whole.
+    const int contract = document(dtInvoice);
+    const int line = InsertDocumentLine(*data_, {{"InvoiceNo", contract}, {"ProdType", kLineInscription}, {"ProdNo", 8}, {"Qty", 1},
+                                                 {"PricePerUnitExcl", 100}, {"VatPercent", 21}});
+    RecalcLineAndTotals(*data_, line, dtInvoice, false, false);
+    AddProductLines(*data_, contract, towel_);
+    {
+        Transaction tx(d());
+        EXPECT_EQ(DeleteInscriptionInvoice(*data_, 8), contract);
+        tx.commit();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices WHERE ID = ?", {contract}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ? AND ProdType = 1", {contract}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {company}), 2);
+    EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {company}), 1);
+    EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {company}), m("15.00"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices WHERE ID = ?", {creditNote}), 1);
+    // Nor do reminders or the invoice's footer take the type for an inscription.
+    EXPECT_EQ(GetInvoiceInscriptionNo(*data_, company), 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(ProductLinesTest);

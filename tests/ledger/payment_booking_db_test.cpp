@@ -463,6 +463,30 @@ TEST_P(PaymentBookingTest, CompanyInvoiceSpreadOverAllItsLines) {
     EXPECT_EQ(scalar(d(), "SELECT Status FROM BankExport").toInt(), 1);
 }
 
+// A composite product's inscription type names a type, not an inscription: priced by hand on the
+// invoice, it is paid with the products instead of in a row paying an inscription of that number.
+TEST_P(PaymentBookingTest, ACompositesInscriptionTypeOnACompanyInvoiceIsPaidWithTheProducts) {
+    execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, AmountPaid, Par1) VALUES (5, 2, 0, 2, 17, 0, 1)");
+    const int inv = scalar(d(), "SELECT MAX(ID) FROM Invoices").toInt();
+    execSql(d(), "INSERT INTO InvoiceList (InvoiceNo, ProdType, ItemType, ProdNo, ProdName, PriceInclVatTot, AmountPaid) "
+                 "VALUES (?, 1, 1, 8, 'Box: fitness', 2, 0)", {inv});
+    execSql(d(), "INSERT INTO InvoiceList (InvoiceNo, ProdType, ProdNo, ProdName, PriceInclVatTot, AmountPaid) VALUES (?, 1, 9, 'Fitness', 5, 0)",
+            {inv});
+    execSql(d(), "INSERT INTO InvoiceList (InvoiceNo, ProdType, ProdNo, ProdName, PriceInclVatTot, AmountPaid) VALUES (?, 0, 3, 'Shirt', 10, 0)",
+            {inv});
+    PaymentScreenState screen;
+    PaymentInput in;
+    in.kind = PaymentKind::Products;
+    in.paymentMethod = kCard;
+    in.amount = in.tendered = m("17.00");
+    in.companyNumber = 5;
+    in.invoiceId = inv;
+    BookPayment(*data_, screen, in);
+    EXPECT_EQ(rows(), (std::vector<std::pair<int, Money>>{{0, m("12.00")}, {1, m("5.00")}}));
+    EXPECT_EQ(count("BookedPayments", "Type = 1 AND SubsOrderNo = 8"), 0);
+    EXPECT_EQ(count("BookedPayments", "Type = 1 AND SubsOrderNo = 9"), 1);
+}
+
 // A member's invoice paid in cash completes its one unpaid booking, amounts kept.
 TEST_P(PaymentBookingTest, InvoicePaymentCompletesItsUnpaidBooking) {
     execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, Exclvat, AmountPaid) VALUES (21, 0, 0, 2, 20, 16.53, 0)");
