@@ -204,7 +204,7 @@ BookedPaymentTurn ReopenSettledBookedPayment(TData& data, int bookedPaymentId, b
                              QStringLiteral("PaymentStatus = ?, AmountPaid = ?"));
 }
 
-bool UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
+bool UnbookDebitBookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
     namespace bp = tbl::BookedPayments;
     Transaction tx(data.database());
     if (LogUnbookedPayment(data, bookedPaymentId, comment) == 0) {

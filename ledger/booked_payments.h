@@ -111,7 +111,7 @@ BookedPaymentTurn ReopenSettledBookedPayment(TData& data, int bookedPaymentId, b
 
 // A booked payment a debit's unbooking undoes: logged (LogUnbookedPayment, with `comment`) and
 // deleted, inside the caller's transaction. False when it is gone already.
-bool UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment = QString());
+bool UnbookDebitBookedPayment(TData& data, int bookedPaymentId, const QString& comment = QString());
 
 // Whether the inscription has a booked payment that is not closed.
 bool HasOpenInscriptionPayments(const TData& data, int inscriptionId);
