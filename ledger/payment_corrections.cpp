@@ -147,6 +147,21 @@ int writeCreditOrder(TData& data, int orderNo, int paymentMethod, const QDate& d
     return WriteOrder(data, credit).OrderNo;
 }
 
+CorrectionResult refusal(int message) {
+    CorrectionResult out;
+    out.message = message;
+    return out;
+}
+
+// A refusal inside the correction's transaction: nothing was written, and the guard commits so
+// that a caller's transaction goes on as it was.
+auto refuser(Transaction& tx) {
+    return [&tx](int message) {
+        tx.commit();
+        return refusal(message);
+    };
+}
+
 void logCorrection(const QString& what) {
     qCInfo(lcLedger).noquote() << what + QStringLiteral(" by user %1").arg(CurrentUser().Number);
 }
@@ -187,12 +202,7 @@ Money CreditAmountOf(const TData& data, int bookedPaymentId) {
 CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const CreditRequest& request) {
     CorrectionResult out;
     Transaction tx(data.database());
-    const auto refuse = [&](int message) {
-        out = CorrectionResult{};
-        out.message = message;
-        tx.commit();  // nothing written: a caller's transaction goes on as it was
-        return out;
-    };
+    const auto refuse = refuser(tx);
     const auto first = ReadBookedPaymentRow(data, bookedPaymentId);
     if (!first) return refuse(kMsgCannotCredit);
     // A sale is credited whole: every paid part of it, locked before any is looked at.
@@ -244,17 +254,10 @@ CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const Cre
 }
 
 CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
+    if (!MayCorrectPayments(CurrentUser().AccessLevel)) return refusal(kMsgCorrectionNotAllowed);
     CorrectionResult out;
-    if (!MayCorrectPayments(CurrentUser().AccessLevel)) {
-        out.message = kMsgCorrectionNotAllowed;
-        return out;
-    }
     Transaction tx(data.database());
-    const auto refuse = [&](int message) {
-        out.message = message;
-        tx.commit();
-        return out;
-    };
+    const auto refuse = refuser(tx);
     const auto locked = LockBookedPayment(data, bookedPaymentId);
     if (!locked) return refuse(kMsgCannotUnbook);
     const BookedPaymentRow row = rowOf(*locked);
@@ -298,17 +301,10 @@ CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QSt
 }
 
 CorrectionResult WriteOffBookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
+    if (!MayCorrectPayments(CurrentUser().AccessLevel)) return refusal(kMsgCorrectionNotAllowed);
     CorrectionResult out;
-    if (!MayCorrectPayments(CurrentUser().AccessLevel)) {
-        out.message = kMsgCorrectionNotAllowed;
-        return out;
-    }
     Transaction tx(data.database());
-    const auto refuse = [&](int message) {
-        out.message = message;
-        tx.commit();
-        return out;
-    };
+    const auto refuse = refuser(tx);
     const auto locked = LockBookedPayment(data, bookedPaymentId);
     if (!locked) return refuse(kMsgCannotWriteOff);
     const BookedPaymentRow row = rowOf(*locked);
@@ -356,20 +352,13 @@ std::vector<SaleLineShown> LinesOfOrder(const TData& data, int orderNo) {
 }
 
 CorrectionResult ChangeSalePaymentMethod(TData& data, int bookedPaymentId, int newMethod, int expectedMethod, const QDate& day) {
-    CorrectionResult out;
-    if (!MayCorrectPayments(CurrentUser().AccessLevel)) {
-        out.message = kMsgCorrectionNotAllowed;
-        return out;
-    }
+    if (!MayCorrectPayments(CurrentUser().AccessLevel)) return refusal(kMsgCorrectionNotAllowed);
     const auto ownBooks = [&](int method) {
         return method <= 0 || method == pmCLUBCARD || method == pmMONTHLY || PaymentMethodKeepsOwnBooks(data, method);
     };
+    CorrectionResult out;
     Transaction tx(data.database());
-    const auto refuse = [&](int message) {
-        out.message = message;
-        tx.commit();
-        return out;
-    };
+    const auto refuse = refuser(tx);
     const auto locked = LockBookedPayment(data, bookedPaymentId);
     if (!locked) return refuse(kMsgCorrectedMeanwhile);
     const BookedPaymentRow row = rowOf(*locked);
