@@ -225,14 +225,6 @@ bool HasOpenInscriptionPayments(const TData& data, int inscriptionId) {
                .toInt() > 0;
 }
 
-void MarkBookedPaymentCredited(TData& data, int creditedId, int creditId) {
-    namespace bp = tbl::BookedPayments;
-    const QString byId = data.dialect().ident(bp::ID) + QStringLiteral(" = ?");
-    updateRows(data, bp::TABLE, {{bp::CNfrom, creditedId}}, byId, {creditId});
-    updateRows(data, bp::TABLE, {{bp::CNNo, creditId}}, byId, {creditedId});
-    data.notifyChanged(QString(bp::TABLE));
-}
-
 BookedPaymentsOfObject bookedPaymentsOf(const TData& data, int type, int subsOrderNo) {
     namespace bp = tbl::BookedPayments;
     const Dialect& d = data.dialect();

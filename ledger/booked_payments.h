@@ -116,10 +116,6 @@ bool UnbookDebitBookedPayment(TData& data, int bookedPaymentId, const QString& c
 // Whether the inscription has a booked payment that is not closed.
 bool HasOpenInscriptionPayments(const TData& data, int inscriptionId);
 
-// A credit row and the booked payment it credits marked as such on both (CNfrom on the credit,
-// CNNo on the credited row). Part of the take-back of a sale (ledger/take_back.h).
-void MarkBookedPaymentCredited(TData& data, int creditedId, int creditId);
-
 // The booked payments of one paid object (Type, SubsOrderNo) that are not credit rows and not
 // credited: the paid amount of the closed ones, the open amount of the open ones and their IDs.
 struct BookedPaymentsOfObject {
