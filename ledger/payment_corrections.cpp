@@ -161,6 +161,14 @@ auto refuser(Transaction& tx) {
     };
 }
 
+// A payment method the club has (its row not deleted): cash and the other fixed ones included.
+bool methodExists(const TData& data, int method) {
+    return method > 0 &&
+           scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM PaymentMethods WHERE ID = ? AND COALESCE(deleted, ?) = ?"),
+                  {method, false, false})
+                   .toInt() > 0;
+}
+
 void logCorrection(const QString& what) {
     qCInfo(lcLedger).noquote() << what + QStringLiteral(" by user %1").arg(CurrentUser().Number);
 }
@@ -202,6 +210,10 @@ CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const Cre
     CorrectionResult out;
     Transaction tx(data.database());
     const auto refuse = refuser(tx);
+    // Paid out in cash, onto the club card or by a method of the club's own: never into the next
+    // debit, the basket, points or tokens, whose books would not follow.
+    const int pm = request.paymentMethod;
+    if (!methodExists(data, pm) || (pm != pmCLUBCARD && PaymentMethodKeepsOwnBooks(data, pm))) return refuse(kMsgCannotCredit);
     const auto first = ReadBookedPaymentRow(data, bookedPaymentId);
     if (!first) return refuse(kMsgCannotCredit);
     // A sale is credited whole: every paid part of it, locked before any is looked at.
@@ -363,6 +375,7 @@ CorrectionResult ChangeSalePaymentMethod(TData& data, int bookedPaymentId, int n
     const auto ownBooks = [&](int method) {
         return method <= 0 || method == pmCLUBCARD || method == pmMONTHLY || PaymentMethodKeepsOwnBooks(data, method);
     };
+    if (!methodExists(data, newMethod)) return refusal(kMsgMethodNotChangeable);
     CorrectionResult out;
     Transaction tx(data.database());
     const auto refuse = refuser(tx);

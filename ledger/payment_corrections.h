@@ -92,7 +92,9 @@ Money CreditAmountOf(const TData& data, int bookedPaymentId);
 // part, the part's CNNo the credit row); a part still open on the basket is closed with what was
 // paid (nothing is owed for goods taken back) and logged in UnBook. An inscription (types 1, 4) or a membership (3) becomes
 // unpaid again (PaymentStatus 0) and its instalment's or membership's paid part is lowered by the
-// credit. Cash paid out leaves the session's takings.
+// credit. Cash paid out leaves the session's takings, a club-card payout goes onto the member's
+// card; a method that keeps other books of its own (direct debit, basket, points, tokens) or that
+// the club does not have is refused.
 CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const CreditRequest& request);
 
 // The unbooking of a closed top-up or subscription payment: the row stays, a reversal row of it

@@ -261,6 +261,13 @@ TEST_P(PaymentCorrectionsTest, WhatMayNotBeCreditedIsRefusedWithNothingWritten) 
         EXPECT_EQ(CreditBookedPayment(*data_, c.id, inCash()).message, c.message);
         EXPECT_EQ(state(), before);
     }
+    for (const int method : {pmMONTHLY, pmBASKET, 999}) {
+        SCOPED_TRACE(method);
+        CreditRequest r = inCash();
+        r.paymentMethod = method;
+        EXPECT_EQ(CreditBookedPayment(*data_, forSession, r).message, kMsgCannotCredit);
+        EXPECT_EQ(state(), before);
+    }
     execSql(d(), "UPDATE cashreg SET Status = 0 WHERE SalesDay = 6");
     EXPECT_EQ(CreditBookedPayment(*data_, forSession, inCash()).message, kMsgCorrectionNeedsSession);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE CNfrom > 0"), 1);
@@ -448,6 +455,7 @@ TEST_P(PaymentCorrectionsTest, ASplitSalesPartsChangeOneByOneAndClubCardAndDebit
     EXPECT_EQ(ChangeSalePaymentMethod(*data_, card, pmCLUBCARD).message, kMsgMethodNotChangeable);
     EXPECT_EQ(ChangeSalePaymentMethod(*data_, card, pmMONTHLY).message, kMsgMethodNotChangeable);
     EXPECT_EQ(ChangeSalePaymentMethod(*data_, card, kCard).message, kMsgSameMethod);
+    EXPECT_EQ(ChangeSalePaymentMethod(*data_, card, 999).message, kMsgMethodNotChangeable);  // no such method
     EXPECT_EQ(ChangeSalePaymentMethod(*data_, card, pmCash, pmCash).message, kMsgCorrectedMeanwhile);  // not what the desk saw
     CurrentUser().AccessLevel = 1;
     EXPECT_EQ(ChangeSalePaymentMethod(*data_, card, pmCash).message, kMsgCorrectionNotAllowed);
@@ -463,6 +471,23 @@ TEST_P(PaymentCorrectionsTest, ASplitSalesPartsChangeOneByOneAndClubCardAndDebit
     EXPECT_EQ(listed, (std::vector<int>{cash, r.writtenIds[1]}));
     // The whole sale credited afterwards pays out what it was paid, once.
     EXPECT_EQ(CreditAmountOf(*data_, cash), eur(7));
+}
+
+// Two desks change the same part at once, to two methods: one change is booked.
+TEST_P(PaymentCorrectionsTest, TwoDesksChangingOnePartChangeItOnce) {
+    setFixedPayMethod(d(), 5, QStringLiteral("Other card"));
+    const int id = paid(ptPRODUCT, sale(product(false, 0), 1, 6), kCard, 42.3, 6);
+    QString failures[2];
+    std::atomic<int> changed{0};
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        const CorrectionResult r = ChangeSalePaymentMethod(data, id, desk == 0 ? pmCash : 5, kCard);
+        if (r.ok()) ++changed;
+        else if (r.message != kMsgCorrectedMeanwhile) failures[desk] = QStringLiteral("refused with %1").arg(r.message);
+    });
+    for (const QString& f : failures) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(changed.load(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 3);
+    EXPECT_EQ(money("SELECT SUM(AmountPaid) FROM BookedPayments"), eur(42.3));
 }
 
 TEST_P(PaymentCorrectionsTest, AChangeThatFailsMidwayLeavesNothing) {
