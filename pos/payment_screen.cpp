@@ -395,7 +395,9 @@ bool PaymentScreen::basketDecision() {
 }
 
 void PaymentScreen::receivedDefault() {
-    if (receivedText.trimmed().isEmpty()) receivedText = amountCashText;
+    // A credit is paid out whole by the one method picked: a part typed would leave the screen
+    // open on a credit that is booked already.
+    if (CreditMode || receivedText.trimmed().isEmpty()) receivedText = amountCashText;
 }
 
 bool PaymentScreen::basketRefused() {

@@ -85,8 +85,10 @@ TEST_P(PaymentCreditTest, TheCashKeyPaysTheWholeSaleBackOnce) {
     EXPECT_EQ(s.screen.clientName, QStringLiteral("Ann Other"));
     EXPECT_FALSE(s.screen.buttons.invoiceVisible);
 
+    s.screen.receivedText = QStringLiteral("-10.00");  // a part typed: the credit is paid out whole all the same
     s.screen.fcSBCashClick();
     EXPECT_TRUE(s.screen.Booked);
+    EXPECT_EQ(s.screen.Amount, Money());
     EXPECT_EQ(money("SELECT SUM(AmountPaid) FROM BookedPayments WHERE CNfrom > 0"), m("-30.00"));
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE CNNo > 0").toInt(), 2);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Orders").toInt(), 2);
@@ -99,6 +101,17 @@ TEST_P(PaymentCreditTest, TheCashKeyPaysTheWholeSaleBackOnce) {
     again.screen.fcSBCashClick();
     EXPECT_FALSE(again.screen.Booked);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments").toInt(), 4);
+}
+
+TEST_P(PaymentCreditTest, ACardKeyPaysTheCreditOutByThatCard) {
+    const int cash = part(pmCash, "30.00");
+    PaymentSession s = creditScreen(cash);
+    s.screen.pmClick(kCard);
+    EXPECT_TRUE(s.screen.Booked);
+    EXPECT_EQ(s.screen.Amount, Money());
+    EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments WHERE CNfrom > 0").toInt(), kCard);
+    EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM Orders WHERE OrderNo <> ?", {orderNo_}).toInt(), kCard);
+    EXPECT_EQ(registered(), Money());
 }
 
 TEST_P(PaymentCreditTest, TheClubCardKeyPaysTheCreditOntoTheMembersCard) {
