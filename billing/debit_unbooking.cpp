@@ -73,7 +73,7 @@ void unbookLocked(TData& data, const StoredDebit& debit, const UnbookFines& fine
         if (booking->invoice > 0) DeleteSettledPaymentSlip(data, booking->invoice);
         if (booking->type == kBookedMembership && !paidAhead && booking->subsOrderNo > 0 && !booking->amountPaid.isZero())
             MoveMembershipPaidOfBooking(data, booking->subsOrderNo, -booking->amountPaid);
-        UnbookBookedPayment(data, booking->id, comment);
+        UnbookDebitBookedPayment(data, booking->id, comment);
     }
     RemoveDebitFromBatch(data, debit);
 }

@@ -204,7 +204,7 @@ BookedPaymentTurn ReopenSettledBookedPayment(TData& data, int bookedPaymentId, b
                              QStringLiteral("PaymentStatus = ?, AmountPaid = ?"));
 }
 
-bool UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
+bool UnbookDebitBookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
     namespace bp = tbl::BookedPayments;
     Transaction tx(data.database());
     if (LogUnbookedPayment(data, bookedPaymentId, comment) == 0) {
@@ -223,14 +223,6 @@ bool HasOpenInscriptionPayments(const TData& data, int inscriptionId) {
                                  "AND PaymentStatus <> ?"),
                   {kBookedInscription, inscriptionId, psCLOSED})
                .toInt() > 0;
-}
-
-void MarkBookedPaymentCredited(TData& data, int creditedId, int creditId) {
-    namespace bp = tbl::BookedPayments;
-    const QString byId = data.dialect().ident(bp::ID) + QStringLiteral(" = ?");
-    updateRows(data, bp::TABLE, {{bp::CNfrom, creditedId}}, byId, {creditId});
-    updateRows(data, bp::TABLE, {{bp::CNNo, creditId}}, byId, {creditedId});
-    data.notifyChanged(QString(bp::TABLE));
 }
 
 BookedPaymentsOfObject bookedPaymentsOf(const TData& data, int type, int subsOrderNo) {
@@ -459,6 +451,19 @@ BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymen
                                       .arg(out.salesDay)
                                       .arg(out.takingsMoved.toString());
     return out;
+}
+
+// --- claims of the desk's corrections
+
+bool ClaimBookedPaymentCredit(TData& data, int creditedId, int creditId) {
+    namespace bp = tbl::BookedPayments;
+    const Dialect& d = data.dialect();
+    const int n = updateRows(data, bp::TABLE, {{bp::CNNo, creditId}},
+                             QStringLiteral("%1 = ? AND COALESCE(%2, 0) = 0").arg(d.ident(bp::ID), d.ident(bp::CNNo)), {creditedId});
+    if (n != 1) return false;
+    updateRows(data, bp::TABLE, {{bp::CNfrom, creditedId}}, d.ident(bp::ID) + QStringLiteral(" = ?"), {creditId});
+    data.notifyChanged(QString(bp::TABLE));
+    return true;
 }
 
 }  // namespace vd

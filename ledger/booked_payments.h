@@ -111,14 +111,10 @@ BookedPaymentTurn ReopenSettledBookedPayment(TData& data, int bookedPaymentId, b
 
 // A booked payment a debit's unbooking undoes: logged (LogUnbookedPayment, with `comment`) and
 // deleted, inside the caller's transaction. False when it is gone already.
-bool UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment = QString());
+bool UnbookDebitBookedPayment(TData& data, int bookedPaymentId, const QString& comment = QString());
 
 // Whether the inscription has a booked payment that is not closed.
 bool HasOpenInscriptionPayments(const TData& data, int inscriptionId);
-
-// A credit row and the booked payment it credits marked as such on both (CNfrom on the credit,
-// CNNo on the credited row). Part of the take-back of a sale (ledger/take_back.h).
-void MarkBookedPaymentCredited(TData& data, int creditedId, int creditId);
 
 // The booked payments of one paid object (Type, SubsOrderNo) that are not credit rows and not
 // credited: the paid amount of the closed ones, the open amount of the open ones and their IDs.
@@ -208,5 +204,12 @@ struct BookedMethodChangeResult {
     Money takingsMoved;  // what the session's cash takings changed by
 };
 BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymentId, int expectedMethod, int newMethod);
+
+// --- claims of the desk's corrections (ledger/payment_corrections.h, ledger/take_back.h)
+// The credited row claimed for its credit row, inside the caller's transaction: the row's CNNo
+// becomes `creditId` in one statement that succeeds only while it is 0, and the credit row's
+// CNfrom names it. False, changing nothing, when the row was credited meanwhile: of two desks
+// crediting one row, one does.
+bool ClaimBookedPaymentCredit(TData& data, int creditedId, int creditId);
 
 }  // namespace vd

@@ -112,7 +112,7 @@ TEST_P(CashDayTest, ACorrectionIsRefusedWithoutAnOpenSessionOrOnAChangedBooking)
     const int outsideTill = book(10, kCard, "30.00", false, kDay, 0);
     const int credited = book(10, pmCash, "4.00");
     const int credit = book(10, pmCash, "-4.00");
-    MarkBookedPaymentCredited(*data_, credited, credit);
+    ASSERT_TRUE(ClaimBookedPaymentCredit(*data_, credited, credit));
     const int byClubCard = book(10, pmCLUBCARD, "6.00");
     const int byPoints = book(10, 11, "2.00");
     execSql(d(), "UPDATE PaymentMethods SET Type = 6 WHERE ID = 11");  // loyalty points
