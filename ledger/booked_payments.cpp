@@ -461,4 +461,17 @@ BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymen
     return out;
 }
 
+// --- claims of the desk's corrections
+
+bool ClaimBookedPaymentCredit(TData& data, int creditedId, int creditId) {
+    namespace bp = tbl::BookedPayments;
+    const Dialect& d = data.dialect();
+    const int n = updateRows(data, bp::TABLE, {{bp::CNNo, creditId}},
+                             QStringLiteral("%1 = ? AND COALESCE(%2, 0) = 0").arg(d.ident(bp::ID), d.ident(bp::CNNo)), {creditedId});
+    if (n != 1) return false;
+    updateRows(data, bp::TABLE, {{bp::CNfrom, creditedId}}, d.ident(bp::ID) + QStringLiteral(" = ?"), {creditId});
+    data.notifyChanged(QString(bp::TABLE));
+    return true;
+}
+
 }  // namespace vd

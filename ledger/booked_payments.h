@@ -209,4 +209,11 @@ struct BookedMethodChangeResult {
 };
 BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymentId, int expectedMethod, int newMethod);
 
+// --- claims of the desk's corrections (ledger/payment_corrections.h, ledger/take_back.h)
+// The credited row claimed for its credit row, inside the caller's transaction: the row's CNNo
+// becomes `creditId` in one statement that succeeds only while it is 0, and the credit row's
+// CNfrom names it. False, changing nothing, when the row was credited meanwhile: of two desks
+// crediting one row, one does.
+bool ClaimBookedPaymentCredit(TData& data, int creditedId, int creditId);
+
 }  // namespace vd

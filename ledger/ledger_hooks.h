@@ -39,6 +39,10 @@ struct LedgerHooks {
     // 0, or the number of the message that refuses the payment (its debit was settled meanwhile,
     // or sits in a bank file the bank collects).
     std::function<int(TData&, int bookedPaymentId, const QDate& today)> settleDebitOfDeskPayment;
+    // --- the desk's corrections of booked payments
+    // The inscription (type 1 or 4) or membership (type 3) that a credited or unbooked payment
+    // paid is open again (PaymentStatus 0); nothing when it is gone.
+    std::function<void(TData&, int type, int id)> reopenSubscriptionPayment;
 };
 
 // The data module's ledger hooks.

@@ -770,7 +770,7 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         return out;  // the transaction is rolled back, the screen's state left as it was
     };
 
-    // Credit mode has no writers yet: nothing may look booked that wrote nothing.
+    // Credit mode without its writer: nothing may look booked that wrote nothing.
     if (in.creditMode && !hooks.bookCredit) return refused(BookingResult::NotBooked, kMsgCreditNotBookable);
     // A reservation, and the pay control's row, is paid in full or not at all.
     if ((in.kind == PaymentKind::Reservation || in.payControlBookedPaymentId > 0) && tendered < in.amount - kTolerance) {
@@ -795,7 +795,7 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
     booking.receiptLine();
 
     if (in.creditMode) {
-        hooks.bookCredit(data);
+        if (const int message = hooks.bookCredit(data, in, salesDay); message != 0) return refused(BookingResult::NotBooked, message);
         tx.commit();
         state.booked = true;
         screen = state;

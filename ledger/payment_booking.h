@@ -120,8 +120,10 @@ struct PaymentHooks {
     // Another order writer (a tab, a table bill, an agenda sale): writes the order of the sale in
     // the booking's transaction, on the sales day the booking holds open, and gives its OrderNo.
     std::function<int(TData& data, int paymentMethod, int salesDay)> writeOrder;
-    // The credit writers in credit mode, in the booking's transaction.
-    std::function<void(TData& data)> bookCredit;
+    // The credit writer in credit mode, in the booking's transaction, on the sales day the
+    // booking holds open: 0 when it booked the credit, else the message refusing it (nothing
+    // is written then).
+    std::function<int(TData& data, const PaymentInput& input, int salesDay)> bookCredit;
 };
 
 enum class BookingResult {

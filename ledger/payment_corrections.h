@@ -28,6 +28,8 @@ inline constexpr int kMsgConfirmWriteOff = 6629;         // ask: write the rest 
 inline constexpr int kMsgCannotWriteOff = 6630;          // the row is not open
 inline constexpr int kMsgMethodNotChangeable = 6631;     // to or from a method that keeps its own books
 inline constexpr int kMsgSameMethod = 6632;              // the sale has that method already
+inline constexpr int kMsgUnbookedByBank = 6633;          // collected by direct debit: the bank's return undoes it
+inline constexpr int kCaptionPaymentUnbooked = 6130;     // the minutes card's log of an unbooked top-up
 inline constexpr int kMsgCorrectionNotAllowed = 48;      // the access level does not allow this
 
 // What the button rules and the writes read of a booked payment.
@@ -117,6 +119,14 @@ struct ChangeableSale {
 // The product-sale parts (type 0) booked on `salesDay`, neither credit rows nor corrected, paid
 // by neither the club card nor monthly direct debit, newest last.
 std::vector<ChangeableSale> ChangeableSalesOfDay(const TData& data, int salesDay);
+
+// A line of a sale's order as the change of method shows it.
+struct SaleLineShown {
+    QString productName;
+    double amount = 0;
+    Money priceInclVat;
+};
+std::vector<SaleLineShown> LinesOfOrder(const TData& data, int orderNo);
 
 // The payment method of one paid part of a product sale changed to `newMethod` in the open cash
 // session: the part stays; a reversal of it on its old method and a new row of its amount on the

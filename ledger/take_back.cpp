@@ -17,12 +17,6 @@ namespace {
 
 namespace bp = tbl::BookedPayments;
 
-// A booked payment that can be taken back: closed, no credit row and not credited.
-bool creditable(const QVariantMap& row) {
-    return valueOf(row, bp::PaymentStatus).toInt() == psCLOSED && valueOf(row, bp::CNNo).toInt() == 0 &&
-           valueOf(row, bp::CNfrom).toInt() == 0;
-}
-
 std::optional<int> optInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
 
 // The rows are locked already. Every point of sale's open session is locked before anything is
@@ -45,32 +39,12 @@ TakeBackResult takeBack(TData& data, const std::vector<QVariantMap>& rows, const
         const int pos = valueOf(row, bp::Pos).toInt();
         const CashSession& session = sessions.at(pos);
         const Money paid = Money::fromVariant(valueOf(row, bp::AmountPaid));
-        NewBookedPayment credit;
-        credit.PersNo = valueOf(row, bp::PersNo).toInt();
-        credit.Date = day;
-        credit.Type = valueOf(row, bp::Type).toInt();
-        credit.SubsOrderNo = valueOf(row, bp::SubsOrderNo).toInt();
-        credit.Name = valueOf(row, bp::Name).toString();
-        credit.PaymentStatus = psCLOSED;
-        credit.Salesday = session.salesDay;
-        credit.PaymentMethod = optInt(valueOf(row, bp::PaymentMethod));
-        credit.AmountExclVat = -Money::fromVariant(valueOf(row, bp::AmountExclVat));
-        credit.AmountVAT = -Money::fromVariant(valueOf(row, bp::AmountVAT));
-        credit.AmountInclVat = -Money::fromVariant(valueOf(row, bp::AmountInclVat));
-        credit.AmountPaid = -paid;
-        credit.Pos = pos;
-        credit.ClubTS = optInt(valueOf(row, bp::ClubTS));
-        credit.Province = optInt(valueOf(row, bp::Province));
-        const int creditId = AppendBookedPaymentWith(
-            data, credit,
-            {{QString(bp::PeriodVisit), valueOf(row, bp::PeriodVisit)},
-             {QString(bp::BkNr), valueOf(row, bp::BkNr)},
-             {QString(bp::ClientID), valueOf(row, bp::ClientID)}});
+        CorrectionRowStamp stamp;
+        stamp.salesDay = session.salesDay;
+        stamp.day = day;
+        const int creditId = AppendCreditRow(data, row, stamp);
         const int creditedId = valueOf(row, bp::ID).toInt();
-        MarkBookedPaymentCredited(data, creditedId, creditId);
-        // Cash is paid out of the drawer of the open session.
         const int method = valueOf(row, bp::PaymentMethod).toInt();
-        if (method == pmCash && !RoundToCents(paid).isZero()) AddToRegistered(data, session.salesDay, -paid);
         out.credits.push_back({creditedId, creditId, session.salesDay, method, RoundToCents(paid)});
         qCInfo(lcLedger).noquote() << QStringLiteral("booked payment %1 taken back by credit %2 in cash session %3 (%4)")
                                        .arg(creditedId)
@@ -88,10 +62,9 @@ TakeBackResult takeBackWhere(TData& data, const QString& where, const QVariantLi
     // the second finds it credited.
     std::vector<QVariantMap> rows;
     for (const QVariantMap& found : selectRows(data, bp::TABLE, where, params, d.ident(bp::ID))) {
-        if (!creditable(found)) continue;
-        const std::optional<QVariantMap> row =
-            lockStoredRow(data, bp::TABLE, d.ident(bp::ID) + QStringLiteral(" = ?"), {valueOf(found, bp::ID)});
-        if (row && creditable(*row)) rows.push_back(*row);
+        if (!IsCreditableBookedPayment(found)) continue;
+        const std::optional<QVariantMap> row = LockBookedPayment(data, valueOf(found, bp::ID).toInt());
+        if (row && IsCreditableBookedPayment(*row)) rows.push_back(*row);
     }
     const TakeBackResult out = takeBack(data, rows, day);
     // A refusal wrote nothing: the guard commits so that a caller's transaction goes on as it was.
@@ -109,6 +82,68 @@ TakeBackResult TakeBackSale(TData& data, int type, int subsOrderNo, const QDate&
 
 TakeBackResult TakeBackBookedPayment(TData& data, int bookedPaymentId, const QDate& day) {
     return takeBackWhere(data, data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId}, day);
+}
+
+// --- credit rows shared with the desk's corrections
+
+namespace {
+
+// The correcting row of `row` with its amounts times `sign`, stamped as given.
+int appendCorrectingRow(TData& data, const QVariantMap& row, const CorrectionRowStamp& stamp, int sign) {
+    const auto signed_ = [&](const auto& column) {
+        const Money m = Money::fromVariant(valueOf(row, column));
+        return sign < 0 ? -m : m;
+    };
+    NewBookedPayment out;
+    out.PersNo = valueOf(row, bp::PersNo).toInt();
+    out.Date = stamp.day.isValid() ? stamp.day : QDate::currentDate();
+    out.Type = valueOf(row, bp::Type).toInt();
+    out.SubsOrderNo = stamp.subsOrderNo.value_or(valueOf(row, bp::SubsOrderNo).toInt());
+    out.Name = valueOf(row, bp::Name).toString();
+    out.PaymentStatus = psCLOSED;
+    out.Salesday = stamp.salesDay;
+    out.PaymentMethod = stamp.paymentMethod ? stamp.paymentMethod : optInt(valueOf(row, bp::PaymentMethod));
+    out.AmountExclVat = signed_(bp::AmountExclVat);
+    out.AmountVAT = signed_(bp::AmountVAT);
+    out.AmountInclVat = signed_(bp::AmountInclVat);
+    out.AmountPaid = signed_(bp::AmountPaid);
+    out.Pos = stamp.pos.value_or(valueOf(row, bp::Pos).toInt());
+    out.UserID = stamp.userId;
+    out.Location = stamp.location;
+    out.ClubTS = optInt(valueOf(row, bp::ClubTS));
+    out.Province = optInt(valueOf(row, bp::Province));
+    QVariantMap more{{QString(bp::PeriodVisit), valueOf(row, bp::PeriodVisit)},
+                     {QString(bp::BkNr), valueOf(row, bp::BkNr)},
+                     {QString(bp::ClientID), valueOf(row, bp::ClientID)}};
+    if (stamp.transactionNo != 0) more.insert(bp::Trans, stamp.transactionNo);
+    const int id = AppendBookedPaymentWith(data, out, more);
+    // The drawer of the open session pays cash out, or takes it in.
+    const Money paid = RoundToCents(*out.AmountPaid);
+    if (out.PaymentMethod.value_or(0) == pmCash && !paid.isZero()) AddToRegistered(data, stamp.salesDay, paid);
+    return id;
+}
+
+}  // namespace
+
+bool IsCreditableBookedPayment(const QVariantMap& row) {
+    return valueOf(row, bp::PaymentStatus).toInt() == psCLOSED && valueOf(row, bp::CNNo).toInt() == 0 &&
+           valueOf(row, bp::CNfrom).toInt() == 0;
+}
+
+std::optional<QVariantMap> LockBookedPayment(TData& data, int bookedPaymentId) {
+    return lockStoredRow(data, bp::TABLE, data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+}
+
+int AppendCreditRow(TData& data, const QVariantMap& row, const CorrectionRowStamp& stamp) {
+    const int creditId = appendCorrectingRow(data, row, stamp, -1);
+    const int creditedId = valueOf(row, bp::ID).toInt();
+    if (!ClaimBookedPaymentCredit(data, creditedId, creditId))
+        throw DbError(QStringLiteral("booked payment %1 was credited at another desk meanwhile").arg(creditedId));
+    return creditId;
+}
+
+int AppendRebookedRow(TData& data, const QVariantMap& row, const CorrectionRowStamp& stamp) {
+    return appendCorrectingRow(data, row, stamp, 1);
 }
 
 }  // namespace vd

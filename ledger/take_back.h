@@ -13,6 +13,8 @@
 #include "core/base/money.h"
 
 #include <QDate>
+#include <QVariantMap>
+#include <optional>
 #include <vector>
 
 namespace vd {
@@ -44,5 +46,41 @@ TakeBackResult TakeBackSale(TData& data, int type, int subsOrderNo, const QDate&
 // The same for one booked payment. One that is not closed, is a credit row or was credited
 // already is left alone (no credit, no refusal).
 TakeBackResult TakeBackBookedPayment(TData& data, int bookedPaymentId, const QDate& day = QDate::currentDate());
+
+// --- credit rows shared with the desk's corrections (ledger/payment_corrections.h)
+
+// A booked payment that may get a credit row: closed, no credit row itself and not credited.
+bool IsCreditableBookedPayment(const QVariantMap& row);
+
+// The booked payment read again and locked until the caller's transaction ends; nothing when it
+// is gone. Only inside a transaction.
+std::optional<QVariantMap> LockBookedPayment(TData& data, int bookedPaymentId);
+
+// How a correcting row is stamped: the open cash session it is booked in and its date; where the
+// correction says so another method, paid object, point of sale, user, transaction or location
+// than the row it corrects.
+struct CorrectionRowStamp {
+    int salesDay = 0;
+    QDate day;
+    std::optional<int> paymentMethod;  // empty: the corrected row's
+    std::optional<int> subsOrderNo;    // empty: the corrected row's
+    std::optional<int> pos;            // empty: the corrected row's
+    std::optional<int> userId;         // empty: the current user
+    std::optional<int> location;       // empty: none
+    int transactionNo = 0;             // 0: none
+};
+
+// Inside the caller's transaction, on a row the caller locked: its credit row (every amount
+// negated, the row's kind, client, bookkeeping number and instalment number, stamped as given),
+// linked both ways; the credited row is claimed by an update that succeeds only while it is not
+// credited, and a lost claim throws a DbError so that the caller's transaction rolls back. Cash
+// paid out (the credit's method is cash) leaves the takings of the stamp's session. The credit
+// row's ID.
+int AppendCreditRow(TData& data, const QVariantMap& row, const CorrectionRowStamp& stamp);
+
+// Inside the caller's transaction: the row booked again as it was (its amounts, kind, client and
+// bookkeeping number), stamped as given, as a row of its own that credits nothing. Cash taken in
+// (the new row's method is cash) joins the takings of the stamp's session. The new row's ID.
+int AppendRebookedRow(TData& data, const QVariantMap& row, const CorrectionRowStamp& stamp);
 
 }  // namespace vd

@@ -9,10 +9,13 @@
 
 #include <QDate>
 #include <QTime>
+#include <optional>
 
 namespace vd {
 
-int LogUnbookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
+namespace {
+
+int logUnbooked(TData& data, int bookedPaymentId, const QString& comment, const std::optional<Money>& amount) {
     namespace bp = tbl::BookedPayments;
     namespace u = tbl::UnBook;
     const auto rows = selectRows(data, bp::TABLE, data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
@@ -25,7 +28,7 @@ int LogUnbookedPayment(TData& data, int bookedPaymentId, const QString& comment)
         {QString(u::Name), valueOf(p, bp::Name).toString().left(32)},
         {QString(u::InsID), valueOf(p, bp::SubsOrderNo)},
         {QString(u::Type), valueOf(p, bp::Type)},
-        {QString(u::Amount), Money::fromVariant(valueOf(p, closed ? bp::AmountPaid : bp::AmountInclVat)).toVariant()},
+        {QString(u::Amount), amount ? amount->toVariant() : Money::fromVariant(valueOf(p, closed ? bp::AmountPaid : bp::AmountInclVat)).toVariant()},
         {QString(u::CliID), valueOf(p, bp::PersNo)},
         {QString(u::PayMethod), valueOf(p, bp::PaymentMethod)},
         {QString(u::TDate), valueOf(p, bp::Date)},
@@ -38,6 +41,18 @@ int LogUnbookedPayment(TData& data, int bookedPaymentId, const QString& comment)
     const QVariant id = insertRow(data, u::TABLE, values);
     data.notifyChanged(QString(u::TABLE));
     return id.toInt();
+}
+
+}  // namespace
+
+int LogUnbookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
+    return logUnbooked(data, bookedPaymentId, comment, std::nullopt);
+}
+
+// --- the write-off of an open booked payment
+
+int LogUnbookedPayment(TData& data, int bookedPaymentId, const QString& comment, Money amount) {
+    return logUnbooked(data, bookedPaymentId, comment, RoundToCents(amount));
 }
 
 }  // namespace vd

@@ -1,8 +1,10 @@
 #include "memberships/memberships_install.h"
 
+#include "core/base/shared_codes.h"
 #include "core/db/hook_registry.h"
 #include "ledger/ledger_hooks.h"
 #include "memberships/entitlement.h"
+#include "memberships/inscriptions.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/membership_store.h"
 #include "memberships/stop_periods.h"
@@ -12,6 +14,10 @@ namespace vd {
 
 void installMembershipsHooks(HookRegistry& hooks) {
     hooks.get<LedgerHooks>().addMembershipPaid = [](TData& data, int id, Money amount) { return addMembershipPaid(data, id, amount); };
+    hooks.get<LedgerHooks>().reopenSubscriptionPayment = [](TData& data, int type, int id) {
+        if (type == ptMEMBERSHIP) openMembershipPayment(data, id);
+        else openInscriptionPayment(data, id);
+    };
     MembersHooks& members = hooks.get<MembersHooks>();
     members.memberValidity = [](const TData& data, int member) { return MemberValidityOf(data, member); };
     members.companyValidity = [](const TData& data, int company) { return CompanyValidityOf(data, company); };

@@ -113,7 +113,7 @@ PaymentScreen PaymentScreen::CreateForInvoice(const PayEnvironment& env, const P
 }
 
 PaymentScreen PaymentScreen::CreateForCredit(const PayEnvironment& env, const PayClient& client,
-                                             const QString& amount, int bookedType) {
+                                             const QString& amount, int bookedType, int bookedPaymentId) {
     PaymentScreen s;
     PaymentOpening o;
     o.amountText = amount;
@@ -122,6 +122,9 @@ PaymentScreen PaymentScreen::CreateForCredit(const PayEnvironment& env, const Pa
     PayClient c = client;
     c.known = true;
     s.InitPayment(o, env, c);
+    s.BookedPaymentRow = bookedPaymentId;
+    // The member the credit is paid out to, by his full name.
+    s.clientName = client.name;
     return s;
 }
 

@@ -257,8 +257,10 @@ public:
     // `membershipId`: for kind 3 of a member, the membership of the invoice's line.
     static PaymentScreen CreateForInvoice(const PayEnvironment& env, const PayClient& client, const QString& amount,
                                           int kind, bool company, int invoiceId, int membershipId = 0);
+    // The credit of a booked payment: `amount` minus what it pays out, `bookedType` the row's
+    // Type, `bookedPaymentId` the row (BookedPaymentRow).
     static PaymentScreen CreateForCredit(const PayEnvironment& env, const PayClient& client, const QString& amount,
-                                         int bookedType);
+                                         int bookedType, int bookedPaymentId = 0);
     static PaymentScreen CreateForAgendaParticipant(const PayEnvironment& env, const PayClient& client,
                                                     const QString& amount, int partType, const QString& partName);
     // The member's whole basket: `lines` are the amounts of the open items, all taken.
@@ -349,6 +351,7 @@ public:
     bool BasketMode = false;
     bool BasketTaken = false;
     bool CreditMode = false;
+    int BookedPaymentRow = 0;   // credit mode: the booked payment credited
     QString TableName;
     bool TableFlag = false;
     bool TableBasket = false;

@@ -1,5 +1,6 @@
 #include "pos/payment_service.h"
 
+#include "ledger/payment_corrections.h"
 #include "ledger/sales_documents.h"
 #include "ledger/table_orders.h"
 
@@ -112,6 +113,17 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
     PaymentHooks hooks;
     hooks.confirmCashBack = context_.confirmCashBack;
     hooks.writeOrder = orderWriter(h.paymentMethod);
+    if (const int credited = context_.creditedBookedPaymentId; credited > 0) {
+        hooks.bookCredit = [credited](TData& data, const PaymentInput& in, int salesDay) {
+            CreditRequest request;
+            request.paymentMethod = in.paymentMethod;
+            request.date = in.date;
+            request.salesDay = salesDay;
+            request.transactionNo = in.transactionNo;
+            request.userNumber = BookingUser(in);
+            return CreditBookedPayment(data, credited, request).message;
+        };
+    }
     try {
         last_ = BookPayment(data_, state_, inputFor(h), hooks);
     } catch (const ParkedLinesTaken&) {
@@ -334,6 +346,16 @@ Money ClubCardBeforeOfSale(const TData& data, int orderNo, int memberNo) {
                     : QVariant();
     if (before.isValid() && !before.isNull()) return Money::fromVariant(before);
     return Money::fromVariant(scalar(data.database(), QStringLiteral("SELECT Amount FROM Members WHERE Number = ?"), {memberNo}));
+}
+
+// --- the credit of a booked payment
+
+PaymentSession CreditPayment(TData& data, const PaymentSetUp& setUp, int bookedPaymentId, PaymentContext context) {
+    const std::optional<BookedPaymentRow> row = ReadBookedPaymentRow(data, bookedPaymentId);
+    PaymentScreen screen = PaymentScreen::CreateForCredit(setUp.env, setUp.client, FormatMoney(-CreditAmountOf(data, bookedPaymentId)),
+                                                          row ? row->type : 0, bookedPaymentId);
+    context.creditedBookedPaymentId = bookedPaymentId;
+    return session(data, std::move(screen), std::move(context));
 }
 
 }  // namespace vd

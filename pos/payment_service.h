@@ -52,6 +52,8 @@ struct PaymentContext {
     // How the invoice key prints the invoice it made: the document, the booking type and whether
     // the booking is skipped. Empty: the invoice is saved, not printed.
     std::function<bool(int documentId, int bookingType, bool skipBooking)> printDocument;
+    // The booked payment a credit pays out (CreditPayment); 0 none.
+    int creditedBookedPaymentId = 0;
 };
 
 // The booking side of one open payment screen.
@@ -138,6 +140,12 @@ struct AgendaSaleToPay {
     std::function<bool(TData& data)> bookWithSale;
 };
 PaymentSession AgendaSalePayment(TData& data, const PaymentSetUp& setUp, const AgendaSaleToPay& sale, PaymentContext context);
+
+// --- the credit of a booked payment
+// The payment screen in credit mode for the booked payment: minus what its credit pays out
+// (CreditAmountOf: a split sale whole), its Type as the kind; the method picked books the credit
+// (CreditBookedPayment) in the booking's transaction.
+PaymentSession CreditPayment(TData& data, const PaymentSetUp& setUp, int bookedPaymentId, PaymentContext context);
 
 // A booking line as its pay key pays it: its client, resource, places and unit price (0 with
 // `noPrice`), with its date. None when the line is gone or not payable: payable are the statuses
