@@ -66,10 +66,10 @@ Step purchasesBare(Club& c) {
     auto reads = std::make_shared<BareReads>();
     const QSqlDatabase db = c.data->database();
     reads->add(db,
-               QStringLiteral("SELECT o.OrderNo, b.ID, l.IDN, l.ProductName, l.Amount, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
+               QStringLiteral("SELECT l.OrderNo, b.ID, l.IDN, l.ProductName, l.Amount, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
                               "b.AmountInclVat, b.AmountPaid, b.PaymentMethod, b.CCBefore, b.CCAfter, b.Date, b.BookTime, b.UserID "
-                              "FROM BookedPayments b JOIN Orders o ON o.OrderNo = b.SubsOrderNo "
-                              "JOIN OrdersList l ON l.OrderNo = o.OrderNo WHERE b.PersNo = ? AND b.Type = ?"),
+                              "FROM BookedPayments b JOIN OrdersList l ON l.OrderNo = b.SubsOrderNo "
+                              "WHERE b.PersNo = ? AND b.Type = ?"),
                {c.purchasesMember, ptPRODUCT});
     reads->add(db,
                QStringLiteral("SELECT b.ID, b.Name, b.AmountInclVat, b.AmountPaid, b.PaymentMethod, b.CCBefore, b.CCAfter, b.Date, "

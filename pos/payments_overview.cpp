@@ -54,7 +54,6 @@ std::vector<PaymentsOverviewRow> ReadMemberBookedPayments(const TData& data, int
     QSqlQuery q = execSql(data.database(), kBookedPaymentsSql.arg(clubCardOnly ? QStringLiteral(" AND b.Type = ?") : QString()),
                           params);
     std::vector<PaymentsOverviewRow> out;
-    const QString confirmed = GetCaption(kCapBankConfirmed);
     while (q.next()) {
         PaymentsOverviewRow r;
         r.id = q.value(0).toInt();
@@ -69,7 +68,7 @@ std::vector<PaymentsOverviewRow> ReadMemberBookedPayments(const TData& data, int
         r.paymentStatus = q.value(9).toInt();
         r.amountDue = dueOf(r.paymentStatus, r.amountInclVat, r.amountPaid);
         r.paymentMethod = q.value(10).toInt();
-        r.payMethodName = PayMethodName(r.paymentMethod, q.value(17).toString());
+        r.payMethodName = q.value(17).toString();
         r.batchId = q.value(11).toInt();
         r.cnNo = q.value(12).toInt();
         r.cnFrom = q.value(13).toInt();
@@ -78,8 +77,14 @@ std::vector<PaymentsOverviewRow> ReadMemberBookedPayments(const TData& data, int
         r.userName = q.value(16).toString();
         r.closeDate = storedDate(q.value(18));
         r.bankConfirmed = q.value(19).toBool();
-        if (r.bankConfirmed) r.bankStatus = confirmed;
         out.push_back(std::move(r));
+    }
+    // The texts by number once the rows are read (a caption not yet read is a statement of its
+    // own, which must not run while this one's rows are fetched).
+    const QString confirmed = GetCaption(kCapBankConfirmed);
+    for (PaymentsOverviewRow& r : out) {
+        r.payMethodName = PayMethodName(r.paymentMethod, r.payMethodName);
+        if (r.bankConfirmed) r.bankStatus = confirmed;
     }
     return out;
 }
@@ -138,6 +143,7 @@ int ReprintBookedPayment(const TData& data, int bookedPaymentId, const TicketCon
     if (q.value(0).toInt() != psCLOSED || q.value(1).toInt() == pmMONTHLY) return 0;
     const int type = q.value(2).toInt();
     const int object = q.value(3).toInt();
+    q.finish();
     TicketContext reprint = ctx;
     reprint.tableText.clear();
     if (type == ptPRODUCT) return PrintSaleTicket(data, object, TicketPayState{}, reprint, sink);

@@ -774,6 +774,7 @@ TicketLayout BuildInscriptionReceiptOfPayment(const TData& data, int bookedPayme
     in.membership = type == ptMEMBERSHIP;
     (in.membership ? in.membershipId : in.inscriptionId) = q.value(1).toInt();
     in.amountText = money(Money::fromVariant(q.value(2)));
+    q.finish();
     in.paidParts = BookedPaymentPaidParts(data, bookedPaymentId);
     in.bookedPaymentId = bookedPaymentId;
     return BuildInscriptionReceipt(data, in, TicketPayState{}, ctx);

@@ -13,14 +13,14 @@ namespace vd {
 
 namespace {
 
-// Both kinds in one read: the product payments with their orders' lines, then the reservation
-// payments on their resources; the columns line up (the reservation's have no line).
+// Both kinds in one read: the product payments with their orders' lines (an order's lines are
+// what it sold: the order row itself adds nothing here), then the reservation payments on their
+// resources; the columns line up (the reservation's have no line).
 const QString kPurchasesSql = QStringLiteral(
-    "SELECT 0 AS kind, o.OrderNo AS orderno, b.ID AS bpid, l.IDN AS idn, l.ProductName, l.Amount, l.PriceExclVAT, l.VAT, "
+    "SELECT 0 AS kind, l.OrderNo AS orderno, b.ID AS bpid, l.IDN AS idn, l.ProductName, l.Amount, l.PriceExclVAT, l.VAT, "
     "l.PriceInclVAT, b.AmountInclVat, b.AmountPaid, b.PaymentMethod, b.CCBefore, b.CCAfter, b.Date, b.BookTime, u.Name, m.Name "
     "FROM BookedPayments b "
-    "JOIN Orders o ON o.OrderNo = b.SubsOrderNo "
-    "JOIN OrdersList l ON l.OrderNo = o.OrderNo "
+    "JOIN OrdersList l ON l.OrderNo = b.SubsOrderNo "
     "LEFT JOIN Users u ON u.Number = b.UserID "
     "LEFT JOIN PaymentMethods m ON m.ID = b.PaymentMethod "
     "WHERE b.PersNo = ? AND b.Type = ?%1 "
@@ -80,7 +80,7 @@ std::vector<TodaysPurchase> ReadTodaysPurchases(const TData& data, int memberNo,
         r.date = storedDate(q.value(14));
         r.bookTime = storedTime(q.value(15));
         r.userName = q.value(16).toString();
-        r.payMethodName = PayMethodName(r.paymentMethod, q.value(17).toString());
+        r.payMethodName = q.value(17).toString();
         if (r.reservation) {
             spreadPayment();
             currentPayment = -1;
@@ -103,6 +103,8 @@ std::vector<TodaysPurchase> ReadTodaysPurchases(const TData& data, int memberNo,
         out.push_back(std::move(r));
     }
     spreadPayment();
+    // The fixed methods' names are captions, read once the rows are (not while they are fetched).
+    for (TodaysPurchase& r : out) r.payMethodName = PayMethodName(r.paymentMethod, r.payMethodName);
     return out;
 }
 
