@@ -38,6 +38,7 @@ BookedPaymentRow rowOf(const QVariantMap& r) {
     out.paymentStatus = valueOf(r, bp::PaymentStatus).toInt();
     out.paymentMethod = valueOf(r, bp::PaymentMethod).toInt();
     out.subsOrderNo = valueOf(r, bp::SubsOrderNo).toInt();
+    out.persNo = valueOf(r, bp::PersNo).toInt();
     out.cnNo = valueOf(r, bp::CNNo).toInt();
     out.cnFrom = valueOf(r, bp::CNfrom).toInt();
     out.salesDay = valueOf(r, bp::Salesday).toInt();

@@ -29,6 +29,7 @@ inline constexpr int kMsgCannotWriteOff = 6630;          // the row is not open
 inline constexpr int kMsgMethodNotChangeable = 6631;     // to or from a method that keeps its own books
 inline constexpr int kMsgSameMethod = 6632;              // the sale has that method already
 inline constexpr int kMsgUnbookedByBank = 6633;          // collected by direct debit: the bank's return undoes it
+inline constexpr int kMsgCorrectionFailed = 6634;        // the database refused the write: nothing written
 inline constexpr int kCaptionPaymentUnbooked = 6130;     // the minutes card's log of an unbooked top-up
 inline constexpr int kMsgCorrectionNotAllowed = 48;      // the access level does not allow this
 
@@ -39,6 +40,7 @@ struct BookedPaymentRow {
     int paymentStatus = 0;  // 0 open, 1 closed
     int paymentMethod = 0;
     int subsOrderNo = 0;
+    int persNo = 0;         // the client: member, 1000000 + company, 0 anonymous
     int cnNo = 0;           // the credit (or reversal) of this row; 0 none
     int cnFrom = 0;         // the row this one credits; 0 when it is no credit row
     int salesDay = 0;
@@ -53,10 +55,10 @@ std::optional<BookedPaymentRow> ReadBookedPaymentRow(const TData& data, int book
 // credited. Club-card and minutes-card top-ups are unbooked, never credited.
 bool CanCredit(const BookedPaymentRow& row);
 // An unbooking: a closed row of an inscription, a club-card top-up, a membership or a minutes-card
-// top-up (types 1, 2, 3, 6), paid, neither a credit row nor credited. The access level is the
-// caller's check (above 1).
+// top-up (types 1, 2, 3, 6), paid, neither a credit row nor credited, not collected by direct
+// debit (the bank's return undoes those). The access level (above 1) is checked as well.
 bool CanUnbook(const BookedPaymentRow& row);
-// A write-off: an open row (PaymentStatus 0).
+// A write-off: an open row (PaymentStatus 0) that no direct debit collects.
 bool CanWriteOff(const BookedPaymentRow& row);
 // Whether the user's access level allows unbooking, writing off and changing a payment method.
 inline bool MayCorrectPayments(int accessLevel) { return accessLevel > 1; }

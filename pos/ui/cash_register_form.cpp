@@ -1,4 +1,5 @@
 #include "pos/ui/cash_register_form.h"
+#include "pos/ui/change_pay_method_form.h"
 
 #include "pos/cash_register.h"
 
@@ -528,8 +529,14 @@ QWidget* TfrmCashRegister::buildButtonPanel() {
     connect(sbReturn, &QPushButton::clicked, this, &TfrmCashRegister::returnClicked);
     connect(shbTable, &QPushButton::clicked, this, &TfrmCashRegister::shbTableClick);
     connect(sbKey, &QPushButton::clicked, this, &TfrmCashRegister::sbKeyClick);
-    // The change of payment method comes with its own screen.
-    connect(shbT, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    // The change of payment method of the day's sales, where the workstation shows the key; the
+    // register's client is cleared afterwards.
+    shbT->setVisible(ws().ShowTButton);
+    connect(shbT, &QPushButton::clicked, this, [this] {
+        if (!ShowChangePayMethod(data_, this)) return;
+        guarded([&] { register_->clearClientKey(); }, kMsgReadFailed, lcPos());
+        keyed();
+    });
     connect(sbDicount, &QPushButton::clicked, this, [this] {
         register_->keypad().discountKey();
         register_->afterKey();

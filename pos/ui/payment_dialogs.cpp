@@ -1,6 +1,7 @@
 #include "pos/ui/payment_dialogs.h"
 
 #include "ledger/client_numbers.h"
+#include "ledger/payment_corrections.h"
 #include "pos/restaurant_tables.h"
 
 #include "pos/pos_hooks.h"
@@ -287,6 +288,20 @@ bool PayBookedPaymentDialog(TData& data, int bookedPaymentId, int clientNo, bool
     context.origAmount = screen.OrigAmount;
     PaymentSession session{std::move(screen), std::make_unique<PaymentService>(data, std::move(context))};
     session.screen.setHooks(session.service->hooks());
+    return runScreen(data, session, options, false);
+}
+
+// --- the credit of a booked payment
+
+bool PayCreditDialog(TData& data, int bookedPaymentId, const PayDialogOptions& options) {
+    const std::optional<BookedPaymentRow> row = ReadBookedPaymentRow(data, bookedPaymentId);
+    if (!row || !CanCredit(*row)) return false;
+    if (!ensureSession(data, options)) return false;
+    const int persNo = row->persNo;
+    const bool company = IsCompanyClient(persNo);
+    PaymentSession session =
+        CreditPayment(data, setUpFor(data, company ? CompanyOfClient(persNo) : persNo, company), bookedPaymentId, {});
+    session.service->context().transactionNo = options.transactionNo != 0 ? options.transactionNo : NewTransactionNumber(data);
     return runScreen(data, session, options, false);
 }
 

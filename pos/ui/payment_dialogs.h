@@ -101,4 +101,10 @@ bool PayBookedPaymentDialog(TData& data, int bookedPaymentId, int clientNo, bool
 // paid lines and writes their order (4820 when another desk paid them first). True when booked.
 bool PayTableBillDialog(TData& data, const TableBill& bill, const QDate& payDate, const PayDialogOptions& options);
 
+// --- the credit of a booked payment
+// The payment screen in credit mode for the booked payment (CreditPayment) on the row's own
+// client, under a new transaction number; without an open cash session the cashier is offered
+// to open one (declined: nothing). The method picked pays the credit out. True when it was booked.
+bool PayCreditDialog(TData& data, int bookedPaymentId, const PayDialogOptions& options = {});
+
 }  // namespace vd
