@@ -51,6 +51,12 @@ protected:
         EXPECT_EQ(BookPayment(*data_, screen, in).result, BookingResult::Booked);
         return scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
     }
+    // The main window on the member; the program reads the workstation's settings as it starts.
+    TfrmMain& start(int member) {
+        TfrmMain& main = startMainWindow(member);
+        ws().Pos = 2;
+        return main;
+    }
     Money registered() const {
         return Money::fromVariant(scalar(d(), "SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay_}));
     }
@@ -61,7 +67,7 @@ protected:
 TEST_F(PaymentsOverviewWindowTest, SbOverPayOpensTheShownMembersPaymentsAndTodaysPurchases) {
     const int first = bookCashSale();
     const int second = bookCashSale();
-    TfrmMain& main = startMainWindow(kMember);
+    TfrmMain& main = start(kMember);
     std::vector<int> listed;
     int todaysRows = -1;
     bool creditOffered = false;
@@ -85,7 +91,7 @@ TEST_F(PaymentsOverviewWindowTest, SbOverPayOpensTheShownMembersPaymentsAndToday
 TEST_F(PaymentsOverviewWindowTest, ACashSaleIsCreditedFromTheOverview) {
     const int sale = bookCashSale();
     ASSERT_EQ(registered(), m("7.00"));
-    TfrmMain& main = startMainWindow(kMember);
+    TfrmMain& main = start(kMember);
     bool creditGone = false;
     whenShown<TfrmOverPay>([&](TfrmOverPay& overview) {
         ASSERT_EQ(overview.currentRow() ? overview.currentRow()->id : 0, sale);
@@ -102,6 +108,7 @@ TEST_F(PaymentsOverviewWindowTest, ACashSaleIsCreditedFromTheOverview) {
         overview.bbClose->click();
     });
     main.runCommand(QStringLiteral("sbOverPay"));
+    EXPECT_TRUE(boxes_.isEmpty()) << (boxes_.isEmpty() ? 0 : boxes_.front());
     EXPECT_TRUE(creditGone);
     EXPECT_GT(scalar(d(), "SELECT CNNo FROM BookedPayments WHERE ID = ?", {sale}).toInt(), 0);
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT AmountPaid FROM BookedPayments WHERE CNfrom = ?", {sale})), m("-7.00"));
@@ -110,7 +117,7 @@ TEST_F(PaymentsOverviewWindowTest, ACashSaleIsCreditedFromTheOverview) {
 
 TEST_F(PaymentsOverviewWindowTest, TheManualDeskShowsWhatTheMemberFoundBoughtToday) {
     bookCashSale();
-    TfrmMain& main = startMainWindow(4);
+    TfrmMain& main = start(4);
     TfrmManAccess* desk = openDesk(main, "1010");
     ASSERT_NE(desk, nullptr);
     int rows = -1;
