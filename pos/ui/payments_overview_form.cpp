@@ -244,9 +244,13 @@ void PaymentsOverviewFrameModule::installWindow(TfrmMain& frame, AppContext& con
     const WorkstationSettings& settings = context.settings;
     MemberContext& member = context.member;
     context.commands.setHandler(QStringLiteral("sbOverPay"), [&frame, &data, &settings, &member] {
-        if (member.current() <= 0) return;
-        TfrmOverPay overview(data, settings, member.current(), &frame);
+        const int shown = member.current();
+        if (shown <= 0) return;
+        TfrmOverPay overview(data, settings, shown, &frame);
         overview.exec();
+        // A credit, unbooking or write-off changed what the member page shows of him: his
+        // inscriptions, instalments, memberships and what he owes.
+        frame.ShowMember(shown);
     });
     // The manual access desk shows the purchases of the member it found.
     data.hooks().get<PosDialogHooks>().showTodaysPurchases = [](TData& d, QWidget* parent, int memberNo) {
