@@ -95,8 +95,10 @@ std::vector<PaymentsOverviewRow> ReadMemberOpenItems(TData& data, int memberNo) 
     std::vector<BasketLine> lines = ReadBasketLines(data);
     std::vector<PaymentsOverviewRow> out;
     out.reserve(lines.size());
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        const BasketLine& l = *it;
+    // Newest first: by date, the lines of one day last collected first.
+    std::stable_sort(lines.begin(), lines.end(), [](const BasketLine& a, const BasketLine& b) { return a.id > b.id; });
+    std::stable_sort(lines.begin(), lines.end(), [](const BasketLine& a, const BasketLine& b) { return a.date > b.date; });
+    for (const BasketLine& l : lines) {
         PaymentsOverviewRow r;
         r.id = l.origin == 0 ? l.monthlyId : 0;
         r.name = l.name;

@@ -123,11 +123,14 @@ TEST_P(PaymentsOverviewTest, ListsTheMembersClosedRowsNewestFirstInOneStatement)
 
     // The club-card box: the club-card rows alone.
     EXPECT_EQ(ids(ReadMemberBookedPayments(*data_, kMember, true)), (std::vector<int>{topUp}));
-    // The open items: the sale put on the basket, as its booked payment.
+    // The open items: the sales put on the basket, as their booked payments, newest first.
+    const int older = booked(ptPRODUCT, psOPENED, "5.00", "0", pmBASKET);
+    execSql(d(), "UPDATE BookedPayments SET Date = ? WHERE ID = ?", {kDay.addDays(-5), older});
     const std::vector<PaymentsOverviewRow> open = ReadMemberOpenItems(*data_, kMember);
-    ASSERT_EQ(open.size(), 1u);
+    ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open[0].amountDue, m("8.00"));
     EXPECT_EQ(open[0].paymentStatus, psOPENED);
+    EXPECT_EQ(open[1].id, older);
 }
 
 TEST_P(PaymentsOverviewTest, EachRowOffersTheKeysOfWhatItIs) {
