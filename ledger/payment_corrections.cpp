@@ -61,14 +61,13 @@ int holdSession(TData& data, int wanted) {
     return day;
 }
 
-CorrectionRowStamp stampOf(int salesDay, const QDate& day, int userNumber, int transactionNo) {
+CorrectionRowStamp stampOf(int salesDay, const QDate& day, int userNumber) {
     CorrectionRowStamp s;
     s.salesDay = salesDay;
     s.day = day.isValid() ? day : QDate::currentDate();
     s.pos = ws().Pos;
     if (userNumber > 0) s.userId = userNumber;
     if (ws().CRLocation >= 0) s.location = ws().CRLocation;
-    s.transactionNo = transactionNo;
     return s;
 }
 
@@ -147,6 +146,21 @@ int writeCreditOrder(TData& data, int orderNo, int paymentMethod, const QDate& d
     return WriteOrder(data, credit).OrderNo;
 }
 
+CorrectionResult refusal(int message) {
+    CorrectionResult out;
+    out.message = message;
+    return out;
+}
+
+// A refusal inside the correction's transaction: nothing was written, and the guard commits so
+// that a caller's transaction goes on as it was.
+auto refuser(Transaction& tx) {
+    return [&tx](int message) {
+        tx.commit();
+        return refusal(message);
+    };
+}
+
 void logCorrection(const QString& what) {
     qCInfo(lcLedger).noquote() << what + QStringLiteral(" by user %1").arg(CurrentUser().Number);
 }
@@ -187,12 +201,7 @@ Money CreditAmountOf(const TData& data, int bookedPaymentId) {
 CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const CreditRequest& request) {
     CorrectionResult out;
     Transaction tx(data.database());
-    const auto refuse = [&](int message) {
-        out = CorrectionResult{};
-        out.message = message;
-        tx.commit();  // nothing written: a caller's transaction goes on as it was
-        return out;
-    };
+    const auto refuse = refuser(tx);
     const auto first = ReadBookedPaymentRow(data, bookedPaymentId);
     if (!first) return refuse(kMsgCannotCredit);
     // A sale is credited whole: every paid part of it, locked before any is looked at.
@@ -205,10 +214,12 @@ CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const Cre
     }
     std::optional<BookedPaymentRow> clicked;
     std::vector<QVariantMap> parts;
+    std::vector<BookedPaymentRow> openRests;  // a sale's rest still due on the basket
     for (const QVariantMap& r : locked) {
         const BookedPaymentRow row = rowOf(r);
         if (row.id == bookedPaymentId) clicked = row;
         if (closedAndLive(row)) parts.push_back(r);
+        else if (sale && row.paymentStatus == psOPENED && !isCorrected(row)) openRests.push_back(row);
     }
     if (!clicked) return refuse(kMsgCannotCredit);
     if (!CanCredit(*clicked)) return refuse(isCorrected(*clicked) ? kMsgCorrectedMeanwhile : kMsgCannotCredit);
@@ -216,7 +227,7 @@ CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const Cre
     if (salesDay <= 0) return refuse(kMsgCorrectionNeedsSession);
 
     const QDate day = request.date.isValid() ? request.date : QDate::currentDate();
-    CorrectionRowStamp stamp = stampOf(salesDay, day, request.userNumber, request.transactionNo);
+    CorrectionRowStamp stamp = stampOf(salesDay, day, request.userNumber);
     stamp.paymentMethod = request.paymentMethod;
     out.salesDay = salesDay;
     if (sale) {
@@ -233,6 +244,12 @@ CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const Cre
         if (paysMemberClubCard(data, request.paymentMethod, persNo)) chargeClubCard(data, persNo, -paid);
         reopenPaidObject(data, part, paid);
     }
+    // The goods came back: what was still due of them is no longer owed.
+    for (const BookedPaymentRow& rest : openRests) {
+        LogUnbookedPayment(data, rest.id, QString(), RoundToCents(rest.amountInclVat - rest.amountPaid));
+        if (!CloseOpenBookedPayment(data, rest.id)) throw DbError(QStringLiteral("booked payment %1 was closed meanwhile").arg(rest.id));
+        out.correctedIds.push_back(rest.id);
+    }
     tx.commit();
     logCorrection(QStringLiteral("booked payment %1 credited (rows %2, credit order %3) in cash session %4 by method %5")
                       .arg(bookedPaymentId)
@@ -244,17 +261,10 @@ CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const Cre
 }
 
 CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
+    if (!MayCorrectPayments(CurrentUser().AccessLevel)) return refusal(kMsgCorrectionNotAllowed);
     CorrectionResult out;
-    if (!MayCorrectPayments(CurrentUser().AccessLevel)) {
-        out.message = kMsgCorrectionNotAllowed;
-        return out;
-    }
     Transaction tx(data.database());
-    const auto refuse = [&](int message) {
-        out.message = message;
-        tx.commit();
-        return out;
-    };
+    const auto refuse = refuser(tx);
     const auto locked = LockBookedPayment(data, bookedPaymentId);
     if (!locked) return refuse(kMsgCannotUnbook);
     const BookedPaymentRow row = rowOf(*locked);
@@ -269,7 +279,7 @@ CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QSt
     const int persNo = valueOf(*locked, bp::PersNo).toInt();
     LogUnbookedPayment(data, bookedPaymentId, comment);
     // The reversal, paid back by the method the payment came in by.
-    out.writtenIds.push_back(AppendCreditRow(data, *locked, stampOf(salesDay, QDate::currentDate(), 0, 0)));
+    out.writtenIds.push_back(AppendCreditRow(data, *locked, stampOf(salesDay, QDate::currentDate(), 0)));
     out.correctedIds.push_back(row.id);
     out.salesDay = salesDay;
     if (row.paymentMethod == pmCash) out.registeredChange = -paid;
@@ -298,17 +308,10 @@ CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QSt
 }
 
 CorrectionResult WriteOffBookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
+    if (!MayCorrectPayments(CurrentUser().AccessLevel)) return refusal(kMsgCorrectionNotAllowed);
     CorrectionResult out;
-    if (!MayCorrectPayments(CurrentUser().AccessLevel)) {
-        out.message = kMsgCorrectionNotAllowed;
-        return out;
-    }
     Transaction tx(data.database());
-    const auto refuse = [&](int message) {
-        out.message = message;
-        tx.commit();
-        return out;
-    };
+    const auto refuse = refuser(tx);
     const auto locked = LockBookedPayment(data, bookedPaymentId);
     if (!locked) return refuse(kMsgCannotWriteOff);
     const BookedPaymentRow row = rowOf(*locked);
@@ -356,20 +359,13 @@ std::vector<SaleLineShown> LinesOfOrder(const TData& data, int orderNo) {
 }
 
 CorrectionResult ChangeSalePaymentMethod(TData& data, int bookedPaymentId, int newMethod, int expectedMethod, const QDate& day) {
-    CorrectionResult out;
-    if (!MayCorrectPayments(CurrentUser().AccessLevel)) {
-        out.message = kMsgCorrectionNotAllowed;
-        return out;
-    }
+    if (!MayCorrectPayments(CurrentUser().AccessLevel)) return refusal(kMsgCorrectionNotAllowed);
     const auto ownBooks = [&](int method) {
         return method <= 0 || method == pmCLUBCARD || method == pmMONTHLY || PaymentMethodKeepsOwnBooks(data, method);
     };
+    CorrectionResult out;
     Transaction tx(data.database());
-    const auto refuse = [&](int message) {
-        out.message = message;
-        tx.commit();
-        return out;
-    };
+    const auto refuse = refuser(tx);
     const auto locked = LockBookedPayment(data, bookedPaymentId);
     if (!locked) return refuse(kMsgCorrectedMeanwhile);
     const BookedPaymentRow row = rowOf(*locked);
@@ -381,7 +377,7 @@ CorrectionResult ChangeSalePaymentMethod(TData& data, int bookedPaymentId, int n
     if (salesDay <= 0) return refuse(kMsgCorrectionNeedsSession);
 
     // The part stays as booked: its method is undone and its amount booked again on the new one.
-    CorrectionRowStamp stamp = stampOf(salesDay, day, 0, 0);
+    CorrectionRowStamp stamp = stampOf(salesDay, day, 0);
     out.writtenIds.push_back(AppendCreditRow(data, *locked, stamp));
     stamp.paymentMethod = newMethod;
     out.writtenIds.push_back(AppendRebookedRow(data, *locked, stamp));

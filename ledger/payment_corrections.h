@@ -68,7 +68,6 @@ struct CreditRequest {
     int paymentMethod = 1;  // the method the credit is paid out with (1 cash)
     QDate date;             // the credit's date; empty: today
     int salesDay = 0;       // the open cash session booked in; 0: this workstation's (ws().Pos)
-    int transactionNo = 0;  // the payment screen's transaction; 0 none
     int userNumber = 0;     // 0: the logged-in user
 };
 
@@ -90,7 +89,8 @@ Money CreditAmountOf(const TData& data, int bookedPaymentId);
 // The credit of a closed booked payment in the open cash session. A product sale (type 0) is
 // credited whole, once: a credit order with every line negated (its quantity as it was, 1.5 gives
 // -1.5), the counted stock given back, and a credit row per paid part of the sale (CNfrom the
-// part, the part's CNNo the credit row). An inscription (types 1, 4) or a membership (3) becomes
+// part, the part's CNNo the credit row); a part still open on the basket is closed with what was
+// paid (nothing is owed for goods taken back) and logged in UnBook. An inscription (types 1, 4) or a membership (3) becomes
 // unpaid again (PaymentStatus 0) and its instalment's or membership's paid part is lowered by the
 // credit. Cash paid out leaves the session's takings.
 CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const CreditRequest& request);

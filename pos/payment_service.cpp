@@ -119,7 +119,6 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
             request.paymentMethod = in.paymentMethod;
             request.date = in.date;
             request.salesDay = salesDay;
-            request.transactionNo = in.transactionNo;
             request.userNumber = BookingUser(in);
             return CreditBookedPayment(data, credited, request).message;
         };

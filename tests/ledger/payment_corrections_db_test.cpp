@@ -192,6 +192,24 @@ TEST_P(PaymentCorrectionsTest, ASplitSaleIsCreditedWholeOnceWhicheverPartIsChose
     EXPECT_EQ(state(), after);
 }
 
+TEST_P(PaymentCorrectionsTest, ASaleCreditedWithARestOnTheBasketOwesNothingMore) {
+    namespace bp = tbl::BookedPayments;
+    const int orderNo = sale(product(true, 10), 2);
+    const int part = paid(ptPRODUCT, orderNo, pmCash, 3, 5, 3);
+    const int rest = insertRow(*data_, bp::TABLE,
+                               {{bp::PersNo, kMember}, {bp::Type, ptPRODUCT}, {bp::SubsOrderNo, orderNo}, {bp::PaymentStatus, psOPENED},
+                                {bp::PaymentMethod, pmBASKET}, {bp::AmountInclVat, 4}, {bp::AmountPaid, 0}, {bp::Name, "rest"}})
+                         .toInt();
+    EXPECT_EQ(CreditAmountOf(*data_, part), eur(3));
+    const CorrectionResult r = CreditBookedPayment(*data_, part, inCash());
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(registered(6), eur(37));  // what was paid goes back
+    EXPECT_EQ(row(rest).value("PaymentStatus").toInt(), psCLOSED);
+    EXPECT_EQ(Money::fromVariant(row(rest).value("AmountPaid")), Money());
+    EXPECT_EQ(money("SELECT Amount FROM UnBook WHERE BPID = ?", {rest}), eur(4));
+    EXPECT_EQ(count("SELECT Stock FROM Products"), 10);
+}
+
 TEST_P(PaymentCorrectionsTest, ACreditedSubscriptionPaymentReopensWhatItPaid) {
     execSql(d(), "INSERT INTO Inscriptions (ID, ClientID, PaymentStatus) VALUES (300, ?, 1), (301, ?, 1)", {kMember, kMember});
     execSql(d(), "INSERT INTO MemberShips (ID, ClientID, PaymentStatus, Amountpaid, PriceInclVat) VALUES (400, ?, 1, 60, 60)", {kMember});
