@@ -28,6 +28,7 @@
 #include "pos/pole_drawer.h"
 #include "pos/pos_frame_module.h"
 #include "pos/ui/payment_form_methods.h"
+#include "pos/ui/payments_overview_form.h"
 #include "reservations/booking_visit.h"
 #include "reservations/cancel_giveback.h"
 #include "reservations/ui/court_grid_frame_module.h"
@@ -71,6 +72,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<PosFrameModule>());
     modules.push_back(std::make_unique<PoleDrawerFrameModule>());
     modules.push_back(std::make_unique<PaymentMethodsFrameModule>());
+    modules.push_back(std::make_unique<PaymentsOverviewFrameModule>());
     modules.push_back(std::make_unique<CashLayoutFrameModule>());
     modules.push_back(std::make_unique<CashCountFrameModule>());
     modules.push_back(std::make_unique<CashRegisterFrameModule>());

@@ -55,6 +55,8 @@ struct PosDialogHooks {
     // none) and that point of sale's cash session is open (opened now by a count when it was not).
     // False after the user was told why not, or cancelled.
     std::function<bool(TData&, QWidget* parent)> readyToTakePayment;
+    // --- what a member bought today (the point of sale's list of his purchases), shown modally.
+    std::function<void(TData&, QWidget* parent, int memberNo)> showTodaysPurchases;
 };
 
 }  // namespace vd

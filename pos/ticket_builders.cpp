@@ -10,6 +10,7 @@
 #include "ledger/orders.h"
 #include "ledger/vat_split.h"
 #include "pos/restaurant_tickets.h"
+#include "pos/todays_purchases.h"
 
 #include <QLocale>
 #include <QTime>
@@ -760,5 +761,84 @@ QString TicketQuantityText(double q) {
 }
 
 QString TicketMask00(Money m) { return QString::number(RoundToCents(m).toDouble(), 'f', 2); }
+
+// --- the reprint of a booked payment and the ticket of a member's purchases
+
+TicketLayout BuildInscriptionReceiptOfPayment(const TData& data, int bookedPaymentId, const TicketContext& ctx) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Type, SubsOrderNo, AmountPaid FROM BookedPayments WHERE ID = ?"),
+                          {bookedPaymentId});
+    if (!q.next()) return {};
+    const int type = q.value(0).toInt();
+    if (type != ptINSCRIPTION && type != ptMEMBERSHIP) return {};
+    InscriptionReceiptInput in;
+    in.membership = type == ptMEMBERSHIP;
+    (in.membership ? in.membershipId : in.inscriptionId) = q.value(1).toInt();
+    in.amountText = money(Money::fromVariant(q.value(2)));
+    q.finish();
+    in.paidParts = BookedPaymentPaidParts(data, bookedPaymentId);
+    in.bookedPaymentId = bookedPaymentId;
+    return BuildInscriptionReceipt(data, in, TicketPayState{}, ctx);
+}
+
+TicketLayout BuildTodaysPurchasesTicket(const TData& data, int memberNo, const std::vector<TodaysPurchase>& rows,
+                                        const TicketContext& ctx) {
+    if (rows.empty()) return {};
+    TicketLayout t = newTicket();
+    const Club club = readClub(data);
+    const MemberFacts member = readMember(data, memberNo);
+    TicketBand title{QStringLiteral("title"), {}};
+    title.lines.push_back(textLine(club.name, TicketAlign::Left, true));
+    title.lines.push_back(textLine(club.address));
+    title.lines.push_back(textLine(club.zip + QLatin1Char(' ') + club.city));
+    title.lines.push_back(textLine(QStringLiteral("tel. ") + club.phone));
+    title.lines.push_back(textLine(club.vatNo));
+    title.lines.push_back(textLine(club.url));
+    const QDateTime now = nowOf(ctx);
+    dateLine(title, now.date(), now.time());
+    title.lines.push_back(textLine(identification(member)));
+    title.lines.push_back(textLine(member.fullName));
+    title.lines.push_back(textLine(cap(kCapTicketTitle), TicketAlign::Left, true));
+    Money before = member.amount;
+    for (const TodaysPurchase& r : rows)
+        if (r.ccBefore) {
+            before = *r.ccBefore;
+            break;
+        }
+    title.lines.push_back(textLine(cap(kCapTodayBalanceBefore) + QLatin1Char(' ') + money(before)));
+    title.lines.push_back(ruleLine());
+    t.bands.push_back(std::move(title));
+    t.bands.push_back(columnHeader({kCapTicketQuantity, kCapTicketDescription, kCapTicketPrice}, {2, 6, 3}));
+
+    // A group header for each order and each payment of it: a sale paid in parts shows each
+    // part's method under its own header.
+    TicketBand detail{QStringLiteral("detail"), {}};
+    int group = -1;
+    for (const TodaysPurchase& r : rows) {
+        if (r.bookedPaymentId != group) {
+            group = r.bookedPaymentId;
+            detail.lines.push_back(cellsLine({{cap(kCapTodayOrder) + QLatin1Char(' ') + QString::number(r.orderNo), 2},
+                                              {r.payMethodName, 2}}, true));
+            detail.lines.push_back(cellsLine({{shortDate(r.date) + QLatin1Char(' ') + shortTime(r.bookTime), 2},
+                                              {r.userName, 2}}));
+        }
+        detail.lines.push_back(cellsLine({{quantity(r.amount), 2},
+                                          {r.productName, 6},
+                                          {money(r.partPrice), 3, TicketAlign::Right}}));
+    }
+    t.bands.push_back(std::move(detail));
+
+    TicketBand summary{QStringLiteral("summary"), {ruleLine(true)}};
+    Money total;
+    for (const TodaysPurchase& r : rows) total += r.partPrice;
+    summary.lines.push_back(cellsLine({{QString(), 8}, {mask00(total), 3, TicketAlign::Right}}, true));
+    summary.lines.push_back(textLine(cap(kCapTodayBalance) + QLatin1Char(' ') + money(member.amount)));
+    TicketLine toPay = member.amount.raw() < 0 ? textLine(cap(kCapTodayToPay) + QLatin1Char(' ') + money(-member.amount))
+                                               : TicketLine{};
+    toPay.totalFont = true;
+    summary.lines.push_back(toPay);
+    t.bands.push_back(std::move(summary));
+    addTexts(t);
+    return t;
+}
 
 }  // namespace vd

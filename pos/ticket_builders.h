@@ -207,4 +207,26 @@ TabTicketLine SaleTicketLineOf(const QSqlQuery& query);
 TicketLayout BuildSaleTicketOf(const TData& data, const SaleTicketRows& rows, const TicketPayState& pay,
                                const TicketContext& ctx);
 
+// --- the reprint of a booked payment and the ticket of a member's purchases
+
+// The receipt of a closed inscription (Type 1) or membership (Type 3) payment as it is printed
+// again without the payment screen: the amount paid (AmountPaid, as money), the VAT of the
+// payment's own instalment, no paid-by, club-card or change block. Empty when the row is gone or
+// is neither kind.
+TicketLayout BuildInscriptionReceiptOfPayment(const TData& data, int bookedPaymentId, const TicketContext& ctx);
+
+struct TodaysPurchase;
+inline constexpr int kCapTodayBalanceBefore = 1262;
+inline constexpr int kCapTodayBalance = 1263;
+inline constexpr int kCapTodayToPay = 1261;
+inline constexpr int kCapTodayOrder = 1029;
+// The ticket of a member's purchases (the list of ReadTodaysPurchases): the club, the moment of
+// printing, the member and his club-card balance before (the first row's that has one, else his
+// present balance); the rows grouped by order and payment with the payment's method, date, time
+// and user; the sum of the paid parts, his club-card balance and, while it is below 0, what he
+// still has to pay (caption 1261, a blank, the negated balance); the ticket texts. Empty
+// without rows: nothing prints.
+TicketLayout BuildTodaysPurchasesTicket(const TData& data, int memberNo, const std::vector<TodaysPurchase>& rows,
+                                        const TicketContext& ctx);
+
 }  // namespace vd

@@ -12,9 +12,13 @@ QString GetUserNameByNumber(const TData& data, int userNumber) {
 }
 
 QString GetPayMethodName(const TData& data, int method) {
-    if (method >= 1 && method <= 3) return PaymentMethodListName(method, QString());
-    if (method == 777) return GetCaption(1135);
+    if ((method >= 1 && method <= 3) || method == 777) return PayMethodName(method, QString());
     return scalar(data.database(), QStringLiteral("SELECT Name FROM PaymentMethods WHERE ID = ?"), {method}).toString();
+}
+
+QString PayMethodName(int method, const QString& storedName) {
+    if (method == 777) return GetCaption(1135);
+    return PaymentMethodListName(method, storedName);
 }
 
 QString PaymentMethodListName(int id, const QString& storedName) {

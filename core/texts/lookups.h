@@ -11,6 +11,8 @@ QString GetUserNameByNumber(const TData& data, int userNumber);
 // Cash 1, club card 2, monthly direct debit 3 and basket 777 have fixed captions; any other
 // number is a row of the payment-methods table.
 QString GetPayMethodName(const TData& data, int method);
+// The same for a method whose stored name (PaymentMethods.Name) was read with it.
+QString PayMethodName(int method, const QString& storedName);
 // The name a payment-method list shows: the fixed captions of cash (1), club card (2) and monthly
 // direct debit (3), else the method's stored name.
 QString PaymentMethodListName(int id, const QString& storedName);

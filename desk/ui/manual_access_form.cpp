@@ -342,8 +342,19 @@ void TfrmManAccess::build() {
     static const QStringList ownScreens{QStringLiteral("btDocs"), QStringLiteral("btProspects"), QStringLiteral("bbAct"),
                                         QStringLiteral("btTrsOpened"), QStringLiteral("btByGroup"), QStringLiteral("btKeyStatus")};
     for (QPushButton* b : std::vector<QPushButton*>(sideButtons.begin(), sideButtons.end()))
-        if (!ownScreens.contains(b->objectName()))
+        if (!ownScreens.contains(b->objectName()) && b->objectName() != QLatin1String("bbtodayProd"))
             connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    // What the member found bought today (the point of sale's list).
+    if (QPushButton* today = findChild<QPushButton*>(QStringLiteral("bbtodayProd")))
+        connect(today, &QPushButton::clicked, this, [this] {
+            if (!FMemberFound || member_ <= 0) return;
+            const auto& show = data_.hooks().get<PosDialogHooks>().showTodaysPurchases;
+            if (!show) {
+                ShowInfoMessage(kMsgNotAvailable);
+                return;
+            }
+            guarded([&] { show(data_, this, member_); }, kMsgReadFailed, lcDesk());
+        });
     // The visit corrections and the keys of the day.
     if (QPushButton* act = findChild<QPushButton*>(QStringLiteral("bbAct")))
         connect(act, &QPushButton::clicked, this, [this] {

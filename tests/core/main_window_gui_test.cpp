@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirScreenSaySo) {
     frm_->runCommand("msUsers");
     EXPECT_EQ(boxes_, QList<int>{501});
     // Screens still to come are offered and say they are not there yet.
-    for (const char* name : {"sbOverPay", "msSales", "msSounds", "gsOld"}) {
+    for (const char* name : {"msSales", "msSounds", "gsOld"}) {
         boxes_.clear();
         ASSERT_NE(frm_->command(name), nullptr) << name;
         EXPECT_TRUE(frm_->command(name)->isVisible()) << name;
