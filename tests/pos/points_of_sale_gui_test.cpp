@@ -13,6 +13,8 @@
 #include "tests/support/modal_forms.h"
 #include "tests/support/xlsx_reader.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -95,9 +97,9 @@ TEST_F(PointsOfSaleScreenTest, SessionsShownDeleteAskedAndAPastSessionReprinted)
 
 TEST_F(PointsOfSaleScreenTest, WorkstationPointOfSaleSavedFromTheChoice) {
     execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar'), (2, 'Shop')");
-    ws().Pos = 1;
     logIn(1, 3);
     TfrmMain& main = startMainWindow(0);
+    ws().Pos = 1;
     whenShown<TfrmPointsOfSales>([&](TfrmPointsOfSales& form) {
         EXPECT_EQ(form.cbPos->currentData().toInt(), 1);
         EXPECT_FALSE(form.bbSavePos->isEnabled());
