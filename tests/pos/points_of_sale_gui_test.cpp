@@ -38,6 +38,10 @@ TEST_F(PointsOfSaleScreenTest, SessionsShownDeleteAskedAndAPastSessionReprinted)
                  "VALUES (2, ?, ?, ?, ?, 50, 12.5, 7, 0, 1)",
             {QDate(2026, 5, 4), QTime(8, 0), QDate(2026, 5, 4), QTime(18, 0)});
     execSql(d(), "INSERT INTO cashlay (Pos, ID, Type, PosNo) VALUES (2, 5, 1, 1)");
+    execSql(d(), "INSERT INTO BookedPayments (\"type\", Name, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, PaymentMethod, "
+                 "Salesday, \"date\", Pos, UserID, PaymentStatus) VALUES (5, 'Court', 12.5, 0, 12.5, 12.5, 1, "
+                 "(SELECT MAX(SalesDay) FROM cashreg), ?, 2, 7, 1)",
+            {QDate(2026, 5, 4)});
     ws().PrintCRstate = false;
     logIn(1, 3);
     int answer = 7;
@@ -68,6 +72,18 @@ TEST_F(PointsOfSaleScreenTest, SessionsShownDeleteAskedAndAPastSessionReprinted)
         form.bbPrint->click();
         EXPECT_FALSE(shown.isEmpty());
         EXPECT_DOUBLE_EQ(shown.pageWidthMm, 210.0);
+
+        // With PrintCRstate the Z tickets of the session go to the ticket printer.
+        ws().PrintCRstate = true;
+        ws().Preview1 = 0;
+        std::vector<TicketLayout> printed;
+        form.ticketSink = [&printed](const TicketLayout& t) {
+            printed.push_back(t);
+            return true;
+        };
+        form.bbPrint->click();
+        ASSERT_FALSE(printed.empty());
+        EXPECT_EQ(printed.front().bands.front().lines.front().text(), QStringLiteral("Z-State"));
 
         form.askExportPath = [&path] { return path; };
         form.bbExcel->click();
