@@ -128,9 +128,10 @@ std::vector<PosCashSession> ReadPosCashSessions(const TData& data, int pos) {
         s.registered = optionalMoney(q.value(12));
         if (s.registered) s.amountCR = RoundToCents(s.cashIn.value_or(Money()) + *s.registered);
         s.moved = q.value(13).toInt();
-        s.movedStr = CashSessionMovedText(s.moved);
         out.push_back(std::move(s));
     }
+    // The caption may be read from the database: not while this result is still being walked.
+    for (PosCashSession& s : out) s.movedStr = CashSessionMovedText(s.moved);
     return out;
 }
 

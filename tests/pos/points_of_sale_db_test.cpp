@@ -202,6 +202,27 @@ TEST_P(SessionMoveTest, TheZReprintIsOfTheSessionAsCounted) {
     EXPECT_TRUE(textOf(perUser.front()).contains(QStringLiteral("Anna")));
 }
 
+TEST_P(PointsOfSaleTest, TwoDesksDeletingTheLastTwoLeaveOne) {
+    execSql(d(), "DELETE FROM PointsOfSales WHERE Pos = 1");
+    QString failures[2];
+    PosDelete results[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) { results[desk] = DeletePointOfSale(data, desk == 0 ? kShop : kGym); });
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PointsOfSales"), 1);
+    EXPECT_EQ(int(results[0] == PosDelete::Deleted) + int(results[1] == PosDelete::Deleted), 1);
+}
+
+TEST_P(SessionMoveTest, TwoDesksMovingOneSessionMakeOneTargetDay) {
+    QString failures[2];
+    SessionMoveCounts counts[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) { counts[desk] = MoveCashSessionSales(data.database(), session_, false, 7); });
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cashreg WHERE Pos = 2"), 1);
+    EXPECT_EQ(counts[0].cashDays + counts[1].cashDays, 1);
+    EXPECT_EQ(counts[0].lines + counts[1].lines, 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OrdersList WHERE MovedPos = 2"), 2);
+}
+
 TEST_P(PointsOfSaleTest, TheWorkstationsPointOfSaleGoesToItsSettingsFile) {
     ASSERT_TRUE(SetWorkstationPointOfSale(kGym));
     EXPECT_EQ(ws().Pos, kGym);
