@@ -467,3 +467,19 @@ bool ClaimBookedPaymentCredit(TData& data, int creditedId, int creditId) {
 }
 
 }  // namespace vd
+
+// --- the move of a closed cash session's sales to the points of sale of their bookkeeping numbers
+
+namespace vd {
+
+int MarkBookedPaymentsMoved(const QSqlDatabase& db, const QString& moves, const QVariantList& params) {
+    return execSql(db,
+                   QStringLiteral("UPDATE BookedPayments SET MovedPos = m.target, MovedSalesDay = m.salesday FROM (%1) m "
+                                  "WHERE BookedPayments.ID = m.id AND (BookedPayments.MovedPos IS NULL OR BookedPayments.MovedPos <> m.target "
+                                  "OR BookedPayments.MovedSalesDay IS NULL OR BookedPayments.MovedSalesDay <> m.salesday)")
+                       .arg(moves),
+                   params)
+        .numRowsAffected();
+}
+
+}  // namespace vd

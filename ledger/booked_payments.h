@@ -213,3 +213,14 @@ BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymen
 bool ClaimBookedPaymentCredit(TData& data, int creditedId, int creditId);
 
 }  // namespace vd
+
+// --- the move of a closed cash session's sales to the points of sale of their bookkeeping numbers
+
+namespace vd {
+
+// Inside the caller's transaction: the payments named by `moves` (columns id, target,
+// salesday) keep their Pos and Salesday and get the target beside them (MovedPos,
+// MovedSalesDay). The payments changed; one already marked so is not changed again.
+int MarkBookedPaymentsMoved(const QSqlDatabase& db, const QString& moves, const QVariantList& params);
+
+}  // namespace vd

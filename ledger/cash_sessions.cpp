@@ -217,3 +217,17 @@ int OpenCashSession(TData& data, int pos, int userNumber, Money cashIn, const QD
 QString CashSessionMovedText(int moved) { return moved == 1 ? GetCaption(kCaptionSessionMoved) : QString(); }
 
 }  // namespace vd
+
+// --- the move of one cash session's sales (the points-of-sale screen)
+
+namespace vd {
+
+bool MarkCashSessionMoved(const QSqlDatabase& db, int salesDay) {
+    return execSql(db, QStringLiteral("UPDATE cashreg SET Moved = ? WHERE SalesDay = ?"), {1, salesDay}).numRowsAffected() > 0;
+}
+
+int CashDayOfDate(const QSqlDatabase& db, int pos, const QDate& day) {
+    return scalar(db, QStringLiteral("SELECT MIN(SalesDay) FROM cashreg WHERE Pos = ? AND DateIn = ?"), {pos, day}).toInt();
+}
+
+}  // namespace vd

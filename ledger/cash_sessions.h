@@ -128,3 +128,16 @@ bool AddMovedCashDay(const QSqlDatabase& db, int pos, const QDate& day);
 int LastZDayBefore(const TData& data, int pos, int upToSalesDay);
 
 }  // namespace vd
+
+// --- the move of one cash session's sales (the points-of-sale screen)
+
+namespace vd {
+
+// Inside the caller's transaction: the session's sales were moved away (Moved 1); false when
+// there is no such session.
+bool MarkCashSessionMoved(const QSqlDatabase& db, int salesDay);
+// The first cash day of point of sale `pos` opened on `day` (0 when it has none): where sales
+// moved to it on that date are reported.
+int CashDayOfDate(const QSqlDatabase& db, int pos, const QDate& day);
+
+}  // namespace vd

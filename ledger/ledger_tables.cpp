@@ -42,6 +42,8 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"Province", K::Integer, 0, "", "Province of the Registration row"},
         {"ClientID", K::Integer, 0, "", "client number (written by instalment booking)"},
         {"ResID", K::Integer, 0, "", "reservation reference (>0)"},
+        {"MovedPos", K::Integer, 0, "", "sales day moved: the point of sale the row is reported at"},
+        {"MovedSalesDay", K::Integer, 0, "", "sales day moved: the target's cash day"},
     }, {"ID"}, {keyIndex("ID_ID", {"ID"}), {"ID_PERSNO", {"PersNo"}}, {"POSITION", {"Position"}}, {"ID_AMOUNT", {"AmountInclVat"}}, {"CREDITNO", {"CreditNo"}}, {"ID_PAYMENTSTATUS", {"PaymentStatus"}}, {"ID_MONTHLYID", {"MonthlyID"}}, {"ID_TYPE", {"Type"}}, {"TRANS", {"Trans"}}, {"ID_POS", {"Pos"}}, {"BKNR", {"BkNr"}}, {"LOCATION", {"Location"}}, {"ID_USER", {"UserID"}}, {"ID_REPLACEDFROMID", {"ReplacedFromID"}}, {"ID_DATE", {"Date"}}, {"INVOICE", {"Invoice"}}, {"ID_SALESDAY", {"Salesday"}}, {"ID_SUBSORDERNO", {"SubsOrderNo"}}, {"ID_PAYMETHOD", {"PaymentMethod"}}}, false});
     out.push_back({"cashreg", "ledger", "one cash session of a point of sale (or user); its SalesDay", {
         {"Pos", K::Integer, 0, "", "point of sale of the session"},
@@ -94,6 +96,8 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"Pos", K::Integer, 0, "", "point of sale"},
         {"SalesDay", K::Integer, 0, "", "sales day of the cash session"},
         {"IDN", K::AutoInc, 0, "", "line key"},
+        {"MovedPos", K::Integer, 0, "", "sales day moved: the point of sale the line is reported at"},
+        {"MovedSalesDay", K::Integer, 0, "", "sales day moved: the target's cash day"},
     }, {"IDN"}, {{"ID_ORDERNO", {"OrderNo"}}, {"ID_VATPROC", {"VATproc"}}, {"ID_PRODNO", {"ProductsNo"}}, {"SALESDAY", {"SalesDay"}}, {"POS", {"Pos"}}}, false});
     out.push_back({"ProdCounter", "ledger", "per member, day and product: units sold with daily free count", {
         {"ClientID", K::Integer, 0, "", "member number"},

@@ -158,3 +158,19 @@ OrderTotals StoredOrderTotals(const TData& data, int orderNo) {
 }
 
 }  // namespace vd
+
+// --- the move of a closed cash session's sales to the points of sale of their bookkeeping numbers
+
+namespace vd {
+
+int MarkOrderLinesMoved(const QSqlDatabase& db, const QString& moves, const QVariantList& params) {
+    return execSql(db,
+                   QStringLiteral("UPDATE OrdersList SET MovedPos = m.target, MovedSalesDay = m.salesday FROM (%1) m "
+                                  "WHERE OrdersList.IDN = m.id AND (OrdersList.MovedPos IS NULL OR OrdersList.MovedPos <> m.target "
+                                  "OR OrdersList.MovedSalesDay IS NULL OR OrdersList.MovedSalesDay <> m.salesday)")
+                       .arg(moves),
+                   params)
+        .numRowsAffected();
+}
+
+}  // namespace vd

@@ -95,3 +95,15 @@ int MoveOrderLinesToPos(const QSqlDatabase& db, const QString& moves, const QVar
 OrderTotals StoredOrderTotals(const TData& data, int orderNo);
 
 }  // namespace vd
+
+// --- the move of a closed cash session's sales to the points of sale of their bookkeeping numbers
+
+namespace vd {
+
+// Inside the caller's transaction: the lines named by `moves` (columns id = IDN, target,
+// salesday) keep their Pos and SalesDay (the Z of their session stays as printed) and get the
+// target beside them (MovedPos, MovedSalesDay), where the reports by day place them. The lines
+// changed; one already marked so is not changed again.
+int MarkOrderLinesMoved(const QSqlDatabase& db, const QString& moves, const QVariantList& params);
+
+}  // namespace vd

@@ -9,6 +9,7 @@
 
 #include <QSqlQuery>
 #include <QVariantList>
+#include <map>
 #include <set>
 #include <vector>
 #include <QStringList>
@@ -42,34 +43,42 @@ MoveSql lineCandidates(const SalesMoveRequest& r) {
             {false, r.from, r.to}};
 }
 
-// The booked payments of the period but the product payments (their sales move through the
-// order lines), with the bookkeeping number of what they paid for: an inscription's type (an
-// inscription or type no longer there: none), an inscription type, a membership's type, a
-// resource (through its booking line with the fingerprint module); a type or resource without
-// number, and every other kind of payment, its own number. Columns as lineCandidates; a
-// payment keeps its sales day.
-MoveSql paymentCandidates(const SalesMoveRequest& r) {
+// The booked payments with the bookkeeping number of what they paid for (alias k): an
+// inscription's type (an inscription or type no longer there: none), an inscription type, a
+// membership's type, a resource (through its booking line with the fingerprint module); a type
+// or resource without number, and every other kind of payment, its own number.
+MoveSql paymentsWithBookkeepingNumber(bool quikfit) {
     MoveSql s;
-    s.text = QStringLiteral("SELECT b.ID AS id, k.Pos AS target, b.\"date\" AS saleday, b.Salesday AS salesday, "
-                            "b.Pos AS pos, b.Salesday AS fromday FROM BookedPayments b "
+    s.text = QStringLiteral("FROM BookedPayments b "
                             "LEFT JOIN Inscriptions i ON b.Type = 1 AND i.ID = b.SubsOrderNo "
                             "LEFT JOIN InscrTypes t1 ON t1.ID = i.SubscrID AND ") +
              notDeleted(QStringLiteral("t1")) +
              QStringLiteral(" LEFT JOIN InscrTypes t4 ON b.Type = 4 AND t4.ID = b.SubsOrderNo AND ") + notDeleted(QStringLiteral("t4")) +
              QStringLiteral(" LEFT JOIN MemberShips m ON b.Type = 3 AND m.ID = b.SubsOrderNo "
                             "LEFT JOIN MShipsTypes mt ON mt.ID = m.MShipID ");
-    s.text += r.quikfit ? QStringLiteral("LEFT JOIN ReservDetails rd ON b.Type = 5 AND rd.ID = b.SubsOrderNo "
-                                         "LEFT JOIN Resourses rs ON rs.ID = rd.ResID ")
-                        : QStringLiteral("LEFT JOIN Resourses rs ON b.Type = 5 AND rs.ID = b.SubsOrderNo ");
+    s.text += quikfit ? QStringLiteral("LEFT JOIN ReservDetails rd ON b.Type = 5 AND rd.ID = b.SubsOrderNo "
+                                       "LEFT JOIN Resourses rs ON rs.ID = rd.ResID ")
+                      : QStringLiteral("LEFT JOIN Resourses rs ON b.Type = 5 AND rs.ID = b.SubsOrderNo ");
     s.text += QStringLiteral("JOIN BookedKeepNo k ON k.ID = CASE b.Type "
                              "WHEN 1 THEN CASE WHEN t1.ID IS NULL THEN NULL ELSE COALESCE(NULLIF(t1.BkNr, 0), b.BkNr) END "
                              "WHEN 4 THEN CASE WHEN t4.ID IS NULL THEN NULL ELSE COALESCE(NULLIF(t4.BkNr, 0), b.BkNr) END "
                              "WHEN 3 THEN CASE WHEN mt.ID IS NULL THEN NULL ELSE COALESCE(NULLIF(mt.BkNr, 0), b.BkNr) END "
                              "WHEN 5 THEN CASE WHEN rs.ID IS NULL THEN NULL ELSE COALESCE(NULLIF(rs.BookKeepNo, 0), b.BkNr) END "
                              "ELSE b.BkNr END AND ") +
-              notDeleted(QStringLiteral("k")) +
-              QStringLiteral(" WHERE b.\"date\" >= ? AND b.\"date\" <= ? AND b.Type <> 0");
-    s.params = {false, false, false, r.from, r.to};
+              notDeleted(QStringLiteral("k"));
+    s.params = {false, false, false};
+    return s;
+}
+
+// The booked payments of the period but the product payments (their sales move through the
+// order lines), by paymentsWithBookkeepingNumber. Columns as lineCandidates; a payment keeps
+// its sales day.
+MoveSql paymentCandidates(const SalesMoveRequest& r) {
+    MoveSql s = paymentsWithBookkeepingNumber(r.quikfit);
+    s.text = QStringLiteral("SELECT b.ID AS id, k.Pos AS target, b.\"date\" AS saleday, b.Salesday AS salesday, "
+                            "b.Pos AS pos, b.Salesday AS fromday ") +
+             s.text + QStringLiteral(" WHERE b.\"date\" >= ? AND b.\"date\" <= ? AND b.Type <> 0");
+    s.params << r.from << r.to;
     if (r.salesDay) {
         s.text += QStringLiteral(" AND b.Salesday = ?");
         s.params << *r.salesDay;
@@ -249,6 +258,103 @@ SalesMoveCounts MoveSalesToBookkeepingPos(const QSqlDatabase& db, const SalesMov
                                       .arg(out.cashDays)
                                       .arg(out.keptInZ)
                                       .arg(out.keptNoRegister);
+    return out;
+}
+
+}  // namespace vd
+
+// --- the move of one cash session's sales (the points-of-sale screen)
+
+namespace vd {
+
+namespace {
+
+// The rows of one session whose bookkeeping number names another existing point of sale:
+// columns id and target.
+MoveSql sessionLineCandidates(int pos, int salesDay) {
+    return {QStringLiteral("SELECT l.IDN AS id, k.Pos AS target FROM Orders o JOIN OrdersList l ON l.OrderNo = o.OrderNo "
+                           "JOIN Products p ON p.ID = l.ProductsNo JOIN BookedKeepNo k ON k.ID = p.BkNr AND ") +
+                notDeleted(QStringLiteral("k")) +
+                QStringLiteral(" WHERE o.POS = ? AND o.SalesDay = ? AND o.SalesDay > 0 AND k.Pos > 0 AND k.Pos <> ? "
+                               "AND k.Pos IN (SELECT Pos FROM PointsOfSales)"),
+            {false, pos, salesDay, pos}};
+}
+
+MoveSql sessionPaymentCandidates(int pos, int salesDay, bool quikfit) {
+    MoveSql s = paymentsWithBookkeepingNumber(quikfit);
+    s.text = QStringLiteral("SELECT b.ID AS id, k.Pos AS target ") + s.text +
+             QStringLiteral(" WHERE b.Pos = ? AND b.Salesday = ? AND b.Salesday > 0 AND b.Type <> 0 AND k.ID <> 0 AND k.Pos > 0 "
+                            "AND k.Pos <> ? AND k.Pos IN (SELECT Pos FROM PointsOfSales)");
+    s.params << pos << salesDay << pos;
+    return s;
+}
+
+// The candidates with the target's cash day: id, target, salesday.
+MoveSql withTargetDays(const MoveSql& candidates, const std::map<int, int>& days) {
+    MoveSql s;
+    QString day = QStringLiteral("CASE c.target");
+    for (const auto& [target, salesDay] : days) {
+        day += QStringLiteral(" WHEN ? THEN CAST(? AS INTEGER)");
+        s.params << target << salesDay;
+    }
+    day += QStringLiteral(" END");
+    s.text = QStringLiteral("SELECT c.id, c.target, ") + day + QStringLiteral(" AS salesday FROM (") + candidates.text + QStringLiteral(") c");
+    s.params << candidates.params;
+    return s;
+}
+
+std::set<int> targetsOf(const QSqlDatabase& db, const MoveSql& candidates) {
+    std::set<int> out;
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT DISTINCT c.target FROM (") + candidates.text + QStringLiteral(") c"), candidates.params);
+    while (q.next()) out.insert(q.value(0).toInt());
+    return out;
+}
+
+}  // namespace
+
+SessionMoveCounts MoveCashSessionSales(const QSqlDatabase& db, int salesDay, bool quikfit, int user,
+                                       const std::function<bool()>& cancelled) {
+    SessionMoveCounts out;
+    Transaction tx(db);
+    claimInTransaction(db, QStringLiteral("sales move"));
+    QSqlQuery session = execSql(db, QStringLiteral("SELECT Pos, DateIn FROM cashreg WHERE SalesDay = ?"), {salesDay});
+    if (!session.next()) {
+        tx.commit();  // nothing written; a caller's transaction goes on
+        return out;
+    }
+    const int pos = session.value(0).toInt();
+    const QDate day = session.value(1).toDate();
+    MarkCashSessionMoved(db, salesDay);
+    const MoveSql lines = sessionLineCandidates(pos, salesDay);
+    const MoveSql payments = sessionPaymentCandidates(pos, salesDay, quikfit);
+    std::set<int> targets = targetsOf(db, lines);
+    targets.merge(targetsOf(db, payments));
+    std::map<int, int> days;  // target, its cash day of the session's date
+    for (const int target : targets) {
+        check(cancelled);
+        if (AddMovedCashDay(db, target, day)) ++out.cashDays;
+        days[target] = CashDayOfDate(db, target, day);
+    }
+    check(cancelled);
+    if (!days.empty()) {
+        const MoveSql l = withTargetDays(lines, days);
+        out.lines = MarkOrderLinesMoved(db, l.text, l.params);
+        check(cancelled);
+        const MoveSql p = withTargetDays(payments, days);
+        out.payments = MarkBookedPaymentsMoved(db, p.text, p.params);
+    }
+    check(cancelled);
+    tx.commit();
+    qCInfo(lcLedger).noquote() << QStringLiteral("sales of cash session %1 (point of sale %2, %3) moved by user %4: %5 order lines, "
+                                                 "%6 booked payments to %7 points of sale, %8 cash days added")
+                                      .arg(salesDay)
+                                      .arg(pos)
+                                      .arg(day.toString(Qt::ISODate))
+                                      .arg(user)
+                                      .arg(out.lines)
+                                      .arg(out.payments)
+                                      .arg(targets.size())
+                                      .arg(out.cashDays);
     return out;
 }
 

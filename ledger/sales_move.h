@@ -45,3 +45,26 @@ SalesMoveCounts MoveSalesToBookkeepingPos(const QSqlDatabase& db, const SalesMov
                                           const std::function<bool()>& cancelled = {});
 
 }  // namespace vd
+
+// --- the move of one cash session's sales (the points-of-sale screen)
+
+namespace vd {
+
+// Moves the sales of the cash session `salesDay` to the points of sale of their bookkeeping
+// numbers: the order lines of its orders (by their product's number) and its booked payments of
+// every other kind (as the move of a period finds their number). A row keeps its Pos and
+// SalesDay, so the session's Z and its drawer stay as counted; the target and the target's cash
+// day of the session's date (added once, closed, Moved 2, when it has none) are written beside
+// it, where the A4 report by day places it. A target that is the session's own point of sale,
+// or no point of sale, is none. The session is marked Moved 1. One transaction: a failure or a
+// cancel (SalesMoveCancelled) leaves nothing. Nothing for a session that does not exist.
+struct SessionMoveCounts {
+    int lines = 0;
+    int payments = 0;
+    int cashDays = 0;  // target cash days added
+    bool operator==(const SessionMoveCounts&) const = default;
+};
+SessionMoveCounts MoveCashSessionSales(const QSqlDatabase& db, int salesDay, bool quikfit, int user,
+                                       const std::function<bool()>& cancelled = {});
+
+}  // namespace vd

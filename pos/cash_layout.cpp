@@ -379,3 +379,11 @@ void CashLayoutEditor::copyTo(int target) {
 }
 
 }  // namespace vd
+
+// --- the delete of a point of sale
+
+namespace vd {
+int DeleteCashLayoutOfPos(TData& data, int pos) {
+    return execSql(data.database(), QStringLiteral("DELETE FROM cashlay WHERE Pos = ?"), {pos}).numRowsAffected();
+}
+}  // namespace vd

@@ -156,3 +156,11 @@ private:
 };
 
 }  // namespace vd
+
+// --- the delete of a point of sale
+
+namespace vd {
+class TData;
+// Inside the caller's transaction: the point of sale's product buttons (cashlay). The rows removed.
+int DeleteCashLayoutOfPos(TData& data, int pos);
+}  // namespace vd

@@ -410,3 +410,11 @@ int RenumberPayMethodsBkNr(TData& data, int oldNo, int newNo) {
 }
 
 }  // namespace vd
+
+// --- the delete of a point of sale
+
+namespace vd {
+int DeletePmPosOfPos(TData& data, int pos) {
+    return execSql(data.database(), QStringLiteral("DELETE FROM PmPos WHERE POS = ?"), {pos}).numRowsAffected();
+}
+}  // namespace vd

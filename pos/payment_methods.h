@@ -188,3 +188,11 @@ CardLayoutEditor DefaultCardLayout(TData& data, int pos);
 int RenumberPayMethodsBkNr(TData& data, int oldNo, int newNo);
 
 }  // namespace vd
+
+// --- the delete of a point of sale
+
+namespace vd {
+class TData;
+// Inside the caller's transaction: the point of sale's payment-method rows (PmPos). The rows removed.
+int DeletePmPosOfPos(TData& data, int pos);
+}  // namespace vd

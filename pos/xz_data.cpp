@@ -177,14 +177,21 @@ void addPosFilter(Where& where, int pos) {
     where.params << pos;
 }
 
+// A row's point of sale: the Z's of its booked payment; the reports by day place a row whose
+// sales day was moved at its target (`moved`, the column beside).
+QString reportedPos(bool byPos, const QString& moved) {
+    return byPos ? QStringLiteral("b.Pos") : QStringLiteral("COALESCE(NULLIF(%1, 0), b.Pos)").arg(moved);
+}
+
 void appendProductRows(const TData& data, const Names& names, const Where& where, bool byPos, XZData& out) {
     const Dialect& d = data.dialect();
     const QString sql = QStringLiteral(
-        "SELECT b.Pos, b.UserID, o.SaleDate, l.ProductName, l.Amount, b.PaymentMethod, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
+        "SELECT %4, b.UserID, o.SaleDate, l.ProductName, l.Amount, b.PaymentMethod, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
         "b.AmountPaid, o.TakeAway, l.KitchenGroup, l.ProductsNo, b.ID, l.IDN "
         "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
         "WHERE +b.%1 = ?%2 AND %3")
-                            .arg(d.ident(QStringLiteral("Type")), byPos ? QStringLiteral(" AND b.AmountPaid <> 0") : QString(), where.sql);
+                            .arg(d.ident(QStringLiteral("Type")), byPos ? QStringLiteral(" AND b.AmountPaid <> 0") : QString(), where.sql,
+                                 reportedPos(byPos, QStringLiteral("l.MovedPos")));
     QVariantList params{ptPRODUCT};
     params << where.params;
     // In the order of the payments and their lines, sorted here: the database would sort the
@@ -266,7 +273,8 @@ const QList<QList<int>> kPaymentRowTypes{{ptINSCRIPTION, 4}, {ptMEMBERSHIP}, {pt
 // The booked payments of these groups of types with something paid, group after group, each in
 // the order of the payments; a part payment reports its own share of the VAT. One statement for
 // every group: the sales days' payments are walked once.
-void appendPaymentRows(const TData& data, const Names& names, const QList<QList<int>>& groups, const Where& where, XZData& out) {
+void appendPaymentRows(const TData& data, const Names& names, const QList<QList<int>>& groups, const Where& where, XZData& out,
+                       bool byPos = true) {
     const Dialect& d = data.dialect();
     const QString type = QStringLiteral("b.") + d.ident(QStringLiteral("Type"));
     QStringList marks;
@@ -282,9 +290,10 @@ void appendPaymentRows(const TData& data, const Names& names, const QList<QList<
     groupOf += QStringLiteral(" END");
     params << where.params;
     const QString sql = QStringLiteral(
-        "SELECT b.Pos, b.UserID, b.%1, %2, b.Name, b.PaymentMethod, b.AmountExclVat, b.AmountVAT, b.AmountInclVat, b.AmountPaid "
+        "SELECT %6, b.UserID, b.%1, %2, b.Name, b.PaymentMethod, b.AmountExclVat, b.AmountVAT, b.AmountInclVat, b.AmountPaid "
         "FROM BookedPayments b WHERE +%2 IN (%3) AND b.AmountPaid <> 0 AND %4 ORDER BY %5, b.ID")
-                            .arg(d.ident(QStringLiteral("Date")), type, marks.join(QStringLiteral(", ")), where.sql, groupOf);
+                            .arg(d.ident(QStringLiteral("Date")), type, marks.join(QStringLiteral(", ")), where.sql, groupOf,
+                                 reportedPos(byPos, QStringLiteral("b.MovedPos")));
     QVariant lastDateValue;
     QDate lastDate;
     QSqlQuery q = execSql(data.database(), sql, params);
@@ -536,7 +545,7 @@ XZData BuildXReportDataByDay(const TData& data, int salesDay, const QDate& saleD
     appendProductRows(data, names, salesDay != 0 ? Where{QStringLiteral("b.Salesday = ?"), {salesDay}} : Where{QStringLiteral("o.SaleDate = ?"), {saleDate}},
                       false, out);
     const Where payments = salesDay != 0 ? Where{QStringLiteral("b.Salesday = ?"), {salesDay}} : Where{date + QStringLiteral(" = ?"), {saleDate}};
-    appendPaymentRows(data, names, kPaymentRowTypes, payments, out);
+    appendPaymentRows(data, names, kPaymentRowTypes, payments, out, false);
     return out;
 }
 

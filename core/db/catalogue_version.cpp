@@ -16,8 +16,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 31; }
-const char* const kCatalogueFingerprint = "a47092fd77137603";
+int catalogueVersion() { return 32; }
+const char* const kCatalogueFingerprint = "16bc99c1619e0026";
 
 namespace {
 

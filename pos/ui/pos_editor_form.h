@@ -3,10 +3,15 @@
 // with New, Edit and the key to this workstation's button layout.
 #include "core/frame/frame_module.h"
 #include "pos/points_of_sale.h"
+#include "pos/ticket_receipts.h"
 
 #include <QDialog>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -39,16 +44,42 @@ public:
     // `openLayout` opens the button layout (the frame module's, which checks this workstation's
     // point of sale first).
     TfrmPointsOfSales(TData& data, std::function<void()> openLayout, QWidget* parent = nullptr);
+    ~TfrmPointsOfSales() override;
+
+    // Where the export is written (empty: cancelled); the save dialog unless a test sets it.
+    std::function<QString()> askExportPath;
+    // Where the Z tickets of a reprint go; the workstation's ticket printer unless a test sets it.
+    TicketSink ticketSink;
+    // Shows the A4 report of a reprint (always a preview); a test may look instead.
+    std::function<void(const TicketLayout&)> showReport;
+
+    // The selected session of the list, for the per-POS reports' reprint.
+    std::optional<PosCashSession> selectedSession() const;
 
     QTableWidget* dbgPOS = nullptr;
-    QPushButton *sbNew = nullptr, *sbEdit = nullptr, *sbLayout = nullptr, *sbClose = nullptr;
+    QTableWidget* dbgCashreg = nullptr;
+    QLabel* lbComments = nullptr;
+    QComboBox* cbPos = nullptr;  // this workstation's point of sale
+    QPushButton *sbNew = nullptr, *sbEdit = nullptr, *sbDelete = nullptr, *sbLayout = nullptr, *sbClose = nullptr;
+    QPushButton *bbSavePos = nullptr, *bbPrint = nullptr, *bbMove = nullptr, *bbExcel = nullptr;
 
 private:
     void reload(int select = 0);
     void edit(const PointOfSale& pos);
+    void removeSelected();
+    void showSessions();
+    void reprint();
+    void moveSelected();
+    void exportSessions();
+    int selectedPos() const;
     TData& data_;
     std::vector<PointOfSale> rows_;
+    std::vector<PosCashSession> sessions_;
 };
+
+// The points-of-sale screen while it is open (the per-POS reports read its selected session),
+// else null.
+TfrmPointsOfSales* pointsOfSalesScreen();
 
 // msPOS: the points-of-sale list, for access level 3 and above (message 48 below).
 class PointsOfSaleFrameModule : public FrameModule {
