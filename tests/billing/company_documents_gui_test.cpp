@@ -20,6 +20,7 @@
 #include "tests/support/test_db.h"
 
 #include <QDir>
+#include <map>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,6 +129,55 @@ TEST_F(CompanyDocumentsWindowTest, TwoOrdersOfTheCompanyShownAreInvoicedAndPaid)
     for (const int o : {first, second}) EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {o}), invoice);
     EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {invoice}), 1);
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT AmountPaid FROM Invoices WHERE ID = ?", {invoice})), Money::fromString("36.30"));
+}
+
+// An order invoiced before: 228 asked (no: nothing made); the editor closed unsaved keeps the
+// orders' links; the removal asks its tab's question and refuses a printed invoice, offering a
+// credit note.
+TEST_F(CompanyDocumentsWindowTest, TheQuestionsBeforeAnInvoiceOfOrdersAndBeforeARemoval) {
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company, Name) VALUES (3, 30, 'Acme', 'Acme')");
+    if (count("SELECT COUNT(*) FROM IDS") == 0) execSql(d(), "INSERT INTO IDS (maxNo) VALUES (0)");
+    const int first = order(10), second = order(20);
+    execSql(d(), "INSERT INTO Invoices (InvType, CliType, ClientID, InvNoStr, Amount, printdate) VALUES (2, 2, 3, 'OLD', 5, ?)",
+            {QDate::currentDate()});
+    const int old = count("SELECT MAX(ID) FROM Invoices");
+    LinkOrdersToInvoice(*data_, {second}, old);
+    std::map<int, int> answers{{kMsgOrderInvoicedBefore, 7}, {1, 6}, {kMsgRemoveOrder, 6}, {kMsgRemoveInvoice, 6},
+                               {kMsgRemoveRefusedCredit, 7}};
+    recordBoxes(boxes_, [&](const MessageBoxPlan& plan) { return answers.count(plan.number) ? answers[plan.number] : 1; });
+    TfrmOutInvoices form(*data_, 3);
+    form.show();
+    form.pcDocs->setCurrentIndex(kTabOrders);
+    form.grid(kTabOrders)->selectAll();
+    int editors = 0;
+    form.btOrderToInvoice->click();  // answered no
+    EXPECT_EQ(boxes_.back(), kMsgOrderInvoicedBefore);
+    answers[kMsgOrderInvoicedBefore] = 6;
+    whenShown<TfrmInvoices>([&](TfrmInvoices& editor) {
+        ++editors;
+        editor.bbClose->click();  // unsaved: message 1 answered yes
+    });
+    form.btOrderToInvoice->click();
+    EXPECT_EQ(editors, 1);
+    EXPECT_EQ(count("SELECT COALESCE(FollowUp, 0) FROM Invoices WHERE ID = ?", {first}), 0);
+    EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {second}), old);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices WHERE InvType = 2"), 2);  // the unsaved invoice kept its lines
+
+    // An order goes after 199; the printed invoice stays after 200 and 6655.
+    form.pcDocs->setCurrentIndex(kTabOrders);
+    form.grid(kTabOrders)->setCurrentIndex(form.grid(kTabOrders)->model()->index(0, 0));
+    form.bbRemove->click();
+    EXPECT_EQ(boxes_.back(), kMsgRemoveOrder);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices WHERE ID = ?", {first}), 0);
+    form.pcDocs->setCurrentIndex(kTabInvoices);
+    form.grid(kTabInvoices)->setCurrentIndex(form.grid(kTabInvoices)->model()->index(0, 0));
+    ASSERT_EQ(form.currentDocumentId(), old);
+    form.bbRemove->click();
+    ASSERT_GE(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[boxes_.size() - 2], kMsgRemoveInvoice);
+    EXPECT_EQ(boxes_.back(), kMsgRemoveRefusedCredit);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices WHERE ID = ?", {old}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices WHERE InvType = 3"), 0);
 }
 
 namespace {
