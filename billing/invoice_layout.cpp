@@ -1,5 +1,6 @@
 #include "billing/invoice_layout.h"
 
+#include "billing/company_documents.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -343,20 +344,15 @@ void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& curso
 }
 
 void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate& today, QTextCursor& cursor) {
-    const auto documents = selectRows(data, "Invoices", QStringLiteral("CliType = ? AND ClientID = ? AND InvType = ? AND PayDate < ?"),
-                                      {kDocClientCompany, companyNumber, 2, today});
-    std::vector<std::pair<QDate, QStringList>> rows;
-    Money sum;
-    for (const QVariantMap& h : documents) {
-        const Money due = DocumentAmountDue(h);
-        if (due.raw() <= 0) continue;
-        rows.push_back({dateValue(valueOf(h, QStringLiteral("PayDate"))),
-                        {valueOf(h, QStringLiteral("InvNoStr")).toString().trimmed(), FormatMoney(due)}});
-        sum += due;
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The same invoices as the company documents screen's due list, earliest due first.
+    std::vector<CompanyDocumentRow> due = DueCompanyInvoices(data, companyNumber, today);
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.payDate < b.payDate; });
     std::vector<QStringList> cells;
-    for (auto& r : rows) cells.push_back(std::move(r.second));
+    Money sum;
+    for (const CompanyDocumentRow& r : due) {
+        cells.push_back({r.invNoStr.trimmed(), FormatMoney(r.amountDue)});
+        sum += r.amountDue;
+    }
     insertListTable(cursor, {GetCaption(83), GetCaption(44)}, cells, 1, sum);
 }
 
