@@ -9,6 +9,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/sales_documents.h"
@@ -182,12 +183,12 @@ TEST_F(CompanyDocumentsWindowTest, TheQuestionsBeforeAnInvoiceOfOrdersAndBeforeA
 
 namespace {
 
-class CompanyDueListTest : public DataTest {};
+class CompanyDocumentsScreenTest : public DataTest {};
 
 }  // namespace
 
 // The due list on paper: letter 24 of the company with its overdue invoices, footer 23.
-TEST_P(CompanyDueListTest, TheLetterListsTheOpenInvoicesDueBeforeToday) {
+TEST_P(CompanyDocumentsScreenTest, TheLetterListsTheOpenInvoicesDueBeforeToday) {
     const QDate today(2026, 6, 15);
     execSql(d(), "INSERT INTO Companies (Number, ID, Company, Name) VALUES (5, 55, 'Acme', 'Acme')");
     const auto invoice = [&](const char* number, double amount, double paid, int status, const QDate& due, int client = 5, int type = 2) {
@@ -221,4 +222,54 @@ TEST_P(CompanyDueListTest, TheLetterListsTheOpenInvoicesDueBeforeToday) {
     for (const char* absent : {"F-TODAY", "F-PAID", "F-OTHER", "C-CREDIT"}) EXPECT_FALSE(text.contains(absent)) << absent;
 }
 
-VELDESK_INSTANTIATE_ENGINES(CompanyDueListTest);
+// Paying on both engines: a credit note never, a printed invoice in cash for what is due, after
+// which the invoice is paid and shows nothing due.
+TEST_P(CompanyDocumentsScreenTest, AnInvoiceIsPaidAtThePaymentScreenAndACreditNoteIsNot) {
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company, Name) VALUES (5, 55, 'Acme', 'Acme')");
+    execSql(d(), "INSERT INTO Users (Number, UserName, Name) VALUES (7, 'anna', 'Anna Back')");
+    setFixedPayMethod(d(), 1, "Cash");
+    CurrentUser().Number = 7;
+    ws().Pos = 2;
+    OpenCashSession(*data_, 2, 7, Money(), QDate::currentDate());
+    std::vector<int> boxes;
+    setMessageBoxPresenter([&boxes](const MessageBoxPlan& plan) {
+        boxes.push_back(plan.number);
+        return 1;
+    });
+    const QDate today = QDate::currentDate();
+    for (const auto& [type, amount] : {std::pair{2, 42.35}, std::pair{3, -10.0}}) {
+        execSql(d(), "INSERT INTO Invoices (InvNoStr, InvType, CliType, ClientID, RegDate, PayDate, Amount, AmountPaid, Status, printdate) "
+                     "VALUES ('X', ?, 2, 5, ?, ?, ?, 0, 0, ?)",
+                {type, today, today.addDays(14), amount, today});
+        execSql(d(), "INSERT INTO InvoiceList (InvoiceNo, ProdType, ProdNo, ProdName, Qty, PriceInclVatTot) VALUES (?, 0, -1, 'Line', 1, ?)",
+                {scalar(d(), "SELECT MAX(ID) FROM Invoices").toInt(), amount});
+    }
+    const int invoice = scalar(d(), "SELECT ID FROM Invoices WHERE InvType = 2").toInt();
+    TfrmOutInvoices form(*data_, 5);
+    form.show();
+    bool shown = false;
+    whenShown<TfrmCashPay>([&](TfrmCashPay& pay) {
+        shown = true;
+        pay.neAmountReceived->setText(QStringLiteral("42.35"));
+        QTest::mouseClick(pay.fcSBCash, Qt::LeftButton);
+        if (pay.isVisible()) QTest::mouseClick(pay.sbClose, Qt::LeftButton);
+    });
+    form.btPay->click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM Invoices WHERE ID = ?", {invoice}).toInt(), 1);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT SUM(AmountPaid) FROM BookedPayments WHERE Invoice = ?", {invoice})),
+              Money::fromString("42.35"));
+    EXPECT_EQ(form.grid(kTabInvoices)->model()->index(0, 3).data().toString(), FormatMoney(Money()));
+    // The credit notes' tab has no pay key, and its document is never paid here.
+    const int credit = scalar(d(), "SELECT ID FROM Invoices WHERE InvType = 3").toInt();
+    EXPECT_FALSE(CheckCompanyDocumentPayment(*data_, credit)->pay);
+    form.pcDocs->setCurrentIndex(kTabCreditNotes);
+    EXPECT_FALSE(form.btPay->isVisible());
+    form.btPayClick();
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE Invoice = ?", {credit}).toInt(), 0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    setMessageBoxPresenter({});
+    CurrentUser().Number = 0;
+}
+
+VELDESK_INSTANTIATE_ENGINES(CompanyDocumentsScreenTest);
