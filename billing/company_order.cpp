@@ -9,6 +9,7 @@
 #include "core/texts/captions.h"
 #include "ledger/invoice_booking.h"
 #include "ledger/sales_documents.h"
+#include "ledger/vat_split.h"
 #include "pos/register_sale.h"
 #include "pos/ticket_builders.h"
 
@@ -104,19 +105,16 @@ TicketLayout BuildCompanyOrderTicket(const TData& data, int documentId, const QS
     columns.lines.push_back(ruleLine());
     t.bands.push_back(std::move(columns));
     TicketBand detail{QStringLiteral("detail"), {}};
-    struct Vat {
-        Money excl, vat, incl;
-    };
-    std::map<double, Vat> vats;
+    // The breakdown by rate of what the lines charge after their discount, each line split by
+    // the one VAT split: its three columns always add up, as the document's total does.
+    std::map<double, std::vector<InclVatSplit>> vats;
     for (const QVariantMap& l : selectRows(data, line::TABLE, eq(data, line::InvoiceNo), {documentId}, data.dialect().ident(line::ID))) {
         detail.lines.push_back(cellsLine({{valueOf(l, line::Qty).toString(), 2},
                                           {valueOf(l, line::ProdName).toString(), 5},
                                           {FormatMoney(Money::fromVariant(valueOf(l, line::PricePerUnitIncl))), 2, TicketAlign::Right},
                                           {FormatMoney(Money::fromVariant(valueOf(l, line::PriceInclVatTot))), 2, TicketAlign::Right}}));
-        Vat& v = vats[valueOf(l, line::VatPercent).toDouble()];
-        v.excl += Money::fromVariant(valueOf(l, line::PriceExclVat));
-        v.vat += Money::fromVariant(valueOf(l, line::VatTot));
-        v.incl += Money::fromVariant(valueOf(l, line::PriceInclVat));
+        const double percent = valueOf(l, line::VatPercent).toDouble();
+        vats[percent].push_back(SplitInclVat(Money::fromVariant(valueOf(l, line::PriceInclVatTot)), percent));
     }
     t.bands.push_back(std::move(detail));
     TicketBand summary{QStringLiteral("summary"), {ruleLine(true)}};
@@ -133,11 +131,13 @@ TicketLayout BuildCompanyOrderTicket(const TData& data, int documentId, const QS
                                      {GetCaption(kCapTicketVatPercent), 1, TicketAlign::Right},
                                      {GetCaption(kCapTicketVat), 1, TicketAlign::Right},
                                      {GetCaption(kCapTicketInclVat), 1, TicketAlign::Right}}));
-        for (const auto& [percent, v] : vats)
+        for (const auto& [percent, parts] : vats) {
+            const InclVatSplit v = SumOfSplits(parts);
             b.lines.push_back(cellsLine({{FormatMoney(v.excl), 1, TicketAlign::Right},
                                          {FormatMoney(Money::fromDouble(percent)), 1, TicketAlign::Right},
                                          {FormatMoney(v.vat), 1, TicketAlign::Right},
                                          {FormatMoney(v.incl), 1, TicketAlign::Right}}));
+        }
         t.bands.push_back(std::move(b));
     }
     t.bands.push_back({QStringLiteral("signature"), {textLine(GetCaption(kCapCompOrderSignature))}});

@@ -38,7 +38,8 @@ CompanyOrderPlaced PlaceCompanyOrder(TData& data, const RegisterSale& sale, cons
 
 // TQRCheckCompOrder: the ticket of a company document (the club, the company's code and name,
 // the date, the seller, the lines with their prices including VAT, the total, the VAT breakdown
-// by percentage, lowest first, and the signature line). Empty when the document is gone.
+// by percentage, lowest first, of the amounts after discount, and the signature line). Empty
+// when the document is gone.
 TicketLayout BuildCompanyOrderTicket(const TData& data, int documentId, const QString& sellerName);
 
 }  // namespace vd

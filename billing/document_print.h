@@ -45,6 +45,7 @@ inline constexpr int kTplDeliveryNoteHead = 50;
 inline constexpr int kTplDeliveryNoteFooter = 51;
 inline constexpr int kTplQueueCover = 22;   // shown after the print queue printed documents
 inline constexpr int kTplSlipSheet = 55;    // a payment slip on a sheet of three
+inline constexpr int kTplCompanyDueList = 24;  // a company's overdue invoices
 
 // Where a printed document goes.
 class DocumentOutput {

@@ -1,5 +1,6 @@
 #include "billing/invoice_layout.h"
 
+#include "billing/company_documents.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -245,17 +246,28 @@ DocumentReport BuildDeliveryNoteReport(const TData& data, int documentId, int he
     const auto headers = selectRows(data, "Invoices", QStringLiteral("ID = ?"), {documentId});
     if (headers.empty()) throw DbError(QStringLiteral("no document %1").arg(documentId));
     DocumentReport r;
+    r.marginLeftMm = 20;
+    r.marginRightMm = r.marginTopMm = r.marginBottomMm = 10;
     r.title = valueOf(headers.front(), QStringLiteral("InvNoStr")).toString().trimmed();
     r.logo = MakeLogoBand(data.AppDir, showLogo);
     r.head = mergedTemplate(data, headTemplate, QString(), context);
-    if (footerTemplate > 0) SetFooterBand(r, mergedTemplate(data, footerTemplate, QString(), context));
-    r.columns = {{captionWith(1093, "", " "), 30, false}, {captionWith(217, "", " "), 0, false}, {captionWith(139, "", " "), 24, true}};
-    fillFlexibleWidth(r);
-    QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT p.Code, l.ProdName, l.Qty FROM InvoiceList l "
-                                         "LEFT JOIN Products p ON l.ProdType = 0 AND p.ID = l.ProdNo WHERE l.InvoiceNo = ? ORDER BY l.ID"),
+    QFont headFont(QStringLiteral("Times New Roman"));
+    headFont.setPointSizeF(10);
+    r.head->setDefaultFont(headFont);
+    if (footerTemplate > 0) {
+        SetFooterBand(r, mergedTemplate(data, footerTemplate, QString(), context));
+        QFont footerFont(QStringLiteral("Arial"));
+        footerFont.setPointSizeF(8);
+        r.footer->setDefaultFont(footerFont);
+    }
+    // The description, a gap, the quantity at 127 mm; the lines in 8 point.
+    r.columns = {{captionWith(217, "", " "), 110, false}, {QString(), 17, false}, {captionWith(139, "", "  "), 14.3, true}};
+    r.columnHeadings = ws().InvLayout == kInvoiceLayoutPlain;
+    r.wrapLines = true;
+    r.linePointSize = 8;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ProdName, Qty FROM InvoiceList WHERE InvoiceNo = ? ORDER BY ID"),
                           {documentId});
-    while (q.next()) r.lines.push_back({q.value(0).toString(), q.value(1).toString(), quantityText(q.value(2))});
+    while (q.next()) r.lines.push_back({q.value(0).toString(), QString(), quantityText(q.value(1))});
     return r;
 }
 
@@ -332,20 +344,15 @@ void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& curso
 }
 
 void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate& today, QTextCursor& cursor) {
-    const auto documents = selectRows(data, "Invoices", QStringLiteral("CliType = ? AND ClientID = ? AND InvType = ? AND PayDate < ?"),
-                                      {kDocClientCompany, companyNumber, 2, today});
-    std::vector<std::pair<QDate, QStringList>> rows;
-    Money sum;
-    for (const QVariantMap& h : documents) {
-        const Money due = DocumentAmountDue(h);
-        if (due.raw() <= 0) continue;
-        rows.push_back({dateValue(valueOf(h, QStringLiteral("PayDate"))),
-                        {valueOf(h, QStringLiteral("InvNoStr")).toString().trimmed(), FormatMoney(due)}});
-        sum += due;
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The same invoices as the company documents screen's due list, earliest due first.
+    std::vector<CompanyDocumentRow> due = DueCompanyInvoices(data, companyNumber, today);
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.payDate < b.payDate; });
     std::vector<QStringList> cells;
-    for (auto& r : rows) cells.push_back(std::move(r.second));
+    Money sum;
+    for (const CompanyDocumentRow& r : due) {
+        cells.push_back({r.invNoStr.trimmed(), FormatMoney(r.amountDue)});
+        sum += r.amountDue;
+    }
     insertListTable(cursor, {GetCaption(83), GetCaption(44)}, cells, 1, sum);
 }
 
@@ -390,7 +397,7 @@ public:
         footerHeight_ = r.footer ? std::max(mm(r.footerHeightMm), naturalHeight(*r.footer)) : 0.0;
         footerTop_ = pageHeight_ - mm(r.marginBottomMm) - footerHeight_;
         font_ = QFont(QStringLiteral("Arial"));
-        font_.setPointSizeF(9.5);
+        font_.setPointSizeF(r.linePointSize > 0 ? r.linePointSize : 9.5);
         bold_ = font_;
         bold_.setBold(true);
         painter_.setFont(font_);
@@ -417,7 +424,7 @@ public:
             y_ += rowHeight_ * 0.5;
             columnHeader();
             for (const auto& line : r_.lines) {
-                if (y_ + rowHeight_ > footerTop_) nextPage(true);
+                if (y_ + lineHeight(line) > footerTop_) nextPage(true);
                 row(line, font_);
             }
         }
@@ -536,6 +543,7 @@ private:
     }
 
     void columnHeader() {
+        if (!r_.columnHeadings) return;
         std::vector<QString> titles;
         for (const ReportColumn& c : r_.columns) titles.push_back(c.title);
         headerRow(r_.columns, titles);
@@ -574,7 +582,37 @@ private:
         y_ += height;
     }
 
-    void row(const std::vector<QString>& cells, const QFont& font) { row(r_.columns, cells, font); }
+    // The height of a line of the document: one row, or with wrapping the tallest cell's text.
+    double lineHeight(const std::vector<QString>& cells) {
+        if (!r_.wrapLines) return rowHeight_;
+        painter_.setFont(font_);
+        double height = rowHeight_;
+        for (size_t i = 0; i < r_.columns.size() && i < cells.size(); ++i) {
+            const QRectF room(0, 0, mm(r_.columns[i].widthMm) - mm(1.6), pageHeight_);
+            height = std::max(height, painter_.boundingRect(room, Qt::TextWordWrap, cells[i]).height() + rowHeight_ * 0.35);
+        }
+        return height;
+    }
+
+    void row(const std::vector<QString>& cells, const QFont& font) {
+        if (!r_.wrapLines) {
+            row(r_.columns, cells, font);
+            return;
+        }
+        const double height = lineHeight(cells);
+        painter_.setFont(font);
+        double x = left_;
+        for (size_t i = 0; i < r_.columns.size(); ++i) {
+            const ReportColumn& c = r_.columns[i];
+            const double w = mm(c.widthMm);
+            const QRectF cell(x + mm(0.8), y_, w - mm(1.6), height);
+            painter_.drawText(cell, (c.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap,
+                              i < cells.size() ? cells[i] : QString());
+            x += w;
+        }
+        painter_.setFont(font_);
+        y_ += height;
+    }
     void row(const std::vector<ReportColumn>& columns, const std::vector<QString>& cells, const QFont& font) {
         painter_.setFont(font);
         double x = left_;

@@ -50,6 +50,9 @@ struct DocumentReport {
     std::shared_ptr<QTextDocument> head;     // the merged head template (a letter's body)
     std::vector<ReportColumn> columns;       // empty: a letter without lines
     std::vector<std::vector<QString>> lines; // one row of cells per document line
+    bool columnHeadings = true;              // the columns' titles head the lines on every page
+    bool wrapLines = false;                  // a cell's text wraps onto further lines of its row, not cut off
+    double linePointSize = 0;                // the lines' and titles' font size; 0: the report's
     std::vector<ReportSummaryLine> summary;
     std::vector<ReportColumn> splitColumns;        // the VAT split below the totals (layout 3)
     std::vector<std::vector<QString>> splitRows;
@@ -94,8 +97,9 @@ std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, 
                                                  bool showLogo, int footerTemplate, const MergeContext& context);
 
 // The delivery note of a document: head and footer templates merged for `context` (footer 0:
-// none), per line the article code, the description and the quantity; no prices. Throws DbError
-// when there is no such document.
+// none), per line the description (wrapping) and the quantity; no prices; the column headings
+// only in invoice layout 0 (InvLayout). Margins 20 mm left, 10 mm elsewhere. Throws DbError when
+// there is no such document.
 DocumentReport BuildDeliveryNoteReport(const TData& data, int documentId, int headTemplate, bool showLogo, int footerTemplate,
                                        const MergeContext& context);
 

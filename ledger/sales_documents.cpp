@@ -1071,3 +1071,75 @@ QString InscriptionLineCondition(const QString& qualifier) {
 }
 
 }  // namespace vd
+
+// --- The company documents screen: orders linked to the invoice made of them, removing a document
+namespace vd {
+
+int LinkOrdersToInvoice(TData& data, const std::vector<int>& orderIds, int invoiceId) {
+    namespace inv = tbl::Invoices;
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    const auto invoice = selectRows(data, inv::TABLE, d.ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
+    if (invoice.empty()) throw DbError(QStringLiteral("no invoice %1").arg(invoiceId));
+    const QString number = valueOf(invoice.front(), inv::InvNoStr).toString().left(24);
+    int linked = 0;
+    for (const int order : orderIds)
+        linked += updateRows(data, inv::TABLE, {{inv::FollowUp, invoiceId}, {inv::FollowUpStr, number}},
+                             d.ident(inv::ID) + QStringLiteral(" = ? AND ") + d.ident(inv::InvType) + QStringLiteral(" = ?"),
+                             {order, dtOrder});
+    tx.commit();
+    if (linked > 0) data.notifyChanged(QString(inv::TABLE));
+    return linked;
+}
+
+namespace {
+
+// What hangs on a document that keeps it: rows of other tables tied to it by its ID (each
+// condition takes the document's ID as its one parameter).
+const char* const kDocumentTies[] = {
+    "EXISTS (SELECT 1 FROM BookedPayments WHERE Invoice = ?)",
+    "EXISTS (SELECT 1 FROM Orders WHERE InvNo = ?)",
+    "EXISTS (SELECT 1 FROM PayInvoicesOut WHERE InvNo = ?)",
+    "EXISTS (SELECT 1 FROM MonthlyPayments WHERE Invoice = ?)",
+    "EXISTS (SELECT 1 FROM MemberShips WHERE Invoice = ?)",
+};
+
+}  // namespace
+
+DocumentRemoval RemoveCompanyDocument(TData& data, int documentId) {
+    namespace inv = tbl::Invoices;
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    const auto rows = selectRows(data, inv::TABLE, d.ident(inv::ID) + QStringLiteral(" = ?"), {documentId});
+    if (rows.empty()) return DocumentRemoval::Gone;
+    const QVariantMap& h = rows.front();
+    const int type = valueOf(h, inv::InvType).toInt();
+    const bool numbered = type == dtInvoice || type == dtCreditNote;
+    if (valueOf(h, inv::Status).toInt() == 1 || std::fabs(valueOf(h, inv::AmountPaid).toDouble()) > 0.001) return DocumentRemoval::Paid;
+    if (valueOf(h, inv::BookID).toInt() != 0) return DocumentRemoval::Booked;
+    for (const char* tie : kDocumentTies)
+        if (scalar(data.database(), QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(QLatin1String(tie)), {documentId}).toInt())
+            return DocumentRemoval::Booked;
+    if (numbered && !valueOf(h, inv::printdate).isNull()) return DocumentRemoval::Printed;
+    // The same conditions once more in the statement that removes it: what another desk wrote
+    // since the read above keeps the document.
+    QString where = d.ident(inv::ID) + QStringLiteral(" = ? AND COALESCE(") + d.ident(inv::Status) +
+                    QStringLiteral(", 0) <> 1 AND ABS(COALESCE(") + d.ident(inv::AmountPaid) + QStringLiteral(", 0)) <= 0.001 AND COALESCE(") +
+                    d.ident(inv::BookID) + QStringLiteral(", 0) = 0");
+    QVariantList params{documentId};
+    if (numbered) where += QStringLiteral(" AND ") + d.ident(inv::printdate) + QStringLiteral(" IS NULL");
+    for (const char* tie : kDocumentTies) {
+        where += QStringLiteral(" AND NOT ") + QLatin1String(tie);
+        params << documentId;
+    }
+    if (deleteRows(data, inv::TABLE, where, params) == 0) return DocumentRemoval::Booked;
+    deleteRows(data, tbl::InvoiceList::TABLE, d.ident(tbl::InvoiceList::InvoiceNo) + QStringLiteral(" = ?"), {documentId});
+    deleteRows(data, tbl::InvBkNrSplit::TABLE, d.ident(tbl::InvBkNrSplit::InvNo) + QStringLiteral(" = ?"), {documentId});
+    deleteRows(data, tbl::printQueue::TABLE, documentQueueRows(data), {documentId, kQueueDebitReminder});
+    tx.commit();
+    data.notifyChanged(QString(inv::TABLE));
+    data.notifyChanged(QString(tbl::InvoiceList::TABLE));
+    return DocumentRemoval::Removed;
+}
+
+}  // namespace vd

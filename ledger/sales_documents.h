@@ -396,3 +396,27 @@ inline constexpr int kItemInscriptionType = 1;
 // for the bare column names). Constants only: nothing to bind.
 QString InscriptionLineCondition(const QString& qualifier = QString());
 }  // namespace vd
+
+// --- The company documents screen: orders linked to the invoice made of them, removing a document
+namespace vd {
+// Each order gets the invoice as its follow-up (FollowUp := its ID, FollowUpStr := its number
+// text), replacing an earlier link. One transaction; throws DbError (nothing written) when the
+// invoice is gone. The number of orders linked (an order removed meanwhile is left out).
+int LinkOrdersToInvoice(TData& data, const std::vector<int>& orderIds, int invoiceId);
+
+// Why a document was not removed.
+enum class DocumentRemoval {
+    Removed,
+    Gone,      // removed at another desk meanwhile
+    Printed,   // an invoice or credit note that was printed: it went out with its number
+    Booked,    // it has a booked payment, a sale, an invoice payment or an instalment or membership on it
+    Paid,      // something is paid on it
+};
+// Removes an offer, order, invoice or credit note with its lines, its amounts per bookkeeping
+// number and its print-queue rows, in one transaction, only while nothing of money hangs on it:
+// never paid, booked or sold, and for an invoice or credit note never printed. Booked payments
+// and sales are never deleted here: such a document is corrected with a credit note. The
+// condition is part of the removing statement, so a desk printing, booking or paying it
+// meanwhile keeps it.
+DocumentRemoval RemoveCompanyDocument(TData& data, int documentId);
+}  // namespace vd

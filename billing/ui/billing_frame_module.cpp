@@ -11,6 +11,8 @@
 #include "billing/ui/bookkeeping_number_form.h"
 #include "billing/ui/company_address_form.h"
 #include "billing/ui/company_order_ui.h"
+#include "billing/ui/company_documents_form.h"
+#include "members/ui/company_search_form.h"
 #include "core/db/hook_registry.h"
 #include "members/ui/company_page.h"
 #include "billing/ui/document_editor_form.h"
@@ -72,6 +74,15 @@ void BillingFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     data.hooks().get<CompanyWindowHooks>().openPrintQueue = [&data](QWidget* parent) {
         TfrmprintQueue form(data, 0, 0, parent);
         form.exec();
+    };
+    // The Companies page's documents of the company shown.
+    data.hooks().get<CompanyWindowHooks>().openDocuments = [&data](QWidget* parent, int company) {
+        CompanyDocumentsHooks hooks;
+        hooks.searchCompany = [&data](QWidget* owner) { return ChooseCompany(data, owner); };
+        TfrmOutInvoices* form = nullptr;
+        if (!guarded([&] { form = new TfrmOutInvoices(data, company, std::move(hooks), parent); }, kMsgReadFailed, lcBilling())) return;
+        form->exec();
+        delete form;
     };
     MemberContext& member = context.member;
     TfrmMain* owner = &frame;

@@ -581,6 +581,13 @@ void TCompanyPage::build() {
                 if (!open) ShowInfoMessage(kMsgNotInThisVersion);
                 else if (showsStoredCompany()) open(this, current_, kCompanyParticipant);
             });
+        else if (b->objectName() == QLatin1String("btOrderInv"))
+            connect(b, &QPushButton::clicked, this, [this] {
+                if (!showsStoredCompany()) return;
+                const int company = current_;
+                // The screen may move to another company; the page shows the one it opened on again.
+                if (openScreen(data_.hooks().get<CompanyWindowHooks>().openDocuments, this, company)) ShowCompany(company);
+            });
         else if (b->objectName() == QLatin1String("btStat"))
             connect(b, &QPushButton::clicked, this, [this] { openScreen(data_.hooks().get<CompanyWindowHooks>().openOrdersOverview, this); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });

@@ -11,6 +11,8 @@
 #include "ledger/cash_sessions.h"
 #include "ledger/sales_documents.h"
 #include "pos/register_sale.h"
+#include "platform/ticket_printer.h"
+#include "pos/ticket_receipts.h"
 #include "tests/support/test_db.h"
 
 namespace vd {
@@ -149,6 +151,50 @@ TEST_P(CompanyOrderTest, TheOrderTicketBreaksTheVatDownLowestRateFirst) {
     EXPECT_NE(t.band("signature"), nullptr);
     EXPECT_TRUE(t.textLines().join('\n').contains("Bob"));
     EXPECT_TRUE(BuildCompanyOrderTicket(*data_, 9999, "Bob").isEmpty());
+}
+
+TEST_P(CompanyOrderTest, TheBreakdownShowsWhatTheDiscountedLinesChargeAndPrintsLowestRateFirst) {
+    ring(water_, "2.50", 21);
+    ring(soup_, "4.24", 6);
+    const CompanyOrderPlaced placed = PlaceCompanyOrder(*data_, sale_, kDay);
+    // 10 % off the water: 2.07 excl. becomes 1.86 after discount, 2.25 incl.
+    const int water = count("SELECT ID FROM InvoiceList WHERE InvoiceNo = ? AND ProdNo = ?", {placed.orderDocumentId, water_});
+    execSql(d(), "UPDATE InvoiceList SET DiscountProc = 10 WHERE ID = ?", {water});
+    RecalcLineAndTotals(*data_, water, dtOrder, false, false);
+    const Money incl = money("SELECT PriceInclVatTot FROM InvoiceList WHERE ID = ?", {water});
+    const Money vat = money("SELECT VatTot FROM InvoiceList WHERE ID = ?", {water});
+    ASSERT_LT(incl, m("2.50"));
+    const TicketLayout t = BuildCompanyOrderTicket(*data_, placed.orderDocumentId, QStringLiteral("Bob"));
+    const TicketBand* band = t.band("vat");
+    ASSERT_NE(band, nullptr);
+    ASSERT_EQ(band->lines.size(), 3u);
+    const auto& row21 = band->lines[2].cells;
+    EXPECT_EQ(row21[1].text, "21.00");
+    // Every column after the discount, and they add up: excl. + VAT = incl.
+    EXPECT_EQ(row21[3].text, FormatMoney(incl));
+    EXPECT_EQ(row21[2].text, FormatMoney(vat));
+    EXPECT_EQ(row21[0].text, FormatMoney(incl - vat));
+
+    // On the ticket printer: 6 % before 21 %, the percentage as money.
+    RecordingTicketPrinter printer;
+    EscPosTicketSink(printer)(t);
+    ASSERT_EQ(printer.jobs.size(), 1);
+    const QByteArray job = printer.jobs.front();
+    const qsizetype six = job.indexOf("6.00"), twentyOne = job.indexOf("21.00");
+    ASSERT_GE(six, 0);
+    ASSERT_GE(twentyOne, 0);
+    EXPECT_LT(six, twentyOne);
+    EXPECT_TRUE(job.contains("Bob"));
+
+    // A document without lines has no breakdown.
+    CompanyDocumentRequest empty;
+    empty.docType = dtOrder;
+    empty.companyNumber = 5;
+    const DocumentSession none = CreateDocument(*data_, empty, kDay);
+    const TicketLayout bare = BuildCompanyOrderTicket(*data_, none.documentId, QStringLiteral("Bob"));
+    EXPECT_FALSE(bare.isEmpty());
+    EXPECT_EQ(bare.band("vat"), nullptr);
+    EXPECT_NE(bare.band("signature"), nullptr);
 }
 
 TEST_P(CompanyOrderTest, AbroadEveryLineGoesWithoutVatTheTypedPriceToo) {

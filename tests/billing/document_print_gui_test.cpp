@@ -252,7 +252,7 @@ TEST_P(DocumentPrintTest, EveryLayoutsColumnTitlesArePrintedWhole) {
     }
 }
 
-TEST_P(DocumentPrintTest, ADeliveryNoteListsCodesAndQuantitiesWithoutPricesAndWritesNothingBack) {
+TEST_P(DocumentPrintTest, ADeliveryNoteListsDescriptionsAndQuantitiesWithoutPricesAndWritesNothingBack) {
     writeTemplate(50, "{\\rtf1 Deliver to @[MemberFullName]@\\par}");
     writeTemplate(51, "{\\rtf1 Signed\\par}");
     const int doc = document(2, 0, 12);
@@ -266,13 +266,73 @@ TEST_P(DocumentPrintTest, ADeliveryNoteListsCodesAndQuantitiesWithoutPricesAndWr
     EXPECT_EQ(headText(r).trimmed(), "Deliver to Anna Vries");
     EXPECT_EQ(footerText(r).trimmed(), "Signed");
     ASSERT_EQ(r.lines.size(), 2u);
-    EXPECT_EQ(r.lines[0], (std::vector<QString>{"RK-7", "Racket", "2"}));
-    EXPECT_EQ(r.lines[1], (std::vector<QString>{"", "Strings", "1"}));
+    EXPECT_EQ(r.lines[0], (std::vector<QString>{"Racket", "", "2"}));
+    EXPECT_EQ(r.lines[1], (std::vector<QString>{"Strings", "", "1"}));
     EXPECT_TRUE(r.summary.empty());
     EXPECT_TRUE(printDate(doc).isNull());
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 0);
     EXPECT_FALSE(PrintDeliveryNote(*data_, out, 9999, 50, false, false, 51, today_));
     EXPECT_EQ(out.reports.size(), 1u);
+}
+
+TEST_P(DocumentPrintTest, TheDeliveryNoteOnPaperHeadsItsColumnsOnlyInThePlainLayout) {
+    writeTemplate(50, "{\\rtf1 Deliver to the gym\\par}");
+    writeTemplate(51, "{\\rtf1 Received in good order\\par}");
+    const int doc = document(1, 0, 12);
+    line(doc, "Racket", 30, 21, 0, 7, 2);
+    line(doc, "A very long description of a set of training weights that cannot fit in the column of one line", 5, 21);
+    const int empty = document(1, 0, 12);
+    const QString description = GetCaption(217), quantity = GetCaption(139);
+    for (const int layout : {0, 2}) {
+        SCOPED_TRACE(layout);
+        ws().InvLayout = layout;
+        QTemporaryDir dir;
+        PdfDocumentOutput out(dir.path());
+        ASSERT_TRUE(PrintDeliveryNote(*data_, out, doc, 50, false, false, 51, today_));
+        const QString text = PdfText(out.files().at(0));
+        EXPECT_TRUE(text.contains("Deliver to the gym")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Received in good order"));
+        EXPECT_TRUE(text.contains("Racket"));
+        EXPECT_EQ(text.contains(description), layout == 0) << text.toStdString();
+        EXPECT_EQ(text.contains(quantity), layout == 0);
+        EXPECT_FALSE(text.contains("30.00"));  // no prices
+        // The long description wraps in its column: all of it is there, over more than one line.
+        EXPECT_TRUE(text.contains("A very long description")) << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x2026)));
+        const QStringList printed = text.split('\n');
+        EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [](const QString& l) { return l.trimmed() == "line"; }))
+            << text.toStdString();
+    }
+    // A document without lines still prints its head and footer.
+    ws().InvLayout = 0;
+    QTemporaryDir dir;
+    PdfDocumentOutput out(dir.path());
+    ASSERT_TRUE(PrintDeliveryNote(*data_, out, empty, 50, false, false, 51, today_));
+    const QString text = PdfText(out.files().at(0));
+    EXPECT_TRUE(text.contains("Deliver to the gym"));
+    EXPECT_TRUE(text.contains("Received in good order"));
+}
+
+TEST_P(DocumentPrintTest, TheDeliveryNotesLogoIsTheJpegBeforeTheBitmap) {
+    const int doc = document(1, 0, 12);
+    ws().UseInvLogo = true;
+    const QDir app(data_->AppDir);
+    QImage bmp(40, 20, QImage::Format_RGB32);
+    bmp.fill(Qt::red);
+    ASSERT_TRUE(bmp.save(app.filePath("InvLogo.bmp"), "BMP"));
+    RecordingOutput out;
+    ASSERT_TRUE(PrintDeliveryNote(*data_, out, doc, 50, false, true, 51, today_));
+    EXPECT_TRUE(out.reports.back().logo.shown);
+    EXPECT_EQ(out.reports.back().logo.file, app.filePath("InvLogo.bmp"));
+    ASSERT_TRUE(bmp.save(app.filePath("InvLogo.jpg"), "JPG"));
+    ASSERT_TRUE(PrintDeliveryNote(*data_, out, doc, 50, false, true, 51, today_));
+    EXPECT_EQ(out.reports.back().logo.file, app.filePath("InvLogo.jpg"));
+    // Not asked for by the caller: no logo band.
+    ASSERT_TRUE(PrintDeliveryNote(*data_, out, doc, 50, false, false, 51, today_));
+    EXPECT_FALSE(out.reports.back().logo.shown);
+    QFile::remove(app.filePath("InvLogo.bmp"));
+    QFile::remove(app.filePath("InvLogo.jpg"));
+    ws().UseInvLogo = false;
 }
 
 TEST_P(DocumentPrintTest, ACompanysLetterListsItsOverdueInvoicesWithTheirSum) {

@@ -248,14 +248,14 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
     const size_t before = boxes_.size();
     // Without the agenda's overview the appointments button answers 501 like the screens not built.
     data_->hooks().get<AppointmentsOverviewHook>().open = {};
-    for (const char* name : {"btOrderInv", "btImpProd", "sbOverAppointComp", "sbDocsComp"}) {
+    for (const char* name : {"btImpProd", "sbOverAppointComp", "sbDocsComp"}) {
         auto* b = page->findChild<QPushButton*>(QLatin1String(name));
         ASSERT_TRUE(b) << name;
         EXPECT_TRUE(b->isVisibleTo(page)) << name;
         b->click();
         EXPECT_EQ(boxes_.back().number, 501) << name;
     }
-    EXPECT_EQ(boxes_.size(), before + 4);
+    EXPECT_EQ(boxes_.size(), before + 3);
     // With the agenda's overview handed in, the appointments button opens it for the company.
     std::vector<std::pair<int, int>> overviews;
     data_->hooks().get<AppointmentsOverviewHook>().open = [&](QWidget*, int number, int kind) { overviews.push_back({number, kind}); };
