@@ -16,6 +16,7 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "ledger/vat_split.h"
+#include "statistics/sales_order_runs.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -255,43 +256,6 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
 // decimal).
 QString rawUnits(const QString& column) { return QStringLiteral("CAST(ROUND(%1 * %2) AS BIGINT)").arg(column).arg(Money::kScale); }
 
-// The runs of order numbers the lines are read by: always kOrderRuns of them (a fixed statement),
-// the sorted order numbers split at the widest gaps between them; runs not needed are empty.
-constexpr size_t kOrderRuns = 32;
-// The runs are read when they hold at most this many order numbers per sale paid (counting a
-// few hundred sales more, so that a day's handful of sales is not looked up one by one).
-constexpr qint64 kRunSlack = 2;
-constexpr qint64 kRunSlackSales = 500;
-template <typename Payments>
-std::vector<std::pair<qint64, qint64>> orderRuns(const Payments& paid) {
-    std::vector<qint64> orders;
-    orders.reserve(paid.size());
-    for (const auto& p : paid) orders.push_back(p.order);
-    std::sort(orders.begin(), orders.end());
-    orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
-    std::vector<std::pair<qint64, qint64>> runs;
-    if (!orders.empty()) {
-        // The places after which a run ends: the widest gaps, at most kOrderRuns - 1.
-        std::vector<size_t> gaps;
-        for (size_t i = 0; i + 1 < orders.size(); ++i)
-            if (orders[i + 1] > orders[i] + 1) gaps.push_back(i);
-        if (gaps.size() > kOrderRuns - 1) {
-            std::nth_element(gaps.begin(), gaps.begin() + (kOrderRuns - 1), gaps.end(),
-                             [&orders](size_t a, size_t b) { return orders[a + 1] - orders[a] > orders[b + 1] - orders[b]; });
-            gaps.resize(kOrderRuns - 1);
-        }
-        std::sort(gaps.begin(), gaps.end());
-        size_t first = 0;
-        for (const size_t g : gaps) {
-            runs.emplace_back(orders[first], orders[g]);
-            first = g + 1;
-        }
-        runs.emplace_back(orders[first], orders.back());
-    }
-    while (runs.size() < kOrderRuns) runs.emplace_back(1, 0);
-    return runs;
-}
-
 // The product payments of both sides and, apart, the lines of their sales (a sale's lines
 // once however many payments paid for it), each payment spread over its sale's lines by the
 // ledger (PaidShareOfLines); each side's choice of payments and the revenue's choice of lines
@@ -391,26 +355,15 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
         s << QStringLiteral("SELECT L.OrderNo, L.IDN, ") << rawUnits(QStringLiteral("L.VAT")) << QStringLiteral(", ")
           << rawUnits(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(", L.ProductsNo");
         if (anyLineChoice) flag(s, {QStringLiteral("1 = 1") + linePos.text, linePos.params});
-        // The sales paid mostly come as a few runs of order numbers: the lines of each run are
-        // read by the order number index in one sweep, not looked up sale by sale (on
-        // PostgreSQL one look-up per sale cost 1.2 s for a year's 200,000 sales). A line of an
-        // order in a run that no payment paid is read and passed over. Sales scattered far
-        // apart (old sales given back) would make the runs long and mostly of other sales:
-        // their lines are looked up sale by sale.
+        // The sales paid mostly come as a few runs of order numbers, read by the order number
+        // index in one sweep each (OrderRunsCondition); sales scattered far apart have their
+        // lines looked up sale by sale.
         s << QStringLiteral(" FROM OrdersList L WHERE ");
-        const std::vector<std::pair<qint64, qint64>> runs = orderRuns(paid);
-        qint64 span = 0, sales = 0;
-        for (const auto& [from, to] : runs) span += std::max<qint64>(0, to - from + 1);
-        {
-            std::vector<qint64> orders;
-            for (const Payment& p : paid) orders.push_back(p.order);
-            std::sort(orders.begin(), orders.end());
-            sales = qint64(std::unique(orders.begin(), orders.end()) - orders.begin());
-        }
-        if (span <= kRunSlack * (sales + kRunSlackSales)) {
-            for (size_t i = 0; i < runs.size(); ++i)
-                s.bind(QLatin1String(i == 0 ? "(L.OrderNo BETWEEN ? AND ?" : " OR L.OrderNo BETWEEN ? AND ?"), {runs[i].first, runs[i].second});
-            s << QStringLiteral(")");
+        std::vector<qint64> orders;
+        orders.reserve(paid.size());
+        for (const Payment& p : paid) orders.push_back(p.order);
+        if (const std::optional<SalesSql> runs = OrderRunsCondition(std::move(orders), QStringLiteral("L.OrderNo"))) {
+            s << *runs;
         } else {
             s << QStringLiteral("L.OrderNo IN (SELECT b.SubsOrderNo");
             payments(s);
