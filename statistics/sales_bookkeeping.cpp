@@ -252,9 +252,16 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
     sums.store();
 }
 
-// A money column as a whole number of the money's own units (exact, and read faster than a
-// decimal).
-QString rawUnits(const QString& column) { return QStringLiteral("CAST(ROUND(%1 * %2) AS BIGINT)").arg(column).arg(Money::kScale); }
+// A money column read exactly and fast: on SQLite, whose amounts are floating, as the whole
+// number of the money's own units it rounds to (read faster than a decimal); on PostgreSQL,
+// whose amounts are decimals of four places, as it is: the server's rounding of every line's
+// two amounts cost it more than a second over the ten years' 1.7 million lines.
+struct ExactAmounts {
+    bool asUnits = true;
+    explicit ExactAmounts(const QSqlDatabase& db) : asUnits(db.driverName() != QLatin1String("QPSQL")) {}
+    QString column(const QString& c) const { return asUnits ? QStringLiteral("CAST(ROUND(%1 * %2) AS BIGINT)").arg(c).arg(Money::kScale) : c; }
+    Money read(const RowReader& q, int c) const { return asUnits ? Money::fromRaw(q.int64(c)) : q.money(c); }
+};
 
 // The product payments of both sides and, apart, the lines of their sales (a sale's lines
 // once however many payments paid for it), each payment spread over its sale's lines by the
@@ -307,6 +314,7 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
         s << where;
     };
 
+    const ExactAmounts amounts(db);
     // The products' numbers: the products are few, read once and not joined to every line.
     std::unordered_map<qint64, std::optional<int>> numberOf;
     {
@@ -323,8 +331,8 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     std::vector<Payment> paid;
     {
         Sql s;
-        s << QStringLiteral("SELECT b.SubsOrderNo, ") << rawUnits(QStringLiteral("b.AmountPaid")) << QStringLiteral(", ")
-          << rawUnits(QStringLiteral("b.AmountInclVat")) << QStringLiteral(", pm.BkNrBy, 0");
+        s << QStringLiteral("SELECT b.SubsOrderNo, ") << amounts.column(QStringLiteral("b.AmountPaid")) << QStringLiteral(", ")
+          << amounts.column(QStringLiteral("b.AmountInclVat")) << QStringLiteral(", pm.BkNrBy, 0");
         bit(s, revenueSales, kSalesBit);
         bit(s, revenueReceived, kReceivedBit);
         bit(s, credit, kCreditBit);
@@ -334,8 +342,8 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
             if (paid.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Payment& p = paid.emplace_back();
             p.order = q.int64(0);
-            p.paid = Money::fromRaw(q.int64(1));
-            p.price = Money::fromRaw(q.int64(2));
+            p.paid = amounts.read(q, 1);
+            p.price = amounts.read(q, 2);
             if (!q.isNull(3)) p.bkNrBy = int(q.int64(3));
             const int flags = int(q.int64(4));
             p.sales = (flags & kSalesBit) != 0;
@@ -352,8 +360,8 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     std::vector<Line> lines;
     {
         Sql s;
-        s << QStringLiteral("SELECT L.OrderNo, L.IDN, ") << rawUnits(QStringLiteral("L.VAT")) << QStringLiteral(", ")
-          << rawUnits(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(", L.ProductsNo");
+        s << QStringLiteral("SELECT L.OrderNo, L.IDN, ") << amounts.column(QStringLiteral("L.VAT")) << QStringLiteral(", ")
+          << amounts.column(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(", L.ProductsNo");
         if (anyLineChoice) flag(s, {QStringLiteral("1 = 1") + linePos.text, linePos.params});
         // The sales paid mostly come as a few runs of order numbers, read by the order number
         // index in one sweep each (OrderRunsCondition); sales scattered far apart have their
@@ -376,8 +384,8 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
             l.order = q.int64(0);
             l.id = q.int64(1);
             // Only the gross and the VAT of a stored line take part in the spread of a payment.
-            l.split.vat = Money::fromRaw(q.int64(2));
-            l.split.incl = Money::fromRaw(q.int64(3));
+            l.split.vat = amounts.read(q, 2);
+            l.split.incl = amounts.read(q, 3);
             l.split.excl = l.split.incl - l.split.vat;
             if (!q.isNull(4))
                 if (const auto it = numberOf.find(q.int64(4)); it != numberOf.end()) l.bkNr = it->second;
