@@ -405,7 +405,17 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
             r.bkNr = q.optionalInt64(11);
         }
     }
-    std::sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) { return a.id < b.id; });
+    // In the order they were booked. A payment is large: the order is found on the numbers
+    // alone and the payments moved once.
+    if (!std::is_sorted(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) { return a.id < b.id; })) {
+        std::vector<std::pair<qint64, size_t>> order(payments.size());
+        for (size_t i = 0; i < payments.size(); ++i) order[i] = {payments[i].id, i};
+        std::sort(order.begin(), order.end());
+        std::vector<Payment> sorted;
+        sorted.reserve(payments.size());
+        for (const auto& [id, i] : order) sorted.push_back(std::move(payments[i]));
+        payments = std::move(sorted);
+    }
 
     // The lines of the sales these payments paid for, in one read, kept by sale and line; the
     // bookkeeping number of a line's product from the products, read once.
@@ -653,9 +663,15 @@ StatPage PerPersonPage(const std::vector<PerPersonRow>& rows, bool showOrderNo) 
     return page;
 }
 
-StatPage StorePerPersonPage(TData& data, const std::vector<PerPersonRow>& rows, bool showOrderNo, const SalesCancelCheck& cancelled) {
+StatPage StorePerPersonPage(TData& data, const std::vector<PerPersonRow>& rows, bool showOrderNo, const SalesCancelCheck& cancelled,
+                            const std::function<void(StatPage&&)>& pageMade) {
     // The page only reads the rows, as the store does: the two run side by side.
-    std::future<StatPage> page = std::async(std::launch::async, [&rows, showOrderNo] { return PerPersonPage(rows, showOrderNo); });
+    std::future<StatPage> page = std::async(std::launch::async, [&rows, showOrderNo, &cancelled, &pageMade] {
+        StatPage made = PerPersonPage(rows, showOrderNo);
+        if (!pageMade) return made;
+        if (!cancelled || !cancelled()) pageMade(std::move(made));
+        return StatPage{};
+    });
     try {
         StorePerPersonOverview(data, rows, cancelled);
     } catch (...) {
