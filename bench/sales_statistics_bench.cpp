@@ -18,7 +18,9 @@
 #include "statistics/sales_products.h"
 #include "statistics/sales_vat.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <atomic>
 #include <optional>
 
 #include <cstdio>
@@ -69,7 +71,7 @@ void fill(Club& c) {
 
 // ---- The jobs: the page functions as the screen's compute calls them ----
 
-enum class Page { Returns, Reservations, ClubCards, MinutesCards, DaySales, Memberships, Inscriptions, Products, PerPerson, Allocation, Vat };
+enum class Page { Returns, Reservations, ClubCards, MinutesCards, DaySales, Memberships, Inscriptions, Products, PerPerson, PerPersonKept, Allocation, Vat };
 
 void compute(Club& c, Page page, const SalesStatFilter& f) {
     const QSqlDatabase db = c.data->database();
@@ -83,9 +85,10 @@ void compute(Club& c, Page page, const SalesStatFilter& f) {
     case Page::Memberships: benchmark::DoNotOptimize(OpenMembershipSales(db, f, false)); break;
     case Page::Inscriptions: benchmark::DoNotOptimize(OpenInscriptionSales(db, f, false)); break;
     case Page::Products: benchmark::DoNotOptimize(OpenProductTotals(db, f)); break;
-    case Page::PerPerson: {
-        // As the screen shows it: the rows computed, then kept in the scratch table while they
-        // are made a page.
+    case Page::PerPerson:  // timed by its step
+    case Page::PerPersonKept: {
+        // As the screen runs it: the rows computed, then kept in the scratch table while they
+        // are made a page; to the end of the store.
         const std::vector<PerPersonRow> rows = ComputePerPersonOverview(db, f, false);
         benchmark::DoNotOptimize(StorePerPersonPage(*c.data, rows, false));
         break;
@@ -100,8 +103,26 @@ void compute(Club& c, Page page, const SalesStatFilter& f) {
     }
 }
 
+// The per-person page as the screen shows it: timed until the page is made and handed over,
+// while the rows are still being kept in the scratch table (the step waits for that untimed, so
+// that no iteration overlaps the next).
+void perPersonShown(Club& c, const SalesStatFilter& f, Iteration& it) {
+    QElapsedTimer clock;
+    clock.start();
+    const QSqlDatabase db = c.data->database();
+    const SalesStatRead read(db);
+    const std::vector<PerPersonRow> rows = ComputePerPersonOverview(db, f, false);
+    std::atomic<qint64> shownAfter{0};
+    StorePerPersonPage(*c.data, rows, false, {}, [&clock, &shownAfter](StatPage&& page) {
+        benchmark::DoNotOptimize(page);
+        shownAfter = clock.nsecsElapsed();
+    });
+    it.setTime(double(shownAfter.load()) / 1e9);
+}
+
 StepMaker pageJob(Page page, Span span) {
     return stepAs<Club>([page, span](Club& c) -> Step {
+        if (page == Page::PerPerson) return [&c, span](Iteration& it) { perPersonShown(c, c.filter(span), it); };
         return [&c, page, span](Iteration&) { compute(c, page, c.filter(span)); };
     });
 }
@@ -417,6 +438,7 @@ int main(int argc, char** argv) {
         {"returns", Page::Returns, returnsBare},
         {"products", Page::Products, productsBare},
         {"per person", Page::PerPerson, perPersonBare},
+        {"per person, its rows kept", Page::PerPersonKept, perPersonBare},
         {"allocation", Page::Allocation, allocationBare},
         {"VAT breakdown", Page::Vat, vatBare},
     };

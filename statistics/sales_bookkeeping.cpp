@@ -16,6 +16,7 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "ledger/vat_split.h"
+#include "statistics/sales_order_runs.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -251,46 +252,16 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
     sums.store();
 }
 
-// A money column as a whole number of the money's own units (exact, and read faster than a
-// decimal).
-QString rawUnits(const QString& column) { return QStringLiteral("CAST(ROUND(%1 * %2) AS BIGINT)").arg(column).arg(Money::kScale); }
-
-// The runs of order numbers the lines are read by: always kOrderRuns of them (a fixed statement),
-// the sorted order numbers split at the widest gaps between them; runs not needed are empty.
-constexpr size_t kOrderRuns = 32;
-// The runs are read when they hold at most this many order numbers per sale paid (counting a
-// few hundred sales more, so that a day's handful of sales is not looked up one by one).
-constexpr qint64 kRunSlack = 2;
-constexpr qint64 kRunSlackSales = 500;
-template <typename Payments>
-std::vector<std::pair<qint64, qint64>> orderRuns(const Payments& paid) {
-    std::vector<qint64> orders;
-    orders.reserve(paid.size());
-    for (const auto& p : paid) orders.push_back(p.order);
-    std::sort(orders.begin(), orders.end());
-    orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
-    std::vector<std::pair<qint64, qint64>> runs;
-    if (!orders.empty()) {
-        // The places after which a run ends: the widest gaps, at most kOrderRuns - 1.
-        std::vector<size_t> gaps;
-        for (size_t i = 0; i + 1 < orders.size(); ++i)
-            if (orders[i + 1] > orders[i] + 1) gaps.push_back(i);
-        if (gaps.size() > kOrderRuns - 1) {
-            std::nth_element(gaps.begin(), gaps.begin() + (kOrderRuns - 1), gaps.end(),
-                             [&orders](size_t a, size_t b) { return orders[a + 1] - orders[a] > orders[b + 1] - orders[b]; });
-            gaps.resize(kOrderRuns - 1);
-        }
-        std::sort(gaps.begin(), gaps.end());
-        size_t first = 0;
-        for (const size_t g : gaps) {
-            runs.emplace_back(orders[first], orders[g]);
-            first = g + 1;
-        }
-        runs.emplace_back(orders[first], orders.back());
-    }
-    while (runs.size() < kOrderRuns) runs.emplace_back(1, 0);
-    return runs;
-}
+// A money column read exactly and fast: on SQLite, whose amounts are floating, as the whole
+// number of the money's own units it rounds to (read faster than a decimal); on PostgreSQL,
+// whose amounts are decimals of four places, as it is: the server's rounding of every line's
+// two amounts cost it more than a second over the ten years' 1.7 million lines.
+struct ExactAmounts {
+    bool asUnits = true;
+    explicit ExactAmounts(const QSqlDatabase& db) : asUnits(db.driverName() != QLatin1String("QPSQL")) {}
+    QString column(const QString& c) const { return asUnits ? QStringLiteral("CAST(ROUND(%1 * %2) AS BIGINT)").arg(c).arg(Money::kScale) : c; }
+    Money read(const RowReader& q, int c) const { return asUnits ? Money::fromRaw(q.int64(c)) : q.money(c); }
+};
 
 // The product payments of both sides and, apart, the lines of their sales (a sale's lines
 // once however many payments paid for it), each payment spread over its sale's lines by the
@@ -343,6 +314,7 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
         s << where;
     };
 
+    const ExactAmounts amounts(db);
     // The products' numbers: the products are few, read once and not joined to every line.
     std::unordered_map<qint64, std::optional<int>> numberOf;
     {
@@ -359,8 +331,8 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     std::vector<Payment> paid;
     {
         Sql s;
-        s << QStringLiteral("SELECT b.SubsOrderNo, ") << rawUnits(QStringLiteral("b.AmountPaid")) << QStringLiteral(", ")
-          << rawUnits(QStringLiteral("b.AmountInclVat")) << QStringLiteral(", pm.BkNrBy, 0");
+        s << QStringLiteral("SELECT b.SubsOrderNo, ") << amounts.column(QStringLiteral("b.AmountPaid")) << QStringLiteral(", ")
+          << amounts.column(QStringLiteral("b.AmountInclVat")) << QStringLiteral(", pm.BkNrBy, 0");
         bit(s, revenueSales, kSalesBit);
         bit(s, revenueReceived, kReceivedBit);
         bit(s, credit, kCreditBit);
@@ -370,8 +342,8 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
             if (paid.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Payment& p = paid.emplace_back();
             p.order = q.int64(0);
-            p.paid = Money::fromRaw(q.int64(1));
-            p.price = Money::fromRaw(q.int64(2));
+            p.paid = amounts.read(q, 1);
+            p.price = amounts.read(q, 2);
             if (!q.isNull(3)) p.bkNrBy = int(q.int64(3));
             const int flags = int(q.int64(4));
             p.sales = (flags & kSalesBit) != 0;
@@ -388,29 +360,18 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     std::vector<Line> lines;
     {
         Sql s;
-        s << QStringLiteral("SELECT L.OrderNo, L.IDN, ") << rawUnits(QStringLiteral("L.VAT")) << QStringLiteral(", ")
-          << rawUnits(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(", L.ProductsNo");
+        s << QStringLiteral("SELECT L.OrderNo, L.IDN, ") << amounts.column(QStringLiteral("L.VAT")) << QStringLiteral(", ")
+          << amounts.column(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(", L.ProductsNo");
         if (anyLineChoice) flag(s, {QStringLiteral("1 = 1") + linePos.text, linePos.params});
-        // The sales paid mostly come as a few runs of order numbers: the lines of each run are
-        // read by the order number index in one sweep, not looked up sale by sale (on
-        // PostgreSQL one look-up per sale cost 1.2 s for a year's 200,000 sales). A line of an
-        // order in a run that no payment paid is read and passed over. Sales scattered far
-        // apart (old sales given back) would make the runs long and mostly of other sales:
-        // their lines are looked up sale by sale.
+        // The sales paid mostly come as a few runs of order numbers, read by the order number
+        // index in one sweep each (OrderRunsCondition); sales scattered far apart have their
+        // lines looked up sale by sale.
         s << QStringLiteral(" FROM OrdersList L WHERE ");
-        const std::vector<std::pair<qint64, qint64>> runs = orderRuns(paid);
-        qint64 span = 0, sales = 0;
-        for (const auto& [from, to] : runs) span += std::max<qint64>(0, to - from + 1);
-        {
-            std::vector<qint64> orders;
-            for (const Payment& p : paid) orders.push_back(p.order);
-            std::sort(orders.begin(), orders.end());
-            sales = qint64(std::unique(orders.begin(), orders.end()) - orders.begin());
-        }
-        if (span <= kRunSlack * (sales + kRunSlackSales)) {
-            for (size_t i = 0; i < runs.size(); ++i)
-                s.bind(QLatin1String(i == 0 ? "(L.OrderNo BETWEEN ? AND ?" : " OR L.OrderNo BETWEEN ? AND ?"), {runs[i].first, runs[i].second});
-            s << QStringLiteral(")");
+        std::vector<qint64> orders;
+        orders.reserve(paid.size());
+        for (const Payment& p : paid) orders.push_back(p.order);
+        if (const std::optional<SalesSql> runs = OrderRunsCondition(std::move(orders), QStringLiteral("L.OrderNo"))) {
+            s << *runs;
         } else {
             s << QStringLiteral("L.OrderNo IN (SELECT b.SubsOrderNo");
             payments(s);
@@ -423,8 +384,8 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
             l.order = q.int64(0);
             l.id = q.int64(1);
             // Only the gross and the VAT of a stored line take part in the spread of a payment.
-            l.split.vat = Money::fromRaw(q.int64(2));
-            l.split.incl = Money::fromRaw(q.int64(3));
+            l.split.vat = amounts.read(q, 2);
+            l.split.incl = amounts.read(q, 3);
             l.split.excl = l.split.incl - l.split.vat;
             if (!q.isNull(4))
                 if (const auto it = numberOf.find(q.int64(4)); it != numberOf.end()) l.bkNr = it->second;

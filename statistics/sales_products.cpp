@@ -15,6 +15,7 @@
 #include "core/texts/captions.h"
 #include "ledger/client_numbers.h"
 #include "ledger/vat_split.h"
+#include "statistics/sales_order_runs.h"
 
 #include <QHash>
 #include <QSet>
@@ -100,18 +101,18 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
     // payments, the type's index reaches every year. Without a choice of lines every line is
     // chosen, and the statement need not say so for each.
     const bool anyChoice = !chosen.isEmpty();
-    const QString paid = QStringLiteral("FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo "
-                                        "WHERE +b.Type = ? AND +b.PaymentMethod <> ?%1")
+    // The sale itself is not joined: a payment's lines are its sale's, and a sale's lines never
+    // outlive it, so a payment without a sale meets no line.
+    const QString paid = QStringLiteral("FROM BookedPayments b WHERE +b.Type = ? AND +b.PaymentMethod <> ?%1")
                              .arg(where.text);
     QVariantList paidParams{ptPRODUCT, kPaymentMethodBasket};
     paidParams << where.params;
     // The payments and, apart, the lines of their sales: a sale's lines are read once however
     // many payments paid for it, and a payment's values once however many lines it has.
     const QString paymentsSql = QStringLiteral("SELECT b.ID, b.AmountPaid, b.AmountInclVat, b.SubsOrderNo ") + paid;
-    const QString linesSql = QStringLiteral("SELECT L.OrderNo, L.IDN, L.ProductsNo, L.ProductName, L.Amount, L.VAT, L.PriceInclVAT, L.VATproc%1 "
-                                            "FROM OrdersList L WHERE L.OrderNo IN (SELECT b.SubsOrderNo %2)")
-                                 .arg(anyChoice ? QStringLiteral(", CASE WHEN 1 = 1%1 THEN 1 ELSE 0 END").arg(chosen) : QString(), paid);
-    params << paidParams;
+    QString linesSql = QStringLiteral("SELECT L.OrderNo, L.IDN, L.ProductsNo, L.ProductName, L.Amount, L.VAT, L.PriceInclVAT, L.VATproc%1 "
+                                      "FROM OrdersList L WHERE ")
+                           .arg(anyChoice ? QStringLiteral(", CASE WHEN 1 = 1%1 THEN 1 ELSE 0 END").arg(chosen) : QString());
 
     // One row per product, name and VAT percentage (stock, bookkeeping number and purchase
     // price are the product's own).
@@ -162,7 +163,22 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
         }
     }
 
-    // The lines of those sales; the lines chosen (row >= 0) add their shares to their rows.
+    // The lines of those sales, by the runs of their order numbers where they lie close
+    // (OrderRunsCondition: a line of a sale no payment paid is passed over), else looked up sale
+    // by sale; the lines chosen (row >= 0) add their shares to their rows.
+    std::unordered_set<qint64> salesPaid;
+    salesPaid.reserve(payments.size());
+    for (const Payment& p : payments) salesPaid.insert(p.order);
+    {
+        std::vector<qint64> orders(salesPaid.begin(), salesPaid.end());
+        if (const std::optional<SalesSql> runs = OrderRunsCondition(std::move(orders), QStringLiteral("L.OrderNo"))) {
+            linesSql += runs->text;
+            params << runs->params;
+        } else {
+            linesSql += QStringLiteral("L.OrderNo IN (SELECT b.SubsOrderNo %1)").arg(paid);
+            params << paidParams;
+        }
+    }
     struct Line {
         qint64 order = 0, line = 0;
         InclVatSplit split;
@@ -176,6 +192,7 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Line l;
             l.order = q.int64(0);
+            if (!salesPaid.contains(l.order)) continue;
             l.line = q.int64(1);
             l.amount = q.real(4);
             // Only the gross and the VAT of a stored line take part in the spread of a payment.
@@ -388,7 +405,17 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
             r.bkNr = q.optionalInt64(11);
         }
     }
-    std::sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) { return a.id < b.id; });
+    // In the order they were booked. A payment is large: the order is found on the numbers
+    // alone and the payments moved once.
+    if (!std::is_sorted(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) { return a.id < b.id; })) {
+        std::vector<std::pair<qint64, size_t>> order(payments.size());
+        for (size_t i = 0; i < payments.size(); ++i) order[i] = {payments[i].id, i};
+        std::sort(order.begin(), order.end());
+        std::vector<Payment> sorted;
+        sorted.reserve(payments.size());
+        for (const auto& [id, i] : order) sorted.push_back(std::move(payments[i]));
+        payments = std::move(sorted);
+    }
 
     // The lines of the sales these payments paid for, in one read, kept by sale and line; the
     // bookkeeping number of a line's product from the products, read once.
@@ -636,9 +663,15 @@ StatPage PerPersonPage(const std::vector<PerPersonRow>& rows, bool showOrderNo) 
     return page;
 }
 
-StatPage StorePerPersonPage(TData& data, const std::vector<PerPersonRow>& rows, bool showOrderNo, const SalesCancelCheck& cancelled) {
+StatPage StorePerPersonPage(TData& data, const std::vector<PerPersonRow>& rows, bool showOrderNo, const SalesCancelCheck& cancelled,
+                            const std::function<void(StatPage&&)>& pageMade) {
     // The page only reads the rows, as the store does: the two run side by side.
-    std::future<StatPage> page = std::async(std::launch::async, [&rows, showOrderNo] { return PerPersonPage(rows, showOrderNo); });
+    std::future<StatPage> page = std::async(std::launch::async, [&rows, showOrderNo, &cancelled, &pageMade] {
+        StatPage made = PerPersonPage(rows, showOrderNo);
+        if (!pageMade) return made;
+        if (!cancelled || !cancelled()) pageMade(std::move(made));
+        return StatPage{};
+    });
     try {
         StorePerPersonOverview(data, rows, cancelled);
     } catch (...) {

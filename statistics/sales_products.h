@@ -3,6 +3,8 @@
 // with their order lines, each line's amounts the share of the sale its payment paid.
 #include "statistics/sales_stat.h"
 
+#include <functional>
+
 namespace vd {
 
 class TData;
@@ -44,6 +46,10 @@ void StorePerPersonOverview(TData& data, const std::vector<PerPersonRow>& rows, 
 StatPage PerPersonPage(const std::vector<PerPersonRow>& rows, bool showOrderNo);
 // Both: the rows stored as StorePerPersonOverview stores them (on the calling thread's scratch
 // connection, throwing what it throws), and meanwhile made the page on a thread of its own.
-StatPage StorePerPersonPage(TData& data, const std::vector<PerPersonRow>& rows, bool showOrderNo, const SalesCancelCheck& cancelled = {});
+// With `pageMade` the page is handed to it on that thread as soon as it is made (unless the
+// compute was cancelled by then), while the rows are still being stored, and the page returned
+// is empty.
+StatPage StorePerPersonPage(TData& data, const std::vector<PerPersonRow>& rows, bool showOrderNo, const SalesCancelCheck& cancelled = {},
+                            const std::function<void(StatPage&&)>& pageMade = {});
 
 }  // namespace vd

@@ -191,6 +191,7 @@ struct TfrmSalesStat::Job {
     std::exception_ptr error;
     int errorMessage = 0;  // the message the error is told by
     StatPage rows;
+    bool pageShown = false;  // the per-person page, shown before its rows are kept
     std::optional<qint64> distinctClients;  // the inscriptions and memberships pages
     std::vector<AllocationRow> allocation;
     std::vector<BkNrRow> bookkeeping;
@@ -496,7 +497,12 @@ void TfrmSalesStat::startJob(std::shared_ptr<Job> job, const QString& label) {
 
     TData* data = &data_;
     const bool quikfit = QuikfitMasterSetting(data_);
-    worker_ = QThread::create([job, data, quikfit] {
+    // The per-person page is shown as soon as it is made, while its rows are still being kept.
+    const auto showEarly = [this, job](StatPage&& page) {
+        job->rows = std::move(page);
+        QMetaObject::invokeMethod(this, [this, job] { showPerPersonEarly(*job); }, Qt::QueuedConnection);
+    };
+    worker_ = QThread::create([job, data, quikfit, showEarly] {
         QString connection, scratchConnection;
         try {
             const QSqlDatabase db = data->connectionForThread(QStringLiteral("salesstat"));
@@ -528,11 +534,12 @@ void TfrmSalesStat::startJob(std::shared_ptr<Job> job, const QString& label) {
             case kPageReservations: job->rows = OpenReservations(db, f, false, cancelled); break;
             case kPageReturns: job->rows = OpenReturns(db, f, false, cancelled); break;
             case kPagePerPerson: {
-                // Kept in the scratch table and made a page here, off the window's thread.
+                // Kept in the scratch table and, meanwhile, made a page off the window's thread,
+                // shown as soon as it is made; the screen's buttons wait for the rows kept.
                 const std::vector<PerPersonRow> rows = ComputePerPersonOverview(db, f, false, cancelled);
                 job->errorMessage = kMsgSaveFailed;
                 scratchConnection = data->scratchForThread(QLatin1String(kPerPersonScratchConnection)).connectionName();
-                job->rows = StorePerPersonPage(*data, rows, job->showOrderNo, cancelled);
+                StorePerPersonPage(*data, rows, job->showOrderNo, cancelled, showEarly);
                 job->errorMessage = 0;
                 break;
             }
@@ -565,6 +572,16 @@ void TfrmSalesStat::startJob(std::shared_ptr<Job> job, const QString& label) {
     worker_->start();
 }
 
+void TfrmSalesStat::showPerPersonEarly(Job& job) {
+    // The progress closes: what is left (keeping the rows) is not waited for, only the buttons
+    // stay off until it ends. A compute cancelled meanwhile shows nothing.
+    if (job.cancel.load()) return;
+    delete progress_;
+    progress_ = nullptr;
+    job.pageShown = true;
+    showPage(job.page, std::move(job.rows));
+}
+
 void TfrmSalesStat::computeEnded() {
     worker_->wait();
     delete worker_;
@@ -586,8 +603,9 @@ void TfrmSalesStat::computeEnded() {
         emit computeFinished();
         return;
     }
-    // A compute that failed leaves its page empty rather than showing the rows of another filter.
-    if (job->error || job->inputMessage) {
+    // A compute that failed leaves its page empty rather than showing the rows of another filter
+    // (a page already shown is this filter's: a failure to keep its rows leaves it).
+    if ((job->error || job->inputMessage) && !job->pageShown) {
         if (job->page == kPageBookkeeping) bookkeeping_.clear();
         showPage(job->page, StatPage{});
     }
@@ -606,7 +624,7 @@ void TfrmSalesStat::computeEnded() {
                 bookkeeping_ = std::move(job->bookkeeping);
                 bookkeepingFilter_ = job->filter;
             }
-            showPage(job->page, std::move(job->rows), job->distinctClients);
+            if (!job->pageShown) showPage(job->page, std::move(job->rows), job->distinctClients);
         }
     }
     emit computeFinished();

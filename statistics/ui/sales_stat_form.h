@@ -117,6 +117,7 @@ private:
     void startJob(std::shared_ptr<Job> job, const QString& label);
     void rgWhenClick();
     void computeEnded();
+    void showPerPersonEarly(Job& job);
     void setBusy(bool busy);
     void showPage(SalesStatPage p, StatPage rows, std::optional<qint64> distinctClients = std::nullopt);
     void preview(const TicketLayout& layout);

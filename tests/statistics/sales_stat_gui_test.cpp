@@ -37,6 +37,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -263,6 +264,31 @@ TEST_F(SalesStatFormTest, PagesExportTheirRowsAndShowTheirSumsUnderTheGrid) {
     EXPECT_FALSE(form.sbExcel->isEnabled());
     EXPECT_EQ(form.excelItems[kPageReturns], nullptr);
     EXPECT_TRUE(form.grids[kPageReturns]->actions().isEmpty());
+}
+
+// The per-person page is shown as soon as it is made, its rows kept in the scratch table by the
+// time the compute ends: the page and the table hold the same rows, the progress is gone and the
+// buttons are back. A second compute replaces both.
+TEST_F(SalesStatFormTest, ThePerPersonPageIsShownAndItsRowsKept) {
+    addAnnAndBo();
+    pay(5, 3, 4, 12.5, "Court A");
+    pay(2, 0, 10, 20, "Club card");
+    SalesStatFormHooks hooks;
+    hooks.today = kDay;
+    TfrmSalesStat form(*data_, std::nullopt, hooks);
+    form.show();
+    for (const int rows : {2, 3}) {
+        compute(form, kPagePerPerson);
+        const StatPage& page = form.page(kPagePerPerson);
+        ASSERT_EQ(page.rows.size(), size_t(rows));
+        Money shown;
+        for (size_t r = 0; r < page.rows.size(); ++r) shown += page.money(r, QStringLiteral("PriceInclVat"));
+        EXPECT_EQ(scalar(data_->scratch(), "SELECT COUNT(*) FROM Overview").toInt(), rows);
+        EXPECT_EQ(Money::fromVariant(scalar(data_->scratch(), "SELECT SUM(PriceInclVat) FROM Overview")), shown);
+        EXPECT_EQ(form.findChild<QProgressDialog*>(), nullptr);
+        EXPECT_TRUE(form.bbSelect->isEnabled());
+        pay(6, 0, 4, 7.5, "Minutes");
+    }
 }
 
 // The first widget after `w` that Tab stops at.
