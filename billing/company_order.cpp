@@ -11,6 +11,7 @@
 #include "ledger/sales_documents.h"
 #include "ledger/vat_split.h"
 #include "pos/register_sale.h"
+#include "pos/sale_lines.h"
 #include "pos/ticket_builders.h"
 
 #include <QSqlQuery>
@@ -24,9 +25,18 @@ QString eq(const TData& data, const ColumnName& column) { return data.dialect().
 
 }  // namespace
 
+int CompanyOrderRefusal(const RegisterSale& sale) {
+    if (!sale.lines) return 0;
+    for (const SaleLine& l : sale.lines->lines())
+        if (l.kind != SaleLine::Kind::Discount && l.id < 0) return kMsgCompanyOrderWithType;
+    return 0;
+}
+
 CompanyOrderPlaced PlaceCompanyOrder(TData& data, const RegisterSale& sale, const QDate& today) {
     if (sale.companyNo <= 0) throw DbError(QStringLiteral("a company order without a company"));
     if (!sale.lines || sale.lines->empty()) throw DbError(QStringLiteral("a company order without lines"));
+    // A type's line would be charged to the company without its inscription ever being made.
+    if (CompanyOrderRefusal(sale) != 0) throw DbError(QStringLiteral("a company order with an inscription or membership type"));
     const std::vector<OrderLineInput> charged = PriceOrderLines(*sale.lines, RegisterOrderPricing(data, sale, false));
     CompanyOrderPlaced out;
     Transaction tx(data.database());

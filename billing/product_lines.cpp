@@ -115,7 +115,7 @@ int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineI
 bool DocumentTakesRegisterLines(const QVariantMap& header) {
     namespace inv = tbl::Invoices;
     if (valueOf(header, inv::Status).toInt() == 1 || valueOf(header, inv::Locked).toBool()) return false;
-    return valueOf(header, inv::printdate).isNull() || !valueOf(header, inv::InvYear).isNull();
+    return valueOf(header, inv::printdate).isNull() || IsMonthlyCollectiveDocument(header);
 }
 
 int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::vector<OrderLineInput>& charged) {
@@ -132,7 +132,10 @@ int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::v
     int added = 0;
     bool charges = false;
     for (const OrderLineInput& l : charged) {
-        if (l.ProductsNo <= 0) continue;  // the discount line
+        // The discount line (already spread over the lines). A type's line carries a negative
+        // number too and cannot be told from it here: the register's company order refuses a
+        // sale holding one (CompanyOrderRefusal) before any line is written.
+        if (l.ProductsNo <= 0) continue;
         const auto product = selectRows(data, pr::TABLE, eq(data, pr::ID), {l.ProductsNo});
         if (product.empty()) continue;    // the product was deleted meanwhile: no line of nothing
         const QVariantMap& p = product.front();

@@ -95,6 +95,17 @@ int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, in
     return n;
 }
 
+int SetBookedPaymentAmounts(TData& data, int bookedPaymentId, Money excl, Money vat, Money incl) {
+    namespace bp = tbl::BookedPayments;
+    const int n = updateRows(data, bp::TABLE,
+                             {{bp::AmountExclVat, RoundToCents(excl).toVariant()},
+                              {bp::AmountVAT, RoundToCents(vat).toVariant()},
+                              {bp::AmountInclVat, RoundToCents(incl).toVariant()}},
+                             data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (n > 0) data.notifyChanged(QString(bp::TABLE));
+    return n;
+}
+
 int SetBookedPaymentStatus(TData& data, int bookedPaymentId, int paymentStatus) {
     namespace bp = tbl::BookedPayments;
     const int n = updateRows(data, bp::TABLE, {{bp::PaymentStatus, paymentStatus}},

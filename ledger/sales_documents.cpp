@@ -673,6 +673,8 @@ bool CloseDocument(TData& data, const DocumentSession& session) {
     return removed > 0;
 }
 
+bool IsMonthlyCollectiveDocument(const QVariantMap& h) { return valueOf(h, inv::InvYear).toInt() != 0; }
+
 bool IsDocumentLocked(const QVariantMap& h) {
     return valueOf(h, inv::Locked).toBool() || !valueOf(h, inv::printdate).isNull() || valueOf(h, inv::Status).toInt() == 1;
 }

@@ -209,6 +209,10 @@ void SaveDocument(TData& data, int documentId);
 // opened stays. True when it was removed.
 bool CloseDocument(TData& data, const DocumentSession& session);
 
+// Whether the document is a month's collective document (a company's invoice of the month that
+// the register's sales go onto): its InvYear is set, not 0. The one test of it.
+bool IsMonthlyCollectiveDocument(const QVariantMap& header);
+
 // The lock of a document: blocked by the user (Locked), printed (printdate) or paid (Status 1).
 // Locked: its lines are not changed, added or deleted.
 bool IsDocumentLocked(const QVariantMap& header);
