@@ -81,11 +81,17 @@ int AddOrderLines(TData& data, int documentId, int orderNo) {
 
 bool DocumentForOtherCountry(const TData& data, int documentId) { return otherCountryOf(data, documentId); }
 
-int CheckFreeLine(const FreeLineInput& input) {
-    for (const QString* text : {&input.vatText, &input.priceText, &input.priceInclText, &input.purchaseText})
-        if (!typedNumber(*text)) return kMsgFreeLineNotANumber;
-    return 0;
+FreeLineField FirstBadFreeLineField(const FreeLineInput& input) {
+    const std::pair<const QString*, FreeLineField> fields[] = {{&input.vatText, FreeLineField::Vat},
+                                                              {&input.priceText, FreeLineField::Price},
+                                                              {&input.priceInclText, FreeLineField::PriceIncl},
+                                                              {&input.purchaseText, FreeLineField::Purchase}};
+    for (const auto& [text, field] : fields)
+        if (!typedNumber(*text)) return field;
+    return FreeLineField::None;
 }
+
+int CheckFreeLine(const FreeLineInput& input) { return FirstBadFreeLineField(input) == FreeLineField::None ? 0 : kMsgFreeLineNotANumber; }
 
 int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineInput& input) {
     if (CheckFreeLine(input) != 0) throw DbError(QStringLiteral("a free document line with a price that is not a number"));

@@ -74,6 +74,10 @@ struct FreeLineInput {
 // Message 5070 when a typed number is not one; 0 when the line can be added.
 inline constexpr int kMsgFreeLineNotANumber = 5070;
 int CheckFreeLine(const FreeLineInput& input);
+// The first typed number that is not one, in the dialog's order (VAT, price, price with VAT,
+// purchase price), for the dialog to put the cursor in; None when every one is a number.
+enum class FreeLineField { None, Vat, Price, PriceIncl, Purchase };
+FreeLineField FirstBadFreeLineField(const FreeLineInput& input);
 // A free-text line (ProdNo -1): negative prices on a credit note; no VAT on a document addressed
 // to another country than the club's (a document without a country, or a club without one,
 // counts as at home). Throws DbError for a line CheckFreeLine refuses. The line's ID; 0, adding

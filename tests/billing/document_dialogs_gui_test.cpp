@@ -89,6 +89,22 @@ TEST_P(DocumentDialogsTest, TheAddressListViewsEditsAndDeletesAfterAsking) {
     EXPECT_EQ(form.rowCount(), 1);
 }
 
+TEST_P(DocumentDialogsTest, TheAddressListNamesTheCountriesInTheWorkstationsLanguage) {
+    execSql(d(), "INSERT INTO Countries (ID, English, German) VALUES (901, 'Germany', 'Deutschland')");
+    execSql(d(), "INSERT INTO Countries (ID, English, German) VALUES (902, 'Peru', '')");
+    const auto names = [&] {
+        TfrmAddrInvoice form(*data_, 5, true);
+        QStringList out;
+        for (int i = 0; i < form.cbCountry->count(); ++i)
+            if (form.cbCountry->itemData(i).toInt() >= 901) out << form.cbCountry->itemText(i);
+        return out;
+    };
+    data_->UILanguage = QStringLiteral("German");
+    EXPECT_EQ(names(), (QStringList{"Deutschland", "Peru"}));  // English where German has none
+    data_->UILanguage = QStringLiteral("English");
+    EXPECT_EQ(names(), (QStringList{"Germany", "Peru"}));
+}
+
 TEST_P(DocumentDialogsTest, ThePickerClosedKeepsTheDocumentsAddressSelectTakesTheRow) {
     CompanyDocumentRequest r;
     r.docType = dtInvoice;
@@ -182,6 +198,36 @@ TEST_P(DocumentDialogsTest, TheFreeLineFillsThePricesAndAsksWithoutABookkeepingN
     EXPECT_EQ(shown_.size(), 2u);
     EXPECT_EQ(chosen.result(), QDialog::Accepted);
     EXPECT_EQ(chosen.input().bkNr.toInt(), 700);
+}
+
+TEST_P(DocumentDialogsTest, TheFreeLineStaysOpenOnTheFieldThatIsNoNumber) {
+    TfrmAddFreeProd dialog({{700, QStringLiteral("Sales")}});
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.edProd->setText("Room hire");
+    dialog.neVat->setText("21");
+    dialog.nePrice->setText("100");
+    dialog.nePurch->setText("4,x");
+    dialog.dblcBookkeep->setCurrentIndex(1);
+    dialog.bbOK->click();
+    EXPECT_EQ(shown_, std::vector<int>{5070});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.nePurch);
+    // What was typed is all still there; the first bad field of several gets the cursor.
+    EXPECT_EQ(dialog.edProd->text(), "Room hire");
+    EXPECT_EQ(dialog.nePurch->text(), "4,x");
+    dialog.neVat->setText("x");
+    dialog.bbOK->click();
+    EXPECT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.neVat);
+    dialog.neVat->setText("21");
+    dialog.nePurch->setText("4");
+    dialog.bbOK->click();
+    EXPECT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.input().name, "Room hire");
 }
 
 TEST_P(DocumentDialogsTest, ThePaymentRuleEditorSaves) {
