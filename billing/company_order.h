@@ -46,7 +46,8 @@ CompanyOrderPlaced PlaceCompanyOrder(TData& data, const RegisterSale& sale, cons
 
 // TQRCheckCompOrder: the ticket of a company document (the club, the company's code and name,
 // the date, the seller, the lines with their prices including VAT, the total, the VAT breakdown
-// by percentage, lowest first, of the amounts after discount, and the signature line). Empty
+// by percentage, lowest first, of the amounts after discount, and the signature line). On a
+// terminal-server workstation the lines' amounts are left-aligned, as on the sale ticket. Empty
 // when the document is gone.
 TicketLayout BuildCompanyOrderTicket(const TData& data, int documentId, const QString& sellerName);
 

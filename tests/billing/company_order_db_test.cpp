@@ -211,6 +211,19 @@ TEST_P(CompanyOrderTest, TheOrderTicketBreaksTheVatDownLowestRateFirst) {
     EXPECT_NE(t.band("signature"), nullptr);
     EXPECT_TRUE(t.textLines().join('\n').contains("Bob"));
     EXPECT_TRUE(BuildCompanyOrderTicket(*data_, 9999, "Bob").isEmpty());
+    // The lines' amounts right-aligned, left on a terminal server (as the sale ticket).
+    for (const auto& line : t.band("detail")->lines) {
+        EXPECT_EQ(line.cells[2].align, TicketAlign::Right);
+        EXPECT_EQ(line.cells[3].align, TicketAlign::Right);
+    }
+    ws().Terminalserver = true;
+    const TicketLayout text = BuildCompanyOrderTicket(*data_, placed.orderDocumentId, QStringLiteral("Bob"));
+    ws().Terminalserver = false;
+    for (const auto& line : text.band("detail")->lines) {
+        EXPECT_EQ(line.cells[2].align, TicketAlign::Left);
+        EXPECT_EQ(line.cells[3].align, TicketAlign::Left);
+    }
+    EXPECT_EQ(text.band("detail")->lines[1].cells[3].text, "4.24");
 }
 
 TEST_P(CompanyOrderTest, TheBreakdownShowsWhatTheDiscountedLinesChargeAndPrintsLowestRateFirst) {
