@@ -1,6 +1,8 @@
 // The small windows of the sales documents: a company's address list, the address picker of the
 // document editor, the free-text line and the payment rule editor.
+#include "billing/company_order.h"
 #include "billing/ui/company_address_form.h"
+#include "billing/ui/company_order_ui.h"
 #include "billing/ui/document_editor_form.h"
 #include "billing/ui/pay_rule_forms.h"
 #include "core/db/columns.h"
@@ -9,6 +11,8 @@
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "ledger/sales_documents.h"
+#include "pos/register_sale.h"
+#include "pos/sale_lines.h"
 #include "pos/ui/product_picker_form.h"
 #include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
@@ -228,6 +232,28 @@ TEST_P(DocumentDialogsTest, TheFreeLineStaysOpenOnTheFieldThatIsNoNumber) {
     EXPECT_EQ(shown_.size(), 2u);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.input().name, "Room hire");
+}
+
+TEST_P(DocumentDialogsTest, TheRegisterRefusesACompanyOrderOfAnInscriptionTypeWithItsMessage) {
+    SaleLines lines;
+    ProductSlot water;
+    water.ProductId = 1;
+    water.Name = QStringLiteral("Water");
+    water.UnitPrice = Money::fromString("2.50");
+    water.Vat = 21;
+    lines.addProduct(water, SaleClient{});
+    CompositeComponent type;
+    type.kind = CompositeComponent::InscriptionType;
+    type.productId = 3;
+    type.name = QStringLiteral("Course");
+    lines.addComposite(1, {type}, SaleClient{});
+    RegisterSale sale;
+    sale.lines = &lines;
+    sale.companyNo = 5;
+    EXPECT_FALSE(PlaceCompanyOrderHere(nullptr, *data_, sale, QStringLiteral("Anna")));
+    EXPECT_EQ(shown_, std::vector<int>{kMsgCompanyOrderWithType});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices"), 0);
+    EXPECT_EQ(lines.lines().size(), 2u);  // the sale stays on the register
 }
 
 TEST_P(DocumentDialogsTest, ThePaymentRuleEditorSaves) {
