@@ -39,11 +39,17 @@ bool isCollective(const QVariantMap& doc) { return IsMonthlyCollectiveDocument(d
 
 // The booking of a month's collective document follows what the document charges now: its later
 // sales raise the one booked payment, so that what the company owes is what the office sees.
+// Once a payment has completed that row (the register pays the first sale at once) the row is
+// that payment and keeps its amounts: what the month adds stays due on the document, and its
+// payment books a row of its own, as on any invoice paid in part.
 void raiseCollectiveBooking(TData& data, const QVariantMap& doc) {
+    namespace bp = tbl::BookedPayments;
     const int bookId = valueOf(doc, inv::BookID).toInt();
     const Money amount = Money::fromVariant(valueOf(doc, inv::Amount));
     const Money vat = Money::fromVariant(valueOf(doc, inv::vat));
-    if (SetBookedPaymentAmounts(data, bookId, RoundToCents(amount - vat), vat, amount) != 1)
+    if (SetUnpaidBookedPaymentAmounts(data, bookId, RoundToCents(amount - vat), vat, amount) == 1) return;
+    const QString where = data.dialect().ident(bp::ID) + QStringLiteral(" = ?");
+    if (selectRows(data, bp::TABLE, where, {bookId}).empty())
         throw DbError(QStringLiteral("the booked payment %1 of document %2 is gone").arg(bookId).arg(valueOf(doc, inv::ID).toInt()));
 }
 

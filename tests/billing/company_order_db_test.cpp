@@ -125,6 +125,20 @@ TEST_P(CompanyOrderTest, TheSaleBecomesAnOrderAndTheMonthsInvoiceBooked) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Orders"), 2);
 }
 
+TEST_P(CompanyOrderTest, ABookingAPaymentHasCompletedKeepsThatPaymentsAmounts) {
+    ring(water_, "2.50", 21);
+    const CompanyOrderPlaced first = PlaceCompanyOrder(*data_, sale_, kDay);
+    // The register paid the first sale at once: the payment completed the unpaid booking.
+    execSql(d(), "UPDATE BookedPayments SET AmountPaid = 2.50, PaymentMethod = 1, PaymentStatus = 1 WHERE ID = ?", {first.bookingId});
+    execSql(d(), "UPDATE Invoices SET AmountPaid = 2.50 WHERE ID = ?", {first.invoiceId});
+    const CompanyOrderPlaced second = PlaceCompanyOrder(*data_, sale_, kDay);
+    ASSERT_EQ(second.invoiceId, first.invoiceId);
+    EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {first.invoiceId}), m("5.00"));
+    EXPECT_EQ(money("SELECT AmountInclVat FROM BookedPayments WHERE ID = ?", {first.bookingId}), m("2.50"));
+    EXPECT_EQ(money("SELECT AmountPaid FROM BookedPayments WHERE ID = ?", {first.bookingId}), m("2.50"));
+    EXPECT_EQ(second.invoiceDue, m("2.50"));
+}
+
 TEST_P(CompanyOrderTest, AMonthsInvoiceWhoseBookingIsGoneRefusesTheSale) {
     ring(water_, "2.50", 21);
     const CompanyOrderPlaced placed = PlaceCompanyOrder(*data_, sale_, kDay);
