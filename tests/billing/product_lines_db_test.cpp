@@ -348,3 +348,33 @@ TEST_P(ProductLinesTest, AnInscriptionOfTheTypesNumberLeavesThePaidCompanyInvoic
 }
 
 VELDESK_INSTANTIATE_ENGINES(ProductLinesTest);
+
+// One test of a month's collective document, for the register's lines and the booking alike: a
+// year set and not 0. A printed one keeps taking the register's sales until paid or blocked.
+TEST(CollectiveDocument, AYearSetAndNotZeroMakesItCollective) {
+    struct Case {
+        const char* name;
+        QVariant year;
+        QVariant printed;
+        int status;
+        bool locked;
+        bool collective, takesLines;
+    };
+    const Case cases[] = {
+        {"unprinted, no year", QVariant(), QVariant(), 0, false, false, true},
+        {"printed, no year", QVariant(), QDate(2026, 5, 4), 0, false, false, false},
+        {"printed, year stored as 0", 0, QDate(2026, 5, 4), 0, false, false, false},
+        {"printed month's invoice", 2026, QDate(2026, 5, 4), 0, false, true, true},
+        {"paid month's invoice", 2026, QDate(2026, 5, 4), 1, false, true, false},
+        {"blocked to close the month", 2026, QDate(2026, 5, 4), 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap h{{QStringLiteral("InvYear"), c.year},
+                            {QStringLiteral("printdate"), c.printed},
+                            {QStringLiteral("Status"), c.status},
+                            {QStringLiteral("Locked"), c.locked}};
+        EXPECT_EQ(IsMonthlyCollectiveDocument(h), c.collective);
+        EXPECT_EQ(DocumentTakesRegisterLines(h), c.takesLines);
+    }
+}
