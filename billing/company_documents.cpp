@@ -108,6 +108,7 @@ int RemovalRefusalMessage(DocumentRemoval removal, int docType) {
     switch (removal) {
     case DocumentRemoval::Removed: return 0;
     case DocumentRemoval::Gone: return kMsgDocumentGone;
+    case DocumentRemoval::Credited: return kMsgRemoveRefusedCredited;
     default: return docType == dtInvoice ? kMsgRemoveRefusedCredit : kMsgRemoveRefused;
     }
 }

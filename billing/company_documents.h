@@ -32,6 +32,7 @@ inline constexpr int kMsgRemoveCreditNote = 201;
 inline constexpr int kMsgRemoveRefusedCredit = 6655;   // yes/no: printed, booked or paid invoice: a credit note instead?
 inline constexpr int kMsgRemoveRefused = 6656;         // printed, booked or paid: not removed
 inline constexpr int kMsgDocumentGone = 6657;          // removed at another desk meanwhile
+inline constexpr int kMsgRemoveRefusedCredited = 6659; // a credit note names the invoice: not removed
 
 // Captions of the screen.
 inline constexpr int kCapCompanyDocuments = 1040;

@@ -6,11 +6,13 @@
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "ledger/invoice_booking.h"
 #include "ledger/sales_documents.h"
 #include "ledger/vat_split.h"
 #include "pos/register_sale.h"
+#include "pos/sale_lines.h"
 #include "pos/ticket_builders.h"
 
 #include <QSqlQuery>
@@ -24,9 +26,18 @@ QString eq(const TData& data, const ColumnName& column) { return data.dialect().
 
 }  // namespace
 
+int CompanyOrderRefusal(const RegisterSale& sale) {
+    if (!sale.lines) return 0;
+    for (const SaleLine& l : sale.lines->lines())
+        if (l.kind != SaleLine::Kind::Discount && l.id < 0) return kMsgCompanyOrderWithType;
+    return 0;
+}
+
 CompanyOrderPlaced PlaceCompanyOrder(TData& data, const RegisterSale& sale, const QDate& today) {
     if (sale.companyNo <= 0) throw DbError(QStringLiteral("a company order without a company"));
     if (!sale.lines || sale.lines->empty()) throw DbError(QStringLiteral("a company order without lines"));
+    // A type's line would be charged to the company without its inscription ever being made.
+    if (CompanyOrderRefusal(sale) != 0) throw DbError(QStringLiteral("a company order with an inscription or membership type"));
     const std::vector<OrderLineInput> charged = PriceOrderLines(*sale.lines, RegisterOrderPricing(data, sale, false));
     CompanyOrderPlaced out;
     Transaction tx(data.database());
@@ -108,11 +119,14 @@ TicketLayout BuildCompanyOrderTicket(const TData& data, int documentId, const QS
     // The breakdown by rate of what the lines charge after their discount, each line split by
     // the one VAT split: its three columns always add up, as the document's total does.
     std::map<double, std::vector<InclVatSplit>> vats;
+    // On a terminal server the ticket goes out as text, as the sale ticket does: its amounts
+    // are left-aligned there.
+    const TicketAlign amounts = ws().Terminalserver ? TicketAlign::Left : TicketAlign::Right;
     for (const QVariantMap& l : selectRows(data, line::TABLE, eq(data, line::InvoiceNo), {documentId}, data.dialect().ident(line::ID))) {
         detail.lines.push_back(cellsLine({{valueOf(l, line::Qty).toString(), 2},
                                           {valueOf(l, line::ProdName).toString(), 5},
-                                          {FormatMoney(Money::fromVariant(valueOf(l, line::PricePerUnitIncl))), 2, TicketAlign::Right},
-                                          {FormatMoney(Money::fromVariant(valueOf(l, line::PriceInclVatTot))), 2, TicketAlign::Right}}));
+                                          {FormatMoney(Money::fromVariant(valueOf(l, line::PricePerUnitIncl))), 2, amounts},
+                                          {FormatMoney(Money::fromVariant(valueOf(l, line::PriceInclVatTot))), 2, amounts}}));
         const double percent = valueOf(l, line::VatPercent).toDouble();
         vats[percent].push_back(SplitInclVat(Money::fromVariant(valueOf(l, line::PriceInclVatTot)), percent));
     }

@@ -17,6 +17,9 @@ struct RegisterSale;
 
 // "Pay the invoice now?" (yes/no), asked once the company's order and invoice are booked.
 inline constexpr int kMsgPayCompanyInvoiceNow = 277;
+// "An inscription or membership cannot be sold to a company ..." (ok): the sale holds a line of
+// an inscription or membership type (a composite product's), which only a member can buy.
+inline constexpr int kMsgCompanyOrderWithType = 6658;
 // Captions of the company order ticket.
 inline constexpr int kCapCompOrderCompanyId = 861;
 inline constexpr int kCapCompOrderTitle = 1465;
@@ -30,15 +33,21 @@ struct CompanyOrderPlaced {
     Money invoiceDue;           // what the invoice has still to be paid
     Money offered;              // what the register offers to pay now: this sale's order total
 };
+// Why the sale cannot become a company order: kMsgCompanyOrderWithType when a line sells an
+// inscription or membership type (a negative line number), which the company's documents cannot
+// carry as a sale; 0 when it can.
+int CompanyOrderRefusal(const RegisterSale& sale);
+
 // PlaceCompanyOrder: the sale's lines on a new order of the company and on its invoice of the
 // month (made when it has none), both saved and the invoice booked, in one transaction: an
-// error leaves neither. Throws DbError (nothing written) for a company that does not exist or
-// a sale without lines.
+// error leaves neither. Throws DbError (nothing written) for a company that does not exist, a
+// sale without lines or one CompanyOrderRefusal refuses.
 CompanyOrderPlaced PlaceCompanyOrder(TData& data, const RegisterSale& sale, const QDate& today = QDate::currentDate());
 
 // TQRCheckCompOrder: the ticket of a company document (the club, the company's code and name,
 // the date, the seller, the lines with their prices including VAT, the total, the VAT breakdown
-// by percentage, lowest first, of the amounts after discount, and the signature line). Empty
+// by percentage, lowest first, of the amounts after discount, and the signature line). On a
+// terminal-server workstation the lines' amounts are left-aligned, as on the sale ticket. Empty
 // when the document is gone.
 TicketLayout BuildCompanyOrderTicket(const TData& data, int documentId, const QString& sellerName);
 

@@ -54,7 +54,8 @@ struct CompanyAddressRow {
 std::vector<CompanyAddressRow> CompanyAddressRows(const TData& data, int companyNumber, bool invoiceAddresses);
 
 // The choices of the editor's lists: the countries by their name in the language of
-// `languageIndex` (English where it has none), the bookkeeping numbers not deleted.
+// `languageIndex` (0 English .. 9 Greek: GetLanguageIndex() - 1; English where it has none),
+// the bookkeeping numbers not deleted.
 std::vector<std::pair<int, QString>> CountryChoices(const TData& data, int languageIndex);
 std::vector<std::pair<int, QString>> BookkeepingNumberChoices(const TData& data);
 

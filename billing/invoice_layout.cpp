@@ -344,9 +344,8 @@ void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& curso
 }
 
 void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate& today, QTextCursor& cursor) {
-    // The same invoices as the company documents screen's due list, earliest due first.
-    std::vector<CompanyDocumentRow> due = DueCompanyInvoices(data, companyNumber, today);
-    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.payDate < b.payDate; });
+    // The company documents screen's due list as it stands: in the order the invoices were made.
+    const std::vector<CompanyDocumentRow> due = DueCompanyInvoices(data, companyNumber, today);
     std::vector<QStringList> cells;
     Money sum;
     for (const CompanyDocumentRow& r : due) {

@@ -112,8 +112,8 @@ DocumentReport BuildLetterReport(const TData& data, const QString& body, bool sh
 // description, article code, unit price, quantity, discount, total, and the sum of the totals.
 void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& cursor);
 // Inserts a company's overdue invoices at the cursor (the letters' block of what is overdue):
-// its invoices due before `today` with an amount still due, earliest due first, number and
-// amount due, and their sum.
+// its invoices due before `today` with an amount still due (DueCompanyInvoices), in the order
+// they were made (by ID), number and amount due, and their sum.
 void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate& today, QTextCursor& cursor);
 // The confirmation list of a letter: the member's inscriptions in the letter period (type, start,
 // end, what is paid), without a sum.

@@ -81,11 +81,17 @@ int AddOrderLines(TData& data, int documentId, int orderNo) {
 
 bool DocumentForOtherCountry(const TData& data, int documentId) { return otherCountryOf(data, documentId); }
 
-int CheckFreeLine(const FreeLineInput& input) {
-    for (const QString* text : {&input.vatText, &input.priceText, &input.priceInclText, &input.purchaseText})
-        if (!typedNumber(*text)) return kMsgFreeLineNotANumber;
-    return 0;
+FreeLineField FirstBadFreeLineField(const FreeLineInput& input) {
+    const std::pair<const QString*, FreeLineField> fields[] = {{&input.vatText, FreeLineField::Vat},
+                                                              {&input.priceText, FreeLineField::Price},
+                                                              {&input.priceInclText, FreeLineField::PriceIncl},
+                                                              {&input.purchaseText, FreeLineField::Purchase}};
+    for (const auto& [text, field] : fields)
+        if (!typedNumber(*text)) return field;
+    return FreeLineField::None;
 }
+
+int CheckFreeLine(const FreeLineInput& input) { return FirstBadFreeLineField(input) == FreeLineField::None ? 0 : kMsgFreeLineNotANumber; }
 
 int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineInput& input) {
     if (CheckFreeLine(input) != 0) throw DbError(QStringLiteral("a free document line with a price that is not a number"));
@@ -115,7 +121,7 @@ int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineI
 bool DocumentTakesRegisterLines(const QVariantMap& header) {
     namespace inv = tbl::Invoices;
     if (valueOf(header, inv::Status).toInt() == 1 || valueOf(header, inv::Locked).toBool()) return false;
-    return valueOf(header, inv::printdate).isNull() || !valueOf(header, inv::InvYear).isNull();
+    return valueOf(header, inv::printdate).isNull() || IsMonthlyCollectiveDocument(header);
 }
 
 int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::vector<OrderLineInput>& charged) {
@@ -132,7 +138,10 @@ int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::v
     int added = 0;
     bool charges = false;
     for (const OrderLineInput& l : charged) {
-        if (l.ProductsNo <= 0) continue;  // the discount line
+        // The discount line (already spread over the lines). A type's line carries a negative
+        // number too and cannot be told from it here: the register's company order refuses a
+        // sale holding one (CompanyOrderRefusal) before any line is written.
+        if (l.ProductsNo <= 0) continue;
         const auto product = selectRows(data, pr::TABLE, eq(data, pr::ID), {l.ProductsNo});
         if (product.empty()) continue;    // the product was deleted meanwhile: no line of nothing
         const QVariantMap& p = product.front();

@@ -24,7 +24,9 @@ int AddOrderLines(TData& data, int documentId, int orderNo);
 bool DocumentForOtherCountry(const TData& data, int documentId);
 
 // AddCashRegisterLines: the register's lines as charged (PriceOrderLines) onto the document, the
-// discount line and lines of a product deleted meanwhile left out; OrderNo is the editor's
+// discount line (any negative line number) and lines of a product deleted meanwhile left out;
+// a sale holding a line of an inscription or membership type is refused before it comes here
+// (CompanyOrderRefusal), so that no charged line is lost; OrderNo is the editor's
 // OrderRef. Each line keeps what the register charged, at the rate it was charged; on a document
 // for another country every line carries no VAT (the line is the charge's part without VAT),
 // whether its price came from the catalogue or was typed. The product's bookkeeping number and
@@ -36,7 +38,10 @@ bool DocumentForOtherCountry(const TData& data, int documentId);
 int AddCashRegisterLines(TData& data, int documentId, int orderRef, const std::vector<OrderLineInput>& charged);
 
 // Whether the register's lines may go on the document as stored: not paid (Status 1), not
-// blocked (Locked), and not printed unless it is a month's collective document (InvYear set).
+// blocked (Locked), and not printed unless it is a month's collective document
+// (IsMonthlyCollectiveDocument). A month's collective invoice keeps taking the register's sales
+// after its booking set its print date, until it is paid or blocked: the office blocks it to
+// close the month early, and the month's next sale then starts another invoice.
 bool DocumentTakesRegisterLines(const QVariantMap& header);
 
 // AddProductLines: the lines of the product picked in the editor. A plain product gives one line
@@ -69,6 +74,10 @@ struct FreeLineInput {
 // Message 5070 when a typed number is not one; 0 when the line can be added.
 inline constexpr int kMsgFreeLineNotANumber = 5070;
 int CheckFreeLine(const FreeLineInput& input);
+// The first typed number that is not one, in the dialog's order (VAT, price, price with VAT,
+// purchase price), for the dialog to put the cursor in; None when every one is a number.
+enum class FreeLineField { None, Vat, Price, PriceIncl, Purchase };
+FreeLineField FirstBadFreeLineField(const FreeLineInput& input);
 // A free-text line (ProdNo -1): negative prices on a credit note; no VAT on a document addressed
 // to another country than the club's (a document without a country, or a club without one,
 // counts as at home). Throws DbError for a line CheckFreeLine refuses. The line's ID; 0, adding

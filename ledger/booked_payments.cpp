@@ -95,6 +95,19 @@ int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, in
     return n;
 }
 
+int SetUnpaidBookedPaymentAmounts(TData& data, int bookedPaymentId, Money excl, Money vat, Money incl) {
+    namespace bp = tbl::BookedPayments;
+    const Dialect& d = data.dialect();
+    const int n = updateRows(data, bp::TABLE,
+                             {{bp::AmountExclVat, RoundToCents(excl).toVariant()},
+                              {bp::AmountVAT, RoundToCents(vat).toVariant()},
+                              {bp::AmountInclVat, RoundToCents(incl).toVariant()}},
+                             QStringLiteral("%1 = ? AND COALESCE(%2, 0) = 0").arg(d.ident(bp::ID), d.ident(bp::AmountPaid)),
+                             {bookedPaymentId});
+    if (n > 0) data.notifyChanged(QString(bp::TABLE));
+    return n;
+}
+
 int SetBookedPaymentStatus(TData& data, int bookedPaymentId, int paymentStatus) {
     namespace bp = tbl::BookedPayments;
     const int n = updateRows(data, bp::TABLE, {{bp::PaymentStatus, paymentStatus}},

@@ -64,6 +64,13 @@ int AppendBookedPayment(TData& data, const NewBookedPayment& row);
 int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, int paymentStatus,
                           const QVariant& paymentMethod);
 
+// The amounts of one booked payment (without VAT, VAT, with VAT, each rounded to cents) set to
+// what its document now charges (a month's collective invoice that took more sales after it was
+// booked), while nothing is paid on the row: checked in the statement, so a payment that has
+// completed the row meanwhile keeps its amounts. Inside the caller's transaction. The number of
+// rows changed (0 or 1).
+int SetUnpaidBookedPaymentAmounts(TData& data, int bookedPaymentId, Money excl, Money vat, Money incl);
+
 // The payment state of one booked payment alone (0 open, 1 closed, 8 held); the number of rows
 // changed (0 or 1).
 int SetBookedPaymentStatus(TData& data, int bookedPaymentId, int paymentStatus);

@@ -35,7 +35,23 @@ int clientNumberOf(const QVariantMap& doc) {
     return valueOf(doc, inv::CliType).toInt() == ctCOMPANY ? CompanyClientNumber(client) : client;
 }
 
-bool isCollective(const QVariantMap& doc) { return valueOf(doc, inv::InvYear).toInt() != 0; }
+bool isCollective(const QVariantMap& doc) { return IsMonthlyCollectiveDocument(doc); }
+
+// The booking of a month's collective document follows what the document charges now: its later
+// sales raise the one booked payment, so that what the company owes is what the office sees.
+// Once a payment has completed that row (the register pays the first sale at once) the row is
+// that payment and keeps its amounts: what the month adds stays due on the document, and its
+// payment books a row of its own, as on any invoice paid in part.
+void raiseCollectiveBooking(TData& data, const QVariantMap& doc) {
+    namespace bp = tbl::BookedPayments;
+    const int bookId = valueOf(doc, inv::BookID).toInt();
+    const Money amount = Money::fromVariant(valueOf(doc, inv::Amount));
+    const Money vat = Money::fromVariant(valueOf(doc, inv::vat));
+    if (SetUnpaidBookedPaymentAmounts(data, bookId, RoundToCents(amount - vat), vat, amount) == 1) return;
+    const QString where = data.dialect().ident(bp::ID) + QStringLiteral(" = ?");
+    if (selectRows(data, bp::TABLE, where, {bookId}).empty())
+        throw DbError(QStringLiteral("the booked payment %1 of document %2 is gone").arg(bookId).arg(valueOf(doc, inv::ID).toInt()));
+}
 
 }  // namespace
 
@@ -124,6 +140,8 @@ InvoiceBooking BookInvoice(TData& data, int documentId, int bookingType, bool wr
         }
     }
     out.orderNo = SendInvoiceLinesToOrder(data, documentId);
+    doc = readDocument(data, documentId);
+    if (valueOf(doc, inv::BookID).toInt() > 0 && isCollective(doc)) raiseCollectiveBooking(data, doc);
     tx.commit();
     return out;
 }
@@ -132,7 +150,7 @@ bool SyncInvoiceBooking(TData& data, int documentId) {
     namespace bp = tbl::BookedPayments;
     const QVariantMap doc = readDocument(data, documentId);
     const int bookId = valueOf(doc, inv::BookID).toInt();
-    if (bookId <= 0 || valueOf(doc, inv::InvYear).toInt() >= 1) return false;
+    if (bookId <= 0 || isCollective(doc)) return false;
     // The document's paid amount is what all its booked payments have paid. Payments booked in
     // rows of their own already carry their part, so the booking takes only the rest: copying
     // the whole paid amount onto it would count those payments twice.

@@ -60,7 +60,7 @@ void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow) {
     const Money amount = Money::fromVariant(valueOf(rows.front(), inv::Amount));
     const Money paid = GetInvoicePaidAmount(data, invoiceId);
     SetDocumentPaidState(data, invoiceId, paid, paidStatus(amount, paid, valueOf(rows.front(), inv::Status).toInt()));
-    if (valueOf(rows.front(), inv::InvYear).toInt() != 0 && !amountNow.isZero()) {
+    if (IsMonthlyCollectiveDocument(rows.front()) && !amountNow.isZero()) {
         // What is paid on a collective invoice fills its lines in their order, each up to its
         // amount; this payment is the stretch from what was paid before it to what is paid now,
         // and each line passes the part of that stretch it covers to the document it came from.

@@ -673,6 +673,8 @@ bool CloseDocument(TData& data, const DocumentSession& session) {
     return removed > 0;
 }
 
+bool IsMonthlyCollectiveDocument(const QVariantMap& h) { return valueOf(h, inv::InvYear).toInt() != 0; }
+
 bool IsDocumentLocked(const QVariantMap& h) {
     return valueOf(h, inv::Locked).toBool() || !valueOf(h, inv::printdate).isNull() || valueOf(h, inv::Status).toInt() == 1;
 }
@@ -1103,6 +1105,8 @@ const char* const kDocumentTies[] = {
     "EXISTS (SELECT 1 FROM MonthlyPayments WHERE Invoice = ?)",
     "EXISTS (SELECT 1 FROM MemberShips WHERE Invoice = ?)",
 };
+// A credit note made of the document names it.
+const char* const kCreditNoteTie = "EXISTS (SELECT 1 FROM Invoices c WHERE c.LinkedInvNo = ?)";
 
 }  // namespace
 
@@ -1121,6 +1125,10 @@ DocumentRemoval RemoveCompanyDocument(TData& data, int documentId) {
         if (scalar(data.database(), QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(QLatin1String(tie)), {documentId}).toInt())
             return DocumentRemoval::Booked;
     if (numbered && !valueOf(h, inv::printdate).isNull()) return DocumentRemoval::Printed;
+    const auto tied = [&](const char* tie) {
+        return scalar(data.database(), QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(QLatin1String(tie)), {documentId}).toInt() != 0;
+    };
+    if (tied(kCreditNoteTie)) return DocumentRemoval::Credited;
     // The same conditions once more in the statement that removes it: what another desk wrote
     // since the read above keeps the document.
     QString where = d.ident(inv::ID) + QStringLiteral(" = ? AND COALESCE(") + d.ident(inv::Status) +
@@ -1132,7 +1140,12 @@ DocumentRemoval RemoveCompanyDocument(TData& data, int documentId) {
         where += QStringLiteral(" AND NOT ") + QLatin1String(tie);
         params << documentId;
     }
-    if (deleteRows(data, inv::TABLE, where, params) == 0) return DocumentRemoval::Booked;
+    where += QStringLiteral(" AND NOT ") + QLatin1String(kCreditNoteTie);
+    params << documentId;
+    if (deleteRows(data, inv::TABLE, where, params) == 0) return tied(kCreditNoteTie) ? DocumentRemoval::Credited : DocumentRemoval::Booked;
+    // The orders it was made of may be invoiced again.
+    updateRows(data, inv::TABLE, {{inv::FollowUp, 0}, {inv::FollowUpStr, QString()}}, d.ident(inv::FollowUp) + QStringLiteral(" = ?"),
+               {documentId});
     deleteRows(data, tbl::InvoiceList::TABLE, d.ident(tbl::InvoiceList::InvoiceNo) + QStringLiteral(" = ?"), {documentId});
     deleteRows(data, tbl::InvBkNrSplit::TABLE, d.ident(tbl::InvBkNrSplit::InvNo) + QStringLiteral(" = ?"), {documentId});
     deleteRows(data, tbl::printQueue::TABLE, documentQueueRows(data), {documentId, kQueueDebitReminder});

@@ -209,6 +209,10 @@ void SaveDocument(TData& data, int documentId);
 // opened stays. True when it was removed.
 bool CloseDocument(TData& data, const DocumentSession& session);
 
+// Whether the document is a month's collective document (a company's invoice of the month that
+// the register's sales go onto): its InvYear is set, not 0. The one test of it.
+bool IsMonthlyCollectiveDocument(const QVariantMap& header);
+
 // The lock of a document: blocked by the user (Locked), printed (printdate) or paid (Status 1).
 // Locked: its lines are not changed, added or deleted.
 bool IsDocumentLocked(const QVariantMap& header);
@@ -411,12 +415,15 @@ enum class DocumentRemoval {
     Printed,   // an invoice or credit note that was printed: it went out with its number
     Booked,    // it has a booked payment, a sale, an invoice payment or an instalment or membership on it
     Paid,      // something is paid on it
+    Credited,  // a credit note was made of it (its LinkedInvNo names it)
 };
 // Removes an offer, order, invoice or credit note with its lines, its amounts per bookkeeping
 // number and its print-queue rows, in one transaction, only while nothing of money hangs on it:
 // never paid, booked or sold, and for an invoice or credit note never printed. Booked payments
-// and sales are never deleted here: such a document is corrected with a credit note. The
-// condition is part of the removing statement, so a desk printing, booking or paying it
-// meanwhile keeps it.
+// and sales are never deleted here: such a document is corrected with a credit note. An invoice
+// a credit note names (LinkedInvNo) stays, so that no credit note names a document that is gone.
+// The orders whose follow-up it is lose that link (FollowUp 0, FollowUpStr empty) in the same
+// transaction, so that they may be invoiced again. The conditions are part of the removing
+// statement, so a desk printing, booking, paying or crediting it meanwhile keeps it.
 DocumentRemoval RemoveCompanyDocument(TData& data, int documentId);
 }  // namespace vd

@@ -2,6 +2,8 @@
 #include "members/ui/company_page.h"
 
 #include "billing/billing_log.h"
+#include "billing/document_editor.h"
+#include "core/texts/lookups.h"
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
@@ -104,7 +106,7 @@ TfrmAddrInvoice::TfrmAddrInvoice(TData& data, int companyNumber, bool invoiceAdd
 
     guarded([&] {
         cbCountry->addItem(QString(), 0);
-        for (const auto& [id, name] : CompanyStore(data_).countries()) cbCountry->addItem(name, id);
+        for (const auto& [id, name] : CountryChoices(data_, GetLanguageIndex() - 1)) cbCountry->addItem(name, id);
         refresh();
     }, kMsgReadFailed, lcBilling());
     setEditing(false);

@@ -16,6 +16,10 @@ constexpr int kYes = 6;  // ConfirmMessage's yes
 }  // namespace
 
 bool PlaceCompanyOrderHere(QWidget* parent, TData& data, const RegisterSale& sale, const QString& sellerName) {
+    if (const int refused = CompanyOrderRefusal(sale)) {
+        ShowErrorMessage(refused);
+        return false;
+    }
     CompanyOrderPlaced placed;
     if (!guarded([&] { placed = PlaceCompanyOrder(data, sale); }, kMsgSaveFailed, lcBilling())) return false;
     // The tickets print the order as it was committed: two copies, one for each side.

@@ -201,7 +201,7 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
     dates->addRow(QString(), dbcbTextual);
     header->addLayout(dates);
 
-    const auto countries = CountryChoices(data_, GetLanguageIndex());
+    const auto countries = CountryChoices(data_, GetLanguageIndex() - 1);
     std::vector<QWidget*> boxOrder;  // the address fields in the order they are typed
     const auto addressBox = [&](bool invoice) {
         auto* box = new QGroupBox(GetCaption(invoice ? 877 : 881), this);
@@ -631,11 +631,7 @@ void TfrmInvoices::freeLine() {
     guarded([&] { numbers = BookkeepingNumberChoices(data_); }, kMsgReadFailed, lcBilling());
     TfrmAddFreeProd dialog(numbers, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    const FreeLineInput input = dialog.input();
-    if (const int m = CheckFreeLine(input)) {
-        ShowInfoMessage(m);
-        return;
-    }
+    const FreeLineInput input = dialog.input();  // checked by the dialog before it closed
     guarded([&] { editor_->addFreeLine(input); }, kMsgSaveFailed, lcBilling());
     refresh();
     dbgLines->setFocus();
@@ -803,11 +799,25 @@ void TfrmAddFreeProd::exclFromIncl() {
 }
 
 void TfrmAddFreeProd::ok() {
+    // A number that is not one is shown while the dialog still holds what was typed.
+    switch (FirstBadFreeLineField(input())) {
+    case FreeLineField::None: break;
+    case FreeLineField::Vat: return refuse(neVat);
+    case FreeLineField::Price: return refuse(nePrice);
+    case FreeLineField::PriceIncl: return refuse(nePriceIncl);
+    case FreeLineField::Purchase: return refuse(nePurch);
+    }
     if (dblcBookkeep->currentData().isNull() && ConfirmMessage(241) != kYes) {
         dblcBookkeep->setFocus();
         return;
     }
     accept();
+}
+
+void TfrmAddFreeProd::refuse(QLineEdit* field) {
+    ShowInfoMessage(kMsgFreeLineNotANumber);
+    field->setFocus();
+    field->selectAll();
 }
 
 FreeLineInput TfrmAddFreeProd::input() const {

@@ -163,6 +163,7 @@ private:
     void inclFromExcl();
     void exclFromIncl();
     void ok();
+    void refuse(QLineEdit* field);
 };
 
 }  // namespace vd

@@ -161,6 +161,49 @@ TEST_P(CompanyDocumentsTest, OnlyADocumentWithoutMoneyOnItIsRemoved) {
     EXPECT_EQ(RemoveCompanyDocument(*data_, printedOffer), DocumentRemoval::Removed);
 }
 
+TEST_P(CompanyDocumentsTest, ARemovedInvoiceFreesItsOrdersAndOneACreditNoteNamesStays) {
+    const int a = document(dtOrder, 10), b = document(dtOrder, 20), other = document(dtOrder, 30);
+    const int invoice = document(dtInvoice, 30);
+    const int kept = document(dtInvoice, 30);
+    LinkOrdersToInvoice(*data_, {a, b}, invoice);
+    LinkOrdersToInvoice(*data_, {other}, kept);
+    ASSERT_TRUE(AnyOrderInvoiced(*data_, {a}));
+    EXPECT_EQ(RemoveCompanyDocument(*data_, invoice), DocumentRemoval::Removed);
+    // Its orders point at nothing and may be invoiced again; another invoice's order keeps its link.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices WHERE ID IN (?, ?) AND COALESCE(FollowUp, 0) = 0 AND COALESCE(FollowUpStr, '') = ''", {a, b}), 2);
+    EXPECT_FALSE(AnyOrderInvoiced(*data_, {a, b}));
+    EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {other}), kept);
+
+    // A credit note made of an unprinted invoice keeps it (and its orders' links).
+    DocumentSession credit = MakeCompanyDocumentFrom(*data_, 5, dtCreditNote, {kept}, kToday);
+    SaveDocument(*data_, credit);
+    ASSERT_EQ(count("SELECT LinkedInvNo FROM Invoices WHERE ID = ?", {credit.documentId}), kept);
+    const int before = rowsOf(kept);
+    EXPECT_EQ(RemoveCompanyDocument(*data_, kept), DocumentRemoval::Credited);
+    EXPECT_EQ(rowsOf(kept), before);
+    EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {other}), kept);
+    EXPECT_EQ(RemovalRefusalMessage(DocumentRemoval::Credited, dtInvoice), kMsgRemoveRefusedCredited);
+    // The credit note itself, unprinted, may go; then the invoice may too.
+    EXPECT_EQ(RemoveCompanyDocument(*data_, credit.documentId), DocumentRemoval::Removed);
+    EXPECT_EQ(RemoveCompanyDocument(*data_, kept), DocumentRemoval::Removed);
+    EXPECT_EQ(count("SELECT COALESCE(FollowUp, 0) FROM Invoices WHERE ID = ?", {other}), 0);
+}
+
+TEST_P(CompanyDocumentsTest, AnErrorClearingTheOrdersLinksKeepsTheInvoice) {
+    const int order = document(dtOrder, 10);
+    const int invoice = document(dtInvoice, 10);
+    LinkOrdersToInvoice(*data_, {order}, invoice);
+    const int before = rowsOf(invoice);
+    setStatementObserver([](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) && sql.contains(QLatin1String("followup"), Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("disk full"));
+    });
+    EXPECT_THROW(RemoveCompanyDocument(*data_, invoice), DbError);
+    setStatementObserver({});
+    EXPECT_EQ(rowsOf(invoice), before);
+    EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {order}), invoice);
+}
+
 TEST_P(CompanyDocumentsTest, AnErrorMidRemovalLeavesTheDocumentWhole) {
     const int invoice = document(dtInvoice, 10);
     QueueDocument(*data_, invoice, 5);

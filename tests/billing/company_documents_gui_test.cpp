@@ -222,6 +222,24 @@ TEST_P(CompanyDocumentsScreenTest, TheLetterListsTheOpenInvoicesDueBeforeToday) 
     for (const char* absent : {"F-TODAY", "F-PAID", "F-OTHER", "C-CREDIT"}) EXPECT_FALSE(text.contains(absent)) << absent;
 }
 
+// A club without a due list letter of its own gets the program's: the list, not only the footer.
+TEST_P(CompanyDocumentsScreenTest, TheShippedDueListLetterListsTheOverdueInvoices) {
+    const QDate today(2026, 6, 15);
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company, Name) VALUES (5, 55, 'Acme', 'Acme')");
+    execSql(d(), "INSERT INTO Invoices (InvNoStr, InvType, CliType, ClientID, RegDate, PayDate, Amount, AmountPaid, Status) "
+                 "VALUES ('F-LATE', 2, 2, 5, ?, ?, 61.50, 0, 0)",
+            {today.addDays(-40), today.addDays(-10)});
+    QTemporaryDir dir;
+    PdfDocumentOutput out(dir.path());
+    ASSERT_TRUE(PrintCompanyDueList(*data_, out, 5, false, false, today));
+    ASSERT_EQ(out.files().size(), 1);
+    const QString text = PdfText(out.files().front());
+    EXPECT_TRUE(text.contains("Overdue invoices")) << text.toStdString();
+    EXPECT_TRUE(text.contains("F-LATE")) << text.toStdString();
+    EXPECT_TRUE(text.contains("61.50"));
+    EXPECT_FALSE(text.contains("@[")) << text.toStdString();
+}
+
 // Paying on both engines: a credit note never, a printed invoice in cash for what is due, after
 // which the invoice is paid and shows nothing due.
 TEST_P(CompanyDocumentsScreenTest, AnInvoiceIsPaidAtThePaymentScreenAndACreditNoteIsNot) {

@@ -11,6 +11,7 @@
 #include "ledger/cash_sessions.h"
 #include "ledger/sales_documents.h"
 #include "pos/register_sale.h"
+#include "pos/sale_lines.h"
 #include "platform/ticket_printer.h"
 #include "pos/ticket_receipts.h"
 #include "tests/support/test_db.h"
@@ -112,6 +113,79 @@ TEST_P(CompanyOrderTest, TheSaleBecomesAnOrderAndTheMonthsInvoiceBooked) {
     EXPECT_EQ(second.invoiceId, placed.invoiceId);
     EXPECT_NE(second.orderDocumentId, placed.orderDocumentId);
     EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {placed.invoiceId}), m("18.00"));
+    // Its one booked payment grows with it: what the company owes is what the invoice charges.
+    EXPECT_EQ(second.bookingId, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 1);
+    EXPECT_EQ(money("SELECT AmountInclVat FROM BookedPayments WHERE ID = ?", {placed.bookingId}), m("18.00"));
+    const Money vat = money("SELECT vat FROM Invoices WHERE ID = ?", {placed.invoiceId});
+    EXPECT_GT(vat, Money());
+    EXPECT_EQ(money("SELECT AmountVAT FROM BookedPayments WHERE ID = ?", {placed.bookingId}), vat);
+    EXPECT_EQ(money("SELECT AmountExclVat FROM BookedPayments WHERE ID = ?", {placed.bookingId}), m("18.00") - vat);
+    EXPECT_EQ(money("SELECT AmountPaid FROM BookedPayments WHERE ID = ?", {placed.bookingId}), Money());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Orders"), 2);
+}
+
+TEST_P(CompanyOrderTest, ABookingAPaymentHasCompletedKeepsThatPaymentsAmounts) {
+    ring(water_, "2.50", 21);
+    const CompanyOrderPlaced first = PlaceCompanyOrder(*data_, sale_, kDay);
+    // The register paid the first sale at once: the payment completed the unpaid booking.
+    execSql(d(), "UPDATE BookedPayments SET AmountPaid = 2.50, PaymentMethod = 1, PaymentStatus = 1 WHERE ID = ?", {first.bookingId});
+    execSql(d(), "UPDATE Invoices SET AmountPaid = 2.50 WHERE ID = ?", {first.invoiceId});
+    const CompanyOrderPlaced second = PlaceCompanyOrder(*data_, sale_, kDay);
+    ASSERT_EQ(second.invoiceId, first.invoiceId);
+    EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {first.invoiceId}), m("5.00"));
+    EXPECT_EQ(money("SELECT AmountInclVat FROM BookedPayments WHERE ID = ?", {first.bookingId}), m("2.50"));
+    EXPECT_EQ(money("SELECT AmountPaid FROM BookedPayments WHERE ID = ?", {first.bookingId}), m("2.50"));
+    EXPECT_EQ(second.invoiceDue, m("2.50"));
+}
+
+TEST_P(CompanyOrderTest, AMonthsInvoiceWhoseBookingIsGoneRefusesTheSale) {
+    ring(water_, "2.50", 21);
+    const CompanyOrderPlaced placed = PlaceCompanyOrder(*data_, sale_, kDay);
+    execSql(d(), "DELETE FROM BookedPayments WHERE ID = ?", {placed.bookingId});
+    const int orders = count("SELECT COUNT(*) FROM Invoices");
+    EXPECT_THROW(PlaceCompanyOrder(*data_, sale_, kDay), DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices"), orders);
+    EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {placed.invoiceId}), m("2.50"));
+}
+
+TEST_P(CompanyOrderTest, ADiscountedSaleIsChargedAsTheRegisterChargedIt) {
+    ring(water_, "2.50", 21);
+    ring(soup_, "4.24", 6);
+    lines_.addDiscountLine(QStringLiteral("Discount"));
+    lines_.setDiscountPercent(10);
+    EXPECT_EQ(CompanyOrderRefusal(sale_), 0);
+    const Money total = lines_.total();
+    ASSERT_EQ(total, m("6.07"));  // 6.74 less 10 %
+    const CompanyOrderPlaced placed = PlaceCompanyOrder(*data_, sale_, kDay);
+    for (int doc : {placed.orderDocumentId, placed.invoiceId}) {
+        SCOPED_TRACE(doc);
+        EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {doc}), total);
+        EXPECT_EQ(money("SELECT SUM(PriceInclVatTot) FROM InvoiceList WHERE InvoiceNo = ?", {doc}), total);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {doc}), 2);
+    }
+    EXPECT_EQ(money("SELECT AmountInclVat FROM BookedPayments WHERE ID = ?", {placed.bookingId}), total);
+    EXPECT_EQ(placed.offered, total);
+}
+
+TEST_P(CompanyOrderTest, ASaleOfAnInscriptionTypeIsRefusedAndWritesNothing) {
+    ring(water_, "2.50", 21);
+    CompositeComponent type;
+    type.kind = CompositeComponent::InscriptionType;
+    type.productId = 3;
+    type.name = QStringLiteral("Course");
+    lines_.addComposite(water_, {type}, sale_.client);
+    EXPECT_EQ(CompanyOrderRefusal(sale_), kMsgCompanyOrderWithType);
+    EXPECT_THROW(PlaceCompanyOrder(*data_, sale_, kDay), DbError);
+    EXPECT_TRUE(nothingWritten());
+    // A discount line is no type's: the discounted sale goes through.
+    lines_.addDiscountLine(QStringLiteral("Discount"));
+    EXPECT_EQ(CompanyOrderRefusal(sale_), kMsgCompanyOrderWithType);
+    lines_.removeRow(2);
+    // Without it the sale goes through.
+    lines_.removeRow(1);
+    EXPECT_EQ(CompanyOrderRefusal(sale_), 0);
+    EXPECT_GT(PlaceCompanyOrder(*data_, sale_, kDay).invoiceId, 0);
 }
 
 TEST_P(CompanyOrderTest, AnErrorAfterTheOrderLeavesNoOrderAndNoInvoice) {
@@ -151,6 +225,19 @@ TEST_P(CompanyOrderTest, TheOrderTicketBreaksTheVatDownLowestRateFirst) {
     EXPECT_NE(t.band("signature"), nullptr);
     EXPECT_TRUE(t.textLines().join('\n').contains("Bob"));
     EXPECT_TRUE(BuildCompanyOrderTicket(*data_, 9999, "Bob").isEmpty());
+    // The lines' amounts right-aligned, left on a terminal server (as the sale ticket).
+    for (const auto& line : t.band("detail")->lines) {
+        EXPECT_EQ(line.cells[2].align, TicketAlign::Right);
+        EXPECT_EQ(line.cells[3].align, TicketAlign::Right);
+    }
+    ws().Terminalserver = true;
+    const TicketLayout text = BuildCompanyOrderTicket(*data_, placed.orderDocumentId, QStringLiteral("Bob"));
+    ws().Terminalserver = false;
+    for (const auto& line : text.band("detail")->lines) {
+        EXPECT_EQ(line.cells[2].align, TicketAlign::Left);
+        EXPECT_EQ(line.cells[3].align, TicketAlign::Left);
+    }
+    EXPECT_EQ(text.band("detail")->lines[1].cells[3].text, "4.24");
 }
 
 TEST_P(CompanyOrderTest, TheBreakdownShowsWhatTheDiscountedLinesChargeAndPrintsLowestRateFirst) {

@@ -1,6 +1,8 @@
 // The small windows of the sales documents: a company's address list, the address picker of the
 // document editor, the free-text line and the payment rule editor.
+#include "billing/company_order.h"
 #include "billing/ui/company_address_form.h"
+#include "billing/ui/company_order_ui.h"
 #include "billing/ui/document_editor_form.h"
 #include "billing/ui/pay_rule_forms.h"
 #include "core/db/columns.h"
@@ -9,6 +11,8 @@
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "ledger/sales_documents.h"
+#include "pos/register_sale.h"
+#include "pos/sale_lines.h"
 #include "pos/ui/product_picker_form.h"
 #include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
@@ -87,6 +91,22 @@ TEST_P(DocumentDialogsTest, TheAddressListViewsEditsAndDeletesAfterAsking) {
     form.sbDeleteClick();
     EXPECT_EQ(count("SELECT COUNT(*) FROM CompInvAddress WHERE IDComp = 5"), 1);
     EXPECT_EQ(form.rowCount(), 1);
+}
+
+TEST_P(DocumentDialogsTest, TheAddressListNamesTheCountriesInTheWorkstationsLanguage) {
+    execSql(d(), "INSERT INTO Countries (ID, English, German) VALUES (901, 'Germany', 'Deutschland')");
+    execSql(d(), "INSERT INTO Countries (ID, English, German) VALUES (902, 'Peru', '')");
+    const auto names = [&] {
+        TfrmAddrInvoice form(*data_, 5, true);
+        QStringList out;
+        for (int i = 0; i < form.cbCountry->count(); ++i)
+            if (form.cbCountry->itemData(i).toInt() >= 901) out << form.cbCountry->itemText(i);
+        return out;
+    };
+    data_->UILanguage = QStringLiteral("German");
+    EXPECT_EQ(names(), (QStringList{"Deutschland", "Peru"}));  // English where German has none
+    data_->UILanguage = QStringLiteral("English");
+    EXPECT_EQ(names(), (QStringList{"Germany", "Peru"}));
 }
 
 TEST_P(DocumentDialogsTest, ThePickerClosedKeepsTheDocumentsAddressSelectTakesTheRow) {
@@ -182,6 +202,58 @@ TEST_P(DocumentDialogsTest, TheFreeLineFillsThePricesAndAsksWithoutABookkeepingN
     EXPECT_EQ(shown_.size(), 2u);
     EXPECT_EQ(chosen.result(), QDialog::Accepted);
     EXPECT_EQ(chosen.input().bkNr.toInt(), 700);
+}
+
+TEST_P(DocumentDialogsTest, TheFreeLineStaysOpenOnTheFieldThatIsNoNumber) {
+    TfrmAddFreeProd dialog({{700, QStringLiteral("Sales")}});
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.edProd->setText("Room hire");
+    dialog.neVat->setText("21");
+    dialog.nePrice->setText("100");
+    dialog.nePurch->setText("4,x");
+    dialog.dblcBookkeep->setCurrentIndex(1);
+    dialog.bbOK->click();
+    EXPECT_EQ(shown_, std::vector<int>{5070});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.nePurch);
+    // What was typed is all still there; the first bad field of several gets the cursor.
+    EXPECT_EQ(dialog.edProd->text(), "Room hire");
+    EXPECT_EQ(dialog.nePurch->text(), "4,x");
+    dialog.neVat->setText("x");
+    dialog.bbOK->click();
+    EXPECT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.neVat);
+    dialog.neVat->setText("21");
+    dialog.nePurch->setText("4");
+    dialog.bbOK->click();
+    EXPECT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.input().name, "Room hire");
+}
+
+TEST_P(DocumentDialogsTest, TheRegisterRefusesACompanyOrderOfAnInscriptionTypeWithItsMessage) {
+    SaleLines lines;
+    ProductSlot water;
+    water.ProductId = 1;
+    water.Name = QStringLiteral("Water");
+    water.UnitPrice = Money::fromString("2.50");
+    water.Vat = 21;
+    lines.addProduct(water, SaleClient{});
+    CompositeComponent type;
+    type.kind = CompositeComponent::InscriptionType;
+    type.productId = 3;
+    type.name = QStringLiteral("Course");
+    lines.addComposite(1, {type}, SaleClient{});
+    RegisterSale sale;
+    sale.lines = &lines;
+    sale.companyNo = 5;
+    EXPECT_FALSE(PlaceCompanyOrderHere(nullptr, *data_, sale, QStringLiteral("Anna")));
+    EXPECT_EQ(shown_, std::vector<int>{kMsgCompanyOrderWithType});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices"), 0);
+    EXPECT_EQ(lines.lines().size(), 2u);  // the sale stays on the register
 }
 
 TEST_P(DocumentDialogsTest, ThePaymentRuleEditorSaves) {

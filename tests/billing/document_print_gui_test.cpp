@@ -343,7 +343,7 @@ TEST_P(DocumentPrintTest, ACompanysLetterListsItsOverdueInvoicesWithTheirSum) {
         return doc;
     };
     const int letterDoc = due(2, 4, 80, 30, 0, today_.addDays(-3), "A-2");   // 50 due
-    due(2, 4, 20, 0, 0, today_.addDays(-40), "A-1");                         // 20 due, earlier
+    due(2, 4, 20, 0, 0, today_.addDays(-40), "A-1");                         // 20 due, due earlier but made later
     due(2, 4, 70, 70, 1, today_.addDays(-5), "A-3");                         // paid
     due(2, 4, 90, 0, 0, today_, "A-4");                                      // due today: not yet overdue
     due(2, 5, 60, 0, 0, today_.addDays(-5), "B-1");                          // another company
@@ -351,7 +351,8 @@ TEST_P(DocumentPrintTest, ACompanysLetterListsItsOverdueInvoicesWithTheirSum) {
     const DocumentReport r = BuildLetterReport(*data_, "{\\rtf1 Open: @[OverdueInvoices]@ end\\par}", false, 0,
                                                DocumentMergeContext(*data_, letterDoc, today_));
     const QString text = headText(r).simplified();
-    EXPECT_EQ(text, "Open: " + GetCaption(83) + " " + GetCaption(44) + " A-1 " + FormatMoney(20.0) + " A-2 " + FormatMoney(50.0) + " " +
+    // In the order the invoices were made, as the documents screen lists them.
+    EXPECT_EQ(text, "Open: " + GetCaption(83) + " " + GetCaption(44) + " A-2 " + FormatMoney(50.0) + " A-1 " + FormatMoney(20.0) + " " +
                         FormatMoney(70.0) + " end");
 }
 

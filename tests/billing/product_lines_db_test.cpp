@@ -115,6 +115,69 @@ TEST_P(ProductLinesTest, APickedProductBySignAndCountry) {
     }
 }
 
+TEST_P(ProductLinesTest, AFreeLineAsTyped) {
+    struct Case {
+        const char* name;
+        int docType;
+        int country;  // the document's; the club's is 2
+        FreeLineInput input;
+        const char* unit;      // PricePerUnitExcl
+        double vat;
+        const char* total;     // PriceInclVatTot
+        const char* purchase;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"invoice", dtInvoice, 0, {"Hire", "21", "100", "121", "", 700}, "100.00", 21, "121.00", nullptr},
+        {"credit note: negative prices, the purchase price positive", dtCreditNote, 2, {"Refund", "21", "12.40", "", "4", {}},
+         "-12.40", 21, "-15.00", "4.00"},
+        {"abroad: no VAT whatever is typed", dtInvoice, 13, {"Export", "21", "10", "12.10", "", {}}, "10.00", 0, "10.00", nullptr},
+        {"credit note abroad", dtCreditNote, 13, {"Export back", "6", "10", "", "", {}}, "-10.00", 0, "-10.00", nullptr},
+        {"empty texts: nothing charged, no VAT", dtInvoice, 0, {"Note", "", "", "", "", {}}, "0.00", 0, "0.00", nullptr},
+        {"blank VAT is none", dtInvoice, 0, {"Plain", "  ", "8", "", "", {}}, "8.00", 0, "8.00", nullptr},
+        {"purchase price to four decimals", dtInvoice, 0, {"Bulk", "21", "1", "", "0.125", {}}, "1.00", 21, "1.21", "0.125"},
+        {"the price rounded to cents", dtInvoice, 0, {"Odd", "0", "3.333", "", "", {}}, "3.33", 0, "3.33", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int doc = document(c.docType, c.country);
+        const int id = AddFreeProductLine(*data_, doc, c.docType, c.input);
+        ASSERT_GT(id, 0);
+        const QVariantMap l = selectRows(*data_, tbl::InvoiceList::TABLE, "ID = ?", {id}).front();
+        EXPECT_EQ(valueOf(l, "ProdNo").toInt(), -1);
+        EXPECT_EQ(valueOf(l, "Qty").toInt(), 1);
+        EXPECT_EQ(valueOf(l, "ProdName").toString(), c.input.name);
+        EXPECT_EQ(Money::fromVariant(valueOf(l, "PricePerUnitExcl")), m(c.unit));
+        EXPECT_EQ(valueOf(l, "VatPercent").toDouble(), c.vat);
+        EXPECT_EQ(Money::fromVariant(valueOf(l, "PriceInclVatTot")), m(c.total));
+        EXPECT_EQ(money("SELECT Amount FROM Invoices WHERE ID = ?", {doc}), m(c.total));
+        if (c.purchase)
+            EXPECT_EQ(Money::fromVariant(valueOf(l, "PurchasePrice")), m(c.purchase));
+        else
+            EXPECT_TRUE(Money::fromVariant(valueOf(l, "PurchasePrice")).isZero());
+        EXPECT_EQ(valueOf(l, "BkNr").toInt(), c.input.bkNr.isNull() ? 0 : c.input.bkNr.toInt());
+    }
+    // A text that is no number: the field named, the line refused, nothing written.
+    struct Bad {
+        FreeLineInput input;
+        FreeLineField field;
+    };
+    const Bad bad[] = {
+        {{"x", "21%", "1", "", "", {}}, FreeLineField::Vat},
+        {{"x", "21", "ten", "", "", {}}, FreeLineField::Price},
+        {{"x", "21", "1", "1.2.1", "", {}}, FreeLineField::PriceIncl},
+        {{"x", "21", "1", "", "4,x", {}}, FreeLineField::Purchase},
+        {{"x", "a", "b", "", "", {}}, FreeLineField::Vat},  // the first of several
+    };
+    const int doc = document(dtInvoice);
+    for (const Bad& b : bad) {
+        EXPECT_EQ(FirstBadFreeLineField(b.input), b.field);
+        EXPECT_EQ(CheckFreeLine(b.input), kMsgFreeLineNotANumber);
+        EXPECT_THROW(AddFreeProductLine(*data_, doc, dtInvoice, b.input), DbError);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {doc}), 0);
+    EXPECT_EQ(FirstBadFreeLineField({"x", "", "", "", "", {}}), FreeLineField::None);
+}
+
 TEST_P(ProductLinesTest, ACompositeProductIsInvoicedAsItsComponents) {
     const int box = product("Starter box", "30.00", "36.30", 21, nullptr, 740);
     const int gone = product("Gone", "1.00", "1.21", 21, nullptr, 750);
@@ -285,3 +348,33 @@ TEST_P(ProductLinesTest, AnInscriptionOfTheTypesNumberLeavesThePaidCompanyInvoic
 }
 
 VELDESK_INSTANTIATE_ENGINES(ProductLinesTest);
+
+// One test of a month's collective document, for the register's lines and the booking alike: a
+// year set and not 0. A printed one keeps taking the register's sales until paid or blocked.
+TEST(CollectiveDocument, AYearSetAndNotZeroMakesItCollective) {
+    struct Case {
+        const char* name;
+        QVariant year;
+        QVariant printed;
+        int status;
+        bool locked;
+        bool collective, takesLines;
+    };
+    const Case cases[] = {
+        {"unprinted, no year", QVariant(), QVariant(), 0, false, false, true},
+        {"printed, no year", QVariant(), QDate(2026, 5, 4), 0, false, false, false},
+        {"printed, year stored as 0", 0, QDate(2026, 5, 4), 0, false, false, false},
+        {"printed month's invoice", 2026, QDate(2026, 5, 4), 0, false, true, true},
+        {"paid month's invoice", 2026, QDate(2026, 5, 4), 1, false, true, false},
+        {"blocked to close the month", 2026, QDate(2026, 5, 4), 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap h{{QStringLiteral("InvYear"), c.year},
+                            {QStringLiteral("printdate"), c.printed},
+                            {QStringLiteral("Status"), c.status},
+                            {QStringLiteral("Locked"), c.locked}};
+        EXPECT_EQ(IsMonthlyCollectiveDocument(h), c.collective);
+        EXPECT_EQ(DocumentTakesRegisterLines(h), c.takesLines);
+    }
+}
