@@ -342,13 +342,6 @@ std::vector<CodedName> CompanyStore::contactNames(int companyNumber) const {
     return CodedNameList(data_, QStringLiteral("SELECT ID, LastName FROM Contacts WHERE IDComp = ? ORDER BY LastName, ID"), {companyNumber});
 }
 
-std::vector<std::pair<int, QString>> CompanyStore::countries() const {
-    std::vector<std::pair<int, QString>> out;
-    for (const QVariantMap& r : selectRows(data_, QStringLiteral("Countries"), QString(), {}, QStringLiteral("English, ID")))
-        out.emplace_back(valueOf(r, kId).toInt(), valueOf(r, QStringLiteral("English")).toString());
-    return out;
-}
-
 std::vector<QVariantMap> CompanyStore::linkedMembers(int companyNumber) const {
     if (companyNumber == 0) return {};
     return selectRows(data_, QStringLiteral("Members"), QStringLiteral("ClubID = ?"), {companyNumber}, kNumber);

@@ -173,8 +173,6 @@ public:
     // MainContact's list: the company's contacts (ID, LastName) by last name.
     std::vector<CodedName> contactNames(int companyNumber) const;
 
-    // The countries an address may name: ID and English name, by name.
-    std::vector<std::pair<int, QString>> countries() const;
     // The members linked to the company (their ClubID is its Number), by number.
     std::vector<QVariantMap> linkedMembers(int companyNumber) const;
     // Links a member to the company, or (0) unlinks him, through the member write path; false
