@@ -27,8 +27,9 @@ struct LedgerHooks {
     // The booking line is paid by the payment of `transactionNo` (0: its Trans stays). False
     // when it is gone.
     std::function<bool(TData&, int lineId, int transactionNo)> markBookingLinePaid;
-    // A sale takes `units` of the product's counted stock (a return's negative units come back).
-    std::function<bool(TData&, int productId, int units)> takeSoldStock;
+    // A sale takes `units` of the product's counted stock (a return's negative units come back);
+    // never below 0 unless `exact` (a credit undoing what a line did to the stock).
+    std::function<bool(TData&, int productId, int units, bool exact)> takeSoldStock;
     // The product's counted stock changes by `quantity` (a hand-out, its take-back).
     std::function<bool(TData&, int productId, int quantity)> changeProductStock;
     // Books the basket lines taken into a payment.

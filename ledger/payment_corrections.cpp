@@ -139,8 +139,12 @@ int writeCreditOrder(TData& data, int orderNo, int paymentMethod, const QDate& d
         l.VATproc = valueOf(line, ol::VATproc).toDouble();
         l.Dish = valueOf(line, ol::Dish).toBool();
         l.KitchenGroup = valueOf(line, ol::KitchenGroup).toInt();
-        // What the sale took of the stock (its whole units) comes back.
-        l.StockUnits = -int(std::trunc(amount));
+        // What the sale did to the stock is undone: the units its line records (the register
+        // truncates a part unit, a tab or table rounds it), or on a line written before the lines
+        // kept it, the whole units of its quantity as the register took them.
+        const QVariant taken = valueOf(line, ol::StockUnits);
+        l.StockUnits = -(taken.isNull() ? int(std::trunc(amount)) : taken.toInt());
+        l.StockExact = true;
         credit.lines.push_back(l);
     }
     return WriteOrder(data, credit).OrderNo;

@@ -11,6 +11,7 @@
 #include "ledger/booked_payments.h"
 #include "ledger/orders.h"
 #include "ledger/payment_corrections.h"
+#include "ledger/table_orders.h"
 #include "pos/catalogue.h"
 #include "tests/support/test_db.h"
 
@@ -64,6 +65,28 @@ protected:
         o.lines.push_back(l);
         return WriteOrder(*data_, o).OrderNo;
     }
+    // The same sale paid from a tab or a table, whose lines take the nearest whole units.
+    int tableSale(int productId, double qty, int salesDay = 5) {
+        ParkedOrder o;
+        o.client = kMember;
+        o.payerName = QStringLiteral("Ann");
+        o.paymentMethod = pmCash;
+        o.salesDay = salesDay;
+        o.pos = 1;
+        o.saleDate = QDate(2026, 5, 2);
+        ParkedLine l;
+        l.ProductsNo = productId;
+        l.ProductName = QStringLiteral("Cola");
+        l.Amount = qty;
+        l.Price = eur(3.5);
+        l.PriceInclVAT = RoundToCents(eur(3.5).times(qty));
+        const InclVatSplit split = SplitInclVat(l.PriceInclVAT, 21);
+        l.PriceExclVAT = split.excl;
+        l.VAT = split.vat;
+        l.VATproc = 21;
+        o.lines.push_back(l);
+        return WriteTableOrder(*data_, o).OrderNo;
+    }
     // A closed booked payment.
     int paid(int type, int object, int method, double amount, int salesDay = 5, double incl = -1) {
         namespace bp = tbl::BookedPayments;
@@ -111,22 +134,27 @@ protected:
 // --- the credit
 
 TEST_P(PaymentCorrectionsTest, ASaleIsCreditedWithItsNegatedOrderStockBackAndTheCashPaidOut) {
+    enum Path { Register, Table };
     struct Case {
         const char* name;
+        Path path;
         bool counted;
         double qty;
-        int stockBack;
+        int stockTaken;  // what the sale took from the stock of 10, and the credit gives back
     };
     const Case cases[] = {
-        {"2 x 3.50 of a counted product", true, 2, 2},
-        {"1.5 units keep their quantity; the whole unit the sale took comes back", true, 1.5, 1},
-        {"a product whose stock is not counted", false, 2, 0},
+        {"2 x 3.50 of a counted product", Register, true, 2, 2},
+        {"1.5 units at the register, which takes the whole unit", Register, true, 1.5, 1},
+        {"1.5 units from a table, which takes the nearest even units", Table, true, 1.5, 2},
+        {"2.5 units from a table", Table, true, 2.5, 2},
+        {"a product whose stock is not counted", Register, false, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int prod = product(c.counted, 10);
-        const int orderNo = sale(prod, c.qty);
+        const int orderNo = c.path == Register ? sale(prod, c.qty) : tableSale(prod, c.qty);
         const int stockSold = count("SELECT Stock FROM Products WHERE ID = ?", {prod});
+        EXPECT_EQ(stockSold, 10 - c.stockTaken);
         const Money total = eur(3.5).times(c.qty);
         const int id = paid(ptPRODUCT, orderNo, pmCash, RoundToCents(total).toDouble());
         const Money before = registered(6);
@@ -159,7 +187,7 @@ TEST_P(PaymentCorrectionsTest, ASaleIsCreditedWithItsNegatedOrderStockBackAndThe
         EXPECT_EQ(back.excl, -sold.excl);
         EXPECT_EQ(back.vat, -sold.vat);
         EXPECT_EQ(count("SELECT SalesDay FROM Orders WHERE OrderNo = ?", {r.orderNo}), 6);
-        EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {prod}), stockSold + c.stockBack);
+        EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {prod}), 10);
         // The cash leaves the open drawer; the closed session stays as counted.
         EXPECT_EQ(registered(6), before - RoundToCents(total));
         EXPECT_EQ(registered(5), eur(100));
@@ -169,6 +197,41 @@ TEST_P(PaymentCorrectionsTest, ASaleIsCreditedWithItsNegatedOrderStockBackAndThe
         EXPECT_EQ(state(), after);
         EXPECT_FALSE(CanCredit(*ReadBookedPaymentRow(*data_, r.writtenIds.front())));  // a credit row
     }
+}
+
+TEST_P(PaymentCorrectionsTest, ACreditedReturnLineTakesItsUnitBackOutOfTheStockEvenBelowZero) {
+    // One sale: 2 units sold of one product, 1 unit of another brought back (stock 0 -> 1).
+    const int sold = product(true, 10);
+    const int returned = product(true, 0);
+    NewOrder o;
+    o.PersNo = kMember;
+    o.SaleDate = QDate(2026, 5, 2);
+    o.POS = 1;
+    o.PaymentMethod = pmCash;
+    o.SalesDay = 5;
+    for (const auto& [prod, qty] : {std::pair{sold, 2.0}, std::pair{returned, -1.0}}) {
+        OrderLineInput l;
+        l.ProductsNo = prod;
+        l.ProductName = QStringLiteral("Cola");
+        l.Amount = qty;
+        l.Price = eur(3.5);
+        l.PriceInclVAT = eur(3.5).times(qty);
+        l.VATproc = 21;
+        o.lines.push_back(l);
+    }
+    const int orderNo = WriteOrder(*data_, o).OrderNo;
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {returned}), 1);
+    // The unit brought back was sold again meanwhile.
+    execSql(d(), "UPDATE Products SET Stock = 0 WHERE ID = ?", {returned});
+    const int id = paid(ptPRODUCT, orderNo, pmCash, 3.5);
+
+    const CorrectionResult r = CreditBookedPayment(*data_, id, inCash());
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {sold}), 10);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {returned}), -1);
+    // An ordinary sale still never takes the stock below 0.
+    sale(returned, 3);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {returned}), 0);
 }
 
 TEST_P(PaymentCorrectionsTest, ASplitSaleIsCreditedWholeOnceWhicheverPartIsChosen) {
