@@ -409,6 +409,75 @@ TEST_P(PaymentCorrectionsTest, AnUnbookedPaymentStaysAndItsReversalUndoesWhatItP
     EXPECT_TRUE(scalar(d(), "SELECT BPID FROM MonthlyPayments WHERE ID = 70").isNull());
 }
 
+TEST_P(PaymentCorrectionsTest, ADirectDebitNotCollectedYetIsUnbookedOutOfItsBatchOnlyBeforeItsFileIsWritten) {
+    namespace bp = tbl::BookedPayments;
+    struct Case {
+        const char* name;
+        int generated;    // the batch's bank file written
+        int debitStatus;  // BankExport.Status
+        bool confirmed;
+        int message;      // 0: unbooked
+    };
+    const Case cases[] = {
+        {"an open debit of a batch not sent", 0, 0, false, 0},
+        {"a debit held with its inscription, batch not sent", 0, 8, false, 0},
+        {"a debit whose batch's bank file was written", 1, 0, false, kMsgDebitBatchSent},
+        {"a debit settled by hand", 0, 1, false, kMsgUnbookedByBank},
+        {"a debit the bank confirmed", 1, 1, true, kMsgUnbookedByBank},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const int inscription = 400 + n, instalment = 80 + n, batch = 10 + n;
+        execSql(d(), "INSERT INTO Inscriptions (ID, ClientID, PaymentStatus) VALUES (?, ?, 1)", {inscription, kMember});
+        // The batch booked the instalment's 40.00 open and counted it paid; the booking stays open until collected.
+        const int id = insertRow(*data_, bp::TABLE,
+                                 {{bp::PersNo, kMember}, {bp::Type, ptINSCRIPTION}, {bp::SubsOrderNo, inscription},
+                                  {bp::PaymentStatus, c.debitStatus == 1 ? psCLOSED : psOPENED}, {bp::PaymentMethod, pmMONTHLY},
+                                  {bp::AmountInclVat, 40}, {bp::AmountExclVat, 33.06}, {bp::AmountVAT, 6.94},
+                                  {bp::AmountPaid, c.debitStatus == 1 ? 40 : 0}, {bp::BatchID, batch}, {bp::Name, "debit"}})
+                           .toInt();
+        execSql(d(), "INSERT INTO MonthlyPayments (ID, Type, OrderNoSubscrID, ClientID, AmountInclVAT, AmountPaid, Booked, BPID) "
+                     "VALUES (?, 1, ?, ?, 40, 40, ?, ?)",
+                {instalment, inscription, kMember, true, id});
+        execSql(d(), "INSERT INTO BankBatch (BatchID, generated, TotalAmount, Transactions) VALUES (?, ?, 65, 2)", {batch, c.generated});
+        execSql(d(), "INSERT INTO BankExport (BatchID, IDBP, ClientID, Amount, Status, Confirmed) VALUES (?, ?, ?, 40, ?, ?), (?, 0, 99, 25, 0, ?)",
+                {batch, id, kMember, c.debitStatus, c.confirmed, batch, false});
+        const BookedPaymentRow shown = *ReadBookedPaymentRow(*data_, id);
+        EXPECT_EQ(CanUnbook(shown), c.debitStatus != 1);
+        const QString before = state();
+        const Money registeredBefore = registered(6);
+
+        const CorrectionResult r = UnbookBookedPayment(*data_, id);
+        EXPECT_EQ(r.message, c.message);
+        if (c.message != 0) {
+            EXPECT_EQ(state(), before);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM BankExport WHERE BatchID = ?", {batch}), 2);
+            EXPECT_EQ(money("SELECT TotalAmount FROM BankBatch WHERE BatchID = ?", {batch}), eur(65));
+            continue;
+        }
+        ASSERT_TRUE(r.ok());
+        // The debit left its batch, the other debit stays.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BankExport WHERE IDBP = ?", {id}), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BankExport WHERE BatchID = ?", {batch}), 1);
+        EXPECT_EQ(money("SELECT TotalAmount FROM BankBatch WHERE BatchID = ?", {batch}), eur(25));
+        EXPECT_EQ(count("SELECT Transactions FROM BankBatch WHERE BatchID = ?", {batch}), 1);
+        // The booking stays, owed no more and reversed; the instalment owes the 40.00 again.
+        const QVariantMap booking = row(id);
+        EXPECT_EQ(booking.value("PaymentStatus").toInt(), psCLOSED);
+        EXPECT_EQ(booking.value("CNNo").toInt(), r.writtenIds.front());
+        EXPECT_EQ(Money::fromVariant(row(r.writtenIds.front()).value("AmountInclVat")), -eur(40));
+        EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {instalment}), Money());
+        EXPECT_FALSE(scalar(d(), "SELECT Booked FROM MonthlyPayments WHERE ID = ?", {instalment}).toBool());
+        EXPECT_TRUE(scalar(d(), "SELECT BPID FROM MonthlyPayments WHERE ID = ?", {instalment}).isNull());
+        EXPECT_EQ(count("SELECT PaymentStatus FROM Inscriptions WHERE ID = ?", {inscription}), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM UnBook WHERE BPID = ?", {id}), 1);
+        EXPECT_EQ(registered(6), registeredBefore);  // no money moved
+        EXPECT_EQ(UnbookBookedPayment(*data_, id).message, kMsgCorrectedMeanwhile);
+    }
+}
+
 TEST_P(PaymentCorrectionsTest, WhatMayNotBeUnbookedIsRefusedWithNothingWritten) {
     const int reservation = paid(ptRESERVATION, 12, pmCash, 10);
     const int product = paid(ptPRODUCT, 0, pmCash, 10);
