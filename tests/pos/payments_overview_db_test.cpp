@@ -259,6 +259,46 @@ TEST_P(PaymentsOverviewTest, EachLineShowsItsShareOfEachPaymentPart) {
     EXPECT_TRUE(ReadTodaysPurchases(*data_, kMember, kDay.addDays(1)).empty());
 }
 
+TEST_P(PaymentsOverviewTest, PurchasesRunByOrderNumberAcrossSalesAndReservations) {
+    execSql(d(), "INSERT INTO Resourses (Name) VALUES ('Court')");
+    const int court = scalar(d(), "SELECT MAX(ID) FROM Resourses").toInt();
+    // The reservation is paid first: its number (its payment's) comes before the later sale's order.
+    const int reservation = booked(ptRESERVATION, psCLOSED, "12.00", "12.00", pmCash, {{"SubsOrderNo", court}});
+    const int first = bookSale(kMember, {{pmCash, "15.00"}});
+    const int second = bookSale(kMember, {{pmCash, "15.00"}});
+    ASSERT_LE(first, reservation);
+    ASSERT_GT(second, reservation);
+    std::vector<std::pair<int, bool>> seen;
+    for (const TodaysPurchase& r : ReadTodaysPurchases(*data_, kMember, kDay)) seen.emplace_back(r.orderNo, r.reservation);
+    // On the same number the sale's lines come first.
+    const std::vector<std::pair<int, bool>> expected{{first, false}, {first, false}, {reservation, true}, {second, false}, {second, false}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_P(PaymentsOverviewTest, OnATerminalServerThePurchasesPricesStandLeft) {
+    bookSale(kMember, {{pmCash, "15.00"}});
+    const std::vector<TodaysPurchase> rows = ReadTodaysPurchases(*data_, kMember, kDay);
+    const TicketContext ctx = StandardTicketContext(kMember);
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal);
+        ws().Terminalserver = terminal;
+        const TicketLayout t = BuildTodaysPurchasesTicket(*data_, kMember, rows, ctx);
+        const TicketAlign expected = terminal ? TicketAlign::Left : TicketAlign::Right;
+        const TicketBand* header = t.band(QStringLiteral("columns"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->lines.front().cells.back().text, GetCaption(144));
+        EXPECT_EQ(header->lines.front().cells.back().align, expected);
+        int prices = 0;
+        for (const TicketLine& l : t.band(QStringLiteral("detail"))->lines)
+            if (l.cells.size() == 3) {
+                EXPECT_EQ(l.cells.back().align, expected) << l.text().toStdString();
+                ++prices;
+            }
+        EXPECT_EQ(prices, 2);
+    }
+    ws().Terminalserver = false;
+}
+
 TEST_P(PaymentsOverviewTest, ThePurchasesTicketEndsWithWhatIsStillToPay) {
     bookSale(kMember, {{pmCash, "15.00"}});
     const std::vector<TodaysPurchase> rows = ReadTodaysPurchases(*data_, kMember, kDay);
