@@ -165,7 +165,7 @@ UnbookOutcome ForgetDebit(TData& data, int recNo, bool settledAllowed, int* clie
     return outcome;
 }
 
-int RemoveDebitsOfUnbookedPayment(TData& data, int bookedPaymentId) {
+int RemoveDebitsOfUnbookedPayment(TData& data, int bookedPaymentId, bool paid) {
     if (bookedPaymentId <= 0) return 0;
     Transaction tx(data.database());
     std::vector<int> recNos;
@@ -192,6 +192,11 @@ int RemoveDebitsOfUnbookedPayment(TData& data, int bookedPaymentId) {
             return kMsgDebitBatchSent;
         }
         collecting.push_back(*debit);
+    }
+    // Paid and collected by no debit: the money came through the bank, whose return undoes it.
+    if (paid && collecting.empty()) {
+        tx.commit();
+        return kMsgUnbookedByBank;
     }
     for (const StoredDebit& debit : collecting) RemoveDebitFromBatch(data, debit);
     tx.commit();

@@ -42,8 +42,9 @@ struct LedgerHooks {
     std::function<int(TData&, int bookedPaymentId, const QDate& today)> settleDebitOfDeskPayment;
     // A booked payment unbooked at the desk: the debits that still collect it leave their batch
     // (its totals lowered). 0, or the number of the message that refuses the unbooking (a debit
-    // of it was settled, or its batch's bank file was written); nothing is written then.
-    std::function<int(TData&, int bookedPaymentId)> removeDebitsOfUnbookedPayment;
+    // of it was settled, or its batch's bank file was written, or `paid` and no debit collects
+    // it any more); nothing is written then.
+    std::function<int(TData&, int bookedPaymentId, bool paid)> removeDebitsOfUnbookedPayment;
     // --- the desk's corrections of booked payments
     // The inscription (type 1 or 4) or membership (type 3) that a credited or unbooked payment
     // paid is open again (PaymentStatus 0); nothing when it is gone.

@@ -196,10 +196,11 @@ bool CanCredit(const BookedPaymentRow& row) {
 
 bool CanUnbook(const BookedPaymentRow& row) {
     const bool kind = row.type == ptINSCRIPTION || row.type == cCARD || row.type == ptMEMBERSHIP || row.type == cMINCARD;
-    // A direct debit's booking stays open until the debit is collected; once collected (closed)
-    // only the bank's return undoes it.
-    if (row.paymentMethod == pmMONTHLY)
-        return kind && row.paymentStatus == psOPENED && !isCorrected(row) && row.amountInclVat > Money();
+    // A direct debit's booking stays open until the debit is collected, or was paid ahead at the
+    // desk and closed; either may be unbooked while its debit is still to be sent (the write checks
+    // the debit; once collected only the bank's return undoes it).
+    if (row.paymentMethod == pmMONTHLY && row.paymentStatus == psOPENED)
+        return kind && !isCorrected(row) && row.amountInclVat > Money();
     return kind && closedAndLive(row);
 }
 
@@ -305,9 +306,11 @@ CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QSt
     // the amount again.
     const bool debit = row.paymentMethod == pmMONTHLY;
     if (debit) {
-        if (const int message = requireHook(ledgerHooks(data).removeDebitsOfUnbookedPayment, "removeDebitsOfUnbookedPayment")(data, row.id))
+        const bool open = row.paymentStatus == psOPENED;
+        if (const int message =
+                requireHook(ledgerHooks(data).removeDebitsOfUnbookedPayment, "removeDebitsOfUnbookedPayment")(data, row.id, !open))
             return refuse(message);
-        if (!CloseOpenBookedPayment(data, row.id)) throw DbError(QStringLiteral("booked payment %1 was closed meanwhile").arg(row.id));
+        if (open && !CloseOpenBookedPayment(data, row.id)) throw DbError(QStringLiteral("booked payment %1 was closed meanwhile").arg(row.id));
     }
     LogUnbookedPayment(data, bookedPaymentId, comment);
     // The reversal, paid back by the method the payment came in by.
@@ -325,7 +328,8 @@ CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QSt
         if (persNo > 0) ChangeMinuteCredit(data, persNo, 0, GetCaption(kCaptionPaymentUnbooked), -paid);
         break;
     default:
-        reopenPaidObject(data, row, paid, debit ? std::optional<Money>(RoundToCents(row.amountInclVat)) : std::nullopt);
+        reopenPaidObject(data, row, paid,
+                         debit && row.paymentStatus == psOPENED ? std::optional<Money>(RoundToCents(row.amountInclVat)) : std::nullopt);
         break;
     }
     if (const int invoice = valueOf(*locked, bp::Invoice).toInt(); invoice > 0) AddInvoicePayment(data, invoice, -paid);

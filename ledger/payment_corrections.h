@@ -57,8 +57,9 @@ std::optional<BookedPaymentRow> ReadBookedPaymentRow(const TData& data, int book
 bool CanCredit(const BookedPaymentRow& row);
 // An unbooking: a closed row of an inscription, a club-card top-up, a membership or a minutes-card
 // top-up (types 1, 2, 3, 6), paid, neither a credit row nor credited; of a direct debit
-// (method 3) the open booking of a debit not collected yet (once collected, the bank's return
-// undoes it). The access level (above 1) is checked as well.
+// (method 3) also the open booking of a debit not collected yet (the write refuses a debit
+// already sent or settled: the bank's return undoes it). The access level (above 1) is checked
+// as well.
 bool CanUnbook(const BookedPaymentRow& row);
 // A write-off: an open row (PaymentStatus 0) that no direct debit collects.
 bool CanWriteOff(const BookedPaymentRow& row);
@@ -106,10 +107,11 @@ CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const Cre
 // inscription or membership payment reopens the inscription or membership, lowers its
 // instalment's paid part (no longer Booked) or the membership's; the invoice it was on is lowered
 // and reopened. Cash leaves the session's takings. A direct debit's open booking is closed and
-// reversed, its debit leaves its batch (the batch's TotalAmount and Transactions lowered) and its
-// instalment is open again by the whole amount, all in the same transaction, while the batch's
-// bank file was not written and the debit not settled: else kMsgDebitBatchSent or
-// kMsgUnbookedByBank, nothing written.
+// reversed (one paid ahead at the desk is reversed as it is), its debit leaves its batch (the
+// batch's TotalAmount and Transactions lowered) and its instalment is open again by the amount
+// (the whole one of an open booking), all in the same transaction, while the batch's bank file
+// was not written and the debit not settled: else kMsgDebitBatchSent or kMsgUnbookedByBank
+// (also for a closed one that no debit collects), nothing written.
 CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment = QString());
 
 // The write-off of an open booked payment: closed with what was paid so far (AmountPaid kept; no

@@ -416,14 +416,16 @@ TEST_P(PaymentCorrectionsTest, ADirectDebitNotCollectedYetIsUnbookedOutOfItsBatc
         int generated;    // the batch's bank file written
         int debitStatus;  // BankExport.Status
         bool confirmed;
+        bool bookingPaid; // the booking closed: collected, or paid ahead at the desk
         int message;      // 0: unbooked
     };
     const Case cases[] = {
-        {"an open debit of a batch not sent", 0, 0, false, 0},
-        {"a debit held with its inscription, batch not sent", 0, 8, false, 0},
-        {"a debit whose batch's bank file was written", 1, 0, false, kMsgDebitBatchSent},
-        {"a debit settled by hand", 0, 1, false, kMsgUnbookedByBank},
-        {"a debit the bank confirmed", 1, 1, true, kMsgUnbookedByBank},
+        {"an open debit of a batch not sent", 0, 0, false, false, 0},
+        {"a debit held with its inscription, batch not sent", 0, 8, false, false, 0},
+        {"a booking paid ahead whose debit is still to be sent", 0, 0, false, true, 0},
+        {"a debit whose batch's bank file was written", 1, 0, false, false, kMsgDebitBatchSent},
+        {"a debit settled by hand", 0, 1, false, true, kMsgUnbookedByBank},
+        {"a debit the bank confirmed", 1, 1, true, true, kMsgUnbookedByBank},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -434,9 +436,9 @@ TEST_P(PaymentCorrectionsTest, ADirectDebitNotCollectedYetIsUnbookedOutOfItsBatc
         // The batch booked the instalment's 40.00 open and counted it paid; the booking stays open until collected.
         const int id = insertRow(*data_, bp::TABLE,
                                  {{bp::PersNo, kMember}, {bp::Type, ptINSCRIPTION}, {bp::SubsOrderNo, inscription},
-                                  {bp::PaymentStatus, c.debitStatus == 1 ? psCLOSED : psOPENED}, {bp::PaymentMethod, pmMONTHLY},
+                                  {bp::PaymentStatus, c.bookingPaid ? psCLOSED : psOPENED}, {bp::PaymentMethod, pmMONTHLY},
                                   {bp::AmountInclVat, 40}, {bp::AmountExclVat, 33.06}, {bp::AmountVAT, 6.94},
-                                  {bp::AmountPaid, c.debitStatus == 1 ? 40 : 0}, {bp::BatchID, batch}, {bp::Name, "debit"}})
+                                  {bp::AmountPaid, c.bookingPaid ? 40 : 0}, {bp::BatchID, batch}, {bp::Name, "debit"}})
                            .toInt();
         execSql(d(), "INSERT INTO MonthlyPayments (ID, Type, OrderNoSubscrID, ClientID, AmountInclVAT, AmountPaid, Booked, BPID) "
                      "VALUES (?, 1, ?, ?, 40, 40, ?, ?)",
@@ -445,7 +447,7 @@ TEST_P(PaymentCorrectionsTest, ADirectDebitNotCollectedYetIsUnbookedOutOfItsBatc
         execSql(d(), "INSERT INTO BankExport (BatchID, IDBP, ClientID, Amount, Status, Confirmed) VALUES (?, ?, ?, 40, ?, ?), (?, 0, 99, 25, 0, ?)",
                 {batch, id, kMember, c.debitStatus, c.confirmed, batch, false});
         const BookedPaymentRow shown = *ReadBookedPaymentRow(*data_, id);
-        EXPECT_EQ(CanUnbook(shown), c.debitStatus != 1);
+        EXPECT_TRUE(CanUnbook(shown));  // the debit's state is the write's to check
         const QString before = state();
         const Money registeredBefore = registered(6);
 
