@@ -2,6 +2,7 @@
 
 #include "billing/bank_batches.h"
 #include "billing/debit_settlement.h"
+#include "billing/debit_unbooking.h"
 #include "billing/direct_debit_hold.h"
 #include "billing/payment_invoice.h"
 #include "core/db/hook_registry.h"
@@ -15,6 +16,7 @@ void installBillingHooks(HookRegistry& hooks) {
         return CloseBankExportOfPayment(data, bookedPaymentId, today);
     };
     hooks.get<LedgerHooks>().settleDebitOfDeskPayment = SettleDebitOfDeskPayment;
+    hooks.get<LedgerHooks>().removeDebitsOfUnbookedPayment = RemoveDebitsOfUnbookedPayment;
     hooks.get<PosHooks>().makeInvoice = MakeInvoiceOfPayment;
     MembershipsHooks& memberships = hooks.get<MembershipsHooks>();
     memberships.holdInscriptionDebits = [](TData& data, int id) { return HoldInscriptionDebits(data, id); };

@@ -11,6 +11,7 @@
 #include "core/texts/captions.h"
 #include "ledger/booked_payments.h"
 #include "ledger/monthly_payments.h"
+#include "ledger/payment_corrections.h"
 #include "ledger/sales_documents.h"
 #include "memberships/inscriptions.h"
 #include "memberships/membership_store.h"
@@ -162,6 +163,44 @@ UnbookOutcome ForgetDebit(TData& data, int recNo, bool settledAllowed, int* clie
     }
     tx.commit();
     return outcome;
+}
+
+int RemoveDebitsOfUnbookedPayment(TData& data, int bookedPaymentId, bool paid) {
+    if (bookedPaymentId <= 0) return 0;
+    Transaction tx(data.database());
+    std::vector<int> recNos;
+    {
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT RecNo FROM BankExport WHERE IDBP = ? ORDER BY RecNo"), {bookedPaymentId});
+        while (q.next()) recNos.push_back(q.value(0).toInt());
+    }
+    // Every debit of the payment locked and checked before any is removed: a refusal writes nothing.
+    std::vector<StoredDebit> collecting;
+    for (int recNo : recNos) {
+        const auto debit = LockDebit(data, recNo);
+        if (!debit) continue;
+        if (debit->status == kTransactionSettled || debit->confirmed) {
+            tx.commit();
+            return kMsgUnbookedByBank;
+        }
+        // A debit moved into a newer batch stays there as it was; its open copy is the one that collects.
+        if (!IsCollectableDebitStatus(debit->status)) continue;
+        const int written = scalar(data.database(), QStringLiteral("SELECT COALESCE(generated, 0) FROM BankBatch WHERE BatchID = ?"),
+                                   {debit->batchId})
+                                .toInt();
+        if (written != 0) {
+            tx.commit();
+            return kMsgDebitBatchSent;
+        }
+        collecting.push_back(*debit);
+    }
+    // Paid and collected by no debit: the money came through the bank, whose return undoes it.
+    if (paid && collecting.empty()) {
+        tx.commit();
+        return kMsgUnbookedByBank;
+    }
+    for (const StoredDebit& debit : collecting) RemoveDebitFromBatch(data, debit);
+    tx.commit();
+    return 0;
 }
 
 }  // namespace vd

@@ -64,6 +64,17 @@ UnbookRun UnbookDebits(TData& data, const std::vector<int>& recNos, const Unbook
                        const std::function<bool(int recNo)>& askSettled,
                        const std::function<bool(int done, int total)>& progress = {});
 
+// A booked payment unbooked at the desk leaves the batch that collects it (inside the caller's
+// transaction, each debit of the payment locked first): the debits still collecting it are
+// removed and their batches' TotalAmount and Transactions lowered, while no bank file of their
+// batch was written yet and none of them was settled. 0 when that is done or no debit collects
+// the payment (when it counts as `paid` already, as a payment made ahead of its debit, a debit
+// must still collect it); kMsgUnbookedByBank when a debit of it was settled (by hand or by the
+// bank) or a paid one has no debit collecting it,
+// kMsgDebitBatchSent (ledger/payment_corrections.h) when its batch's bank file was written (the bank collects it now): nothing
+// is written then.
+int RemoveDebitsOfUnbookedPayment(TData& data, int bookedPaymentId, bool paid);
+
 // Forgetting a debit: when its booking is an inscription's, the inscription goes on hold with its
 // open debits (HoldInscriptionDebits); then the debit is unbooked (fines off, a settled one only
 // with `settledAllowed`; a moved one never: `Moved`). `Gone` when the debit or its booking is gone (nothing changes then).

@@ -27,8 +27,9 @@ struct LedgerHooks {
     // The booking line is paid by the payment of `transactionNo` (0: its Trans stays). False
     // when it is gone.
     std::function<bool(TData&, int lineId, int transactionNo)> markBookingLinePaid;
-    // A sale takes `units` of the product's counted stock (a return's negative units come back).
-    std::function<bool(TData&, int productId, int units)> takeSoldStock;
+    // A sale takes `units` of the product's counted stock (a return's negative units come back);
+    // never below 0 unless `exact` (a credit undoing what a line did to the stock).
+    std::function<bool(TData&, int productId, int units, bool exact)> takeSoldStock;
     // The product's counted stock changes by `quantity` (a hand-out, its take-back).
     std::function<bool(TData&, int productId, int quantity)> changeProductStock;
     // Books the basket lines taken into a payment.
@@ -39,6 +40,11 @@ struct LedgerHooks {
     // 0, or the number of the message that refuses the payment (its debit was settled meanwhile,
     // or sits in a bank file the bank collects).
     std::function<int(TData&, int bookedPaymentId, const QDate& today)> settleDebitOfDeskPayment;
+    // A booked payment unbooked at the desk: the debits that still collect it leave their batch
+    // (its totals lowered). 0, or the number of the message that refuses the unbooking (a debit
+    // of it was settled, or its batch's bank file was written, or `paid` and no debit collects
+    // it any more); nothing is written then.
+    std::function<int(TData&, int bookedPaymentId, bool paid)> removeDebitsOfUnbookedPayment;
     // --- the desk's corrections of booked payments
     // The inscription (type 1 or 4) or membership (type 3) that a credited or unbooked payment
     // paid is open again (PaymentStatus 0); nothing when it is gone.

@@ -98,6 +98,7 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"IDN", K::AutoInc, 0, "", "line key"},
         {"MovedPos", K::Integer, 0, "", "sales day moved: the point of sale the line is reported at"},
         {"MovedSalesDay", K::Integer, 0, "", "sales day moved: the target's cash day"},
+        {"StockUnits", K::Integer, 0, "", "whole units the line took from a counted product's stock (negative: gave back); empty on lines written before it was kept"},
     }, {"IDN"}, {{"ID_ORDERNO", {"OrderNo"}}, {"ID_VATPROC", {"VATproc"}}, {"ID_PRODNO", {"ProductsNo"}}, {"SALESDAY", {"SalesDay"}}, {"POS", {"Pos"}}}, false});
     out.push_back({"ProdCounter", "ledger", "per member, day and product: units sold with daily free count", {
         {"ClientID", K::Integer, 0, "", "member number"},

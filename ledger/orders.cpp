@@ -83,6 +83,13 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
     for (const OrderLineInput& line : order.lines) {
         const Money incl = RoundToCents(line.PriceInclVAT);
         const InclVatSplit s = splitOf(line);
+        const bool product = line.ProductsNo > 0;
+        const int units = int(std::trunc(line.Amount));
+        // The line keeps what it really did to the stock (nothing for a product not counted), so
+        // that a credit gives back exactly that, however the sale rounded its quantity.
+        const int stockUnits = product ? line.StockUnits.value_or(units) : 0;
+        const bool stockTaken =
+            stockUnits != 0 && requireHook(ledgerHooks(data).takeSoldStock, "takeSoldStock")(data, line.ProductsNo, stockUnits, line.StockExact);
         insertRow(data, ol::TABLE,
                   {{ol::OrderNo, out.OrderNo},
                    {ol::PersNo, order.PersNo},
@@ -97,12 +104,9 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
                    {ol::Dish, line.Dish},
                    {ol::KitchenGroup, line.KitchenGroup},
                    {ol::Pos, order.POS},
-                   {ol::SalesDay, order.SalesDay}});
-        if (line.ProductsNo <= 0) continue;
-        const int units = int(std::trunc(line.Amount));
-        const int stockUnits = line.StockUnits.value_or(units);
-        if (stockUnits != 0) requireHook(ledgerHooks(data).takeSoldStock, "takeSoldStock")(data, line.ProductsNo, stockUnits);
-        if (line.CountsFree && order.FreeCountMember > 0 && units != 0)
+                   {ol::SalesDay, order.SalesDay},
+                   {ol::StockUnits, stockTaken ? stockUnits : 0}});
+        if (product && line.CountsFree && order.FreeCountMember > 0 && units != 0)
             countFreeProduct(data, order.FreeCountMember, freeCountDay, line.ProductsNo, units);
     }
     tx.commit();

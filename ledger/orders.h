@@ -31,8 +31,10 @@ struct OrderLineInput {
     // two prices): the VAT is then the rest. Empty: split from the price at VATproc.
     std::optional<Money> PriceExclVAT;
     // The whole units the line takes from a counted product's stock (negative gives them back).
-    // Empty: the whole units of Amount.
+    // Empty: the whole units of Amount. The line stores what it did (OrdersList.StockUnits).
     std::optional<int> StockUnits;
+    // The stock changes by StockUnits as it is, below 0 too: a credit undoing its sale's line.
+    bool StockExact = false;
 };
 
 struct NewOrder {
@@ -74,7 +76,8 @@ struct WrittenOrder {
 OrderTotals OrderTotalsOf(const std::vector<OrderLineInput>& lines);
 
 // Writes the order header once with its totals, then its lines; a counted product loses the
-// whole units sold from its stock (never below 0) and a product with a daily free count adds
+// whole units sold from its stock (never below 0 but for a StockExact line), each line storing
+// the units it took (0 when the stock is not counted), and a product with a daily free count adds
 // the units to the member's count of the day of the sale (FreeCountDay). One transaction (the caller's when one is open).
 WrittenOrder WriteOrder(TData& data, const NewOrder& order);
 

@@ -82,7 +82,9 @@ void chargeClubCard(TData& data, int member, Money amount) {
 
 // What paid an inscription or a membership, undone with a payment of `paid`: the inscription or
 // membership open again, its instalment's or membership's paid part lowered.
-void reopenPaidObject(TData& data, const BookedPaymentRow& row, Money paid) {
+// `instalmentPaid`: what the instalment counts paid by the row, when that is not what the row
+// paid (a debit's booking not collected yet: its whole amount).
+void reopenPaidObject(TData& data, const BookedPaymentRow& row, Money paid, std::optional<Money> instalmentPaid = std::nullopt) {
     if (row.type != ptINSCRIPTION && row.type != ptMEMBERSHIP && row.type != 4) return;
     if (row.subsOrderNo > 0)
         requireHook(ledgerHooks(data).reopenSubscriptionPayment, "reopenSubscriptionPayment")(data, row.type, row.subsOrderNo);
@@ -92,7 +94,8 @@ void reopenPaidObject(TData& data, const BookedPaymentRow& row, Money paid) {
         if (!IsBookingOfPaidAheadRow(data, row.id)) MoveMembershipPaidOfBooking(data, row.subsOrderNo, -paid);
         return;
     }
-    if (const int instalment = InstalmentOfBooking(data, row.id); instalment > 0) UnbookInstalment(data, instalment, paid, false);
+    if (const int instalment = InstalmentOfBooking(data, row.id); instalment > 0)
+        UnbookInstalment(data, instalment, instalmentPaid.value_or(paid), false);
 }
 
 
@@ -139,8 +142,12 @@ int writeCreditOrder(TData& data, int orderNo, int paymentMethod, const QDate& d
         l.VATproc = valueOf(line, ol::VATproc).toDouble();
         l.Dish = valueOf(line, ol::Dish).toBool();
         l.KitchenGroup = valueOf(line, ol::KitchenGroup).toInt();
-        // What the sale took of the stock (its whole units) comes back.
-        l.StockUnits = -int(std::trunc(amount));
+        // What the sale did to the stock is undone: the units its line records (the register
+        // truncates a part unit, a tab or table rounds it), or on a line written before the lines
+        // kept it, the whole units of its quantity as the register took them.
+        const QVariant taken = valueOf(line, ol::StockUnits);
+        l.StockUnits = -(taken.isNull() ? int(std::trunc(amount)) : taken.toInt());
+        l.StockExact = true;
         credit.lines.push_back(l);
     }
     return WriteOrder(data, credit).OrderNo;
@@ -189,7 +196,12 @@ bool CanCredit(const BookedPaymentRow& row) {
 
 bool CanUnbook(const BookedPaymentRow& row) {
     const bool kind = row.type == ptINSCRIPTION || row.type == cCARD || row.type == ptMEMBERSHIP || row.type == cMINCARD;
-    return kind && closedAndLive(row) && row.paymentMethod != pmMONTHLY;
+    // A direct debit's booking stays open until the debit is collected, or was paid ahead at the
+    // desk and closed; either may be unbooked while its debit is still to be sent (the write checks
+    // the debit; once collected only the bank's return undoes it).
+    if (row.paymentMethod == pmMONTHLY && row.paymentStatus == psOPENED)
+        return kind && !isCorrected(row) && row.amountInclVat > Money();
+    return kind && closedAndLive(row);
 }
 
 bool CanWriteOff(const BookedPaymentRow& row) {
@@ -289,6 +301,17 @@ CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QSt
 
     const Money paid = RoundToCents(row.amountPaid);
     const int persNo = valueOf(*locked, bp::PersNo).toInt();
+    // A debit not collected yet leaves its batch (refused once its bank file was written or it was
+    // settled: the bank collects it then), and its booking is owed no more: its instalment owes
+    // the amount again.
+    const bool debit = row.paymentMethod == pmMONTHLY;
+    if (debit) {
+        const bool open = row.paymentStatus == psOPENED;
+        if (const int message =
+                requireHook(ledgerHooks(data).removeDebitsOfUnbookedPayment, "removeDebitsOfUnbookedPayment")(data, row.id, !open))
+            return refuse(message);
+        if (open && !CloseOpenBookedPayment(data, row.id)) throw DbError(QStringLiteral("booked payment %1 was closed meanwhile").arg(row.id));
+    }
     LogUnbookedPayment(data, bookedPaymentId, comment);
     // The reversal, paid back by the method the payment came in by.
     out.writtenIds.push_back(AppendCreditRow(data, *locked, stampOf(salesDay, QDate::currentDate(), 0)));
@@ -305,7 +328,8 @@ CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QSt
         if (persNo > 0) ChangeMinuteCredit(data, persNo, 0, GetCaption(kCaptionPaymentUnbooked), -paid);
         break;
     default:
-        reopenPaidObject(data, row, paid);
+        reopenPaidObject(data, row, paid,
+                         debit && row.paymentStatus == psOPENED ? std::optional<Money>(RoundToCents(row.amountInclVat)) : std::nullopt);
         break;
     }
     if (const int invoice = valueOf(*locked, bp::Invoice).toInt(); invoice > 0) AddInvoicePayment(data, invoice, -paid);

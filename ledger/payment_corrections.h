@@ -29,6 +29,7 @@ inline constexpr int kMsgCannotWriteOff = 6630;          // the row is not open
 inline constexpr int kMsgMethodNotChangeable = 6631;     // to or from a method that keeps its own books
 inline constexpr int kMsgSameMethod = 6632;              // the sale has that method already
 inline constexpr int kMsgUnbookedByBank = 6633;          // collected by direct debit: the bank's return undoes it
+inline constexpr int kMsgDebitBatchSent = 6635;          // its debit's bank file was written: the bank collects it
 inline constexpr int kMsgCorrectionFailed = 6634;        // the database refused the write: nothing written
 inline constexpr int kCaptionPaymentUnbooked = 6130;     // the minutes card's log of an unbooked top-up
 inline constexpr int kMsgCorrectionNotAllowed = 48;      // the access level does not allow this
@@ -55,8 +56,10 @@ std::optional<BookedPaymentRow> ReadBookedPaymentRow(const TData& data, int book
 // credited. Club-card and minutes-card top-ups are unbooked, never credited.
 bool CanCredit(const BookedPaymentRow& row);
 // An unbooking: a closed row of an inscription, a club-card top-up, a membership or a minutes-card
-// top-up (types 1, 2, 3, 6), paid, neither a credit row nor credited, not collected by direct
-// debit (the bank's return undoes those). The access level (above 1) is checked as well.
+// top-up (types 1, 2, 3, 6), paid, neither a credit row nor credited; of a direct debit
+// (method 3) also the open booking of a debit not collected yet (the write refuses a debit
+// already sent or settled: the bank's return undoes it). The access level (above 1) is checked
+// as well.
 bool CanUnbook(const BookedPaymentRow& row);
 // A write-off: an open row (PaymentStatus 0) that no direct debit collects.
 bool CanWriteOff(const BookedPaymentRow& row);
@@ -102,8 +105,13 @@ CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const Cre
 // linking both, and the UnBook log gets a row with `comment`. A club-card top-up lowers the
 // member's club-card balance, a minutes-card top-up his minutes (the club card unchanged); an
 // inscription or membership payment reopens the inscription or membership, lowers its
-// instalment's paid part (no longer Booked) or the membership's, and its bank export row leaves
-// its batch; the invoice it was on is lowered and reopened. Cash leaves the session's takings.
+// instalment's paid part (no longer Booked) or the membership's; the invoice it was on is lowered
+// and reopened. Cash leaves the session's takings. A direct debit's open booking is closed and
+// reversed (one paid ahead at the desk is reversed as it is), its debit leaves its batch (the
+// batch's TotalAmount and Transactions lowered) and its instalment is open again by the amount
+// (the whole one of an open booking), all in the same transaction, while the batch's bank file
+// was not written and the debit not settled: else kMsgDebitBatchSent or kMsgUnbookedByBank
+// (also for a closed one that no debit collects), nothing written.
 CorrectionResult UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment = QString());
 
 // The write-off of an open booked payment: closed with what was paid so far (AmountPaid kept; no

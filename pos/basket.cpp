@@ -18,6 +18,7 @@
 #include "ledger/orders.h"
 #include "ledger/table_orders.h"
 #include "pos/table_payment.h"
+#include "reservations/reservation_payment.h"
 #include "ledger/vat_split.h"
 #include "resources/booking_lines.h"
 
@@ -343,7 +344,12 @@ public:
         r.AmountPaid = l.amountInclVat;
         r.SubsOrderNo = l.periodVisit;
         write(r, {{tbl::BookedPayments::Position, BookedPosition(l.persNo)}});
-        if (row) MarkBookingLinePaid(data_, l.subsOrderNo);
+        if (row) {
+            MarkBookingLinePaid(data_, l.subsOrderNo);
+            // Paid, the reservation no longer waits on its day visitor's guest table (with
+            // AutoCreateGuestsTables on): its line leaves that table in the payment's transaction.
+            LeaveGuestTableOfPaidLine(data_, l.subsOrderNo);
+        }
         return true;
     }
 

@@ -434,13 +434,16 @@ bool SoftDeleteProduct(TData& data, int productId, int userNumber) {
 }
 
 // The stock a sale takes (declared in product_stock.h beside ChangeProductStock).
-bool TakeSoldStock(TData& data, int productId, int units) {
+bool TakeSoldStock(TData& data, int productId, int units, bool exact) {
     namespace p = tbl::Products;
-    const int n = execSql(data.database(),
-                          QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 "
-                                         "ELSE COALESCE(Stock, 0) - ? END WHERE ID = ? AND IsCounted = ?"),
-                          {units, units, productId, true})
-                      .numRowsAffected();
+    const int n = exact ? execSql(data.database(), QStringLiteral("UPDATE Products SET Stock = COALESCE(Stock, 0) - ? WHERE ID = ? AND IsCounted = ?"),
+                                  {units, productId, true})
+                              .numRowsAffected()
+                        : execSql(data.database(),
+                                  QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 "
+                                                 "ELSE COALESCE(Stock, 0) - ? END WHERE ID = ? AND IsCounted = ?"),
+                                  {units, units, productId, true})
+                              .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(p::TABLE));
     return n > 0;
 }

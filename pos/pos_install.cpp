@@ -13,7 +13,9 @@ namespace vd {
 
 void installPosHooks(HookRegistry& hooks) {
     LedgerHooks& ledger = hooks.get<LedgerHooks>();
-    ledger.takeSoldStock = [](TData& data, int productId, int units) { return TakeSoldStock(data, productId, units); };
+    ledger.takeSoldStock = [](TData& data, int productId, int units, bool exact) {
+        return TakeSoldStock(data, productId, units, exact);
+    };
     ledger.changeProductStock = [](TData& data, int productId, int quantity) {
         return ChangeProductStock(data, productId, quantity);
     };

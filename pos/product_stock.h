@@ -19,8 +19,10 @@ bool ChangeProductStock(TData& data, int productId, int quantity);
 
 namespace vd {
 // Stock of a sale: a counted product loses the units sold (a return's negative units come back),
-// never below 0, in one statement. False when the product is not counted or does not exist.
-bool TakeSoldStock(TData& data, int productId, int units);
+// never below 0, in one statement. `exact`: the change is made as it is, below 0 too (a credit
+// undoing what its sale's line did: a credited return takes its units out again even from an
+// empty stock). False when the product is not counted or does not exist.
+bool TakeSoldStock(TData& data, int productId, int units, bool exact = false);
 }  // namespace vd
 
 namespace vd {

@@ -807,7 +807,12 @@ TicketLayout BuildTodaysPurchasesTicket(const TData& data, int memberNo, const s
     title.lines.push_back(textLine(cap(kCapTodayBalanceBefore) + QLatin1Char(' ') + money(before)));
     title.lines.push_back(ruleLine());
     t.bands.push_back(std::move(title));
-    t.bands.push_back(columnHeader({kCapTicketQuantity, kCapTicketDescription, kCapTicketPrice}, {2, 6, 3}));
+    // On a terminal server the ticket goes out as text: the price column and its header stand
+    // left in their column, as the sale ticket's amounts do.
+    const TicketAlign prices = ws().Terminalserver ? TicketAlign::Left : TicketAlign::Right;
+    TicketBand header = columnHeader({kCapTicketQuantity, kCapTicketDescription, kCapTicketPrice}, {2, 6, 3});
+    header.lines.front().cells.back().align = prices;
+    t.bands.push_back(std::move(header));
 
     // A group header for each order and each payment of it: a sale paid in parts shows each
     // part's method under its own header.
@@ -823,7 +828,7 @@ TicketLayout BuildTodaysPurchasesTicket(const TData& data, int memberNo, const s
         }
         detail.lines.push_back(cellsLine({{quantity(r.amount), 2},
                                           {r.productName, 6},
-                                          {money(r.partPrice), 3, TicketAlign::Right}}));
+                                          {money(r.partPrice), 3, prices}}));
     }
     t.bands.push_back(std::move(detail));
 

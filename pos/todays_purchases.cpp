@@ -15,7 +15,9 @@ namespace {
 
 // Both kinds in one read: the product payments with their orders' lines (an order's lines are
 // what it sold: the order row itself adds nothing here), then the reservation payments on their
-// resources; the columns line up (the reservation's have no line).
+// resources; the columns line up (the reservation's have no line). The list runs by order number
+// (a reservation's is its payment's ID) across both kinds, a product line before a reservation
+// of the same number, then by payment and line.
 const QString kPurchasesSql = QStringLiteral(
     "SELECT 0 AS kind, l.OrderNo AS orderno, b.ID AS bpid, l.IDN AS idn, l.ProductName, l.Amount, l.PriceExclVAT, l.VAT, "
     "l.PriceInclVAT, b.AmountInclVat, b.AmountPaid, b.PaymentMethod, b.CCBefore, b.CCAfter, b.Date, b.BookTime, u.Name, m.Name "
@@ -32,7 +34,7 @@ const QString kPurchasesSql = QStringLiteral(
     "LEFT JOIN Users u ON u.Number = b.UserID "
     "LEFT JOIN PaymentMethods m ON m.ID = b.PaymentMethod "
     "WHERE b.PersNo = ? AND b.Type = ?%1 "
-    "ORDER BY 1, 2, 3, 4");
+    "ORDER BY 2, 1, 3, 4");
 
 std::optional<Money> moneyOrNone(const QVariant& v) {
     if (v.isNull()) return std::nullopt;

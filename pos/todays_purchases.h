@@ -32,8 +32,8 @@ struct TodaysPurchase {
 };
 
 // The member's purchases of `day` (every day when empty), every row whatever its position, in
-// one statement: the product lines by order number, payment and line, then the reservation
-// payments by ID. A product line's paid part is its share of its payment's AmountPaid as the
+// one statement, by order number across both kinds (a reservation's is its booked payment's ID;
+// a product line first on the same number), then by payment and line. A product line's paid part is its share of its payment's AmountPaid as the
 // ledger spreads a payment over the lines of its sale (PaidShareOfLines: nothing when the
 // payment's AmountInclVat is 0); a payment put on the basket (777) shows the lines' full
 // prices. A reservation shows what was paid (0 when its AmountInclVat is 0), on the basket its

@@ -16,8 +16,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 32; }
-const char* const kCatalogueFingerprint = "16bc99c1619e0026";
+int catalogueVersion() { return 33; }
+const char* const kCatalogueFingerprint = "975bdee0890e3246";
 
 namespace {
 

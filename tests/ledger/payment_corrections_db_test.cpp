@@ -11,6 +11,7 @@
 #include "ledger/booked_payments.h"
 #include "ledger/orders.h"
 #include "ledger/payment_corrections.h"
+#include "ledger/table_orders.h"
 #include "pos/catalogue.h"
 #include "tests/support/test_db.h"
 
@@ -64,6 +65,28 @@ protected:
         o.lines.push_back(l);
         return WriteOrder(*data_, o).OrderNo;
     }
+    // The same sale paid from a tab or a table, whose lines take the nearest whole units.
+    int tableSale(int productId, double qty, int salesDay = 5) {
+        ParkedOrder o;
+        o.client = kMember;
+        o.payerName = QStringLiteral("Ann");
+        o.paymentMethod = pmCash;
+        o.salesDay = salesDay;
+        o.pos = 1;
+        o.saleDate = QDate(2026, 5, 2);
+        ParkedLine l;
+        l.ProductsNo = productId;
+        l.ProductName = QStringLiteral("Cola");
+        l.Amount = qty;
+        l.Price = eur(3.5);
+        l.PriceInclVAT = RoundToCents(eur(3.5).times(qty));
+        const InclVatSplit split = SplitInclVat(l.PriceInclVAT, 21);
+        l.PriceExclVAT = split.excl;
+        l.VAT = split.vat;
+        l.VATproc = 21;
+        o.lines.push_back(l);
+        return WriteTableOrder(*data_, o).OrderNo;
+    }
     // A closed booked payment.
     int paid(int type, int object, int method, double amount, int salesDay = 5, double incl = -1) {
         namespace bp = tbl::BookedPayments;
@@ -111,22 +134,27 @@ protected:
 // --- the credit
 
 TEST_P(PaymentCorrectionsTest, ASaleIsCreditedWithItsNegatedOrderStockBackAndTheCashPaidOut) {
+    enum Path { Register, Table };
     struct Case {
         const char* name;
+        Path path;
         bool counted;
         double qty;
-        int stockBack;
+        int stockTaken;  // what the sale took from the stock of 10, and the credit gives back
     };
     const Case cases[] = {
-        {"2 x 3.50 of a counted product", true, 2, 2},
-        {"1.5 units keep their quantity; the whole unit the sale took comes back", true, 1.5, 1},
-        {"a product whose stock is not counted", false, 2, 0},
+        {"2 x 3.50 of a counted product", Register, true, 2, 2},
+        {"1.5 units at the register, which takes the whole unit", Register, true, 1.5, 1},
+        {"1.5 units from a table, which takes the nearest even units", Table, true, 1.5, 2},
+        {"2.5 units from a table", Table, true, 2.5, 2},
+        {"a product whose stock is not counted", Register, false, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int prod = product(c.counted, 10);
-        const int orderNo = sale(prod, c.qty);
+        const int orderNo = c.path == Register ? sale(prod, c.qty) : tableSale(prod, c.qty);
         const int stockSold = count("SELECT Stock FROM Products WHERE ID = ?", {prod});
+        EXPECT_EQ(stockSold, 10 - c.stockTaken);
         const Money total = eur(3.5).times(c.qty);
         const int id = paid(ptPRODUCT, orderNo, pmCash, RoundToCents(total).toDouble());
         const Money before = registered(6);
@@ -159,7 +187,7 @@ TEST_P(PaymentCorrectionsTest, ASaleIsCreditedWithItsNegatedOrderStockBackAndThe
         EXPECT_EQ(back.excl, -sold.excl);
         EXPECT_EQ(back.vat, -sold.vat);
         EXPECT_EQ(count("SELECT SalesDay FROM Orders WHERE OrderNo = ?", {r.orderNo}), 6);
-        EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {prod}), stockSold + c.stockBack);
+        EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {prod}), 10);
         // The cash leaves the open drawer; the closed session stays as counted.
         EXPECT_EQ(registered(6), before - RoundToCents(total));
         EXPECT_EQ(registered(5), eur(100));
@@ -169,6 +197,41 @@ TEST_P(PaymentCorrectionsTest, ASaleIsCreditedWithItsNegatedOrderStockBackAndThe
         EXPECT_EQ(state(), after);
         EXPECT_FALSE(CanCredit(*ReadBookedPaymentRow(*data_, r.writtenIds.front())));  // a credit row
     }
+}
+
+TEST_P(PaymentCorrectionsTest, ACreditedReturnLineTakesItsUnitBackOutOfTheStockEvenBelowZero) {
+    // One sale: 2 units sold of one product, 1 unit of another brought back (stock 0 -> 1).
+    const int sold = product(true, 10);
+    const int returned = product(true, 0);
+    NewOrder o;
+    o.PersNo = kMember;
+    o.SaleDate = QDate(2026, 5, 2);
+    o.POS = 1;
+    o.PaymentMethod = pmCash;
+    o.SalesDay = 5;
+    for (const auto& [prod, qty] : {std::pair{sold, 2.0}, std::pair{returned, -1.0}}) {
+        OrderLineInput l;
+        l.ProductsNo = prod;
+        l.ProductName = QStringLiteral("Cola");
+        l.Amount = qty;
+        l.Price = eur(3.5);
+        l.PriceInclVAT = eur(3.5).times(qty);
+        l.VATproc = 21;
+        o.lines.push_back(l);
+    }
+    const int orderNo = WriteOrder(*data_, o).OrderNo;
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {returned}), 1);
+    // The unit brought back was sold again meanwhile.
+    execSql(d(), "UPDATE Products SET Stock = 0 WHERE ID = ?", {returned});
+    const int id = paid(ptPRODUCT, orderNo, pmCash, 3.5);
+
+    const CorrectionResult r = CreditBookedPayment(*data_, id, inCash());
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {sold}), 10);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {returned}), -1);
+    // An ordinary sale still never takes the stock below 0.
+    sale(returned, 3);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {returned}), 0);
 }
 
 TEST_P(PaymentCorrectionsTest, ASplitSaleIsCreditedWholeOnceWhicheverPartIsChosen) {
@@ -344,6 +407,77 @@ TEST_P(PaymentCorrectionsTest, AnUnbookedPaymentStaysAndItsReversalUndoesWhatItP
     EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = 70"), Money());
     EXPECT_FALSE(scalar(d(), "SELECT Booked FROM MonthlyPayments WHERE ID = 70").toBool());
     EXPECT_TRUE(scalar(d(), "SELECT BPID FROM MonthlyPayments WHERE ID = 70").isNull());
+}
+
+TEST_P(PaymentCorrectionsTest, ADirectDebitNotCollectedYetIsUnbookedOutOfItsBatchOnlyBeforeItsFileIsWritten) {
+    namespace bp = tbl::BookedPayments;
+    struct Case {
+        const char* name;
+        int generated;    // the batch's bank file written
+        int debitStatus;  // BankExport.Status
+        bool confirmed;
+        bool bookingPaid; // the booking closed: collected, or paid ahead at the desk
+        int message;      // 0: unbooked
+    };
+    const Case cases[] = {
+        {"an open debit of a batch not sent", 0, 0, false, false, 0},
+        {"a debit held with its inscription, batch not sent", 0, 8, false, false, 0},
+        {"a booking paid ahead whose debit is still to be sent", 0, 0, false, true, 0},
+        {"a debit whose batch's bank file was written", 1, 0, false, false, kMsgDebitBatchSent},
+        {"a debit settled by hand", 0, 1, false, true, kMsgUnbookedByBank},
+        {"a debit the bank confirmed", 1, 1, true, true, kMsgUnbookedByBank},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const int inscription = 400 + n, instalment = 80 + n, batch = 10 + n;
+        execSql(d(), "INSERT INTO Inscriptions (ID, ClientID, PaymentStatus) VALUES (?, ?, 1)", {inscription, kMember});
+        // The batch booked the instalment's 40.00 open and counted it paid; the booking stays open until collected.
+        const int id = insertRow(*data_, bp::TABLE,
+                                 {{bp::PersNo, kMember}, {bp::Type, ptINSCRIPTION}, {bp::SubsOrderNo, inscription},
+                                  {bp::PaymentStatus, c.bookingPaid ? psCLOSED : psOPENED}, {bp::PaymentMethod, pmMONTHLY},
+                                  {bp::AmountInclVat, 40}, {bp::AmountExclVat, 33.06}, {bp::AmountVAT, 6.94},
+                                  {bp::AmountPaid, c.bookingPaid ? 40 : 0}, {bp::BatchID, batch}, {bp::Name, "debit"}})
+                           .toInt();
+        execSql(d(), "INSERT INTO MonthlyPayments (ID, Type, OrderNoSubscrID, ClientID, AmountInclVAT, AmountPaid, Booked, BPID) "
+                     "VALUES (?, 1, ?, ?, 40, 40, ?, ?)",
+                {instalment, inscription, kMember, true, id});
+        execSql(d(), "INSERT INTO BankBatch (BatchID, generated, TotalAmount, Transactions) VALUES (?, ?, 65, 2)", {batch, c.generated});
+        execSql(d(), "INSERT INTO BankExport (BatchID, IDBP, ClientID, Amount, Status, Confirmed) VALUES (?, ?, ?, 40, ?, ?), (?, 0, 99, 25, 0, ?)",
+                {batch, id, kMember, c.debitStatus, c.confirmed, batch, false});
+        const BookedPaymentRow shown = *ReadBookedPaymentRow(*data_, id);
+        EXPECT_TRUE(CanUnbook(shown));  // the debit's state is the write's to check
+        const QString before = state();
+        const Money registeredBefore = registered(6);
+
+        const CorrectionResult r = UnbookBookedPayment(*data_, id);
+        EXPECT_EQ(r.message, c.message);
+        if (c.message != 0) {
+            EXPECT_EQ(state(), before);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM BankExport WHERE BatchID = ?", {batch}), 2);
+            EXPECT_EQ(money("SELECT TotalAmount FROM BankBatch WHERE BatchID = ?", {batch}), eur(65));
+            continue;
+        }
+        ASSERT_TRUE(r.ok());
+        // The debit left its batch, the other debit stays.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BankExport WHERE IDBP = ?", {id}), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BankExport WHERE BatchID = ?", {batch}), 1);
+        EXPECT_EQ(money("SELECT TotalAmount FROM BankBatch WHERE BatchID = ?", {batch}), eur(25));
+        EXPECT_EQ(count("SELECT Transactions FROM BankBatch WHERE BatchID = ?", {batch}), 1);
+        // The booking stays, owed no more and reversed; the instalment owes the 40.00 again.
+        const QVariantMap booking = row(id);
+        EXPECT_EQ(booking.value("PaymentStatus").toInt(), psCLOSED);
+        EXPECT_EQ(booking.value("CNNo").toInt(), r.writtenIds.front());
+        EXPECT_EQ(Money::fromVariant(row(r.writtenIds.front()).value("AmountInclVat")), -eur(40));
+        EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {instalment}), Money());
+        EXPECT_FALSE(scalar(d(), "SELECT Booked FROM MonthlyPayments WHERE ID = ?", {instalment}).toBool());
+        EXPECT_TRUE(scalar(d(), "SELECT BPID FROM MonthlyPayments WHERE ID = ?", {instalment}).isNull());
+        EXPECT_EQ(count("SELECT PaymentStatus FROM Inscriptions WHERE ID = ?", {inscription}), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM UnBook WHERE BPID = ?", {id}), 1);
+        EXPECT_EQ(registered(6), registeredBefore);  // no money moved
+        EXPECT_EQ(UnbookBookedPayment(*data_, id).message, kMsgCorrectedMeanwhile);
+    }
 }
 
 TEST_P(PaymentCorrectionsTest, WhatMayNotBeUnbookedIsRefusedWithNothingWritten) {

@@ -443,7 +443,7 @@ TEST_P(HandheldOrderTest, AFailureHalfWayKeepsNothing) {
     if (!data_) return;
     line(table_, kSoup, 1, "1.50", "1.50");
     line(table_, kCola, 2, "5.00", "2.50");
-    data_->hooks().get<LedgerHooks>().takeSoldStock = [](TData&, int, int) -> bool { throw DbError(QStringLiteral("disk full")); };
+    data_->hooks().get<LedgerHooks>().takeSoldStock = [](TData&, int, int, bool) -> bool { throw DbError(QStringLiteral("disk full")); };
     const Books before = books();
     HandheldTestContext ctx(*data_);
     EXPECT_EQ(ctx.execute(client_, order(("2 10.00 4021 " + QByteArray::number(table_)).constData(), "2;7;1;1.50;12;2;5.00")), "");

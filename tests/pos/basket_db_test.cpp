@@ -335,6 +335,32 @@ TEST_P(BasketTest, ABookingCancelledAfterItWasCollectedIsNotPaid) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE Trans = 301"), 1);
 }
 
+TEST_P(BasketTest, ADayVisitorsReservationPaidFromTheBasketLeavesHisGuestTable) {
+    for (const bool guestTables : {true, false}) {
+        SCOPED_TRACE(guestTables ? "guest tables in use" : "guest tables off");
+        ws().AutoCreateGuestsTables = guestTables;
+        execSql(d(), "DELETE FROM TableList");
+        execSql(d(), "DELETE FROM tables");
+        const int id = bookingLine(srRESERVED, 0);
+        execSql(d(), "UPDATE ReservDetails SET CliType = 2, CliNum = 0, DayVisNo = 9 WHERE ID = ?", {id});
+        // His guest table: the reservation's line at 25.00 and a drink of 4.50.
+        execSql(d(), "INSERT INTO tables (ID, POS, Name, OpenedAmount) VALUES (4, 2, 'Visitor', 29.5)");
+        execSql(d(), "INSERT INTO TableList (Pos, TableNo, ProductsNo, PType, Amount, PriceInclVAT) VALUES (2, 4, ?, 5, 2, 25)", {id});
+        execSql(d(), "INSERT INTO TableList (Pos, TableNo, ProductsNo, PType, Amount, PriceInclVAT) VALUES (2, 4, 0, 0, 1, 4.5)");
+        BasketRequest r = StandardBasketRequest(kMember, 0);
+        r.today = kToday;
+        r.dayVisitorOnly = true;
+        r.dayVisitorNo = 9;
+        ASSERT_EQ(CollectOpenItemsIntoBasket(*data_, r), 1);
+        ASSERT_EQ(payBasket(*data_, "25.00", pmCash, guestTables ? 310 : 311).result, BookingResult::Booked);
+        EXPECT_EQ(count("SELECT Status FROM ReservDetails WHERE ID = ?", {id}), srBOOKED);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE ProductsNo = ? AND PType = 5", {id}), guestTables ? 0 : 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TableList WHERE PType = 0"), 1);  // his drink stays on the table
+        EXPECT_EQ(money("SELECT OpenedAmount FROM tables WHERE ID = 4"), guestTables ? m("4.50") : m("29.50"));
+    }
+    ws().AutoCreateGuestsTables = false;
+}
+
 TEST_P(BasketTest, ClubCardDebtPaidInPartKeepsTheRest) {
     clubCard("-30.00");
     collect();

@@ -179,6 +179,66 @@ TEST_P(PaymentsOverviewTest, EachRowOffersTheKeysOfWhatItIs) {
     EXPECT_FALSE(OverviewKeysFor(*data_, &open[0], 2).credit);
 }
 
+TEST_P(PaymentsOverviewTest, TheOrderPanelReadsTheSalesLinesAndTheReasonOfAReturn) {
+    const int sale = bookSale(kMember, {{pmCash, "15.00"}});
+    execSql(d(), "INSERT INTO Returns (ID, Reason) VALUES (3, '  Broken bottle '), (4, '')");
+    const struct {
+        const char* what;
+        QVariant returnId;
+        QString reason;
+    } cases[] = {
+        {"no return", QVariant(), QString()},
+        {"a return with its reason", 3, QStringLiteral("Broken bottle")},
+        {"a return whose comment is empty", 4, QString()},
+        {"a return whose comment is gone", 9, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(d(), "UPDATE Orders SET \"return\" = ? WHERE OrderNo = ?", {c.returnId, sale});
+        const OverviewOrder o = ReadOverviewOrder(*data_, sale);
+        EXPECT_TRUE(o.found);
+        ASSERT_EQ(o.lines.size(), 2u);
+        EXPECT_EQ(o.lines[0].productName, "Water");
+        EXPECT_DOUBLE_EQ(o.lines[0].amount, 2);
+        EXPECT_EQ(o.lines[0].priceInclVat, m("10.00"));
+        EXPECT_EQ(o.lines[1].productName, "Towel");
+        EXPECT_EQ(o.returnReason, c.reason);
+    }
+    // An order without lines is found with none; an order that is gone is not found.
+    execSql(d(), "INSERT INTO Orders (PersNo, SaleDate) VALUES (?, ?)", {kMember, kDay});
+    const int empty = scalar(d(), "SELECT MAX(OrderNo) FROM Orders").toInt();
+    const OverviewOrder none = ReadOverviewOrder(*data_, empty);
+    EXPECT_TRUE(none.found);
+    EXPECT_TRUE(none.lines.empty());
+    EXPECT_FALSE(ReadOverviewOrder(*data_, empty + 50).found);
+}
+
+TEST_P(PaymentsOverviewTest, ThePrintedListHasTheMembersTitleTheColumnsAndARowPerPayment) {
+    const int debit = booked(ptINSCRIPTION, psCLOSED, "35.50", "35.50", pmMONTHLY, {{"BatchID", 4}, {"BookTime", QTime(9, 15)}});
+    execSql(d(), "INSERT INTO BankExport (IDBP, BatchID, CloseDate) VALUES (?, 4, ?)", {debit, kDay.addDays(3)});
+    booked(cCARD, psCLOSED, "20.00", "20.00", pmCash);
+    const std::vector<PaymentsOverviewRow> rows = ReadMemberBookedPayments(*data_, kMember, false);
+    const OverviewReport r = BuildOverviewReport(QStringLiteral("Anna Peeters"), rows);
+    EXPECT_EQ(r.title, GetCaption(163) + ": Anna Peeters");
+    QStringList headers;
+    for (int c : {170, 172, 215, 136, 406, 212, 320, 363}) headers << GetCaption(c);
+    EXPECT_EQ(r.headers, headers);
+    ASSERT_EQ(r.rows.size(), 2u);
+    const QLocale locale;
+    // Newest first, as the list shows them: the top-up, then the debit with its batch and the day it was settled.
+    EXPECT_EQ(r.rows[0][4], FormatMoney(m("20.00")));
+    EXPECT_EQ(r.rows[0][5], GetCaption(142));
+    EXPECT_TRUE(r.rows[0][6].isEmpty());
+    EXPECT_TRUE(r.rows[0][7].isEmpty());
+    const QStringList expected{"Row", locale.toString(kDay, QLocale::ShortFormat), "09:15", FormatMoney(Money()), FormatMoney(m("35.50")),
+                               rows[1].payMethodName, "4", locale.toString(kDay.addDays(3), QLocale::ShortFormat)};
+    EXPECT_EQ(r.rows[1], expected);
+    // An empty list still prints its title and columns.
+    const OverviewReport empty = BuildOverviewReport(QStringLiteral("Bo Berg"), {});
+    EXPECT_EQ(empty.headers, headers);
+    EXPECT_TRUE(empty.rows.empty());
+}
+
 TEST_P(PaymentsOverviewTest, TheReprintPrintsNoPaymentBlocksAndNothingForADirectDebit) {
     std::vector<TicketLayout> printed;
     const TicketSink sink = [&printed](const TicketLayout& t) {
@@ -257,6 +317,46 @@ TEST_P(PaymentsOverviewTest, EachLineShowsItsShareOfEachPaymentPart) {
     // Every day: the day before's sale too.
     EXPECT_EQ(ReadTodaysPurchases(*data_, kMember, std::nullopt).size(), rows.size() + 2);
     EXPECT_TRUE(ReadTodaysPurchases(*data_, kMember, kDay.addDays(1)).empty());
+}
+
+TEST_P(PaymentsOverviewTest, PurchasesRunByOrderNumberAcrossSalesAndReservations) {
+    execSql(d(), "INSERT INTO Resourses (Name) VALUES ('Court')");
+    const int court = scalar(d(), "SELECT MAX(ID) FROM Resourses").toInt();
+    // The reservation is paid first: its number (its payment's) comes before the later sale's order.
+    const int reservation = booked(ptRESERVATION, psCLOSED, "12.00", "12.00", pmCash, {{"SubsOrderNo", court}});
+    const int first = bookSale(kMember, {{pmCash, "15.00"}});
+    const int second = bookSale(kMember, {{pmCash, "15.00"}});
+    ASSERT_LE(first, reservation);
+    ASSERT_GT(second, reservation);
+    std::vector<std::pair<int, bool>> seen;
+    for (const TodaysPurchase& r : ReadTodaysPurchases(*data_, kMember, kDay)) seen.emplace_back(r.orderNo, r.reservation);
+    // On the same number the sale's lines come first.
+    const std::vector<std::pair<int, bool>> expected{{first, false}, {first, false}, {reservation, true}, {second, false}, {second, false}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_P(PaymentsOverviewTest, OnATerminalServerThePurchasesPricesStandLeft) {
+    bookSale(kMember, {{pmCash, "15.00"}});
+    const std::vector<TodaysPurchase> rows = ReadTodaysPurchases(*data_, kMember, kDay);
+    const TicketContext ctx = StandardTicketContext(kMember);
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal);
+        ws().Terminalserver = terminal;
+        const TicketLayout t = BuildTodaysPurchasesTicket(*data_, kMember, rows, ctx);
+        const TicketAlign expected = terminal ? TicketAlign::Left : TicketAlign::Right;
+        const TicketBand* header = t.band(QStringLiteral("columns"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->lines.front().cells.back().text, GetCaption(144));
+        EXPECT_EQ(header->lines.front().cells.back().align, expected);
+        int prices = 0;
+        for (const TicketLine& l : t.band(QStringLiteral("detail"))->lines)
+            if (l.cells.size() == 3) {
+                EXPECT_EQ(l.cells.back().align, expected) << l.text().toStdString();
+                ++prices;
+            }
+        EXPECT_EQ(prices, 2);
+    }
+    ws().Terminalserver = false;
 }
 
 TEST_P(PaymentsOverviewTest, ThePurchasesTicketEndsWithWhatIsStillToPay) {

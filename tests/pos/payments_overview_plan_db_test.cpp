@@ -51,7 +51,9 @@ TEST_P(PaymentsOverviewPlanTest, TheOverviewReadsTheMembersRowsOnHisIndex) {
         SCOPED_TRACE(clubCardOnly);
         StatementRecorder seen([](const QString& sql) { return sql.contains(QLatin1String("BookedPayments")); });
         const std::vector<PaymentsOverviewRow> rows = ReadMemberBookedPayments(*data_, member, clubCardOnly);
-        if (!clubCardOnly) EXPECT_FALSE(rows.empty());
+        if (!clubCardOnly) {
+            EXPECT_FALSE(rows.empty());
+        }
         expectMemberIndexOnly(seen.plans(d(), postgres));
     }
 }
@@ -63,7 +65,9 @@ TEST_P(PaymentsOverviewPlanTest, ThePurchasesOfEveryDayAreOneReadOnTheMembersInd
     for (const std::optional<QDate> day : {std::optional<QDate>(), std::optional<QDate>(today())}) {
         StatementRecorder seen([](const QString& sql) { return sql.contains(QLatin1String("BookedPayments")); });
         const std::vector<TodaysPurchase> rows = ReadTodaysPurchases(*data_, member, day);
-        if (!day) EXPECT_FALSE(rows.empty());
+        if (!day) {
+            EXPECT_FALSE(rows.empty());
+        }
         const std::vector<StatementPlan> plans = seen.plans(d(), postgres);
         ASSERT_EQ(plans.size(), 1u);
         const QString text = plans.front().sql + QStringLiteral("\n  ") + plans.front().lines.join(QStringLiteral("\n  "));

@@ -354,7 +354,7 @@ TEST_P(TablePaymentTest, TwoDesksStoppingTheClockChargeOneStretch) {
 TEST_P(TablePaymentTest, AFailureInThePaymentLeavesTheTableAsItWas) {
     line(table_, cola_, "Cola", 2, "5.00", "2.50", 21);
     line(table_, soup_, "Soup", 1, "4.50", "4.50", 6);
-    data_->hooks().get<LedgerHooks>().takeSoldStock = [](TData&, int, int) -> bool { throw DbError(QStringLiteral("disk full")); };
+    data_->hooks().get<LedgerHooks>().takeSoldStock = [](TData&, int, int, bool) -> bool { throw DbError(QStringLiteral("disk full")); };
     const std::optional<TableBill> bill = TableBillOf(*data_, table_, nullptr);
     ASSERT_TRUE(bill);
     bool booked = true;
