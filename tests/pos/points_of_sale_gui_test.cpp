@@ -1,13 +1,16 @@
 // The points-of-sale screen from the main window: its session list with the cash due, the
 // delete asked (No keeps everything, Yes removes it; point of sale 1 is never offered), the
-// export and the A4 reprint of a past session; and a member's points history screen.
+// export and the A4 reprint of a past session; and a member's points history screen, opened from
+// his payments overview.
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "ledger/loyalty_points.h"
+#include "memberships/ui/reduction_list_form.h"
 #include "pos/ui/loyalty_points_form.h"
+#include "pos/ui/payments_overview_form.h"
 #include "pos/ui/pos_editor_form.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
@@ -130,27 +133,45 @@ TEST_F(PointsOfSaleScreenTest, WorkstationPointOfSaleSavedFromTheChoice) {
     EXPECT_EQ(ws().Pos, 2);
 }
 
-TEST_F(PointsOfSaleScreenTest, PointsHistoryScreenShowsTheMembersChanges) {
+TEST_F(PointsOfSaleScreenTest, PointsHistoryAndReductionsOpenFromTheMembersPaymentsOverview) {
     execSql(d(), "INSERT INTO Members (Number, Lastname, Points) VALUES (5, 'Meyer', 0)");
     ASSERT_TRUE(AddPointsHistory(*data_, 5, kPointsSale, 12, 90, QStringLiteral("Sale 90")));
     ASSERT_TRUE(AddPointsHistory(*data_, 5, 14, -5, 0, QStringLiteral("by hand")));
+    logIn(1, 3);
+    std::vector<int> boxes;
+    recordBoxes(boxes, [](const MessageBoxPlan&) { return 1; });
+    TfrmMain& main = startMainWindow(5);
     QTemporaryDir dir;
     const QString path = dir.filePath("points.xlsx");
     bool shown = false;
-    whenShown<TfrmOverpoints>([&](TfrmOverpoints& form) {
-        EXPECT_EQ(form.windowTitle(), GetCaption(1442));
-        ASSERT_EQ(form.DBGrid1->rowCount(), 2);
-        EXPECT_EQ(form.DBGrid1->horizontalHeaderItem(4)->text(), GetCaption(966));
-        EXPECT_EQ(form.DBGrid1->item(1, 2)->text(), QStringLiteral("12"));
-        EXPECT_EQ(form.DBGrid1->item(1, 4)->text(), QStringLiteral("7"));
-        EXPECT_EQ(form.DBGrid1->item(1, 5)->text(), QStringLiteral("by hand"));
-        form.askExportPath = [&path] { return path; };
-        form.exportHistory();
-        shown = true;
-        form.bbClose->click();
+    bool reductionsShown = false;
+    whenShown<TfrmOverPay>([&](TfrmOverPay& overview) {
+        whenShown<TfrmOverpoints>([&](TfrmOverpoints& form) {
+            EXPECT_EQ(form.windowTitle(), GetCaption(1442));
+            ASSERT_EQ(form.DBGrid1->rowCount(), 2);
+            EXPECT_EQ(form.DBGrid1->horizontalHeaderItem(4)->text(), GetCaption(966));
+            EXPECT_EQ(form.DBGrid1->item(1, 2)->text(), QStringLiteral("12"));
+            EXPECT_EQ(form.DBGrid1->item(1, 4)->text(), QStringLiteral("7"));
+            EXPECT_EQ(form.DBGrid1->item(1, 5)->text(), QStringLiteral("by hand"));
+            form.askExportPath = [&path] { return path; };
+            form.exportHistory();
+            shown = true;
+            form.bbClose->click();
+        });
+        overview.bbPoints->click();
+        whenShown<TfrmReduc>([&](TfrmReduc& form) {
+            reductionsShown = true;
+            form.bbClose->click();
+        });
+        overview.btReduct->click();
+        EXPECT_TRUE(boxes.empty());
+        overview.bbUnb->click();  // not available yet
+        EXPECT_EQ(boxes, std::vector<int>{501});
+        overview.bbClose->click();
     });
-    ShowPointsHistory(*data_, 5, nullptr);
+    main.runCommand(QStringLiteral("sbOverPay"));
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(reductionsShown);
     const std::vector<XlsxSheet> book = ReadXlsx(path);
     ASSERT_EQ(book.size(), 1u);
     EXPECT_EQ(book[0].rows.size(), 3u);
