@@ -280,7 +280,7 @@ MoveSql sessionLineCandidates(int pos, int salesDay) {
                            "JOIN Products p ON p.ID = l.ProductsNo JOIN BookedKeepNo k ON k.ID = p.BkNr AND ") +
                 notDeleted(QStringLiteral("k")) +
                 QStringLiteral(" WHERE o.POS = ? AND o.SalesDay = ? AND o.SalesDay > 0 AND k.Pos > 0 AND k.Pos <> ? "
-                               "AND k.Pos IN (SELECT Pos FROM PointsOfSales)"),
+                               "AND k.Pos IN (SELECT Pos FROM PointsOfSales) AND (l.MovedPos IS NULL OR l.MovedPos = 0)"),
             {false, pos, salesDay, pos}};
 }
 
@@ -288,7 +288,7 @@ MoveSql sessionPaymentCandidates(int pos, int salesDay, bool quikfit) {
     MoveSql s = paymentsWithBookkeepingNumber(quikfit);
     s.text = QStringLiteral("SELECT b.ID AS id, k.Pos AS target ") + s.text +
              QStringLiteral(" WHERE b.Pos = ? AND b.Salesday = ? AND b.Salesday > 0 AND b.Type <> 0 AND k.ID <> 0 AND k.Pos > 0 "
-                            "AND k.Pos <> ? AND k.Pos IN (SELECT Pos FROM PointsOfSales)");
+                            "AND k.Pos <> ? AND k.Pos IN (SELECT Pos FROM PointsOfSales) AND (b.MovedPos IS NULL OR b.MovedPos = 0)");
     s.params << pos << salesDay << pos;
     return s;
 }
@@ -321,13 +321,22 @@ SessionMoveCounts MoveCashSessionSales(const QSqlDatabase& db, int salesDay, boo
     SessionMoveCounts out;
     Transaction tx(db);
     claimInTransaction(db, QStringLiteral("sales move"));
-    QSqlQuery session = execSql(db, QStringLiteral("SELECT Pos, DateIn FROM cashreg WHERE SalesDay = ?"), {salesDay});
+    QSqlQuery session = execSql(db, QStringLiteral("SELECT Pos, DateIn, Moved FROM cashreg WHERE SalesDay = ?"), {salesDay});
     if (!session.next()) {
+        out.outcome = SessionMoveOutcome::NoSession;
         tx.commit();  // nothing written; a caller's transaction goes on
         return out;
     }
     const int pos = session.value(0).toInt();
     const QDate day = session.value(1).toDate();
+    // A day a move made holds other registers' sales beside it and none of its own; marking it
+    // would make it look like a session somebody worked in.
+    if (session.value(2).toInt() == kCashSessionMadeByMove) {
+        out.outcome = SessionMoveOutcome::MadeByMove;
+        tx.commit();
+        return out;
+    }
+    session.finish();
     MarkCashSessionMoved(db, salesDay);
     const MoveSql lines = sessionLineCandidates(pos, salesDay);
     const MoveSql payments = sessionPaymentCandidates(pos, salesDay, quikfit);
