@@ -99,8 +99,19 @@ PosDelete DeletePointOfSale(TData& data, int pos) {
 }
 
 bool SetWorkstationPointOfSale(int pos) {
+    // The setting is written from the program-wide value; a file that could not be written
+    // leaves the workstation on the point of sale it had.
+    const int before = ws().Pos;
     ws().Pos = pos;
-    return storeSetting(QStringLiteral("Pos"));
+    bool stored = false;
+    try {
+        stored = storeSetting(QStringLiteral("Pos"));
+    } catch (...) {
+        ws().Pos = before;
+        throw;
+    }
+    if (!stored) ws().Pos = before;
+    return stored;
 }
 
 std::vector<PosCashSession> ReadPosCashSessions(const TData& data, int pos) {

@@ -39,7 +39,8 @@ PosDelete CanDeletePointOfSale(const TData& data, int pos);
 PosDelete DeletePointOfSale(TData& data, int pos);
 
 // This workstation's point of sale: into the program-wide settings and the workstation's ini
-// file (section Settings, key Pos) at once. False when the file could not be written.
+// file (section Settings, key Pos) at once. False, the program-wide setting unchanged, when
+// the file could not be written.
 bool SetWorkstationPointOfSale(int pos);
 
 // One cash session of a point of sale as its list shows it.

@@ -15,6 +15,7 @@
 #include "tests/support/test_db.h"
 #include "tests/support/xlsx_reader.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <map>
 
@@ -292,6 +293,14 @@ TEST_P(PointsOfSaleTest, TheWorkstationsPointOfSaleGoesToItsSettingsFile) {
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }();
     EXPECT_TRUE(ini.contains(QRegularExpression(QStringLiteral("(?m)^Pos=3\\s*$")))) << ini.toStdString();
+
+    // A settings file that cannot be written (a folder stands in its place): the workstation
+    // stays on the point of sale it had.
+    ASSERT_TRUE(QFile::remove(db().iniFile()));
+    ASSERT_TRUE(QDir().mkdir(db().iniFile()));
+    EXPECT_FALSE(SetWorkstationPointOfSale(kShop));
+    EXPECT_EQ(ws().Pos, kGym);
+    QDir().rmdir(db().iniFile());
 }
 
 }  // namespace
