@@ -114,6 +114,46 @@ TEST_F(PointsOfSaleScreenTest, SessionsShownDeleteAskedAndAPastSessionReprinted)
     EXPECT_EQ(book[0].rows.size(), 2u);
 }
 
+TEST_F(PointsOfSaleScreenTest, ADayMadeByAMoveOffersNoMoveAndNoZTickets) {
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar'), (2, 'Shop')");
+    execSql(d(), "INSERT INTO cashreg (Pos, DateIn, DateOut, CashIn, Registered, UserIDOpen, Status, ZDay) VALUES (2, ?, ?, 0, 5, 7, 0, 1)",
+            {QDate(2026, 5, 3), QDate(2026, 5, 3)});
+    execSql(d(), "INSERT INTO cashreg (Pos, DateIn, DateOut, Status, Moved) VALUES (2, ?, ?, 0, 2)", {QDate(2026, 5, 4), QDate(2026, 5, 4)});
+    logIn(1, 3);
+    std::vector<int> boxes;
+    recordBoxes(boxes, [](const MessageBoxPlan&) { return 1; });
+    TfrmMain& main = startMainWindow(0);
+    bool checked = false;
+    whenShown<TfrmPointsOfSales>([&](TfrmPointsOfSales& form) {
+        // Reprints go to the ticket printer (the main window has read its settings by now).
+        ws().PrintCRstate = true;
+        ws().Preview1 = 0;
+        form.dbgPOS->setCurrentCell(1, 1);
+        ASSERT_EQ(form.dbgCashreg->rowCount(), 2);
+        EXPECT_EQ(form.dbgCashreg->currentRow(), 1);  // the newest: the day made by the move
+        EXPECT_TRUE(form.bbMove->isVisibleTo(&form));
+        EXPECT_FALSE(form.bbMove->isEnabled());
+        int printed = 0;
+        form.ticketSink = [&printed](const TicketLayout&) {
+            ++printed;
+            return true;
+        };
+        form.bbPrint->click();
+        EXPECT_EQ(boxes, std::vector<int>{6641});
+        EXPECT_EQ(printed, 0);
+        form.dbgCashreg->setCurrentCell(0, 0);
+        EXPECT_TRUE(form.bbMove->isEnabled());
+        form.bbPrint->click();
+        EXPECT_GT(printed, 0);
+        EXPECT_EQ(boxes.size(), 1u);
+        checked = true;
+        form.sbClose->click();
+    });
+    main.runCommand("msPOS");
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(count("SELECT Moved FROM cashreg WHERE Pos = 2 AND DateIn = '2026-05-04'"), 2);
+}
+
 TEST_F(PointsOfSaleScreenTest, WorkstationPointOfSaleSavedFromTheChoice) {
     execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar'), (2, 'Shop')");
     logIn(1, 3);
