@@ -329,14 +329,15 @@ SessionMoveCounts MoveCashSessionSales(const QSqlDatabase& db, int salesDay, boo
     }
     const int pos = session.value(0).toInt();
     const QDate day = session.value(1).toDate();
+    const int moved = session.value(2).toInt();
+    session.finish();
     // A day a move made holds other registers' sales beside it and none of its own; marking it
     // would make it look like a session somebody worked in.
-    if (session.value(2).toInt() == kCashSessionMadeByMove) {
+    if (moved == kCashSessionMadeByMove) {
         out.outcome = SessionMoveOutcome::MadeByMove;
         tx.commit();
         return out;
     }
-    session.finish();
     MarkCashSessionMoved(db, salesDay);
     const MoveSql lines = sessionLineCandidates(pos, salesDay);
     const MoveSql payments = sessionPaymentCandidates(pos, salesDay, quikfit);
