@@ -223,7 +223,10 @@ QString CashSessionMovedText(int moved) { return moved == 1 ? GetCaption(kCaptio
 namespace vd {
 
 bool MarkCashSessionMoved(const QSqlDatabase& db, int salesDay) {
-    return execSql(db, QStringLiteral("UPDATE cashreg SET Moved = ? WHERE SalesDay = ?"), {1, salesDay}).numRowsAffected() > 0;
+    // A day made by a move keeps its mark (2): it is never anybody's current session.
+    return execSql(db, QStringLiteral("UPDATE cashreg SET Moved = ? WHERE SalesDay = ? AND (Moved IS NULL OR Moved <> ?)"),
+                   {1, salesDay, kCashSessionMadeByMove})
+               .numRowsAffected() > 0;
 }
 
 int CashDayOfDate(const QSqlDatabase& db, int pos, const QDate& day) {

@@ -134,7 +134,7 @@ int LastZDayBefore(const TData& data, int pos, int upToSalesDay);
 namespace vd {
 
 // Inside the caller's transaction: the session's sales were moved away (Moved 1); false when
-// there is no such session.
+// there is no such session or it is a day made by a move (which keeps Moved 2).
 bool MarkCashSessionMoved(const QSqlDatabase& db, int salesDay);
 // The first cash day of point of sale `pos` opened on `day` (0 when it has none): where sales
 // moved to it on that date are reported.

@@ -78,26 +78,35 @@ bool DurationPointsInUse(const TData& data, const WorkstationSettings& settings)
 }
 
 int AwardMembershipDurationPoints(TData& data, int memberNumber, const WorkstationSettings& settings) {
+    namespace mb = tbl::Members;
+    namespace p = tbl::Points;
     if (!DurationPointsInUse(data, settings)) return 0;
-    const QVariant days = scalar(data.database(), QStringLiteral("SELECT Days FROM Members WHERE Number = ?"), {memberNumber});
-    if (!days.isValid()) return 0;
-    const int months = days.toInt() / 30;
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    // The member row stays locked from the check to the award's commit: two desks renewing the
+    // same member at once give the award once (the second sees the first's history row).
+    const std::optional<QVariantMap> member = lockStoredRow(data, mb::TABLE, d.ident(mb::Number) + QStringLiteral(" = ?"), {memberNumber});
+    if (!member) {
+        tx.commit();  // nothing written; a caller's transaction goes on
+        return 0;
+    }
+    const int months = valueOf(*member, mb::Days).toInt() / 30;
     const std::vector<Threshold> rows = readThresholds(data);
+    int given = 0;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         if (it->points == 0 || it->months > months) continue;
-        namespace p = tbl::Points;
-        const Dialect& d = data.dialect();
-        const QVariant given = scalar(data.database(),
-                                      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
-                                          .arg(d.ident(p::TABLE), d.ident(p::ClientID), d.ident(p::Type), d.ident(p::days)),
-                                      {memberNumber, kPointsDuration, it->months});
-        if (given.toInt() > 0) return 0;
+        const QVariant before = scalar(data.database(),
+                                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                                           .arg(d.ident(p::TABLE), d.ident(p::ClientID), d.ident(p::Type), d.ident(p::days)),
+                                       {memberNumber, kPointsDuration, it->months});
+        if (before.toInt() > 0) break;
         // The reason reads "<caption 2139> <months> <caption 104>".
         const QString reason = QStringLiteral("%1 %2 %3").arg(GetCaption(2139)).arg(it->months).arg(GetCaption(104));
-        AddPointsHistory(data, memberNumber, kPointsDuration, it->points, 0, reason, it->months);
-        return it->points;
+        if (AddPointsHistory(data, memberNumber, kPointsDuration, it->points, 0, reason, it->months)) given = it->points;
+        break;
     }
-    return 0;
+    tx.commit();
+    return given;
 }
 
 int AddReservationPoints(TData& data, int bookingLineId, const WorkstationSettings& settings) {

@@ -44,26 +44,30 @@ MoveSql lineCandidates(const SalesMoveRequest& r) {
 }
 
 // The booked payments with the bookkeeping number of what they paid for (alias k): an
-// inscription's type (an inscription or type no longer there: none), an inscription type, a
-// membership's type, a resource (through its booking line with the fingerprint module); a type
-// or resource without number, and every other kind of payment, its own number.
+// inscription's type, the inscription type of a key link (a payment on a key names its TrLink
+// row, whose SubscrID is the type), a membership's type, a resource (through its booking line
+// with the fingerprint module). When that gives none (the row or its type is not there or
+// removed, or has no number), and for every other kind of payment, the payment's own number.
 MoveSql paymentsWithBookkeepingNumber(bool quikfit) {
     MoveSql s;
     s.text = QStringLiteral("FROM BookedPayments b "
                             "LEFT JOIN Inscriptions i ON b.Type = 1 AND i.ID = b.SubsOrderNo "
                             "LEFT JOIN InscrTypes t1 ON t1.ID = i.SubscrID AND ") +
              notDeleted(QStringLiteral("t1")) +
-             QStringLiteral(" LEFT JOIN InscrTypes t4 ON b.Type = 4 AND t4.ID = b.SubsOrderNo AND ") + notDeleted(QStringLiteral("t4")) +
+             QStringLiteral(" LEFT JOIN TrLink tl ON b.Type = 4 AND tl.IDLink = b.SubsOrderNo "
+                            "LEFT JOIN InscrTypes t4 ON t4.ID = tl.SubscrID AND ") +
+             notDeleted(QStringLiteral("t4")) +
              QStringLiteral(" LEFT JOIN MemberShips m ON b.Type = 3 AND m.ID = b.SubsOrderNo "
                             "LEFT JOIN MShipsTypes mt ON mt.ID = m.MShipID ");
     s.text += quikfit ? QStringLiteral("LEFT JOIN ReservDetails rd ON b.Type = 5 AND rd.ID = b.SubsOrderNo "
                                        "LEFT JOIN Resourses rs ON rs.ID = rd.ResID ")
                       : QStringLiteral("LEFT JOIN Resourses rs ON b.Type = 5 AND rs.ID = b.SubsOrderNo ");
+    // A row not found leaves its number NULL: the payment's own number then.
     s.text += QStringLiteral("JOIN BookedKeepNo k ON k.ID = CASE b.Type "
-                             "WHEN 1 THEN CASE WHEN t1.ID IS NULL THEN NULL ELSE COALESCE(NULLIF(t1.BkNr, 0), b.BkNr) END "
-                             "WHEN 4 THEN CASE WHEN t4.ID IS NULL THEN NULL ELSE COALESCE(NULLIF(t4.BkNr, 0), b.BkNr) END "
-                             "WHEN 3 THEN CASE WHEN mt.ID IS NULL THEN NULL ELSE COALESCE(NULLIF(mt.BkNr, 0), b.BkNr) END "
-                             "WHEN 5 THEN CASE WHEN rs.ID IS NULL THEN NULL ELSE COALESCE(NULLIF(rs.BookKeepNo, 0), b.BkNr) END "
+                             "WHEN 1 THEN COALESCE(NULLIF(t1.BkNr, 0), b.BkNr) "
+                             "WHEN 4 THEN COALESCE(NULLIF(t4.BkNr, 0), b.BkNr) "
+                             "WHEN 3 THEN COALESCE(NULLIF(mt.BkNr, 0), b.BkNr) "
+                             "WHEN 5 THEN COALESCE(NULLIF(rs.BookKeepNo, 0), b.BkNr) "
                              "ELSE b.BkNr END AND ") +
               notDeleted(QStringLiteral("k"));
     s.params = {false, false, false};
@@ -276,7 +280,7 @@ MoveSql sessionLineCandidates(int pos, int salesDay) {
                            "JOIN Products p ON p.ID = l.ProductsNo JOIN BookedKeepNo k ON k.ID = p.BkNr AND ") +
                 notDeleted(QStringLiteral("k")) +
                 QStringLiteral(" WHERE o.POS = ? AND o.SalesDay = ? AND o.SalesDay > 0 AND k.Pos > 0 AND k.Pos <> ? "
-                               "AND k.Pos IN (SELECT Pos FROM PointsOfSales)"),
+                               "AND k.Pos IN (SELECT Pos FROM PointsOfSales) AND (l.MovedPos IS NULL OR l.MovedPos = 0)"),
             {false, pos, salesDay, pos}};
 }
 
@@ -284,7 +288,7 @@ MoveSql sessionPaymentCandidates(int pos, int salesDay, bool quikfit) {
     MoveSql s = paymentsWithBookkeepingNumber(quikfit);
     s.text = QStringLiteral("SELECT b.ID AS id, k.Pos AS target ") + s.text +
              QStringLiteral(" WHERE b.Pos = ? AND b.Salesday = ? AND b.Salesday > 0 AND b.Type <> 0 AND k.ID <> 0 AND k.Pos > 0 "
-                            "AND k.Pos <> ? AND k.Pos IN (SELECT Pos FROM PointsOfSales)");
+                            "AND k.Pos <> ? AND k.Pos IN (SELECT Pos FROM PointsOfSales) AND (b.MovedPos IS NULL OR b.MovedPos = 0)");
     s.params << pos << salesDay << pos;
     return s;
 }
@@ -317,13 +321,23 @@ SessionMoveCounts MoveCashSessionSales(const QSqlDatabase& db, int salesDay, boo
     SessionMoveCounts out;
     Transaction tx(db);
     claimInTransaction(db, QStringLiteral("sales move"));
-    QSqlQuery session = execSql(db, QStringLiteral("SELECT Pos, DateIn FROM cashreg WHERE SalesDay = ?"), {salesDay});
+    QSqlQuery session = execSql(db, QStringLiteral("SELECT Pos, DateIn, Moved FROM cashreg WHERE SalesDay = ?"), {salesDay});
     if (!session.next()) {
+        out.outcome = SessionMoveOutcome::NoSession;
         tx.commit();  // nothing written; a caller's transaction goes on
         return out;
     }
     const int pos = session.value(0).toInt();
     const QDate day = session.value(1).toDate();
+    const int moved = session.value(2).toInt();
+    session.finish();
+    // A day a move made holds other registers' sales beside it and none of its own; marking it
+    // would make it look like a session somebody worked in.
+    if (moved == kCashSessionMadeByMove) {
+        out.outcome = SessionMoveOutcome::MadeByMove;
+        tx.commit();
+        return out;
+    }
     MarkCashSessionMoved(db, salesDay);
     const MoveSql lines = sessionLineCandidates(pos, salesDay);
     const MoveSql payments = sessionPaymentCandidates(pos, salesDay, quikfit);

@@ -56,12 +56,17 @@ namespace vd {
 // SalesDay, so the session's Z and its drawer stay as counted; the target and the target's cash
 // day of the session's date (added once, closed, Moved 2, when it has none) are written beside
 // it, where the A4 report by day places it. A target that is the session's own point of sale,
-// or no point of sale, is none. The session is marked Moved 1. One transaction: a failure or a
-// cancel (SalesMoveCancelled) leaves nothing. Nothing for a session that does not exist.
+// or no point of sale, is none. The session is marked Moved 1. A row moved before stays where
+// it was moved to: moving a session again moves only what is still there. A cash day that a
+// move made (Moved 2) holds no sales of its own and is not moved (MadeByMove, nothing written).
+// One transaction: a failure or a cancel (SalesMoveCancelled) leaves nothing. Nothing for a
+// session that does not exist (NoSession).
+enum class SessionMoveOutcome { Done, NoSession, MadeByMove };
 struct SessionMoveCounts {
     int lines = 0;
     int payments = 0;
     int cashDays = 0;  // target cash days added
+    SessionMoveOutcome outcome = SessionMoveOutcome::Done;
     bool operator==(const SessionMoveCounts&) const = default;
 };
 SessionMoveCounts MoveCashSessionSales(const QSqlDatabase& db, int salesDay, bool quikfit, int user,

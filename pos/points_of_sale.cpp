@@ -99,8 +99,19 @@ PosDelete DeletePointOfSale(TData& data, int pos) {
 }
 
 bool SetWorkstationPointOfSale(int pos) {
+    // The setting is written from the program-wide value; a file that could not be written
+    // leaves the workstation on the point of sale it had.
+    const int before = ws().Pos;
     ws().Pos = pos;
-    return storeSetting(QStringLiteral("Pos"));
+    bool stored = false;
+    try {
+        stored = storeSetting(QStringLiteral("Pos"));
+    } catch (...) {
+        ws().Pos = before;
+        throw;
+    }
+    if (!stored) ws().Pos = before;
+    return stored;
 }
 
 std::vector<PosCashSession> ReadPosCashSessions(const TData& data, int pos) {
@@ -164,15 +175,19 @@ Sheet PosCashSessionsSheet(const std::vector<PosCashSession>& sessions, bool sho
 }
 
 SessionReprint ReprintOf(const PosCashSession& session, int cashOpening, bool prodTypeInState) {
-    return {session.pos, session.salesDay, session.dateIn, session.userIdOpen, cashOpening, prodTypeInState};
+    return {session.pos, session.salesDay, session.dateIn, session.userIdOpen, cashOpening, prodTypeInState, session.moved};
 }
+
+bool ZReprintRefused(const SessionReprint& r) { return r.moved == kCashSessionMadeByMove; }
 
 std::vector<TicketLayout> BuildSessionZTickets(const TData& data, const SessionReprint& r) {
     ZReportArgs args;
     args.reprint = true;
     args.salesDate = r.dateIn;
     args.session = ReadZReportSession(data, r.salesDay);
-    args.days = XZSalesDays::zPeriod(data, r.pos, r.salesDay);
+    // A day made by a move is numbered after the target's sessions of its time (its open one
+    // too): a Z period up to it would take them all.
+    args.days = ZReprintRefused(r) ? XZSalesDays::salesDay(r.salesDay) : XZSalesDays::zPeriod(data, r.pos, r.salesDay);
     const ZTicketParts parts = StandardZTicketParts(data);
     std::vector<TicketLayout> tickets;
     auto add = [&tickets](TicketLayout t) {

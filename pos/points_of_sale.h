@@ -39,7 +39,8 @@ PosDelete CanDeletePointOfSale(const TData& data, int pos);
 PosDelete DeletePointOfSale(TData& data, int pos);
 
 // This workstation's point of sale: into the program-wide settings and the workstation's ini
-// file (section Settings, key Pos) at once. False when the file could not be written.
+// file (section Settings, key Pos) at once. False, the program-wide setting unchanged, when
+// the file could not be written.
 bool SetWorkstationPointOfSale(int pos);
 
 // One cash session of a point of sale as its list shows it.
@@ -68,15 +69,20 @@ struct SessionReprint {
     int userIdOpen = 0;
     int cashOpening = 0;          // 0 sessions per point of sale, else per user
     bool prodTypeInState = false;
+    int moved = 0;                // the session's Moved (2: a day made by a move)
 };
 SessionReprint ReprintOf(const PosCashSession& session, int cashOpening, bool prodTypeInState);
 // On the ticket printer: per point of sale the per-POS ticket (titled Z-State with the session's
 // times) over the session's Z period, then the payment-method ticket, the product-type ticket
 // (prodTypeInState) and the take-away ticket; per user the per-user ticket of the session's
-// opener. The tickets that have something to print, in print order.
+// opener. The tickets that have something to print, in print order. A day made by a move has
+// no Z of its own: its tickets are of that sales day alone (what its till took: nothing), never
+// of the target's other sessions; the screen refuses that reprint (ZReprintRefused).
+bool ZReprintRefused(const SessionReprint& r);
 std::vector<TicketLayout> BuildSessionZTickets(const TData& data, const SessionReprint& r);
-// On paper: the session's sales day by day (moved sales at their target point of sale), the
-// report per point of sale (or per user) of every one, then the totals. One layout.
+// On paper: the session's sales day by day (moved sales at their target point of sale, and on a
+// target's day the sales moved to it), the report per point of sale (or per user) of every one,
+// then the totals. One layout.
 TicketLayout BuildSessionA4Report(const TData& data, const SessionReprint& r);
 
 }  // namespace vd

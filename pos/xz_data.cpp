@@ -183,16 +183,21 @@ QString reportedPos(bool byPos, const QString& moved) {
     return byPos ? QStringLiteral("b.Pos") : QStringLiteral("COALESCE(NULLIF(%1, 0), b.Pos)").arg(moved);
 }
 
-void appendProductRows(const TData& data, const Names& names, const Where& where, bool byPos, XZData& out) {
+// `keep` (when set) picks the lines reported among those `where` selects: the payments are split
+// over all their lines first, so that a line kept alone still reports its own share.
+void appendProductRows(const TData& data, const Names& names, const Where& where, bool byPos, XZData& out,
+                       const Where& keep = {}) {
     const Dialect& d = data.dialect();
     const QString sql = QStringLiteral(
         "SELECT %4, b.UserID, o.SaleDate, l.ProductName, l.Amount, b.PaymentMethod, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
-        "b.AmountPaid, o.TakeAway, l.KitchenGroup, l.ProductsNo, b.ID, l.IDN "
+        "b.AmountPaid, o.TakeAway, l.KitchenGroup, l.ProductsNo, b.ID, l.IDN, %5 "
         "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
         "WHERE +b.%1 = ?%2 AND %3")
                             .arg(d.ident(QStringLiteral("Type")), byPos ? QStringLiteral(" AND b.AmountPaid <> 0") : QString(), where.sql,
-                                 reportedPos(byPos, QStringLiteral("l.MovedPos")));
-    QVariantList params{ptPRODUCT};
+                                 reportedPos(byPos, QStringLiteral("l.MovedPos")),
+                                 keep.sql.isEmpty() ? QStringLiteral("1") : QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(keep.sql));
+    QVariantList params = keep.params;
+    params << ptPRODUCT;
     params << where.params;
     // In the order of the payments and their lines, sorted here: the database would sort the
     // whole width of every row.
@@ -201,6 +206,7 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
         Money paid;
         InclVatSplit line;
         XZRow row;
+        bool kept = true;
     };
     std::vector<Found> found;
     // The sale date as text repeats over the rows of a day: it is read as a date once per change.
@@ -235,7 +241,8 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
         found.push_back({{q.value(13).toLongLong(), q.value(14).toLongLong()},
                          Money::fromVariant(q.value(9)),
                          {Money::fromVariant(q.value(6)), Money::fromVariant(q.value(7)), Money::fromVariant(q.value(8))},
-                         std::move(r)});
+                         std::move(r),
+                         q.value(15).toInt() != 0});
     }
     // Mostly in that order already (the database walks the payments by key): only then is the
     // order of the rows taken as it came; otherwise an index is sorted, not the wide rows.
@@ -253,6 +260,7 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
         while (end < order.size() && found[order[end]].key.first == payment) lines.push_back(found[order[end++]].line);
         const std::vector<InclVatSplit> shares = SplitInclVatLike(found[order[first]].paid, lines);
         for (std::size_t i = first; i < end; ++i) {
+            if (!found[order[i]].kept) continue;
             XZRow& row = found[order[i]].row;
             row.excl = shares[i - first].excl;
             row.vat = shares[i - first].vat;
@@ -542,9 +550,21 @@ XZData BuildXReportDataByDay(const TData& data, int salesDay, const QDate& saleD
     XZData out;
     const Names names(data);
     const QString date = QStringLiteral("b.") + data.dialect().ident(QStringLiteral("Date"));
-    appendProductRows(data, names, salesDay != 0 ? Where{QStringLiteral("b.Salesday = ?"), {salesDay}} : Where{QStringLiteral("o.SaleDate = ?"), {saleDate}},
-                      false, out);
-    const Where payments = salesDay != 0 ? Where{QStringLiteral("b.Salesday = ?"), {salesDay}} : Where{date + QStringLiteral(" = ?"), {saleDate}};
+    if (salesDay == 0) {
+        appendProductRows(data, names, Where{QStringLiteral("o.SaleDate = ?"), {saleDate}}, false, out);
+        appendPaymentRows(data, names, kPaymentRowTypes, Where{date + QStringLiteral(" = ?"), {saleDate}}, out, false);
+        return out;
+    }
+    // The day's own rows, and the rows moved to it: a session's sales are moved to the target's
+    // day of the session's date, so they are among the rows of that date's moved sessions (read
+    // through their sales days, then picked by MovedSalesDay).
+    const Where days{QStringLiteral("(b.Salesday = ? OR b.Salesday IN (SELECT c.SalesDay FROM cashreg c WHERE c.Moved = ? AND "
+                                    "c.DateIn = (SELECT t.DateIn FROM cashreg t WHERE t.SalesDay = ?)))"),
+                     {salesDay, 1, salesDay}};
+    appendProductRows(data, names, days, false, out, Where{QStringLiteral("b.Salesday = ? OR l.MovedSalesDay = ?"), {salesDay, salesDay}});
+    Where payments = days;
+    payments.sql += QStringLiteral(" AND (b.Salesday = ? OR b.MovedSalesDay = ?)");
+    payments.params << salesDay << salesDay;
     appendPaymentRows(data, names, kPaymentRowTypes, payments, out, false);
     return out;
 }

@@ -76,8 +76,10 @@ XZData BuildZReportData(const TData& data, const XZSalesDays& days, int pos = 0)
 // (also of payments with Amountpaid 0, whose share is then 0; no take-away or product type),
 // then the payments of types 2, 6, 5, 3, 1 and 4 with Amountpaid not 0; inscriptions,
 // memberships and reservations report the paid part's own share of VAT, rounded to cents. A
-// row whose session's sales were moved is reported at its target point of sale (MovedPos); the
-// Z builds above keep every row at its booked payment's point of sale, as the till counted it.
+// row whose session's sales were moved is reported at its target point of sale (MovedPos), and
+// the day of a sales day also holds the rows moved to it (MovedSalesDay: the target's day); the
+// Z builds above keep every row at its booked payment's point of sale and sales day, as the till
+// counted it.
 XZData BuildXReportDataByDay(const TData& data, int salesDay, const QDate& saleDate);
 
 // The debit flag of a payment method: empty for an unknown method, 1 without bookkeeping

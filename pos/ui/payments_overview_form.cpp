@@ -14,7 +14,9 @@
 #include "core/users/current_user.h"
 #include "ledger/pos_dialogs.h"
 #include "members/member_fields.h"
+#include "memberships/ui/reduction_list_form.h"
 #include "pos/pos_log.h"
+#include "pos/ui/loyalty_points_form.h"
 #include "pos/ui/payment_corrections_ui.h"
 #include "pos/ui/ticket_print.h"
 #include "pos/ui/todays_purchases_form.h"
@@ -152,10 +154,13 @@ TfrmOverPay::TfrmOverPay(TData& data, const WorkstationSettings& settings, int m
         PreviewTableReport(report, QStringLiteral("QROverPay"), this);
     });
     connect(bbtodayProd, &QPushButton::clicked, this, [this] { ShowTodaysPurchases(data_, member_, this); });
-    // The member's unbooked payments, his reductions and his points history are screens of
-    // their own still to come.
-    for (QPushButton* later : {bbUnb, btReduct, bbPoints})
-        connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    connect(btReduct, &QPushButton::clicked, this, [this] {
+        TfrmReduc form(data_, member_, this);
+        form.exec();
+    });
+    connect(bbPoints, &QPushButton::clicked, this, [this] { ShowPointsHistory(data_, member_, this); });
+    // The member's unbooked payments are a screen of its own still to come.
+    connect(bbUnb, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
 
     btSelectClick();

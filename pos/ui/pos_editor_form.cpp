@@ -13,6 +13,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/print_preview.h"
 #include "core/ui/xlsx_export.h"
+#include "ledger/cash_sessions.h"
 #include "ledger/sales_move.h"
 #include "pos/pos_log.h"
 #include "pos/ui/ticket_print.h"
@@ -35,6 +36,11 @@
 #include <QVBoxLayout>
 
 namespace vd {
+
+namespace {
+constexpr int kMsgMovedDayNotMoved = 6640;  // a day made by a move has no sales of its own to move
+constexpr int kMsgNoZOfMovedDay = 6641;     // a day made by a move has no Z of its own
+}  // namespace
 
 TfrmEdPOS::TfrmEdPOS(TData& data, const PointOfSale& pos, QWidget* parent) : QDialog(parent), data_(data), pos_(pos) {
     setObjectName(QStringLiteral("frmEdPOS"));
@@ -213,6 +219,7 @@ TfrmPointsOfSales::TfrmPointsOfSales(TData& data, std::function<void()> openLayo
     connect(sbDelete, &QPushButton::clicked, this, &TfrmPointsOfSales::removeSelected);
     connect(dbgPOS, &QTableWidget::cellDoubleClicked, sbEdit, &QPushButton::click);
     connect(dbgPOS, &QTableWidget::currentCellChanged, this, [this] { showSessions(); });
+    connect(dbgCashreg, &QTableWidget::currentCellChanged, this, [this] { showMoveKey(); });
     connect(sbLayout, &QPushButton::clicked, this, [openLayout] {
         // The layout is this workstation's: without a point of sale there is none to edit.
         if (ws().Pos == 0) {
@@ -296,6 +303,13 @@ void TfrmPointsOfSales::showSessions() {
     }
     if (!sessions_.empty()) dbgCashreg->setCurrentCell(int(sessions_.size()) - 1, 0);
     bbMove->setVisible(!sessions_.empty());
+    showMoveKey();
+}
+
+void TfrmPointsOfSales::showMoveKey() {
+    // A day made by a move holds no sales of its own to move.
+    const std::optional<PosCashSession> session = selectedSession();
+    bbMove->setEnabled(session && session->moved != kCashSessionMadeByMove);
 }
 
 std::optional<PosCashSession> TfrmPointsOfSales::selectedSession() const {
@@ -325,6 +339,10 @@ void TfrmPointsOfSales::reprint() {
     if (!session) return;
     const SessionReprint r = ReprintOf(*session, ws().CashOpening, ws().ProdTypeInState);
     if (ws().PrintCRstate) {
+        if (ZReprintRefused(r)) {
+            ShowInfoMessage(kMsgNoZOfMovedDay);
+            return;
+        }
         std::vector<TicketLayout> tickets;
         if (!guarded([&] { tickets = BuildSessionZTickets(data_, r); }, kMsgReadFailed, lcPos())) return;
         if (tickets.empty()) return;
@@ -354,12 +372,14 @@ void TfrmPointsOfSales::moveSelected() {
     const std::optional<PosCashSession> session = selectedSession();
     if (!session) return;
     const int salesDay = session->salesDay;
+    SessionMoveCounts moved;
     guarded(
         [&] {
             const bool quikfit = QuikfitMasterSetting(data_);
-            MoveCashSessionSales(data_.database(), salesDay, quikfit, CurrentUser().Number);
+            moved = MoveCashSessionSales(data_.database(), salesDay, quikfit, CurrentUser().Number);
         },
         kMsgSaveFailed, lcPos());
+    if (moved.outcome == SessionMoveOutcome::MadeByMove) ShowInfoMessage(kMsgMovedDayNotMoved);
     for (const char* table : {"OrdersList", "BookedPayments", "cashreg"}) data_.notifyChanged(QString::fromLatin1(table));
     const int pos = selectedPos();
     showSessions();

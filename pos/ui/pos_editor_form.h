@@ -68,6 +68,7 @@ private:
     void edit(const PointOfSale& pos);
     void removeSelected();
     void showSessions();
+    void showMoveKey();
     void reprint();
     void moveSelected();
     void exportSessions();

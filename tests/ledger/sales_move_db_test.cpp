@@ -1,6 +1,7 @@
 // Moving a period's sales to the point of sale of their bookkeeping number on a small club: which
-// lines and payments move and where, the cash day the target gets, what stays (a sales day in a
-// Z, a target that is no point of sale, a removed number or type, a missing inscription), that a
+// lines and payments move and where (a payment whose inscription, key link, type, membership or
+// resource is missing or has no number by its own number), the cash day the target gets, what
+// stays (a sales day in a Z, a target that is no point of sale, a removed number), that a
 // second run changes nothing, that a failure or a cancel midway leaves every row as it was, and
 // two workstations moving the same period at once.
 #include "core/db/sql.h"
@@ -62,16 +63,22 @@ protected:
         execSql(d(), "INSERT INTO MemberShips (ID, ClientID, MShipID) VALUES (80, 10, 1)");
         execSql(d(), "INSERT INTO Resourses (ID, Name, BookKeepNo) VALUES (90, 'Court', 404)");
         execSql(d(), "INSERT INTO ReservDetails (ID, ResID) VALUES (95, 90)");
+        // Keys handed out on a day ticket of a type: 30 the shop's, 31 one without number.
+        execSql(d(), "INSERT INTO TrLink (IDLink, TrNo, SubscrID) VALUES (30, '30', 3), (31, '31', 1)");
         // ID, Type, SubsOrderNo, BkNr, date, sales day
         pay(1, 1, 70, 404, kDay, bar_);   // a type without number: the payment's own 404, the desk
-        pay(2, 1, 71, 400, kDay, bar_);   // the inscription is gone
-        pay(3, 1, 72, 404, kDay, bar_);   // its type is removed
-        pay(4, 4, 3, 0, kDay, bar_);      // an inscription type of the shop's number
+        pay(2, 1, 71, 400, kDay, bar_);   // the inscription is gone: its own 400, the shop
+        pay(3, 1, 72, 404, kDay, bar_);   // its type is removed: its own 404, the desk
+        pay(4, 4, 30, 0, kDay, bar_);     // a key link of the shop's inscription type
         pay(5, 3, 80, 0, kDay, bar_);     // a membership of the shop's number
         pay(6, 5, 90, 0, kDay, bar_);     // a court of the desk's number
         pay(7, 0, 1, 400, kDay, bar_);    // a product payment: its lines move, not it
         pay(8, 2, 0, 400, kDay, bar_);    // any other kind: its own number
-        pay(9, 4, 3, 0, kZDay, zBar_);    // in yesterday's Z
+        pay(9, 4, 30, 0, kZDay, zBar_);   // in yesterday's Z
+        pay(10, 4, 31, 404, kDay, bar_);  // a key link of a type without number: its own, the desk
+        pay(11, 4, 3, 400, kDay, bar_);   // no key link 3 (though type 3 exists): its own, the shop
+        pay(12, 3, 81, 404, kDay, bar_);  // the membership is gone: its own, the desk
+        pay(13, 5, 91, 400, kDay, bar_);  // the resource is gone: its own, the shop
     }
 
     int session(int pos, const QDate& day, bool zDone) {
@@ -122,7 +129,7 @@ protected:
     static SalesMoveCounts expected() {
         SalesMoveCounts c;
         c.lines = 1;
-        c.payments = 5;
+        c.payments = 11;
         c.cashDays = 1;
         c.keptInZ = 3;         // yesterday's cola, the ice, payment 9
         c.keptNoRegister = 1;  // the lost product
@@ -146,7 +153,7 @@ TEST_P(SalesMoveTest, SalesGoToThePointOfSaleOfTheirBookkeepingNumberOnce) {
     EXPECT_EQ(linePos(1), (QList<int>{2, 1, 1, 1, 1, 2}));
     EXPECT_EQ(scalar(d(), "SELECT SalesDay FROM OrdersList WHERE OrderNo = 1 AND ProductsNo = 1").toInt(), bar_);
     EXPECT_EQ(linePos(2), (QList<int>{1}));
-    EXPECT_EQ(paymentPos(), (QList<int>{3, 1, 1, 2, 2, 3, 1, 2, 1}));
+    EXPECT_EQ(paymentPos(), (QList<int>{3, 2, 3, 2, 2, 3, 1, 2, 1, 3, 2, 3, 2}));
     // A payment keeps its sales day.
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE Salesday <> ? AND ID <> 9", {bar_}).toInt(), 0);
 
@@ -182,7 +189,7 @@ TEST_P(SalesMoveTest, OneDateAndTheSalesDayLimitThePayments) {
     EXPECT_EQ(c.lines, 1);
     EXPECT_EQ(c.payments, 0);
     EXPECT_EQ(c.keptInZ, 1);  // the ice; yesterday is outside the date
-    EXPECT_EQ(paymentPos(), (QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(paymentPos(), (QList<int>(13, 1)));
 }
 
 // With the fingerprint module a reservation payment names its booking line, whose resource has
@@ -190,9 +197,9 @@ TEST_P(SalesMoveTest, OneDateAndTheSalesDayLimitThePayments) {
 TEST_P(SalesMoveTest, WithTheFingerprintModuleAReservationGoesThroughItsBookingLine) {
     execSql(d(), "UPDATE BookedPayments SET SubsOrderNo = 95 WHERE ID = 6");
     SalesMoveRequest r = period();
-    EXPECT_EQ(CountSalesMove(d(), r).payments, 4);  // booking line 95 is no resource
+    EXPECT_EQ(CountSalesMove(d(), r).payments, 10);  // booking line 95 is no resource, and it has no number of its own
     r.quikfit = true;
-    EXPECT_EQ(MoveSalesToBookkeepingPos(d(), r).payments, 5);
+    EXPECT_EQ(MoveSalesToBookkeepingPos(d(), r).payments, 11);
     EXPECT_EQ(scalar(d(), "SELECT Pos FROM BookedPayments WHERE ID = 6").toInt(), 3);
 }
 
@@ -235,10 +242,10 @@ TEST_P(SalesMoveTest, TwoWorkstationsMovingAtOnceMoveEachRowOnce) {
     EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
     EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
     EXPECT_EQ(done[0].lines + done[1].lines, 1);
-    EXPECT_EQ(done[0].payments + done[1].payments, 5);
+    EXPECT_EQ(done[0].payments + done[1].payments, 11);
     EXPECT_EQ(done[0].cashDays + done[1].cashDays, 1);
     EXPECT_EQ(shopDays(), 1);
-    EXPECT_EQ(paymentPos(), (QList<int>{3, 1, 1, 2, 2, 3, 1, 2, 1}));
+    EXPECT_EQ(paymentPos(), (QList<int>{3, 2, 3, 2, 2, 3, 1, 2, 1, 3, 2, 3, 2}));
 }
 
 VELDESK_INSTANTIATE_ENGINES(SalesMoveTest);

@@ -1,6 +1,6 @@
 // The loyalty points: the membership-duration award over the thresholds (the last one reached,
-// once, a jump past one never giving it afterwards), and the history as its screen and its
-// export show it.
+// once, a jump past one never giving it afterwards, once also when two desks award at once), and
+// the history as its screen and its export show it.
 #include "core/base/spreadsheet.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
@@ -63,6 +63,22 @@ TEST_P(LoyaltyPointsTest, DurationAwardGivesTheLastThresholdReachedOnce) {
     settings_.pointsRate = 0;
     execSql(d(), "DELETE FROM Points");
     EXPECT_EQ(awardAt(800), 0);
+}
+
+// Two desks renewing the same member at once: the award is written once, the total raised once.
+TEST_P(LoyaltyPointsTest, TwoDesksAwardingAtOnceGiveTheDurationPointsOnce) {
+    execSql(d(), "UPDATE Members SET Days = 400 WHERE Number = 5");
+    for (int round = 0; round < 3; ++round) {
+        execSql(d(), "DELETE FROM Points");
+        execSql(d(), "UPDATE Members SET Points = 0 WHERE Number = 5");
+        QString failures[2];
+        int given[2] = {0, 0};
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) { given[desk] = AwardMembershipDurationPoints(data, 5, settings_); });
+        for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+        EXPECT_EQ(given[0] + given[1], 20) << round;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Points WHERE ClientID = 5 AND \"type\" = 16"), 1) << round;
+        EXPECT_EQ(count("SELECT Points FROM Members WHERE Number = 5"), 20) << round;
+    }
 }
 
 TEST_P(LoyaltyPointsTest, HistoryChainsAndExportsAsShown) {

@@ -7,6 +7,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "ledger/cash_sessions.h"
 #include "ledger/sales_move.h"
 #include "pos/points_of_sale.h"
 #include "pos/xz_data.h"
@@ -14,6 +15,7 @@
 #include "tests/support/test_db.h"
 #include "tests/support/xlsx_reader.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <map>
 
@@ -154,9 +156,13 @@ TEST_P(SessionMoveTest, RowsKeepTheirSessionAndGetTheTargetBesideThemMadeOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE \"type\" = ? AND MovedPos = 2 AND MovedSalesDay = ?", {ptRESERVATION, target}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE MovedPos IS NOT NULL"), 1);
 
-    // Moving again moves what is still there: nothing.
+    // Moving again moves what is still there: nothing; a row moved stays where it went, though
+    // its number now names another point of sale.
+    execSql(d(), "UPDATE BookedKeepNo SET Pos = 3 WHERE ID = 500");
     EXPECT_EQ(MoveCashSessionSales(d(), session_, false, 7), (SessionMoveCounts{0, 0, 0}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM cashreg WHERE Pos = 2"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cashreg WHERE Pos IN (2, 3)"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OrdersList WHERE MovedPos = 2"), 2);
+    execSql(d(), "UPDATE BookedKeepNo SET Pos = 2 WHERE ID = 500");
 
     // The A4 report of the day places the moved rows at the shop; the Z of the bar keeps them.
     std::map<int, Money> byDay, inZ;
@@ -170,6 +176,62 @@ TEST_P(SessionMoveTest, RowsKeepTheirSessionAndGetTheTargetBesideThemMadeOnce) {
     EXPECT_TRUE(report.contains(QStringLiteral("Shop"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("33.00"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Z-State")));
+}
+
+// The shop's day made by the move: not moved itself, never the shop's current session; its A4
+// report holds the sales moved to it, its Z tickets nothing of the shop's other sessions.
+TEST_P(SessionMoveTest, ADayMadeByAMoveIsNotMovedAndReportsWhatWasMovedToIt) {
+    // The shop worked the day before (no Z yet) and is open now, with takings of its own.
+    const int shopBefore = closedSession(kShop, "0", "0");
+    execSql(d(), "UPDATE cashreg SET ZDay = NULL, DateIn = ?, DateOut = ? WHERE SalesDay = ?", {kDay.addDays(-1), kDay.addDays(-1), shopBefore});
+    execSql(d(), "INSERT INTO cashreg (Pos, DateIn, TimeIn, CashIn, UserIDOpen, Status) VALUES (2, ?, ?, 0, 8, 1)", {kDay.addDays(1), QTime(8, 0)});
+    const int shopOpen = count("SELECT MAX(SalesDay) FROM cashreg");
+    const auto shopPays = [this](int salesDay, const char* amount, const QDate& day) {
+        execSql(d(), "INSERT INTO BookedPayments (\"type\", Name, SubsOrderNo, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, "
+                     "PaymentMethod, Salesday, \"date\", Pos, UserID, PaymentStatus) VALUES (?, 'x', 0, ?, 0, ?, ?, 1, ?, ?, 2, 8, 1)",
+                {cCARD, m(amount).toVariant(), m(amount).toVariant(), m(amount).toVariant(), salesDay, day});
+    };
+    shopPays(shopBefore, "4.00", kDay.addDays(-1));
+    shopPays(shopOpen, "6.00", kDay.addDays(1));
+
+    ASSERT_EQ(MoveCashSessionSales(d(), session_, false, 7).cashDays, 1);
+    const int target = count("SELECT SalesDay FROM cashreg WHERE Pos = 2 AND Moved = 2");
+    ASSERT_GT(target, shopOpen);  // numbered after the shop's open session
+
+    SessionMoveCounts refused;
+    refused.outcome = SessionMoveOutcome::MadeByMove;
+    EXPECT_EQ(MoveCashSessionSales(d(), target, false, 7), refused);
+    EXPECT_EQ(count("SELECT Moved FROM cashreg WHERE SalesDay = ?", {target}), 2);
+    EXPECT_FALSE(MarkCashSessionMoved(d(), target));
+    EXPECT_EQ(count("SELECT Moved FROM cashreg WHERE SalesDay = ?", {target}), 2);
+    const std::optional<CashSession> current = CurrentCashSession(*data_, CashSessionScope{kShop, 0, 0});
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->salesDay, shopOpen);
+    EXPECT_TRUE(current->open);
+
+    // On paper: the rackets and the court, at the shop; nothing of the bar's, nor of the shop's own days.
+    std::map<int, Money> byPos;
+    for (const XZRow& r : BuildXReportDataByDay(*data_, target, kDay).rows) byPos[r.pos] += r.incl;
+    EXPECT_EQ(byPos, (std::map<int, Money>{{kShop, m("33.00")}}));
+    PosCashSession day;
+    for (const PosCashSession& s : ReadPosCashSessions(*data_, kShop))
+        if (s.salesDay == target) day = s;
+    const SessionReprint reprint = ReprintOf(day, 0, false);
+    const QString report = textOf(BuildSessionA4Report(*data_, reprint));
+    EXPECT_TRUE(report.contains(QStringLiteral("33.00"))) << report.toStdString();
+    // The bar's own day still shows its moved rows at the shop and the rest at the bar.
+    byPos.clear();
+    for (const XZRow& r : BuildXReportDataByDay(*data_, session_, kDay).rows) byPos[r.pos] += r.incl;
+    EXPECT_EQ(byPos, (std::map<int, Money>{{kBar, m("25.00")}, {kShop, m("33.00")}}));
+
+    // On the ticket printer it is refused; the tickets of it alone hold none of the shop's takings.
+    EXPECT_TRUE(ZReprintRefused(reprint));
+    EXPECT_FALSE(ZReprintRefused(ReprintOf(ReadPosCashSessions(*data_, kBar).front(), 0, false)));
+    for (const TicketLayout& t : BuildSessionZTickets(*data_, reprint)) {
+        const QString text = textOf(t);
+        EXPECT_FALSE(text.contains(QStringLiteral("4.00")) || text.contains(QStringLiteral("6.00")) || text.contains(QStringLiteral("10.00")))
+            << text.toStdString();
+    }
 }
 
 TEST_P(SessionMoveTest, AFailureInTheMiddleMovesNothing) {
@@ -231,6 +293,14 @@ TEST_P(PointsOfSaleTest, TheWorkstationsPointOfSaleGoesToItsSettingsFile) {
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }();
     EXPECT_TRUE(ini.contains(QRegularExpression(QStringLiteral("(?m)^Pos=3\\s*$")))) << ini.toStdString();
+
+    // A settings file that cannot be written (a folder stands in its place): the workstation
+    // stays on the point of sale it had.
+    ASSERT_TRUE(QFile::remove(db().iniFile()));
+    ASSERT_TRUE(QDir().mkdir(db().iniFile()));
+    EXPECT_FALSE(SetWorkstationPointOfSale(kShop));
+    EXPECT_EQ(ws().Pos, kGym);
+    QDir().rmdir(db().iniFile());
 }
 
 }  // namespace
