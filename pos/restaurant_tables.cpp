@@ -68,6 +68,36 @@ TableLine lineOf(const QVariantMap& r) {
     return l;
 }
 
+// One try at locking the table a line is on. A line can move to another table between the read
+// of its table and the lock: the lock of the table it left is then given back before the next
+// try, so that a desk never holds one table while it waits for another out of the order of their
+// IDs (a move holds both, and the two desks would wait for each other). PostgreSQL gives back
+// the row locks taken since a savepoint when the savepoint is rolled back to; SQLite has one
+// writer and no row locks.
+class LockTry {
+public:
+    explicit LockTry(TData& data) : db_(data.database()), on_(data.dialect().isPostgres()) {
+        if (on_) execSql(db_, QStringLiteral("SAVEPOINT table_line_lock"));
+    }
+    // The locks are kept for the rest of the transaction.
+    void keep() {
+        if (on_) execSql(db_, QStringLiteral("RELEASE SAVEPOINT table_line_lock"));
+        on_ = false;
+    }
+    // The locks of this try are given back.
+    void giveBack() {
+        if (on_) {
+            execSql(db_, QStringLiteral("ROLLBACK TO SAVEPOINT table_line_lock"));
+            execSql(db_, QStringLiteral("RELEASE SAVEPOINT table_line_lock"));
+        }
+        on_ = false;
+    }
+
+private:
+    QSqlDatabase db_;
+    bool on_;
+};
+
 // The table row, locked until the transaction ends: every change of a table and its lines
 // takes it first, so that changes of one table from several desks run one after the other.
 std::optional<RestaurantTable> lockTable(TData& data, int tableId) {
@@ -99,12 +129,15 @@ std::optional<LockedLine> lockLineAndTable(TData& data, int lineId) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QVariant tableNo = scalar(data.database(), QStringLiteral("SELECT TableNo FROM TableList WHERE ID = ?"), {lineId});
         if (!tableNo.isValid() || tableNo.isNull()) return std::nullopt;
+        LockTry lockTry(data);
         const std::optional<RestaurantTable> t = lockTable(data, tableNo.toInt());
         const std::vector<QVariantMap> rows = selectRows(data, kLines, QStringLiteral("ID = ? AND TableNo = ?"), {lineId, tableNo});
         if (!rows.empty()) {
             if (!t) throw DbError(QStringLiteral("table line %1 is on a table that no longer exists").arg(lineId));
+            lockTry.keep();
             return LockedLine{*t, lineOf(rows.front())};
         }
+        lockTry.giveBack();
     }
     throw DbError(QStringLiteral("table line %1 keeps moving between tables").arg(lineId));
 }
@@ -407,14 +440,18 @@ bool MoveTableLine(TData& data, int lineId, int targetTableId) {
         if (source == targetTableId) return false;
         // Both tables locked in the order of their IDs, so that two moves between them cannot
         // wait for each other.
+        LockTry lockTry(data);
         const std::optional<RestaurantTable> a = lockTable(data, std::min(source, targetTableId));
         const std::optional<RestaurantTable> b = lockTable(data, std::max(source, targetTableId));
         src = source < targetTableId ? a : b;
         dst = source < targetTableId ? b : a;
         if (!dst) return false;
         // Another desk may have moved the line before the locks were had: follow it.
-        if (scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM TableList WHERE ID = ? AND TableNo = ?"), {lineId, source}).toInt() == 1)
+        if (scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM TableList WHERE ID = ? AND TableNo = ?"), {lineId, source}).toInt() == 1) {
+            lockTry.keep();
             break;
+        }
+        lockTry.giveBack();
         if (attempt == 7) throw DbError(QStringLiteral("table line %1 keeps moving between tables").arg(lineId));
     }
     const bool targetHadLines = tableHasLines(data, targetTableId);
