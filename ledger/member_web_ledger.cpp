@@ -10,7 +10,7 @@ std::vector<PointsHistoryRow> ListPointsHistory(const TData& data, int memberNum
     std::vector<PointsHistoryRow> out;
     const Dialect& d = data.dialect();
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT %1, %2, before, Change, after, Reason FROM Points WHERE ClientID = ? "
+                          QStringLiteral("SELECT %1, %2, before, Change, after, Reason, days FROM Points WHERE ClientID = ? "
                                          "ORDER BY %1, %2, ID")
                               .arg(d.ident(QStringLiteral("Date")), d.ident(QStringLiteral("Time"))),
                           {memberNumber});
@@ -22,6 +22,7 @@ std::vector<PointsHistoryRow> ListPointsHistory(const TData& data, int memberNum
         r.change = q.value(3);
         r.after = q.value(4);
         r.reason = q.value(5).toString();
+        r.days = q.value(6).toInt();
         out.push_back(std::move(r));
     }
     return out;

@@ -20,8 +20,10 @@ struct PointsHistoryRow {
     QTime time;
     QVariant before, change, after;  // as stored
     QString reason;
+    int days = 0;  // the months of a duration award's threshold, else 0
 };
-// The member's rows by date, time and key: one statement.
+// The member's rows by date, time and key: one statement. The web pages and the member's points
+// screen read them here.
 std::vector<PointsHistoryRow> ListPointsHistory(const TData& data, int memberNumber);
 
 struct MemberInstalment {

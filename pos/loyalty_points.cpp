@@ -7,28 +7,6 @@
 
 namespace vd {
 
-namespace p = tbl::Points;
-
-std::vector<PointsHistoryRow> ReadPointsHistory(const TData& data, int clientId) {
-    std::vector<PointsHistoryRow> out;
-    const Dialect& d = data.dialect();
-    for (const QVariantMap& r : selectRows(data, p::TABLE, d.ident(p::ClientID) + QStringLiteral(" = ?"), {clientId}, d.ident(p::ID))) {
-        PointsHistoryRow h;
-        h.id = valueOf(r, p::ID).toInt();
-        h.date = valueOf(r, p::Date).toDate();
-        h.time = valueOf(r, p::Time).toTime();
-        h.type = valueOf(r, p::Type).toInt();
-        h.number = valueOf(r, p::Number).toInt();
-        h.reason = valueOf(r, p::Reason).toString();
-        h.before = valueOf(r, p::before).toInt();
-        h.change = valueOf(r, p::Change).toInt();
-        h.after = valueOf(r, p::after).toInt();
-        h.days = valueOf(r, p::days).toInt();
-        out.push_back(std::move(h));
-    }
-    return out;
-}
-
 Sheet PointsHistorySheet(const std::vector<PointsHistoryRow>& rows) {
     using K = SheetCellKind;
     Sheet sheet;

@@ -43,13 +43,13 @@ TfrmOverpoints::TfrmOverpoints(TData& data, int clientId, QWidget* parent) : QDi
     root->addLayout(keys);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(excel, &QAction::triggered, this, &TfrmOverpoints::exportHistory);
-    guarded([&] { rows_ = ReadPointsHistory(data, clientId); }, kMsgReadFailed, lcPos());
+    guarded([&] { rows_ = ListPointsHistory(data, clientId); }, kMsgReadFailed, lcPos());
     DBGrid1->setRowCount(int(rows_.size()));
     for (int r = 0; r < int(rows_.size()); ++r) {
         const PointsHistoryRow& h = rows_[size_t(r)];
         const QStringList texts{h.date.isValid() ? QLocale().toString(h.date, QLocale::ShortFormat) : QString(),
                                 h.time.isValid() ? h.time.toString(QStringLiteral("HH:mm:ss")) : QString(),
-                                QString::number(h.before), QString::number(h.change), QString::number(h.after), h.reason};
+                                h.before.toString(), h.change.toString(), h.after.toString(), h.reason};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             if (c >= 2 && c <= 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -85,17 +85,17 @@ TEST_P(LoyaltyPointsTest, HistoryChainsAndExportsAsShown) {
     ASSERT_TRUE(AddPointsHistory(*data_, 5, kPointsSale, 12, 90, QStringLiteral("Sale 90")));
     ASSERT_TRUE(AddPointsHistory(*data_, 5, 14, -5, 0, QStringLiteral("by hand")));
     awardAt(400);
-    const std::vector<PointsHistoryRow> rows = ReadPointsHistory(*data_, 5);
+    const std::vector<PointsHistoryRow> rows = ListPointsHistory(*data_, 5);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].before, 0);
-    EXPECT_EQ(rows[0].after, 12);
-    EXPECT_EQ(rows[1].before, 12);
-    EXPECT_EQ(rows[1].after, 7);
-    EXPECT_EQ(rows[2].before, 7);
-    EXPECT_EQ(rows[2].after, 27);
+    EXPECT_EQ(rows[0].before.toInt(), 0);
+    EXPECT_EQ(rows[0].after.toInt(), 12);
+    EXPECT_EQ(rows[1].before.toInt(), 12);
+    EXPECT_EQ(rows[1].after.toInt(), 7);
+    EXPECT_EQ(rows[2].before.toInt(), 7);
+    EXPECT_EQ(rows[2].after.toInt(), 27);
     EXPECT_EQ(rows[2].days, 12);  // 400 days: 13 months, the 12-month row
     EXPECT_EQ(count("SELECT Points FROM Members WHERE Number = 5"), 27);
-    EXPECT_TRUE(ReadPointsHistory(*data_, 6).empty());
+    EXPECT_TRUE(ListPointsHistory(*data_, 6).empty());
 
     QTemporaryDir dir;
     const QString path = dir.filePath("points.xlsx");
