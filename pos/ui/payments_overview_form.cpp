@@ -126,7 +126,8 @@ TfrmOverPay::TfrmOverPay(TData& data, const WorkstationSettings& settings, int m
     QWidget* order[] = {cbView, cbClub, btSelect, dbgPay, dbgLines, btClosePay, btCredit, bbUnbook, sbPrint,
                         btPrintOverview, bbUnb, bbtodayProd, btReduct, bbPoints, bbClose};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    resize(1000, 520);
+    // Room for every column of the list beside the order lines, without a scroll bar.
+    resize(1280, 600);
 
     connect(btSelect, &QPushButton::clicked, this, &TfrmOverPay::btSelectClick);
     connect(cbClub, &QCheckBox::toggled, this, &TfrmOverPay::btSelectClick);

@@ -69,7 +69,8 @@ TfrmTodayList::TfrmTodayList(TData& data, int memberNo, QWidget* parent) : QDial
     setTabOrder(cbAll, dxDBGrid);
     setTabOrder(dxDBGrid, sbprint);
     setTabOrder(sbprint, bbClose);
-    resize(900, 420);
+    // Wide enough for its ten columns, club-card balances included, without a scroll bar.
+    resize(1180, 480);
 
     connect(DTP, &QDateEdit::dateChanged, this, &TfrmTodayList::RefreshList);
     connect(cbAll, &QCheckBox::toggled, this, [this](bool all) {
