@@ -179,7 +179,8 @@ TfrmOutInvoices::TfrmOutInvoices(TData& data, int companyNumber, CompanyDocument
     showCompany(companyNumber);
     pcDocs->setCurrentIndex(kTabInvoices);
     tabChanged(kTabInvoices);
-    resize(820, 520);
+    // Room for every column of the invoices' tab, the reminders included.
+    resize(1100, 560);
 }
 
 int TfrmOutInvoices::currentTab() const { return pcDocs->currentIndex(); }

@@ -253,6 +253,8 @@ TfrmPointsOfSales::TfrmPointsOfSales(TData& data, std::function<void()> openLayo
     setTabOrder(bbPrint, bbMove);
     setTabOrder(bbMove, bbExcel);
     setTabOrder(bbExcel, sbClose);
+    // Room for the cash sessions' columns, the cash due and the move included.
+    resize(1240, 640);
     ApplyLanguageCharset(this);
     reload(ws().Pos);
     dbgPOS->setFocus();
