@@ -1,4 +1,5 @@
 #include "bench/bench_support.h"
+
 #include "app/logic_hooks.h"
 
 #include "bench/chain_data.h"
@@ -16,6 +17,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -74,8 +76,16 @@ QString chainDataFolder(bool copy, const QString& into) {
     QDir().mkpath(target);
     for (const char* file : {"club.db", "club.db-wal"}) {
         const QString from = data + QLatin1Char('/') + QLatin1String(file);
-        if (QFileInfo::exists(from) && !QFile::copy(from, target + QLatin1Char('/') + QLatin1String(file)))
-            throw std::runtime_error("the chain cannot be copied from " + from.toStdString());
+        if (!QFileInfo::exists(from)) continue;
+        const QString to = target + QLatin1Char('/') + QLatin1String(file);
+        if (!QFile::copy(from, to)) throw std::runtime_error("the chain cannot be copied from " + from.toStdString());
+        // The copy on the disk before anything is timed: the system would otherwise write its
+        // gigabytes back while the first side runs, and charge that side's commits for it.
+        QFile copied(to);
+        if (copied.open(QIODevice::ReadWrite)) {
+            ::fsync(copied.handle());
+            copied.close();
+        }
     }
     return target;
 }

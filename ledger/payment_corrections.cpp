@@ -176,6 +176,17 @@ bool methodExists(const TData& data, int method) {
                    .toInt() > 0;
 }
 
+// Whether a credit may be paid out by that method: one the club has (its row not deleted) whose
+// books follow a payment out: cash, the club card or a method of the club's own, never the next
+// debit, the basket, points or tokens. One look at the method's row.
+bool payoutMethodAllowed(const TData& data, int method) {
+    if (method <= 0 || method == pmMONTHLY || method == pmBASKET) return false;
+    const QVariant type = scalar(data.database(), QStringLiteral("SELECT Type FROM PaymentMethods WHERE ID = ? AND COALESCE(deleted, ?) = ?"),
+                                 {method, false, false});
+    if (!type.isValid()) return false;
+    return method == pmCLUBCARD || (type.toInt() != kLoyaltyPayMethodType && type.toInt() != kTokenPayMethodType);
+}
+
 void logCorrection(const QString& what) {
     qCInfo(lcLedger).noquote() << what + QStringLiteral(" by user %1").arg(CurrentUser().Number);
 }
@@ -222,10 +233,8 @@ CorrectionResult CreditBookedPayment(TData& data, int bookedPaymentId, const Cre
     CorrectionResult out;
     Transaction tx(data.database());
     const auto refuse = refuser(tx);
-    // Paid out in cash, onto the club card or by a method of the club's own: never into the next
-    // debit, the basket, points or tokens, whose books would not follow.
     const int pm = request.paymentMethod;
-    if (!methodExists(data, pm) || (pm != pmCLUBCARD && PaymentMethodKeepsOwnBooks(data, pm))) return refuse(kMsgCannotCredit);
+    if (!payoutMethodAllowed(data, pm)) return refuse(kMsgCannotCredit);
     const auto first = ReadBookedPaymentRow(data, bookedPaymentId);
     if (!first) return refuse(kMsgCannotCredit);
     // A sale is credited whole: every paid part of it, locked before any is looked at.
