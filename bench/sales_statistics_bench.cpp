@@ -374,7 +374,7 @@ StepMaker moveJob() {
 
 // The same targets without the screen's checks: a line takes its product's number's point of
 // sale and its order's sales day, a payment (not a product payment) the point of sale of the
-// number of its inscription's type, key link's inscription type, membership's type, resource or its own.
+// number of its inscription's type, the day ticket's inscription type, membership's type, resource or its own.
 StepMaker moveBare() {
     return stepAs<Club>([](Club& c) -> Step {
         return moveStep(c, [](const QSqlDatabase& db, const SalesMoveRequest& r) {
@@ -390,8 +390,7 @@ StepMaker moveBare() {
                                    "SELECT b.ID AS id, k.Pos AS target FROM BookedPayments b "
                                    "LEFT JOIN Inscriptions i ON b.Type = 1 AND i.ID = b.SubsOrderNo "
                                    "LEFT JOIN InscrTypes t1 ON t1.ID = i.SubscrID "
-                                   "LEFT JOIN TrLink tl ON b.Type = 4 AND tl.IDLink = b.SubsOrderNo "
-                                   "LEFT JOIN InscrTypes t4 ON t4.ID = tl.SubscrID "
+                                   "LEFT JOIN InscrTypes t4 ON b.Type = 4 AND t4.ID = b.SubsOrderNo "
                                    "LEFT JOIN MemberShips ms ON b.Type = 3 AND ms.ID = b.SubsOrderNo "
                                    "LEFT JOIN MShipsTypes mt ON mt.ID = ms.MShipID "
                                    "LEFT JOIN Resourses rs ON b.Type = 5 AND rs.ID = b.SubsOrderNo "

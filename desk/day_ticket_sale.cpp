@@ -99,7 +99,9 @@ DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& v
 
         sale.linkIds.push_back(linkId);
         sale.visitIds.push_back(visitId);
-        sale.items.push_back({linkId, ticket.name, ticket.amountInclVat, ticket.vatPercent});
+        // The payment names the inscription type sold, as the sales statistics, the VAT breakdown
+        // and the move of sales to their points of sale read it; the key link is given back later.
+        sale.items.push_back({visitor.ticketTypeId, ticket.name, ticket.amountInclVat, ticket.vatPercent});
     }
     tx.commit();
     return sale;

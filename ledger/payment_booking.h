@@ -41,7 +41,7 @@ struct SaleToBook {
 
 // One inscription of a key-link sale.
 struct KeyLinkItem {
-    int id = 0;              // the key-link row
+    int id = 0;              // the inscription type sold on the key (the payment's SubsOrderNo)
     QString inscription;     // its name
     Money amountInclVat;
     double vatPercent = 0;

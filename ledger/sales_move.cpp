@@ -44,8 +44,8 @@ MoveSql lineCandidates(const SalesMoveRequest& r) {
 }
 
 // The booked payments with the bookkeeping number of what they paid for (alias k): an
-// inscription's type, the inscription type of a key link (a payment on a key names its TrLink
-// row, whose SubscrID is the type), a membership's type, a resource (through its booking line
+// inscription's type, the inscription type a day visitor's key was sold on (its SubsOrderNo, as
+// every sales statistic reads it), a membership's type, a resource (through its booking line
 // with the fingerprint module). When that gives none (the row or its type is not there or
 // removed, or has no number), and for every other kind of payment, the payment's own number.
 MoveSql paymentsWithBookkeepingNumber(bool quikfit) {
@@ -54,8 +54,7 @@ MoveSql paymentsWithBookkeepingNumber(bool quikfit) {
                             "LEFT JOIN Inscriptions i ON b.Type = 1 AND i.ID = b.SubsOrderNo "
                             "LEFT JOIN InscrTypes t1 ON t1.ID = i.SubscrID AND ") +
              notDeleted(QStringLiteral("t1")) +
-             QStringLiteral(" LEFT JOIN TrLink tl ON b.Type = 4 AND tl.IDLink = b.SubsOrderNo "
-                            "LEFT JOIN InscrTypes t4 ON t4.ID = tl.SubscrID AND ") +
+             QStringLiteral(" LEFT JOIN InscrTypes t4 ON b.Type = 4 AND t4.ID = b.SubsOrderNo AND ") +
              notDeleted(QStringLiteral("t4")) +
              QStringLiteral(" LEFT JOIN MemberShips m ON b.Type = 3 AND m.ID = b.SubsOrderNo "
                             "LEFT JOIN MShipsTypes mt ON mt.ID = m.MShipID ");

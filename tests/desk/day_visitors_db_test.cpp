@@ -142,7 +142,9 @@ TEST_P(DayVisitorsTest, ThreeVisitorsAreLinkedToTheFirstVisitedAndPricedTogether
     EXPECT_EQ(sale.groupLink, sale.linkIds.front());
     EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE LinkedTo = ?", {sale.groupLink}), 3);
     ASSERT_EQ(sale.items.size(), 3u);
-    EXPECT_EQ(sale.items[2].id, sale.linkIds[2]);
+    // Each ticket's payment names the inscription type sold, as the sales statistics read it.
+    EXPECT_EQ(sale.items[0].id, day);
+    EXPECT_EQ(sale.items[2].id, sauna);
     EXPECT_EQ(sale.items[2].amountInclVat, m("5.00"));
     QSqlQuery q = execSql(d(), "SELECT v.CliName, v.ClientID, v.Inscription, v.AgeZone, v.TimeZone, t.TrNo, t.SubscrID, t.ClType, t.GroupNo "
                                "FROM TrLink t JOIN Visits v ON v.ID = t.VisitID ORDER BY t.IDLink");

@@ -1,5 +1,5 @@
 // Moving a period's sales to the point of sale of their bookkeeping number on a small club: which
-// lines and payments move and where (a payment whose inscription, key link, type, membership or
+// lines and payments move and where (a payment whose inscription, type, membership or
 // resource is missing or has no number by its own number), the cash day the target gets, what
 // stays (a sales day in a Z, a target that is no point of sale, a removed number), that a
 // second run changes nothing, that a failure or a cancel midway leaves every row as it was, and
@@ -63,20 +63,18 @@ protected:
         execSql(d(), "INSERT INTO MemberShips (ID, ClientID, MShipID) VALUES (80, 10, 1)");
         execSql(d(), "INSERT INTO Resourses (ID, Name, BookKeepNo) VALUES (90, 'Court', 404)");
         execSql(d(), "INSERT INTO ReservDetails (ID, ResID) VALUES (95, 90)");
-        // Keys handed out on a day ticket of a type: 30 the shop's, 31 one without number.
-        execSql(d(), "INSERT INTO TrLink (IDLink, TrNo, SubscrID) VALUES (30, '30', 3), (31, '31', 1)");
         // ID, Type, SubsOrderNo, BkNr, date, sales day
         pay(1, 1, 70, 404, kDay, bar_);   // a type without number: the payment's own 404, the desk
         pay(2, 1, 71, 400, kDay, bar_);   // the inscription is gone: its own 400, the shop
         pay(3, 1, 72, 404, kDay, bar_);   // its type is removed: its own 404, the desk
-        pay(4, 4, 30, 0, kDay, bar_);     // a key link of the shop's inscription type
+        pay(4, 4, 3, 0, kDay, bar_);      // a day ticket of the shop's inscription type
         pay(5, 3, 80, 0, kDay, bar_);     // a membership of the shop's number
         pay(6, 5, 90, 0, kDay, bar_);     // a court of the desk's number
         pay(7, 0, 1, 400, kDay, bar_);    // a product payment: its lines move, not it
         pay(8, 2, 0, 400, kDay, bar_);    // any other kind: its own number
-        pay(9, 4, 30, 0, kZDay, zBar_);   // in yesterday's Z
-        pay(10, 4, 31, 404, kDay, bar_);  // a key link of a type without number: its own, the desk
-        pay(11, 4, 3, 400, kDay, bar_);   // no key link 3 (though type 3 exists): its own, the shop
+        pay(9, 4, 3, 0, kZDay, zBar_);    // in yesterday's Z
+        pay(10, 4, 1, 404, kDay, bar_);   // a day ticket of a type without number: its own, the desk
+        pay(11, 4, 99, 400, kDay, bar_);  // a day ticket of a type that is gone: its own, the shop
         pay(12, 3, 81, 404, kDay, bar_);  // the membership is gone: its own, the desk
         pay(13, 5, 91, 400, kDay, bar_);  // the resource is gone: its own, the shop
     }
