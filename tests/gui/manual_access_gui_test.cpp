@@ -286,7 +286,7 @@ TEST_F(DayTicketSaleGuiTest, SellsADayTicketPaidInCash) {
     EXPECT_EQ(Money::fromVariant(q.value(0)), Money::fromCents(1250));
     EXPECT_EQ(q.value(1).toInt(), 4);
     EXPECT_EQ(q.value(2).toInt(), 1);
-    EXPECT_EQ(q.value(3).toInt(), link);
+    EXPECT_EQ(q.value(3).toInt(), dayPass_);  // the inscription type sold, as the sales statistics read it
     EXPECT_FALSE(q.next());
     // The desk holds the visitor: a check-in gives his key another visit.
     desk->btAdd->click();
