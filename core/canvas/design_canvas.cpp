@@ -105,6 +105,9 @@ void DesignCanvas::setScreenHeight(int value) {
 void DesignCanvas::setDesign(bool on) {
     if (design_ == on) return;
     design_ = on;
+    // A drag begun in the other mode ends with it (a viewer moves nothing).
+    moving_ = resizing_ = dragRight_ = dragBottom_ = false;
+    bandActive_ = false;
     notify();
 }
 

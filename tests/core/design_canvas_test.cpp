@@ -365,7 +365,15 @@ TEST(DesignCanvas, ATemplateGivesItsLookAndMeaningButNotRequiredOrValue) {
 
 TEST(DesignCanvas, TheViewingModeOnlySelectsAndClicks) {
     DesignCanvas c;
+    // A drag begun while editing ends when the mode changes.
+    addAt(c, {100, 100, 200, 160});
+    c.leftPress({150, 130});
     c.setDesign(false);
+    c.mouseMove({250, 200});
+    EXPECT_EQ(c.object(0)->bounds(), (CanvasRect{100, 100, 200, 160}));
+    c.leftRelease({250, 200});
+    c.clearObjects();
+
     std::vector<int> clicked;
     c.events.itemClicked = [&](int index, QPoint) { clicked.push_back(index); };
     drag(c, {200, 200}, {});  // empty canvas
