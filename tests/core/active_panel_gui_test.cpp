@@ -5,7 +5,9 @@
 
 #include "tests/support/desk_window_fixture.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -194,6 +196,29 @@ TEST_F(ActivePanelTest, TheScreenBorderIsDraggedAndThePointerShowsWhatAPressWoul
     drag({560, 340}, {-20, -20});  // never smaller than the object
     EXPECT_EQ(c.screenWidth(), 151);
     EXPECT_EQ(c.screenHeight(), 121);
+}
+
+}  // namespace
+
+namespace {
+
+// A window smaller than the screen scrolls, and a press means the canvas pixel under it.
+TEST_F(ActivePanelTest, ASmallWindowScrollsOverTheScreen) {
+    panel_->resize(200, 150);
+    QApplication::processEvents();
+    DesignCanvas& c = panel_->canvas();
+    c.object(c.addObject())->setBounds({300, 200, 380, 260});
+    ASSERT_TRUE(panel_->horizontalScrollBar()->isVisible());
+    panel_->horizontalScrollBar()->setValue(250);
+    panel_->verticalScrollBar()->setValue(150);
+    const QPoint inside = panel_->mapFromScene(QPointF(340, 230));
+    EXPECT_EQ(inside, QPoint(90, 80));
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(c.itemIndex(), 0);
+    QTest::mousePress(vp(), Qt::LeftButton, {}, inside);
+    QTest::mouseMove(vp(), inside + QPoint(10, 5));
+    QTest::mouseRelease(vp(), Qt::LeftButton, {}, inside + QPoint(10, 5));
+    EXPECT_EQ(bounds(0), (CanvasRect{310, 205, 390, 265}));
 }
 
 }  // namespace
