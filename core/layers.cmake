@@ -1,6 +1,6 @@
 # The layers of core/, lowest first, and what each may use. A layer's files include headers of
 # their own layer and of the layers named here, never of a subsystem (members/, pos/, ...).
-set(VELDESK_CORE_LAYERS base db texts settings users frame letters)
+set(VELDESK_CORE_LAYERS base db texts settings users frame letters canvas)
 
 # Money, dates, text routines, Windows-1252, the ini file, paths, start-up options, languages,
 # the spreadsheet writer (libxlsxwriter).
@@ -27,6 +27,10 @@ set(VELDESK_LAYER_frame_LINKS veldesk_platform Qt6::Gui Qt6::Network)
 # (bands of cells on a page, or ESC/POS bytes) and the workstation's ticket printer.
 set(VELDESK_LAYER_letters_DEPENDS base db texts settings)
 set(VELDESK_LAYER_letters_LINKS veldesk_platform Qt6::Gui)
+# The design canvas without its window: shapes with colours, a font and texts on a logical
+# screen, and the rules of selecting, moving, resizing, inserting and deleting them.
+set(VELDESK_LAYER_canvas_DEPENDS)
+set(VELDESK_LAYER_canvas_LINKS Qt6::Gui)
 
 # The subsystems, lowest first: a subsystem's files (logic and ui/) include only their own and
 # lower subsystems; a call upward goes through a hook in the data module's registry
