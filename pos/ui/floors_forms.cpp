@@ -5,6 +5,7 @@
 #include "core/ui/message_boxes.h"
 #include "pos/points_of_sale.h"
 #include "pos/pos_log.h"
+#include "pos/restaurant_tables.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -184,5 +185,35 @@ void TfrmLocations::deleteClick() {
     guarded([&] { DeleteFloor(data_, id); }, kMsgSaveFailed, lcPos());
     refresh();
 }
+
+TfrmAssigntable::TfrmAssigntable(QWidget* owner, TData& data, int pos, int tableId) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmAssigntable"));
+    setWindowTitle(GetCaption(kCapAssignTable));
+    auto* v = new QVBoxLayout(this);
+    cbTable = new QComboBox(this);
+    cbTable->setObjectName(QStringLiteral("cbTable"));
+    std::vector<TableListEntry> tables;
+    guarded([&] { tables = ReadTableList(data, pos); }, kMsgReadFailed, lcPos());
+    for (const TableListEntry& e : tables) {
+        if (e.table.guest) continue;  // a guest table lives only as long as its lines
+        cbTable->addItem((QString::number(e.table.number) + QLatin1Char(' ') + e.table.name).trimmed(), e.table.id);
+    }
+    cbTable->setCurrentIndex(std::max(0, cbTable->findData(tableId)));
+    v->addWidget(cbTable);
+    auto* keys = new QHBoxLayout;
+    sbOk = new QPushButton(GetCaption(100), this);
+    sbOk->setObjectName(QStringLiteral("sbOk"));
+    sbOk->setDefault(true);
+    sbCancel = new QPushButton(GetCaption(31), this);
+    sbCancel->setObjectName(QStringLiteral("sbCancel"));
+    keys->addStretch(1);
+    keys->addWidget(sbOk);
+    keys->addWidget(sbCancel);
+    v->addLayout(keys);
+    connect(sbOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(sbCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TfrmAssigntable::tableId() const { return cbTable->currentIndex() >= 0 ? cbTable->currentData().toInt() : 0; }
 
 }  // namespace vd

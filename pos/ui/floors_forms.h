@@ -1,7 +1,8 @@
 #pragma once
 // The restaurant's floors: their list (TfrmLocations), opened by the Location key of the list of
 // tables, and the floor editor (TfrmEdLocations): a name and the point of sale the floor
-// belongs to. Every write goes through pos/floor_plans.h.
+// belongs to; and the dialog that binds a shape of a floor plan to a table (TfrmAssigntable).
+// Every write goes through pos/floor_plans.h.
 #include "pos/floor_plans.h"
 
 #include <QDialog>
@@ -51,6 +52,19 @@ private:
     void select(int floorId);
     TData& data_;
     int pos_ = 0;
+};
+
+// The tables of a point of sale (Number and Name), preset to a shape's table; OK accepts, the
+// chosen table is read after it closes.
+class TfrmAssigntable : public QDialog {
+    Q_OBJECT
+public:
+    TfrmAssigntable(QWidget* owner, TData& data, int pos, int tableId);
+    // The chosen table's ID; 0 when the point of sale has none.
+    int tableId() const;
+
+    QComboBox* cbTable = nullptr;
+    QPushButton *sbOk = nullptr, *sbCancel = nullptr;
 };
 
 }  // namespace vd

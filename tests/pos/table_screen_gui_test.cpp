@@ -334,3 +334,25 @@ TEST_F(TableScreenWindowTest, TheLocationKeyListsMakesEditsAndDeletesFloorsWithT
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableScreenWindowTest, TheAssignDialogOffersThePointOfSalesTablesPresetToTheShapes) {
+    execSql(d(), "INSERT INTO tables (POS, Name, Number, LockFirst, TakeAway, Guest, MEMBER) VALUES (1, 'Guest', 9, ?, ?, ?, ?), "
+                 "(2, 'Bar', 1, ?, ?, ?, ?)",
+            {false, false, true, false, false, false, false, false});
+    TfrmAssigntable dialog(nullptr, *data_, 1, door);
+    ASSERT_EQ(dialog.cbTable->count(), 2);  // neither the guest table nor another point of sale's
+    EXPECT_EQ(dialog.cbTable->itemText(0), "1 Window");
+    EXPECT_EQ(dialog.tableId(), door);
+    whenShown<TfrmAssigntable>([this](TfrmAssigntable& d) {
+        d.cbTable->setCurrentIndex(d.cbTable->findData(window));
+        d.sbOk->click();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.tableId(), window);
+    TfrmAssigntable unbound(nullptr, *data_, 1, -1);
+    EXPECT_EQ(unbound.tableId(), window);  // the first table of the point of sale
+}
+
+}  // namespace
