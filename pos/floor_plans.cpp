@@ -169,6 +169,15 @@ bool DeleteFloor(TData& data, int floorId) {
     return gone;
 }
 
+int FloorAfterDelete(const std::vector<Floor>& floors, int deletedId) {
+    for (size_t i = 0; i < floors.size(); ++i) {
+        if (floors[i].id != deletedId) continue;
+        if (i + 1 < floors.size()) return floors[i + 1].id;
+        return i > 0 ? floors[i - 1].id : 0;
+    }
+    return floors.empty() ? 0 : floors.front().id;
+}
+
 bool SaveFloorPlan(TData& data, int floorId, int screenWidth, int screenHeight, int background,
                    const std::vector<PlanShape>& shapes) {
     Transaction tx(data.database());

@@ -107,6 +107,10 @@ FloorChange SaveFloor(TData& data, const Floor& floor);
 // The tables that stood on it keep their Floor number.
 bool DeleteFloor(TData& data, int floorId);
 
+// The floor the floor-plan editor shows after one of `floors` (by name, as ReadFloors gives them)
+// was deleted: the one after it, else the one before it, else none (0).
+int FloorAfterDelete(const std::vector<Floor>& floors, int deletedId);
+
 // The floor-plan editor's save: the floor takes the canvas's screen size and background; its
 // plan rows are replaced by one row per shape in the order given (`Floor` the floor, `POS` the
 // floor's point of sale, a shape without a table stored with ID -1, `Number` left empty); each

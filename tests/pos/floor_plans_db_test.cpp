@@ -250,6 +250,12 @@ TEST_P(FloorPlansTest, AFloorDeletedGoesWithItsPlanRowsOnly) {
     EXPECT_EQ(storedRows(garden), (std::vector<std::pair<int, int>>{{terrace, 3}}));
     EXPECT_TRUE(ReadTable(*data_, window));
     EXPECT_FALSE(DeleteFloor(*data_, hall));
+
+    // The editor then shows the next floor by name, else the one before, else none.
+    const std::vector<Floor> floors{{1, "A"}, {2, "B"}, {3, "C"}};
+    const std::pair<int, int> cases[] = {{1, 2}, {2, 3}, {3, 2}, {7, 1}};
+    for (const auto& [deleted, shown] : cases) EXPECT_EQ(FloorAfterDelete(floors, deleted), shown) << deleted;
+    EXPECT_EQ(FloorAfterDelete({{4, "Only"}}, 4), 0);
 }
 
 TEST_P(FloorPlansTest, TwoDesksSavingOnePlanLeaveOneWholePlan) {
