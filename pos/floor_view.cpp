@@ -4,6 +4,8 @@
 #include "core/db/dialect.h"
 #include "core/db/sql.h"
 
+#include <algorithm>
+
 namespace vd {
 
 std::vector<FloorButton> ReadFloorButtons(const TData& data, int pos) {
@@ -130,6 +132,22 @@ bool FloorViewClicks::takeGuestMode() {
     const bool was = GuestMode;
     GuestMode = false;
     return was;
+}
+
+namespace {
+FloorViewClicks* g_activeFloorView = nullptr;
+}  // namespace
+
+FloorViewClicks* activeFloorView() { return g_activeFloorView; }
+void setActiveFloorView(FloorViewClicks* view) { g_activeFloorView = view; }
+
+FloorTableKeyChoice TakeFloorTableKeyChoice(FloorViewClicks* view) {
+    FloorTableKeyChoice out;
+    if (!view) return out;
+    const bool guest = view->takeGuestMode();
+    out.tableId = guest ? 0 : std::max(0, view->SelectedTableID);
+    out.showScreen = out.tableId == 0;
+    return out;
 }
 
 bool HasOpenRestaurantLines(const TData& data, int pos) {

@@ -127,6 +127,21 @@ private:
     QString staffUser_;
 };
 
+// The floor view open in front of the register (the program-wide `frmrestcash`), null when none.
+// The view's window sets it while it lives.
+FloorViewClicks* activeFloorView();
+void setActiveFloorView(FloorViewClicks* view);
+
+// What the register's table key takes from the floor view: the table chosen on the plan, and
+// whether the table screen shows. With a table chosen and no guest mode the sale goes onto that
+// table without the screen; without a view, after the guest key and in guest mode (read and
+// cleared) the screen shows, on no table chosen (0).
+struct FloorTableKeyChoice {
+    int tableId = 0;
+    bool showScreen = true;
+};
+FloorTableKeyChoice TakeFloorTableKeyChoice(FloorViewClicks* view);
+
 // Whether the point of sale has restaurant lines open (lines on a table, TableNo above 0).
 bool HasOpenRestaurantLines(const TData& data, int pos);
 // The close key: with open lines message 55 is asked (`ask` gets its number and says Yes);

@@ -186,6 +186,16 @@ TEST_P(FloorViewTest, ClicksAndKeysFollowTheStaffUserThePayModeAndTheTablesBill)
     EXPECT_FALSE(view.PayMode);
     EXPECT_EQ(view.click(window), (FloorViewStep{A::OpenRegister, window}));
     EXPECT_EQ(view.SelectedTableID, window);
+    // The register's table key: the chosen table without the screen; after the guest key the
+    // screen on no table, once.
+    EXPECT_EQ(TakeFloorTableKeyChoice(&view).tableId, window);
+    EXPECT_FALSE(TakeFloorTableKeyChoice(&view).showScreen);
+    view.guest();
+    const FloorTableKeyChoice guest = TakeFloorTableKeyChoice(&view);
+    EXPECT_EQ(guest.tableId, 0);
+    EXPECT_TRUE(guest.showScreen);
+    EXPECT_FALSE(view.GuestMode);
+    EXPECT_TRUE(TakeFloorTableKeyChoice(nullptr).showScreen);
     view.guest();
     EXPECT_TRUE(view.takeGuestMode());
     EXPECT_FALSE(view.takeGuestMode());

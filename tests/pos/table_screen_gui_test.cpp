@@ -13,6 +13,7 @@
 #include "pos/cash_layout.h"
 #include "pos/cash_register.h"
 #include "pos/floor_plans.h"
+#include "pos/floor_view.h"
 #include "pos/restaurant_tables.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/table_screen_form.h"
@@ -353,6 +354,46 @@ TEST_F(TableScreenWindowTest, TheAssignDialogOffersThePointOfSalesTablesPresetTo
     EXPECT_EQ(dialog.tableId(), window);
     TfrmAssigntable unbound(nullptr, *data_, 1, -1);
     EXPECT_EQ(unbound.tableId(), window);  // the first table of the point of sale
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableScreenWindowTest, InRestaurantModeTheTableKeyPutsTheSaleOnTheTableChosenOnTheFloorView) {
+    ws().TablesPro = true;
+    FloorViewClicks view(*data_);
+    view.setStaffUser("Anna");
+    setActiveFloorView(&view);
+    TfrmCashRegister reg(*data_, QDateTime::currentDateTime(), CashRegisterHooks{});
+    reg.show();
+    // One closer for the test: a table screen the first key wrongly showed would use it up there.
+    auto screens = std::make_shared<int>(0);
+    auto sale = [&] {
+        reg.cashRegister().lines().addProduct(slot(1, "Cola", 2.50, 21), SaleClient{});
+        reg.cashRegister().lines().refresh();
+    };
+
+    // A click on the window table: the sale goes onto it without the table screen.
+    ASSERT_EQ(view.click(window).action, FloorViewAction::OpenRegister);
+    sale();
+    whenShown<TfrmStoly>([screens](TfrmStoly& s) {
+        ++*screens;
+        s.sbClose->click();
+    });
+    reg.shbTableClick();
+    EXPECT_EQ(*screens, 0);
+    EXPECT_EQ(ReadTableLines(*data_, window).size(), 1u);
+    EXPECT_TRUE(reg.cashRegister().lines().empty());
+
+    // The guest key: the table screen shows, on no chosen table, and the guest mode is used up.
+    ASSERT_EQ(view.guest().action, FloorViewAction::OpenRegister);
+    sale();
+    reg.shbTableClick();
+    EXPECT_EQ(*screens, 1);
+    EXPECT_FALSE(view.GuestMode);
+    EXPECT_EQ(ReadTableLines(*data_, window).size(), 1u);
+    setActiveFloorView(nullptr);
 }
 
 }  // namespace
