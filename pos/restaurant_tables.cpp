@@ -1,10 +1,12 @@
 #include "pos/restaurant_tables.h"
 
 #include "core/db/data_module.h"
+#include "core/db/dialect.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "ledger/table_orders.h"
 #include "ledger/vat_split.h"
+#include "pos/floor_plans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -700,10 +702,18 @@ int SaveTableSettings(TData& data, const TableSettings& t, int* message) {
         id = insertRow(data, kTables, row).toInt();
     }
     // The table's shapes on the floor plans follow it to its floor.
-    if (t.floor > 0) updateRows(data, QStringLiteral("TablesLayout"), {{QStringLiteral("Floor"), t.floor}}, QStringLiteral("ID = ?"), {id});
+    MoveTableShapesToFloor(data, id, t.floor);
     tx.commit();
     data.notifyChanged(kTables);
     return id;
+}
+
+void SetTablesFloor(TData& data, const std::vector<int>& tableIds, int floorId) {
+    if (tableIds.empty()) return;
+    // One statement however many tables the plan binds.
+    execSql(data.database(), QStringLiteral("UPDATE tables SET Floor = ? WHERE ID IN ") + data.dialect().numberList(),
+            {floorId, Dialect::numberListValue(tableIds)});
+    data.notifyChanged(kTables);
 }
 
 int DeleteTable(TData& data, int tableId) {

@@ -257,6 +257,9 @@ TableSettings SettingsOf(const RestaurantTable& t);
 // Stores the table (a new one with Guest off); its floor plan's shapes move to its floor. The
 // table's ID, or 0 with kMsgTableNeedsName when the name is empty (nothing stored).
 int SaveTableSettings(TData& data, const TableSettings& table, int* message = nullptr);
+// The tables of these IDs stand on the floor from now on (a floor plan saved with them on it),
+// inside the caller's transaction.
+void SetTablesFloor(TData& data, const std::vector<int>& tableIds, int floorId);
 // Deletes a table that has no lines (its plan shapes stay, without a table); kMsgTableHasOpenLines
 // when it has lines (nothing deleted), 0 when done or already gone.
 int DeleteTable(TData& data, int tableId);

@@ -19,6 +19,7 @@
 #include "pos/ui/cr_checkin_form.h"
 #include "pos/points_of_sale.h"
 #include "pos/pos_hooks.h"
+#include "pos/floor_view.h"
 #include "pos/table_screen.h"
 #include "pos/ui/table_screen_form.h"
 #include "pos/ui/client_tabs_form.h"
@@ -728,6 +729,9 @@ void TfrmCashRegister::shbTableClick() {
         args.clientNo = r.client().companySelected() ? 0 : std::max(0, r.client().clientNo());
         args.payDate = r.sessionDate();
         args.pos = r.options().pos;
+        // In restaurant mode the floor view in front of the register chose the table: the sale
+        // goes onto it without the screen (OpenTableScreen), unless the view is in guest mode.
+        args.tableId = TakeFloorTableKeyChoice(ws().TablesPro ? activeFloorView() : nullptr).tableId;
         args.tablesPro = ws().TablesPro;
         taken = OpenTableScreen(data_, this, args, sale);
     }

@@ -8,6 +8,7 @@
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "pos/pos_log.h"
+#include "pos/ui/floors_forms.h"
 #include "pos/ui/pos_choice_form.h"
 
 #include <QCheckBox>
@@ -38,8 +39,8 @@ constexpr int kCapFloor = 722;
 constexpr int kCapMinuteProduct = 1473;
 constexpr int kCapLighting = 1561;
 constexpr int kCapLayout = 657;
-constexpr int kCapLocations = 1190;
 constexpr int kMsgNotInThisVersion = 501;
+constexpr int kMsgNoPointOfSale = 35;
 
 void fillChoices(QComboBox* box, const std::vector<TableChoice>& choices, int current) {
     box->addItem(QString(), 0);
@@ -179,7 +180,7 @@ TfrmTables::TfrmTables(TData& data, int pos, QWidget* parent) : QDialog(parent),
     sbEdit = new QPushButton(GetCaption(26), this);
     sbDelete = new QPushButton(GetCaption(34), this);
     sbLayout = new QPushButton(GetCaption(kCapLayout), this);
-    sbLocation = new QPushButton(GetCaption(kCapLocations), this);
+    sbLocation = new QPushButton(GetCaption(vd::kCapLocations), this);
     sbClose = new QPushButton(GetCaption(92), this);
     const char* names[] = {"sbNew", "sbEdit", "sbDelete", "sbLayout", "sbLocation", "sbClose"};
     int i = 0;
@@ -192,9 +193,8 @@ TfrmTables::TfrmTables(TData& data, int pos, QWidget* parent) : QDialog(parent),
     connect(sbEdit, &QPushButton::clicked, this, &TfrmTables::editClick);
     connect(grid, &QTableWidget::cellDoubleClicked, this, &TfrmTables::editClick);
     connect(sbDelete, &QPushButton::clicked, this, &TfrmTables::deleteClick);
-    // The floor plans and the floors come with their own screens.
-    connect(sbLayout, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
-    connect(sbLocation, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    connect(sbLayout, &QPushButton::clicked, this, &TfrmTables::layoutClick);
+    connect(sbLocation, &QPushButton::clicked, this, &TfrmTables::locationClick);
     connect(sbClose, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
     resize(480, 420);
@@ -250,6 +250,30 @@ void TfrmTables::deleteClick() {
     guarded([&] { message = DeleteTable(data_, id); }, kMsgSaveFailed, lcPos());
     if (message != 0) ShowInfoMessage(message);
     refresh();
+}
+
+std::function<void(TData& data, int pos, QWidget* owner)>& floorPlanEditorScreen() {
+    static std::function<void(TData&, int, QWidget*)> screen;
+    return screen;
+}
+
+void TfrmTables::layoutClick() {
+    // A floor plan belongs to a point of sale.
+    if (pos_ <= 0) {
+        ShowInfoMessage(kMsgNoPointOfSale);
+        return;
+    }
+    if (!floorPlanEditorScreen()) {
+        ShowInfoMessage(kMsgNotInThisVersion);
+        return;
+    }
+    floorPlanEditorScreen()(data_, pos_, this);
+    refresh();
+}
+
+void TfrmTables::locationClick() {
+    TfrmLocations form(data_, pos_, this);
+    form.exec();
 }
 
 void installTablesCommand(TfrmMain& frame, AppContext& context) {

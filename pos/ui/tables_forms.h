@@ -1,10 +1,12 @@
 #pragma once
 // The restaurant tables of this workstation's point of sale (TfrmTables) and the table editor
-// (TfrmEdTable), opened from the main window's settings (msTables). The floor plans (Layout) and
-// the floors (Location) are visible and say they are not in this version.
+// (TfrmEdTable), opened from the main window's settings (msTables). Location opens the list of
+// floors; Layout the floor-plan editor (message 35 without a point of sale), which its module
+// gives as floorPlanEditorScreen (without one the key says it is not in this version).
 #include "pos/restaurant_tables.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +52,8 @@ public:
     void newClick();
     void editClick();
     void deleteClick();
+    void layoutClick();
+    void locationClick();
 
     QTableWidget* grid = nullptr;
     QPushButton *sbNew = nullptr, *sbEdit = nullptr, *sbDelete = nullptr, *sbLayout = nullptr, *sbLocation = nullptr, *sbClose = nullptr;
@@ -58,6 +62,9 @@ private:
     TData& data_;
     int pos_ = 0;
 };
+
+// The floor-plan editor the Layout key opens for a point of sale; unset, the key answers 501.
+std::function<void(TData& data, int pos, QWidget* owner)>& floorPlanEditorScreen();
 
 // The msTables command of the main window.
 void installTablesCommand(TfrmMain& frame, AppContext& context);

@@ -12,9 +12,12 @@
 #include "pos/table_screen.h"
 #include "pos/cash_layout.h"
 #include "pos/cash_register.h"
+#include "pos/floor_plans.h"
+#include "pos/floor_view.h"
 #include "pos/restaurant_tables.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/table_screen_form.h"
+#include "pos/ui/floors_forms.h"
 #include "pos/ui/tables_forms.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
@@ -266,10 +269,131 @@ TEST_F(TableScreenWindowTest, TheListOfTablesMakesEditsAndDeletesTablesWithoutOp
     EXPECT_FALSE(ReadTable(*data_, terrace));
     EXPECT_EQ(list.grid->rowCount(), 2);
 
+    // The floor-plan editor is not in this version; without a point of sale the key says so first.
     boxes_.clear();
     list.sbLayout->click();
+    EXPECT_EQ(boxes_, std::vector<int>{501});
+    TfrmTables nowhere(*data_, 0);
+    boxes_.clear();
+    nowhere.sbLayout->click();
+    EXPECT_EQ(boxes_, std::vector<int>{35});
+}
+
+TEST_F(TableScreenWindowTest, TheLocationKeyListsMakesEditsAndDeletesFloorsWithTheirPlans) {
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Restaurant'), (2, 'Bar')");
+    TfrmTables list(*data_, 1);
+    list.show();
+    bool listed = false;
+    whenShown<TfrmLocations>([&](TfrmLocations& floors) {
+        listed = true;
+        EXPECT_EQ(floors.grid->rowCount(), 0);
+        whenShown<TfrmEdLocations>([](TfrmEdLocations& ed) {
+            EXPECT_EQ(ed.cbPos->currentData().toInt(), 1);  // this workstation's point of sale
+            ed.sbSave->click();                              // no name: refused, the editor stays
+            EXPECT_TRUE(ed.isVisible());
+            ed.edName->setText("Terrace");
+            ed.cbPos->setCurrentIndex(ed.cbPos->findText("Bar"));
+            ed.sbSave->click();
+        });
+        floors.sbNew->click();
+        ASSERT_EQ(floors.grid->rowCount(), 1);
+        EXPECT_EQ(floors.grid->item(0, 0)->text(), "Terrace");
+        const int terrace = floors.currentId();
+        const std::optional<Floor> f = ReadFloor(*data_, terrace);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->pos, 2);
+        EXPECT_EQ(f->color, kColorBtnFace);
+        EXPECT_EQ(f->width, 500);
+        EXPECT_EQ(f->height, 300);
+
+        whenShown<TfrmEdLocations>([](TfrmEdLocations& ed) {
+            EXPECT_EQ(ed.edName->text(), "Terrace");
+            EXPECT_EQ(ed.cbPos->currentText(), "Bar");
+            ed.edName->setText("Garden");
+            ed.sbSave->click();
+        });
+        floors.sbEdit->click();
+        EXPECT_EQ(floors.grid->item(0, 0)->text(), "Garden");
+
+        // Deleted, the floor takes its plan along; No keeps both.
+        PlanShape s;
+        s.x2 = 20, s.y2 = 20, s.tableId = window;
+        ASSERT_TRUE(SaveFloorPlan(*data_, terrace, 500, 300, kColorBtnFace, {s}));
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return 7; });
+        floors.sbDelete->click();
+        EXPECT_TRUE(ReadFloor(*data_, terrace));
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return 6; });
+        floors.sbDelete->click();
+        EXPECT_FALSE(ReadFloor(*data_, terrace));
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM TablesLayout").toInt(), 0);
+        EXPECT_EQ(floors.grid->rowCount(), 0);
+        floors.sbClose->click();
+    });
     list.sbLocation->click();
-    EXPECT_EQ(boxes_, (std::vector<int>{501, 501}));
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(boxes_, (std::vector<int>{kMsgFloorNeedsName, kMsgDeleteLocation, kMsgDeleteLocation}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableScreenWindowTest, TheAssignDialogOffersThePointOfSalesTablesPresetToTheShapes) {
+    execSql(d(), "INSERT INTO tables (POS, Name, Number, LockFirst, TakeAway, Guest, MEMBER) VALUES (1, 'Guest', 9, ?, ?, ?, ?), "
+                 "(2, 'Bar', 1, ?, ?, ?, ?)",
+            {false, false, true, false, false, false, false, false});
+    TfrmAssigntable dialog(nullptr, *data_, 1, door);
+    ASSERT_EQ(dialog.cbTable->count(), 2);  // neither the guest table nor another point of sale's
+    EXPECT_EQ(dialog.cbTable->itemText(0), "1 Window");
+    EXPECT_EQ(dialog.tableId(), door);
+    whenShown<TfrmAssigntable>([this](TfrmAssigntable& d) {
+        d.cbTable->setCurrentIndex(d.cbTable->findData(window));
+        d.sbOk->click();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.tableId(), window);
+    TfrmAssigntable unbound(nullptr, *data_, 1, -1);
+    EXPECT_EQ(unbound.tableId(), window);  // the first table of the point of sale
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableScreenWindowTest, InRestaurantModeTheTableKeyPutsTheSaleOnTheTableChosenOnTheFloorView) {
+    ws().TablesPro = true;
+    FloorViewClicks view(*data_);
+    view.setStaffUser("Anna");
+    setActiveFloorView(&view);
+    TfrmCashRegister reg(*data_, QDateTime::currentDateTime(), CashRegisterHooks{});
+    reg.show();
+    // One closer for the test: a table screen the first key wrongly showed would use it up there.
+    auto screens = std::make_shared<int>(0);
+    auto sale = [&] {
+        reg.cashRegister().lines().addProduct(slot(1, "Cola", 2.50, 21), SaleClient{});
+        reg.cashRegister().lines().refresh();
+    };
+
+    // A click on the window table: the sale goes onto it without the table screen.
+    ASSERT_EQ(view.click(window).action, FloorViewAction::OpenRegister);
+    sale();
+    whenShown<TfrmStoly>([screens](TfrmStoly& s) {
+        ++*screens;
+        s.sbClose->click();
+    });
+    reg.shbTableClick();
+    EXPECT_EQ(*screens, 0);
+    EXPECT_EQ(ReadTableLines(*data_, window).size(), 1u);
+    EXPECT_TRUE(reg.cashRegister().lines().empty());
+
+    // The guest key: the table screen shows, on no chosen table, and the guest mode is used up.
+    ASSERT_EQ(view.guest().action, FloorViewAction::OpenRegister);
+    sale();
+    reg.shbTableClick();
+    EXPECT_EQ(*screens, 1);
+    EXPECT_FALSE(view.GuestMode);
+    EXPECT_EQ(ReadTableLines(*data_, window).size(), 1u);
+    setActiveFloorView(nullptr);
 }
 
 }  // namespace
