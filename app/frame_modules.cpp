@@ -3,6 +3,7 @@
 
 #include "billing/ui/billing_frame_module.h"
 #include "core/db/data_module.h"
+#include "core/texts/return_reasons.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
@@ -48,7 +49,10 @@
 
 namespace vd {
 
-void installFixedRowFillers() { installFixedRows(QStringLiteral("PaymentMethods"), ReserveFixedPayMethods); }
+void installFixedRowFillers() {
+    installFixedRows(QStringLiteral("PaymentMethods"), ReserveFixedPayMethods);
+    installFixedRows(QStringLiteral("CommentsGroups"), EnsureCommentGroups);
+}
 
 FrameModules frameModules() {
     FrameModules modules;

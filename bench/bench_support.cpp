@@ -6,6 +6,7 @@
 #include "core/base/app_paths.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/return_reasons.h"
 #include "pos/payment_methods.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,7 @@ std::unique_ptr<BenchClub> openClub(const BenchPlan& plan, const QString& engine
     }
     // As the program starts: the club holds its fixed payment methods.
     installFixedRows(QStringLiteral("PaymentMethods"), ReserveFixedPayMethods);
+    installFixedRows(QStringLiteral("CommentsGroups"), EnsureCommentGroups);
     c->data = std::make_unique<TData>();
     installLogicHooks(c->data->hooks());
     c->data->open(dir, dataFolder, settings);

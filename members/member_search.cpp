@@ -5,6 +5,7 @@
 #include "core/db/data_module.h"
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
+#include "core/texts/return_reasons.h"
 
 #include <algorithm>
 
@@ -735,7 +736,7 @@ MemberSearchLists loadMemberSearchLists(TData& data, int languageIndex) {
     const QString lang = languageColumn(data, languageIndex);
     l.inscriptionTypes = listOf(data, QStringLiteral("SELECT ID, Name FROM InscrTypes WHERE ClubID = 0 OR ClubID IS NULL ORDER BY Name, ID"));
     l.membershipTypes = listOf(data, QStringLiteral("SELECT ID, Name FROM MShipsTypes ORDER BY Name, ID"));
-    l.stopReasons = listOf(data, QStringLiteral("SELECT ID, Reason FROM Returns WHERE GroupID = 2 ORDER BY Reason, ID"));
+    for (const ReturnReason& r : readReturnReasons(data, kCommentGroupClosing)) l.stopReasons.push_back({r.ID, r.Reason});
     l.statuses = listOf(data, QStringLiteral("SELECT ID, %1 FROM MembStatus ORDER BY ID").arg(lang));
     l.languages = listOf(data, QStringLiteral("SELECT No, English FROM LangName ORDER BY No"));
     l.professions = listOf(data, QStringLiteral("SELECT ID, %1 FROM Professions ORDER BY %1, ID").arg(lang));

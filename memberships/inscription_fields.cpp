@@ -6,6 +6,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/texts/return_reasons.h"
 #include "members/member_fields.h"
 #include "memberships/inscription_rules.h"
 #include "memberships/inscription_validity.h"
@@ -110,13 +111,7 @@ QString GetMembershipTypeName(const TData& data, int membershipId) {
         .toString();
 }
 
-QString stopReasonText(const TData& data, int reasonId) {
-    namespace rt = tbl::Returns;
-    const Dialect& d = data.dialect();
-    return scalar(data.database(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(d.ident(rt::Reason), d.ident(rt::TABLE), d.ident(rt::ID)),
-                  {reasonId})
-        .toString();
-}
+QString stopReasonText(const TData& data, int reasonId) { return commentText(data, reasonId); }
 
 bool renewButtonVisible(bool hasRows, const InscriptionRecord& current) { return hasRows && !current.Restarted; }
 

@@ -86,6 +86,16 @@ void declarePosTables(std::vector<TableDef>& out) {
     out.push_back({"CommentsGroups", "pos", "one comment group (fixed data; name per language column)", {
         {"ID", K::Integer, 0, "", "group key"},
         {"GroupName", K::Text, 32, "", "declared; names are in per-language columns"},
+        {"English", K::Text, 32, "", "group name in English"},
+        {"German", K::Text, 32, "", "group name in German"},
+        {"Dutch", K::Text, 32, "", "group name in Dutch"},
+        {"French", K::Text, 32, "", "group name in French"},
+        {"Spanish", K::Text, 32, "", "group name in Spanish"},
+        {"Italian", K::Text, 32, "", "group name in Italian"},
+        {"Turkish", K::Text, 32, "", "group name in Turkish"},
+        {"Portugal", K::Text, 32, "", "group name in Portugal"},
+        {"Norwegian", K::Text, 32, "", "group name in Norwegian"},
+        {"Greek", K::Text, 32, "", "group name in Greek"},
     }, {"ID"}, {}, false});
     out.push_back({"Compositeproducts", "pos", "one component of a composite product", {
         {"ID", K::AutoInc, 0, "", "row number"},
@@ -269,7 +279,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"ID", K::AutoInc, 0, "", "comment key"},
         {"GroupID", K::Integer, 0, "", "CommentsGroups ID"},
         {"Reason", K::Text, 240, "", "comment text"},
-    }, {"ID"}, {}, false});
+    }, {"ID"}, {{"GROUPID", {"GroupID"}}}, false});
     out.push_back({"s", "pos", "one row of the X/Z report data of a point of sale: an item sold or an amount taken; one table for all points of sale, OwnerPos says whose report", {
         {"OwnerPos", K::Integer, 0, "", "point of sale whose report data this is"},
         {"incl", K::Money, 0, "", "amount including VAT"},
@@ -451,6 +461,10 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"StatRed", "pos/status_reductions.cpp"},
         // The tab lines are filed under their key link and written with it.
         {"ClientList", "desk/key_links.cpp"},
+        // The predefined comments are picked by subsystems below this one: their write path and
+        // the fixed groups live under core/.
+        {"CommentsGroups", "core/texts/return_reasons.cpp"},
+        {"Returns", "core/texts/return_reasons.cpp"},
     });
 }
 

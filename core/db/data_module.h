@@ -72,8 +72,9 @@ private:
 // The text of a message with the place it names: in place of %1, or after it.
 QString messageWithPlace(const QString& text, const QString& place);
 
-// The rows a table holds from a database's first day on (the fixed payment methods 1 to 11),
-// written by the table's own write path, which lives above core/. The owner's filler is
+// The rows a table holds from a database's first day on (the fixed payment methods 1 to 11, the
+// comment groups 1 to 3), written by the table's own write path, which lives above this layer
+// (in a subsystem, or in core/texts for the comment groups). The owner's filler is
 // installed once before the first open, by the program's start and by the tests' support, and
 // runs at every open after the schema and the shipped texts; it writes only what is missing, so
 // an open with nothing to add writes nothing. A filler installed twice under its name runs once.

@@ -3,6 +3,7 @@
 #include "core/texts/captions.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/texts/return_reasons.h"
 
 namespace vd {
 
@@ -65,8 +66,7 @@ int priceEditRefusal(Money amountPaid) { return amountPaid > Money::fromRaw(10) 
 QString stopReasonCaption(const QString& reason) { return GetCaption(767) + QStringLiteral(": ") + reason; }
 
 QString stopReasonText(TData& data, int stopReasonId) {
-    const QVariant v = scalar(data.database(), QStringLiteral("SELECT Reason FROM Returns WHERE ID = ?"), {stopReasonId});
-    return stopReasonCaption(v.isValid() ? v.toString() : QString());
+    return stopReasonCaption(commentText(data, stopReasonId));
 }
 
 bool inscriptionStopReasonVisible(bool listEmpty, int inscriptionStatus) {

@@ -118,6 +118,7 @@ const CaptionRow kCaptionRows[] = {
     {"sbEdCountries", TextRole::Text, 192},
     {"msHolidays", TextRole::Text, 1236},
     {"msPostCodes", TextRole::Text, 983},
+    {"msComments", TextRole::Text, 22},
     {"msIdentif", TextRole::Text, 2306},
     {"mAdmin", TextRole::Text, 2307},
     {"ressettings1", TextRole::Text, 2308},

@@ -270,7 +270,7 @@ void TfrmMain::buildMenus() {
     QMenu* msGeneral = addMenu(msSetup, QStringLiteral("msGeneral"));
     int tag = 0;
     for (const QString& c : generalSettingsCommands()) addCommand(c, msGeneral)->setProperty("Tag", tag++);
-    for (const QString& c : split("msUsers msLangs msClubInfo msRegForm sbEdCountries msHolidays msPostCodes mstablesSet msMShip msIdentif gsPrinting "
+    for (const QString& c : split("msUsers msLangs msClubInfo msRegForm sbEdCountries msHolidays msPostCodes msComments mstablesSet msMShip msIdentif gsPrinting "
                                   "gsModules gsOld ressettings1 mAdmin"))
         addCommand(c, msSetup);
     QMenu* msHardware = addMenu(msSettings, QStringLiteral("msHardware"));

@@ -1,5 +1,6 @@
 #pragma once
-// The frame's own settings screens in the main window: the users list of the settings menu.
+// The frame's own settings screens in the main window: the users list and the predefined
+// comments of the settings menu.
 #include "core/frame/frame_module.h"
 
 namespace vd {

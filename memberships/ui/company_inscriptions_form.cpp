@@ -6,6 +6,7 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/grids.h"
 #include "core/ui/message_boxes.h"
+#include "core/texts/return_reasons.h"
 #include "core/ui/ret_reason_form.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
@@ -81,7 +82,7 @@ TfrmCompanyInscr::TfrmCompanyInscr(TData& data, int companyNumber, QWidget* owne
         form.exec();
     };
     askStopReason = [this] {
-        TfrmRetReason form(data_, 2, this);
+        TfrmRetReason form(data_, kCommentGroupClosing, this);
         form.exec();
         return form.reasonId();
     };

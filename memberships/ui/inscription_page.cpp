@@ -73,7 +73,7 @@ TInscriptionPage::TInscriptionPage(TData& data, MemberContext& member, QWidget* 
     : QWidget(parent), data_(data), member_(member) {
     setObjectName(QStringLiteral("tbinscriptionContent"));
     askStopReason = [this] {
-        TfrmRetReason form(data_, 2, this);
+        TfrmRetReason form(data_, kCommentGroupClosing, this);
         form.exec();
         return form.reasonId();
     };

@@ -24,7 +24,7 @@
 namespace vd {
 
 namespace {
-constexpr int kReasonGroup = 3;
+constexpr int kReasonGroup = kCommentGroupStop;
 constexpr int kMethodCaptions[5] = {764, 775, 765, 1596, 1701};
 
 QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& day) {

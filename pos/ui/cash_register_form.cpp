@@ -57,7 +57,7 @@ constexpr int kCapNumQSearch = 451, kCapGo = 452, kCapOpenAm = 136, kCapCard = 1
               kCapProduct = 143, kCapQty = 139, kCapPrice = 144, kCapVat = 118, kCapPay = 140, kCapReturn = 141,
               kCapCash = 142, kCapClose = 92, kCapBooked = 161, kCapPassword = 123, kCapRegister = 5, kCapSearch = 28;
 constexpr int kChipCardPollMs = 1000;
-constexpr int kReturnReasonGroup = 1;
+constexpr int kReturnReasonGroup = kCommentGroupReturn;
 
 QPushButton* makeKey(QWidget* parent, const QString& name, const QString& text, int minHeight = 48) {
     auto* b = new QPushButton(text, parent);

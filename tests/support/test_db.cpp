@@ -6,6 +6,7 @@
 #include "core/users/current_user.h"
 #include "core/settings/workstation_settings.h"
 #include "core/db/sql.h"
+#include "core/texts/return_reasons.h"
 #include "pos/payment_methods.h"
 
 #include <QSqlDatabase>
@@ -83,6 +84,7 @@ QString TestDatabase::appDir() const { return withSlash(dir_.path()); }
 std::unique_ptr<TData> TestDatabase::openData(const Catalogue& catalogue) const {
     // As the program's start installs it: every database holds the fixed payment methods.
     installFixedRows(QStringLiteral("PaymentMethods"), ReserveFixedPayMethods);
+    installFixedRows(QStringLiteral("CommentsGroups"), EnsureCommentGroups);
     auto data = std::make_unique<TData>();
     installLogicHooks(data->hooks());
     data->open(appDir(), dataDir(), settings_, catalogue);
