@@ -1,0 +1,183 @@
+// The restaurant's floor plan from the main window under the offscreen platform: the list of
+// tables' Layout key opens the floor-plan editor, where a floor is made, a rectangle banded in
+// on the canvas, table 1 bound to it and the plan saved; then, with the workstation working
+// with tables, the register's launch key shows the floor view first, a click without a staff
+// user does nothing, and a click with one opens the register on table 1.
+#include "app/desk_program.h"
+#include "core/base/money.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/ui/active_panel.h"
+#include "core/ui/main_window.h"
+#include "ledger/cash_sessions.h"
+#include "pos/floor_plans.h"
+#include "pos/floor_view.h"
+#include "pos/ui/cash_register_form.h"
+#include "pos/ui/cash_register_module.h"
+#include "pos/ui/floor_plan_editor_form.h"
+#include "pos/ui/floor_view_form.h"
+#include "pos/ui/floors_forms.h"
+#include "pos/ui/tables_forms.h"
+#include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class FloorPlanGuiTest : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        logIn(3);
+        recordBoxes(boxes_);
+        ws().Pos = 1;
+        if (scalar(d(), "SELECT COUNT(*) FROM PointsOfSales WHERE Pos = 1").toInt() == 0)
+            execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
+        execSql(d(), "INSERT INTO tables (POS, Name, Number, CliNum, MinuteProduct, MEMBER, Guest, LockFirst) VALUES (1, 'Window', 1, 0, 0, ?, ?, ?)",
+                {false, false, false});
+        table_ = scalar(d(), "SELECT MAX(ID) FROM tables").toInt();
+    }
+    void TearDown() override {
+        ws().TablesPro = false;
+        DeskWindowTest::TearDown();
+    }
+    int count(const char* sql, const QVariantList& p = {}) const { return scalar(d(), sql, p).toInt(); }
+
+    static void band(QWidget* viewport, QPoint from, QPoint to) {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, (from + to) / 2);
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    }
+
+    // Draws the plan through the main window: one floor, one rectangle bound to table 1.
+    void drawPlan(TfrmMain& main) {
+        bool edited = false;
+        whenShown<TfrmTables>([&](TfrmTables& tables) {
+            whenShown<TfrmRestaurEdit>([&](TfrmRestaurEdit& editor) {
+                edited = true;
+                EXPECT_EQ(editor.pos(), 1);
+                EXPECT_EQ(editor.cbFloor->count(), 0);
+                // A blank name makes no floor; a name does.
+                editor.askFloorName = [] { return std::optional<QString>(QStringLiteral("  ")); };
+                QTest::mouseClick(editor.sbAddFloor, Qt::LeftButton);
+                EXPECT_EQ(editor.cbFloor->count(), 0);
+                editor.askFloorName = [] { return std::optional<QString>(QStringLiteral("Terrace")); };
+                QTest::mouseClick(editor.sbAddFloor, Qt::LeftButton);
+                ASSERT_EQ(editor.cbFloor->count(), 1);
+                EXPECT_EQ(editor.cbFloor->currentText(), QStringLiteral("Terrace"));
+                DesignCanvas& c = editor.rst->canvas();
+                EXPECT_EQ(c.screenWidth(), kNewFloorWidth);
+                EXPECT_EQ(c.screenHeight(), kNewFloorHeight);
+
+                QTest::mouseClick(editor.sbRectangle, Qt::LeftButton);
+                band(editor.rst->viewport(), {140, 90}, {40, 30});
+                ASSERT_EQ(c.objectCount(), 1);
+                EXPECT_EQ(c.object(0)->bounds(), (CanvasRect{40, 30, 140, 90}));
+                EXPECT_EQ(c.itemIndex(), 0);
+                whenShown<TfrmAssigntable>([&](TfrmAssigntable& assign) {
+                    assign.cbTable->setCurrentIndex(assign.cbTable->findData(table_));
+                    QTest::mouseClick(assign.sbOk, Qt::LeftButton);
+                });
+                QTest::mouseClick(editor.sbAssign, Qt::LeftButton);
+                EXPECT_EQ(c.object(0)->Key, table_);
+                EXPECT_EQ(c.object(0)->Text, QStringLiteral("1"));
+                // A second, unbound shape goes into the plan as well.
+                QTest::mouseClick(editor.sbEllipse, Qt::LeftButton);
+                band(editor.rst->viewport(), {200, 40}, {260, 100});
+                ASSERT_EQ(c.objectCount(), 2);
+                QTest::mouseClick(editor.sbSave, Qt::LeftButton);
+                QTest::mouseClick(editor.sbCancel, Qt::LeftButton);
+            });
+            QTest::mouseClick(tables.sbLayout, Qt::LeftButton);
+            QTest::mouseClick(tables.sbClose, Qt::LeftButton);
+        });
+        main.runCommand("msTables");
+        ASSERT_TRUE(edited);
+    }
+
+    QList<int> boxes_;
+    int table_ = 0;
+};
+
+}  // namespace
+
+TEST_F(FloorPlanGuiTest, AFloorIsDrawnWithTableOneAndTheFloorViewOpensTheRegisterOnIt) {
+    startProgram();
+    ws().Pos = 1;
+    TfrmMain& main = program_->mainWindow();
+    drawPlan(main);
+    EXPECT_EQ(boxes_, QList<int>{});
+
+    // The floor with its size and colour, one row per shape in canvas order, the table moved.
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Floors WHERE Pos = 1"), 1);
+    const int floor = count("SELECT ID FROM Floors WHERE Pos = 1");
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM Floors WHERE ID = ?", {floor}).toString(), QStringLiteral("Terrace"));
+    EXPECT_EQ(count("SELECT Width FROM Floors WHERE ID = ?", {floor}), kNewFloorWidth);
+    EXPECT_EQ(count("SELECT Height FROM Floors WHERE ID = ?", {floor}), kNewFloorHeight);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TablesLayout WHERE Floor = ?", {floor}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TablesLayout WHERE Floor = ? AND ID = ? AND POS = 1 AND Type = 0 AND X1 = 40 "
+                    "AND Y1 = 30 AND X2 = 140 AND Y2 = 90",
+                    {floor, table_}),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TablesLayout WHERE Floor = ? AND ID = -1 AND Type = 1", {floor}), 1);
+    EXPECT_EQ(count("SELECT Floor FROM tables WHERE ID = ?", {table_}), floor);
+
+    // A restaurant register opens on its floor view.
+    ws().TablesPro = true;
+    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
+    main.findChild<QToolButton*>("atbCashReg")->click();
+    Tfrmrestcash* view = main.findChild<Tfrmrestcash*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(activeFloorView(), &view->clicks());
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    EXPECT_FALSE(reg->isVisible());
+    ASSERT_TRUE(view->floorButtons[0]->isVisible());
+    EXPECT_EQ(view->floorButtons[0]->text(), QStringLiteral("Terrace"));
+    EXPECT_FALSE(view->floorButtons[1]->isVisible());
+    ASSERT_EQ(view->rst->canvas().objectCount(), 2);
+    EXPECT_FALSE(view->rst->canvas().design());
+
+    // The Delete key deletes no shape of the view.
+    QWidget* vp = view->rst->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(60, 50));
+    QTest::keyClick(view->rst, Qt::Key_Delete);
+    EXPECT_EQ(view->rst->canvas().objectCount(), 2);
+
+    // Without a staff user a click does nothing.
+    const QString staff = view->edUser->text();
+    view->setStaffUser(QString());
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_FALSE(reg->isVisible());
+    EXPECT_EQ(view->clicks().SelectedTableID, 0);
+
+    // With one the click opens the register, which takes table 1 at its table key.
+    view->setStaffUser(staff.isEmpty() ? QStringLiteral("Sam") : staff);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_EQ(view->clicks().SelectedTableID, table_);
+    ASSERT_EQ(TfrmCashRegister::instance(), reg);
+    EXPECT_TRUE(reg->isVisible());
+    const FloorTableKeyChoice choice = TakeFloorTableKeyChoice(activeFloorView());
+    EXPECT_EQ(choice.tableId, table_);
+    EXPECT_FALSE(choice.showScreen);
+    EXPECT_EQ(boxes_, QList<int>{});
+
+    // Closing the view without open lines asks nothing and takes the register with it.
+    QTest::mouseClick(view->fcClose, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.findChild<Tfrmrestcash*>(), nullptr);
+    EXPECT_EQ(activeFloorView(), nullptr);
+    EXPECT_EQ(TfrmCashRegister::instance(), nullptr);
+    EXPECT_EQ(boxes_, QList<int>{});
+}
