@@ -165,7 +165,9 @@ void Tfrmrestcash::act(const FloorViewStep& step) {
         break;
     case FloorViewAction::OpenTable: {
         const FloorViewRegister reg = registerState_ ? registerState_() : FloorViewRegister{};
-        OpenTableScreen(data_, this, FloorTableScreenArgs(reg, step.tableId), std::nullopt);
+        // The table's own screen, shown on the table (no sale of the register goes with it).
+        TfrmStoly screen(data_, FloorTableScreenArgs(reg, step.tableId), std::nullopt, this);
+        screen.exec();
         break;
     }
     case FloorViewAction::OpenRegister:

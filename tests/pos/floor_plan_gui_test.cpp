@@ -6,17 +6,20 @@
 #include "app/desk_program.h"
 #include "core/base/money.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/active_panel.h"
 #include "core/ui/main_window.h"
 #include "ledger/cash_sessions.h"
 #include "pos/floor_plans.h"
 #include "pos/floor_view.h"
+#include "pos/restaurant_tables.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/cash_register_module.h"
 #include "pos/ui/floor_plan_editor_form.h"
 #include "pos/ui/floor_view_form.h"
 #include "pos/ui/floors_forms.h"
+#include "pos/ui/table_screen_form.h"
 #include "pos/ui/tables_forms.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
@@ -180,4 +183,105 @@ TEST_F(FloorPlanGuiTest, AFloorIsDrawnWithTableOneAndTheFloorViewOpensTheRegiste
     EXPECT_EQ(activeFloorView(), nullptr);
     EXPECT_EQ(TfrmCashRegister::instance(), nullptr);
     EXPECT_EQ(boxes_, QList<int>{});
+}
+
+TEST_F(FloorPlanGuiTest, TheEditorRefusesASeventeenthFloorAndDeletesAFloorWithItsPlan) {
+    startProgram();
+    std::vector<MessageBoxPlan> plans;
+    recordBoxes(plans, [](const MessageBoxPlan&) { return 6; });
+    int first = 0;
+    for (int i = 1; i <= kMaxFloorsPerPos; ++i) {
+        const FloorChange f = AddFloor(*data_, 1, QStringLiteral("Floor %1").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(f.ok());
+        if (i == 1) first = f.floorId;
+    }
+    ASSERT_TRUE(SaveFloorPlan(*data_, first, 640, 320, kColorBtnFace, {PlanShape{kShapeEllipse, 10, 10, 60, 40, table_, kColorBtnFace, {}}}));
+    TfrmRestaurEdit editor(*data_, 1, &program_->mainWindow());
+    // The first floor by name, at its stored size, its shape labelled with its table.
+    EXPECT_EQ(editor.floorId(), first);
+    EXPECT_EQ(editor.rst->canvas().screenWidth(), 640);
+    ASSERT_EQ(editor.rst->canvas().objectCount(), 1);
+    EXPECT_EQ(editor.rst->canvas().object(0)->Text, QStringLiteral("1"));
+    EXPECT_EQ(editor.rst->canvas().object(0)->ObjType, otEllipse);
+
+    bool asked = false;
+    editor.askFloorName = [&asked] {
+        asked = true;
+        return std::optional<QString>(QStringLiteral("Seventeen"));
+    };
+    QTest::mouseClick(editor.sbAddFloor, Qt::LeftButton);
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].text, GetCaption(kCapTooManyFloors));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Floors WHERE Pos = 1"), kMaxFloorsPerPos);
+
+    // Deleted after message 96: the floor and its plan rows; the next floor by name is shown.
+    plans.clear();
+    QTest::mouseClick(editor.sbDelFloor, Qt::LeftButton);
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].number, kMsgDeleteFloorPlan);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Floors WHERE ID = ?", {first}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TablesLayout WHERE Floor = ?", {first}), 0);
+    EXPECT_EQ(editor.cbFloor->currentText(), QStringLiteral("Floor 02"));
+    EXPECT_EQ(editor.rst->canvas().objectCount(), 0);
+    EXPECT_EQ(editor.rst->canvas().screenWidth(), kNewFloorWidth);
+}
+
+TEST_F(FloorPlanGuiTest, TheFloorViewOpensAnOpenTableByRightClickAndByPayThenAsksBeforeClosing) {
+    startProgram();
+    ws().Pos = 1;
+    const FloorChange f = AddFloor(*data_, 1, QStringLiteral("Hall"));
+    ASSERT_TRUE(f.ok());
+    ASSERT_TRUE(SaveFloorPlan(*data_, f.floorId, 500, 300, kColorBtnFace, {PlanShape{kShapeRectangle, 40, 30, 140, 90, table_, kColorBtnFace, {}}}));
+    ws().TablesPro = true;
+    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
+    TfrmMain& main = program_->mainWindow();
+    main.findChild<QToolButton*>("atbCashReg")->click();
+    Tfrmrestcash* view = main.findChild<Tfrmrestcash*>();
+    ASSERT_NE(view, nullptr);
+    view->setStaffUser(QStringLiteral("Sam"));
+    QWidget* vp = view->rst->viewport();
+    int screens = 0;
+    const auto countScreen = [&screens, this] {
+        whenShown<TfrmStoly>([&screens, this](TfrmStoly& screen) {
+            ++screens;
+            EXPECT_EQ(screen.screen().currentTableId(), table_);
+            QTest::mouseClick(screen.sbClose, Qt::LeftButton);
+        });
+    };
+
+    // A table without an open bill: a right click only repaints.
+    QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(60, 50));
+    EXPECT_EQ(view->clicks().SelectedTableID, table_);
+    EXPECT_EQ(screens, 0);
+
+    NewTableLine line;
+    line.productName = QStringLiteral("Cola");
+    line.priceInclVat = Money::fromCents(250);
+    line.vatPercent = 21;
+    AddTableLine(*data_, table_, line);
+    countScreen();
+    QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(60, 50));
+    EXPECT_EQ(screens, 1);
+
+    // Pay, then a click: the table's screen, and pay mode is over.
+    QTest::mouseClick(view->fcPay, Qt::LeftButton);
+    EXPECT_TRUE(view->clicks().PayMode);
+    countScreen();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_EQ(screens, 2);
+    EXPECT_FALSE(view->clicks().PayMode);
+    EXPECT_FALSE(TfrmCashRegister::instance()->isVisible());
+
+    // The table's bill stays open: closing asks 55, and No keeps the view.
+    QList<int> asked;
+    recordBoxes(asked, [](const MessageBoxPlan&) { return 7; });
+    QTest::mouseClick(view->fcClose, Qt::LeftButton);
+    EXPECT_EQ(asked, QList<int>{kMsgCloseWithOpenTables});
+    EXPECT_TRUE(view->isVisible());
+    recordBoxes(asked, [](const MessageBoxPlan&) { return 6; });
+    QTest::mouseClick(view->fcClose, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.findChild<Tfrmrestcash*>(), nullptr);
+    EXPECT_EQ(TfrmCashRegister::instance(), nullptr);
 }
