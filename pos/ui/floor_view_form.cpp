@@ -7,9 +7,11 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "pos/pos_log.h"
+#include "pos/ui/cash_register_form.h"
 #include "pos/ui/floor_plan_editor_form.h"
 #include "pos/ui/table_screen_form.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -54,7 +56,30 @@ Tfrmrestcash::Tfrmrestcash(TData& data, int pos, std::function<void()> openRegis
     bcGuest->setObjectName(QStringLiteral("bcGuest"));
     fcClose = new QPushButton(GetCaption(kCapFloorViewClose), this);
     fcClose->setObjectName(QStringLiteral("fcClose"));
-    for (QPushButton* b : {fcPay, bcGuest, fcClose}) top->addWidget(b);
+    // The client and user keys work the register's keys of the same name, shown as they are.
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    const auto registerKey = [this, reg](const char* name, QPushButton* TfrmCashRegister::*key) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        if (reg && reg->*key) {
+            b->setText((reg->*key)->text());
+            b->setIcon((reg->*key)->icon());
+        }
+        connect(b, &QPushButton::clicked, this, [key] {
+            if (TfrmCashRegister* r = TfrmCashRegister::instance(); r && r->*key) (r->*key)->click();
+        });
+        return b;
+    };
+    fcSBSearch = registerKey("fcSBSearch", &TfrmCashRegister::fcSBSearch);
+    fcsbClearClient = registerKey("fcsbClearClient", &TfrmCashRegister::fcsbClearClient);
+    fcClearuser = registerKey("fcClearuser", &TfrmCashRegister::fcClearuser);
+    // After the search the register stays behind the view.
+    connect(fcSBSearch, &QPushButton::clicked, this, [this] {
+        if (TfrmCashRegister* r = TfrmCashRegister::instance()) r->hide();
+        QApplication::processEvents();
+        raise();
+    });
+    for (QPushButton* b : {fcSBSearch, fcsbClearClient, fcClearuser, fcPay, bcGuest, fcClose}) top->addWidget(b);
     v->addLayout(top);
 
     auto* floorsRow = new QHBoxLayout;

@@ -43,6 +43,8 @@ public:
     std::array<QPushButton*, kFloorButtonCount> floorButtons{};  // fc1 .. fc16
     QButtonGroup* fcGroup = nullptr;
     QPushButton *fcClose = nullptr, *fcPay = nullptr, *bcGuest = nullptr;
+    // The register's keys of the same name: client search, clear client, clear user.
+    QPushButton *fcSBSearch = nullptr, *fcsbClearClient = nullptr, *fcClearuser = nullptr;
     QLineEdit *edName = nullptr, *edUser = nullptr;
     TrstActivePanel* rst = nullptr;
 

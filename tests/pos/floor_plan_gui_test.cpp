@@ -7,6 +7,7 @@
 #include "core/base/money.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
+#include "core/users/current_user.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/active_panel.h"
 #include "core/ui/main_window.h"
@@ -41,6 +42,7 @@ protected:
     void SetUp() override {
         DeskWindowTest::SetUp();
         logIn(3);
+        CurrentUser().Name = QStringLiteral("Sam");
         recordBoxes(boxes_);
         ws().Pos = 1;
         if (scalar(d(), "SELECT COUNT(*) FROM PointsOfSales WHERE Pos = 1").toInt() == 0)
@@ -152,21 +154,23 @@ TEST_F(FloorPlanGuiTest, AFloorIsDrawnWithTableOneAndTheFloorViewOpensTheRegiste
     ASSERT_EQ(view->rst->canvas().objectCount(), 2);
     EXPECT_FALSE(view->rst->canvas().design());
 
-    // The Delete key deletes no shape of the view.
     QWidget* vp = view->rst->viewport();
-    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(60, 50));
-    QTest::keyClick(view->rst, Qt::Key_Delete);
-    EXPECT_EQ(view->rst->canvas().objectCount(), 2);
-
-    // Without a staff user a click does nothing.
+    // Without a staff user a click does nothing; the view's clear-user key clears the register's.
     const QString staff = view->edUser->text();
-    view->setStaffUser(QString());
+    EXPECT_EQ(staff, QStringLiteral("Sam"));
+    QTest::mouseClick(view->fcClearuser, Qt::LeftButton);
+    EXPECT_TRUE(reg->edUser->text().isEmpty());
+    EXPECT_TRUE(view->edUser->text().isEmpty());
     QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(60, 50));
     EXPECT_FALSE(reg->isVisible());
     EXPECT_EQ(view->clicks().SelectedTableID, 0);
+    // The Delete key deletes no shape of the view (the click selected it).
+    QTest::keyClick(view->rst, Qt::Key_Delete);
+    EXPECT_EQ(view->rst->canvas().objectCount(), 2);
 
     // With one the click opens the register, which takes table 1 at its table key.
-    view->setStaffUser(staff.isEmpty() ? QStringLiteral("Sam") : staff);
+    reg->edUser->setText(staff);
+    EXPECT_EQ(view->edUser->text(), staff);
     QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(60, 50));
     EXPECT_EQ(view->clicks().SelectedTableID, table_);
     ASSERT_EQ(TfrmCashRegister::instance(), reg);
@@ -239,7 +243,7 @@ TEST_F(FloorPlanGuiTest, TheFloorViewOpensAnOpenTableByRightClickAndByPayThenAsk
     main.findChild<QToolButton*>("atbCashReg")->click();
     Tfrmrestcash* view = main.findChild<Tfrmrestcash*>();
     ASSERT_NE(view, nullptr);
-    view->setStaffUser(QStringLiteral("Sam"));
+    EXPECT_EQ(view->edUser->text(), QStringLiteral("Sam"));
     QWidget* vp = view->rst->viewport();
     int screens = 0;
     const auto countScreen = [&screens, this] {
