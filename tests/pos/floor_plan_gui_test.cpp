@@ -27,7 +27,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -264,9 +266,31 @@ TEST_F(FloorPlanGuiTest, TheFloorViewOpensAnOpenTableByRightClickAndByPayThenAsk
     line.priceInclVat = Money::fromCents(250);
     line.vatPercent = 21;
     AddTableLine(*data_, table_, line);
+    execSql(d(), "UPDATE tables SET StartTime = ? WHERE ID = ?", {QTime(18, 5), table_});
     countScreen();
     QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(60, 50));
     EXPECT_EQ(screens, 1);
+
+    // The open table shows its amount at (X1 + 40, (Y1 + Y2) div 2) and its start at
+    // (X1 + 10, Y2 - 12), each on a white ground; without ShowTabOpenAm the start alone.
+    const auto whiteIn = [view](const QRect& area) {
+        QImage image(500, 300, QImage::Format_RGB32);
+        QPainter painter(&image);
+        view->rst->paintCanvas(painter, image.rect());
+        painter.end();
+        int white = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) white += image.pixel(x, y) == qRgb(255, 255, 255);
+        return white;
+    };
+    const QRect amountArea(80, 61, 12, 4), startArea(50, 79, 12, 4);
+    EXPECT_GT(whiteIn(amountArea), 0);
+    EXPECT_GT(whiteIn(startArea), 0);
+    ws().ShowTabOpenAm = false;
+    view->showFloor();
+    EXPECT_EQ(whiteIn(amountArea), 0);
+    EXPECT_GT(whiteIn(startArea), 0);
+    ws().ShowTabOpenAm = true;
 
     // Pay, then a click: the table's screen, and pay mode is over.
     QTest::mouseClick(view->fcPay, Qt::LeftButton);
