@@ -1,5 +1,8 @@
 #include "pos/ui/cash_layout_form.h"
 
+#include "pos/ui/floor_plan_editor_form.h"
+#include "pos/ui/tables_forms.h"
+
 #include "pos/ui/pos_choice_form.h"
 #include "core/frame/frame_commands.h"
 #include "core/settings/workstation_settings.h"
@@ -407,6 +410,9 @@ void CashLayoutFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         form.exec();
     });
     installTablesCommand(frame, context);
+    // The Layout key of the list of tables opens the floor-plan editor while this window lives.
+    installFloorPlanEditor();
+    QObject::connect(&frame, &QObject::destroyed, [] { floorPlanEditorScreen() = {}; });
 }
 
 }  // namespace vd

@@ -18,6 +18,8 @@
 #include "pos/pos_log.h"
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_register_form.h"
+#include "pos/ui/floor_view_form.h"
+#include "core/settings/workstation_settings.h"
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/payment_form.h"
 #include "pos/ui/member_tables_form.h"
@@ -26,6 +28,8 @@
 #include "pos/ui/table_screen_form.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <algorithm>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -48,12 +52,15 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         options.parent = parent;
         return PayTableBillDialog(data, bill, payDate, options);
     });
-    context.commands.setHandler(QStringLiteral("CashRegistry1"), [&data, &member, owner] {
+    // The register, made when none is open; shown unless `show` is false (the floor view in
+    // front of it makes it first and shows it at a table's click).
+    const auto openRegister = [&data, &member, owner](bool show) -> TfrmCashRegister* {
         if (TfrmCashRegister* open = TfrmCashRegister::instance()) {
+            if (!show) return open;
             open->showMaximized();
             open->raise();
             open->activateWindow();
-            return;
+            return open;
         }
         std::optional<CashSession> session;
         const bool read = guarded(
@@ -64,10 +71,10 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
                 });
             },
             kMsgReadFailed, lcPos());
-        if (!read) return;
+        if (!read) return nullptr;
         if (!session) {
             ShowInfoMessage(kMsgRegisterNoSession);
-            return;
+            return nullptr;
         }
         CashRegisterHooks hooks = cashRegisterProgramHooks().register_;
         if (!hooks.mainWindowMember) hooks.mainWindowMember = [&member] { return member.current(); };
@@ -108,12 +115,71 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         TfrmCashRegister* form = nullptr;
         if (!guarded([&] { form = new TfrmCashRegister(data, QDateTime(session->dateIn, QTime(0, 0)), std::move(hooks), owner); },
                      kMsgReadFailed, lcPos()))
-            return;
+            return nullptr;
         // The register fills the screen, also where no window manager maximises it.
         if (QScreen* screen = owner->screen()) form->setGeometry(screen->availableGeometry());
+        if (!show) return form;
         form->showMaximized();
         form->raise();
         form->activateWindow();
+        return form;
+    };
+    // The floor view follows the register's staff user and client, and shows the tables' state
+    // again when the register closes.
+    const auto bindRegister = [](Tfrmrestcash* view, TfrmCashRegister* reg) {
+        if (!view || !reg || reg->property("floorViewBound").toBool()) return;
+        reg->setProperty("floorViewBound", true);
+        QPointer<Tfrmrestcash> guard(view);
+        view->setStaffUser(reg->edUser->text());
+        view->setClientName(reg->edName->text());
+        QObject::connect(reg->edUser, &QLineEdit::textChanged, view, &Tfrmrestcash::setStaffUser);
+        QObject::connect(reg->edName, &QLineEdit::textChanged, view, &Tfrmrestcash::setClientName);
+        QObject::connect(reg, &TfrmCashRegister::registerClosed, view, [guard] {
+            if (guard) guard->showFloor();
+        });
+    };
+    context.commands.setHandler(QStringLiteral("CashRegistry1"), [&data, owner, openRegister, bindRegister] {
+        if (!ws().TablesPro) {
+            openRegister(true);
+            return;
+        }
+        // A restaurant works from its floor view: made with the register behind it, and the
+        // register goes when the view closes.
+        if (auto* open = owner->findChild<Tfrmrestcash*>(QString(), Qt::FindDirectChildrenOnly)) {
+            open->showMaximized();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+        TfrmCashRegister* reg = openRegister(false);
+        if (!reg) return;
+        auto* view = new Tfrmrestcash(
+            data, ws().Pos,
+            [openRegister, bindRegister, owner] {
+                TfrmCashRegister* r = openRegister(true);
+                bindRegister(owner->findChild<Tfrmrestcash*>(QString(), Qt::FindDirectChildrenOnly), r);
+            },
+            [] {
+                FloorViewRegister state;
+                state.pos = ws().Pos;
+                if (TfrmCashRegister* r = TfrmCashRegister::instance()) {
+                    const CashRegister& c = r->cashRegister();
+                    state.staffName = r->edUser->text();
+                    state.userNo = c.user().number;
+                    state.clientNo = c.client().companySelected() ? 0 : std::max(0, c.client().clientNo());
+                    state.salesDate = c.sessionDate();
+                }
+                return state;
+            },
+            owner);
+        bindRegister(view, reg);
+        view->closed = [] {
+            if (TfrmCashRegister* r = TfrmCashRegister::instance()) r->close();
+        };
+        if (QScreen* screen = owner->screen()) view->setGeometry(screen->availableGeometry());
+        view->showMaximized();
+        view->raise();
+        view->activateWindow();
     });
 
     // The launchers that need a point of sale (the register, the sun-bed kiosk) offer the club's
