@@ -20,14 +20,14 @@ namespace vd {
 class TData;
 class TrstActivePanel;
 
-inline constexpr int kCapFloorPlanEditor = 6200;
-inline constexpr int kCapFloorEllipse = 6201;
-inline constexpr int kCapFloorRectangle = 6202;
-inline constexpr int kCapFloorShapeColor = 6203;
-inline constexpr int kCapFloorAdd = 6204;
-inline constexpr int kCapFloorDelete = 6205;
-inline constexpr int kCapFloorNamePrompt = 6206;
-inline constexpr int kCapFloorCombo = 6207;
+inline constexpr int kCapFloorPlanEditor = 658;
+inline constexpr int kCapFloorEllipse = 661;
+inline constexpr int kCapFloorRectangle = 662;
+inline constexpr int kCapFloorShapeColor = 663;
+inline constexpr int kCapFloorAdd = 670;
+inline constexpr int kCapFloorDelete = 671;
+inline constexpr int kCapFloorNamePrompt = 673;
+inline constexpr int kCapFloorCombo = 87;
 inline constexpr int kCapFloorNameTitle = 672;
 inline constexpr int kCapFloorBackground = 648;
 
