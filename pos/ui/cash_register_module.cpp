@@ -130,9 +130,13 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         if (!view || !reg || reg->property("floorViewBound").toBool()) return;
         reg->setProperty("floorViewBound", true);
         QPointer<Tfrmrestcash> guard(view);
-        view->setStaffUser(reg->edUser->text());
+        // Only a staff member logged on at the register counts: before that, edUser shows the
+        // code being typed on the keypad, which must open no table.
+        const auto staffOf = [reg](const QString& edUser) { return reg->cashRegister().user().loggedOn() ? edUser : QString(); };
+        view->setStaffUser(staffOf(reg->edUser->text()));
         view->setClientName(reg->edName->text());
-        QObject::connect(reg->edUser, &QLineEdit::textChanged, view, &Tfrmrestcash::setStaffUser);
+        QObject::connect(reg->edUser, &QLineEdit::textChanged, view,
+                         [view, staffOf](const QString& edUser) { view->setStaffUser(staffOf(edUser)); });
         QObject::connect(reg->edName, &QLineEdit::textChanged, view, &Tfrmrestcash::setClientName);
         QObject::connect(reg, &TfrmCashRegister::registerClosed, view, [guard] {
             if (guard) guard->showFloor();

@@ -170,8 +170,23 @@ TEST_F(FloorPlanGuiTest, AFloorIsDrawnWithTableOneAndTheFloorViewOpensTheRegiste
     QTest::keyClick(view->rst, Qt::Key_Delete);
     EXPECT_EQ(view->rst->canvas().objectCount(), 2);
 
+    // A code typed on the register's keypad is no staff member logged on: the click does nothing.
+    reg->edUser->setText(QStringLiteral("12"));
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_FALSE(reg->isVisible());
+    EXPECT_EQ(view->clicks().SelectedTableID, 0);
+
+    // Opened again, the register logs the login's user on.
+    QTest::mouseClick(view->fcClose, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main.findChild<QToolButton*>("atbCashReg")->click();
+    view = main.findChild<Tfrmrestcash*>();
+    ASSERT_NE(view, nullptr);
+    reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    vp = view->rst->viewport();
+
     // With one the click opens the register, which takes table 1 at its table key.
-    reg->edUser->setText(staff);
     EXPECT_EQ(view->edUser->text(), staff);
     QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(60, 50));
     EXPECT_EQ(view->clicks().SelectedTableID, table_);
