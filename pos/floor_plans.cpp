@@ -129,18 +129,8 @@ FloorChange SaveFloor(TData& data, const Floor& floor) {
         out.message = kMsgFloorNeedsName;
         return out;
     }
+    if (floor.id <= 0) return AddFloor(data, floor.pos, floor.name);
     Transaction tx(data.database());
-    if (floor.id <= 0) {
-        claimFloorsOfPos(data, floor.pos);
-        if (floorsOfPos(data, floor.pos) >= kMaxFloorsPerPos) {
-            out.caption = kCapTooManyFloors;
-            return out;
-        }
-        out.floorId = insertFloor(data, floor.pos, floor.name);
-        tx.commit();
-        notifyFloors(data, false);
-        return out;
-    }
     const std::optional<QVariantMap> stored = lockStoredRow(data, fl::TABLE, QStringLiteral("ID = ?"), {floor.id});
     if (!stored) return out;
     const bool moved = valueOf(*stored, fl::Pos).toInt() != floor.pos;
