@@ -1,4 +1,6 @@
 #include "pos/ui/pos_editor_form.h"
+
+#include "core/base/money.h"
 #include "pos/ui/pos_choice_form.h"
 
 #include "core/frame/frame_commands.h"
@@ -112,7 +114,7 @@ QTableWidgetItem* cell(const QString& text, bool right = false) {
     return item;
 }
 
-QString moneyText(const std::optional<Money>& m) { return m ? QLocale().toString(m->toDouble(), 'f', 2) : QString(); }
+QString moneyText(const std::optional<Money>& m) { return m ? FormatMoney(*m) : QString(); }
 QString dateText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
 QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString(); }
 
