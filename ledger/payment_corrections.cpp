@@ -84,8 +84,10 @@ void chargeClubCard(TData& data, int member, Money amount) {
 // membership open again, its instalment's or membership's paid part lowered.
 // `instalmentPaid`: what the instalment counts paid by the row, when that is not what the row
 // paid (a debit's booking not collected yet: its whole amount).
+// A day ticket sold on a key (type 4) names the inscription type sold, not an inscription of its
+// own: nothing of it is reopened.
 void reopenPaidObject(TData& data, const BookedPaymentRow& row, Money paid, std::optional<Money> instalmentPaid = std::nullopt) {
-    if (row.type != ptINSCRIPTION && row.type != ptMEMBERSHIP && row.type != 4) return;
+    if (row.type != ptINSCRIPTION && row.type != ptMEMBERSHIP) return;
     if (row.subsOrderNo > 0)
         requireHook(ledgerHooks(data).reopenSubscriptionPayment, "reopenSubscriptionPayment")(data, row.type, row.subsOrderNo);
     if (row.type == ptMEMBERSHIP) {

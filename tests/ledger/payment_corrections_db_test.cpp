@@ -280,6 +280,7 @@ TEST_P(PaymentCorrectionsTest, ACreditedSubscriptionPaymentReopensWhatItPaid) {
     execSql(d(), "INSERT INTO MonthlyPayments (ID, Type, OrderNoSubscrID, ClientID, AmountInclVAT, AmountPaid, Booked, BPID) "
                  "VALUES (70, 1, 300, ?, 35.5, 35.5, ?, ?)",
             {kMember, true, inscription});
+    // A day ticket names the inscription type it sold (301 here, the number of another inscription).
     const int keyLink = paid(4, 301, kCard, 12);
     const int membership = paid(ptMEMBERSHIP, 400, pmCash, 60);
 
@@ -289,7 +290,8 @@ TEST_P(PaymentCorrectionsTest, ACreditedSubscriptionPaymentReopensWhatItPaid) {
         r.paymentMethod = kCard;
         ASSERT_TRUE(CreditBookedPayment(*data_, id, r).ok());
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE PaymentStatus = 0"), 2);
+    EXPECT_EQ(count("SELECT PaymentStatus FROM Inscriptions WHERE ID = 300"), 0);
+    EXPECT_EQ(count("SELECT PaymentStatus FROM Inscriptions WHERE ID = 301"), 1);  // the day ticket's credit leaves it alone
     EXPECT_EQ(count("SELECT PaymentStatus FROM MemberShips WHERE ID = 400"), 0);
     EXPECT_EQ(money("SELECT Amountpaid FROM MemberShips WHERE ID = 400"), Money());
     EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = 70"), Money());
