@@ -183,10 +183,7 @@ void TInscriptionPage::buildUi() {
         QString reason;
         const int row = at.isValid() ? at.row() : -1;
         if (row >= 0 && row < int(stopRows_.size()) && stopRows_[size_t(row)].StopReason > 0)
-            guarded([&] {
-                for (const ReturnReason& r : readReturnReasons(data_, 3))
-                    if (r.ID == stopRows_[size_t(row)].StopReason) reason = r.Reason;
-            }, kMsgReadFailed, lcMembers());
+            guarded([&] { reason = stopReasonText(data_, stopRows_[size_t(row)].StopReason); }, kMsgReadFailed, lcMembers());
         DBEdit29->setText(reason);
     });
 
