@@ -300,8 +300,10 @@ TEST_P(DocumentPrintTest, TheDeliveryNoteOnPaperHeadsItsColumnsOnlyInThePlainLay
         EXPECT_TRUE(text.contains("A very long description")) << text.toStdString();
         EXPECT_FALSE(text.contains(QChar(0x2026)));
         const QStringList printed = text.split('\n');
-        EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [](const QString& l) { return l.trimmed() == "line"; }))
-            << text.toStdString();
+        // Where it breaks depends on the font's widths: its end stands on a line of its own.
+        EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [](const QString& l) {
+            return l.trimmed().endsWith("line") && !l.contains("A very long");
+        })) << text.toStdString();
     }
     // A document without lines still prints its head and footer.
     ws().InvLayout = 0;
