@@ -28,9 +28,10 @@ set(VELDESK_LAYER_frame_LINKS veldesk_platform Qt6::Gui Qt6::Network)
 set(VELDESK_LAYER_letters_DEPENDS base db texts settings)
 set(VELDESK_LAYER_letters_LINKS veldesk_platform Qt6::Gui)
 # The design canvas without its window: shapes with colours, a font and texts on a logical
-# screen, and the rules of selecting, moving, resizing, inserting and deleting them.
-set(VELDESK_LAYER_canvas_DEPENDS)
-set(VELDESK_LAYER_canvas_LINKS Qt6::Gui)
+# screen, and the rules of selecting, moving, resizing, inserting and deleting them; the
+# millimetres and pixels of a printed design, its text boxes and its Code 128 barcodes (libzint).
+set(VELDESK_LAYER_canvas_DEPENDS base db frame)
+set(VELDESK_LAYER_canvas_LINKS Qt6::Gui Zint::Zint)
 
 # The subsystems, lowest first: a subsystem's files (logic and ui/) include only their own and
 # lower subsystems; a call upward goes through a hook in the data module's registry

@@ -279,8 +279,10 @@ CanvasCursor DesignCanvas::mouseMove(QPoint p) {
         return CanvasCursor::Default;
     }
     if (insertArmed_ && bandActive_) {
-        const QPoint q = heldInside(p);
-        int x = q.x(), y = q.y();
+        // The band's own rule keeps its corner inside the screen: a pointer past the right or
+        // bottom border ends it one pixel inside, one past the top or left at 1, so that the
+        // corner pressed stays where it was pressed.
+        int x = p.x(), y = p.y();
         if (x < 0) x = 1;
         if (y < 0) y = 1;
         if (x > screenWidth_) x = screenWidth_ - 1;

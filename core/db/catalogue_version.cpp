@@ -16,8 +16,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 34; }
-const char* const kCatalogueFingerprint = "3a37ab2307063e9e";
+int catalogueVersion() { return 35; }
+const char* const kCatalogueFingerprint = "1d6f47109ab91969";
 
 namespace {
 

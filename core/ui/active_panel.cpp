@@ -3,6 +3,7 @@
 #include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
 
+#include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -203,6 +204,32 @@ void TrstActivePanel::keyPressEvent(QKeyEvent* event) {
                            [] { return ConfirmDeleteMessage(kCanvasDeleteObjectQuestion) == mrYes; }});
     }
     QGraphicsView::keyPressEvent(event);
+}
+
+void PaintDesignObject(QPainter& painter, const TrstPanelObject& o, bool crossed, LayoutAlign align, const QColor& ground) {
+    const QRect r = o.bounds().toQRect();
+    if (r.isEmpty()) return;
+    painter.save();
+    painter.setClipRect(r, Qt::IntersectClip);
+    if (crossed) {
+        painter.setPen(QPen(o.FrameColor, 0));
+        painter.drawLine(o.X1, o.Y1, o.X2 - 1, o.Y2 - 1);
+        painter.drawLine(o.X1, o.Y2 - 1, o.X2 - 1, o.Y1);
+    }
+    if (!o.Text.isEmpty()) {
+        painter.setFont(o.Font);
+        const QFontMetrics metrics(o.Font, painter.device());
+        const int w = metrics.horizontalAdvance(o.Text);
+        const int h = metrics.height();
+        int x = o.X1 + 1;
+        if (align == LayoutAlign::Centre) x = int((o.X1 + o.X2) / 2.0 - w / 2.0);
+        if (align == LayoutAlign::Right) x = o.X2 - 1 - w;
+        const QRect box(x, int((o.Y1 + o.Y2) / 2.0 - h / 2.0), w, h);
+        painter.fillRect(box, ground);
+        painter.setPen(o.FontColor);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, o.Text);
+    }
+    painter.restore();
 }
 
 }  // namespace vd

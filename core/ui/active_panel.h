@@ -25,6 +25,7 @@
 // A drag keeps the mouse (Qt's implicit grab) and the canvas holds the pointer inside the screen
 // meanwhile, instead of confining the system's cursor.
 #include "core/canvas/design_canvas.h"
+#include "core/canvas/layout_units.h"
 
 #include <QGraphicsView>
 #include <functional>
@@ -97,5 +98,11 @@ private:
     bool defaultObjectDrawing_ = true;
     PaintObjectHandler paintObject_;
 };
+
+// How the label and card designers draw an object's meaning over its default rectangle: with
+// `crossed` its two diagonals (a barcode's or a photo's place), then its text in its font and
+// colour on one line at its measured extent, on `ground`, centred vertically and placed by
+// `align` (left and right one pixel in from the edge, centre truncated), clipped to the object.
+void PaintDesignObject(QPainter& painter, const TrstPanelObject& object, bool crossed, LayoutAlign align, const QColor& ground);
 
 }  // namespace vd

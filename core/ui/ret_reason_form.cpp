@@ -17,7 +17,7 @@ namespace vd {
 
 TfrmRetReason::TfrmRetReason(TData& data, int group, QWidget* parent, bool requireChoice) : QDialog(parent) {
     setObjectName(QStringLiteral("frmRetReason"));
-    setWindowTitle(GetCaption(3359));
+    setWindowTitle(GetCaption(22));
     auto* layout = new QVBoxLayout(this);
     DBLookupComboBox1 = new QComboBox(this);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
@@ -26,11 +26,15 @@ TfrmRetReason::TfrmRetReason(TData& data, int group, QWidget* parent, bool requi
         for (const ReturnReason& r : readReturnReasons(data, group)) DBLookupComboBox1->addItem(r.Reason, r.ID);
     }, kMsgReadFailed, lcUi());
     DBLookupComboBox1->setCurrentIndex(-1);
-    auto* label = new QLabel(GetCaption(3359), this);
-    label->setBuddy(DBLookupComboBox1);
-    layout->addWidget(label);
+    // The closing reasons of an inscription are its stop reasons; the other groups need no label
+    // beside the title.
+    if (group == kCommentGroupClosing) {
+        auto* label = new QLabel(GetCaption(3359), this);
+        label->setBuddy(DBLookupComboBox1);
+        layout->addWidget(label);
+    }
     layout->addWidget(DBLookupComboBox1);
-    const DialogButtons keys = addOkCancelRow(layout, this, QStringLiteral("OK"));
+    const DialogButtons keys = addOkCancelRow(layout, this, GetCaption(100));
     bbOK = keys.ok;
     bbCancel = keys.cancel;
     connect(bbOK, &QPushButton::clicked, this, [this, requireChoice] {

@@ -108,10 +108,11 @@ TEST(DesignCanvas, ABandBecomesOneNormalisedObjectOfAtLeast8By8) {
         {"dragged leftwards and up", {200, 100}, {{150, 70}, {120, 60}}, {120, 60, 200, 100}},
         {"a click", {50, 50}, {}, {50, 50, 58, 58}},
         {"narrower than 8", {50, 50}, {{53, 90}}, {50, 50, 58, 90}},
-        {"to the right edge", {480, 100}, {{600, 150}}, {479, 100, 499, 150}},
+        {"past the right edge", {480, 100}, {{600, 150}}, {480, 100, 499, 150}},
+        {"to the right edge itself", {480, 100}, {{500, 150}}, {479, 100, 499, 150}},
         {"a click next to the right edge", {495, 100}, {}, {491, 100, 499, 108}},
-        {"to the bottom edge", {100, 280}, {{140, 340}}, {100, 279, 140, 299}},
-        {"past the top left corner", {50, 50}, {{-30, -20}}, {0, 0, 50, 50}},
+        {"past the bottom edge", {100, 280}, {{140, 340}}, {100, 280, 140, 299}},
+        {"past the top left corner", {50, 50}, {{-30, -20}}, {1, 1, 50, 50}},
     };
     for (const Case& k : cases) {
         DesignCanvas c;
