@@ -83,12 +83,13 @@ std::optional<FloorPlan> ReadFloorPlan(const TData& data, int floorId, bool labe
     std::optional<Floor> floor = ReadFloor(data, floorId);
     if (!floor) return std::nullopt;
     FloorPlan plan{*floor, {}};
-    // The plan's index order: by table ID; shapes of one ID (those without a table) as stored.
+    // The plan's index order: by table ID; shapes of one ID (those without a table) in the order
+    // they were saved (rows of a plan saved before it kept its places, all 0, as stored).
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT l.") + data.dialect().ident(tl::Type) +
                               QStringLiteral(", l.X1, l.Y1, l.X2, l.Y2, l.ID, l.Color, t.ID, t.Number, t.Name "
                                              "FROM TablesLayout l LEFT JOIN tables t ON l.ID > 0 AND t.ID = l.ID "
-                                             "WHERE l.Floor = ? ORDER BY l.ID, l.") +
+                                             "WHERE l.Floor = ? ORDER BY l.ID, COALESCE(l.Seq, 0), l.") +
                               data.dialect().storedOrder(),
                           {floorId});
     while (q.next()) {
@@ -186,7 +187,7 @@ bool SaveFloorPlan(TData& data, int floorId, int screenWidth, int screenHeight, 
     for (const PlanShape& s : shapes) {
         const int id = s.hasTable() ? s.tableId : -1;
         rows.push_back({{tl::Floor, floorId}, {tl::ID, id}, {tl::POS, pos}, {tl::Type, s.type}, {tl::X1, s.x1},
-                        {tl::Y1, s.y1}, {tl::X2, s.x2}, {tl::Y2, s.y2}, {tl::Color, s.color}});
+                        {tl::Y1, s.y1}, {tl::X2, s.x2}, {tl::Y2, s.y2}, {tl::Color, s.color}, {tl::Seq, int(rows.size())}});
         if (id > 0 && seen.insert(id).second) tables.push_back(id);
     }
     if (!rows.empty()) insertRows(data, tl::TABLE, rows);

@@ -167,6 +167,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"FItalic", K::Bool, 0, "", "italic"},
         {"FUnderline", K::Bool, 0, "", "underline"},
         {"FStrikeout", K::Bool, 0, "", "strikeout"},
+        {"Seq", K::Integer, 0, "", "place in the design's order (the label row 0)"},
     }, {}, {}, false});
     out.push_back({"PaymentMethods", "pos", "one payment method of the club", {
         {"ID", K::AutoInc, 0, "", "method number given to the booking"},
@@ -400,6 +401,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Y2", K::Integer, 0, "", "shape bottom (exclusive)"},
         {"Type", K::Integer, 0, "", "0 rectangle, 1 ellipse"},
         {"Color", K::Integer, 0, "", "fill colour"},
+        {"Seq", K::Integer, 0, "", "place in the plan's order"},
     }, {}, {{"ID_FLOOR", {"Floor", "ID"}}}, false});
     out.push_back({"todaylist", "pos", "today's purchases list row (temp folder)", {
         {"OrderNo", K::Integer, 0, "", "order number, or booked payment ID"},
@@ -449,6 +451,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Dealers", "pos/catalogue_lists.cpp"},
         {"Vendors", "pos/catalogue_lists.cpp"},
         {"cashlay", "pos/cash_layout.cpp"},
+        {"labellayout", "pos/product_labels.cpp"},
         {"cashlayPPC", "pos/cash_layout.cpp"},
         {"CashLayType", "pos/cash_layout.cpp"},
         {"CashLayTypePPC", "pos/cash_layout.cpp"},

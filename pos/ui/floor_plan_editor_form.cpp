@@ -1,8 +1,10 @@
 #include "pos/ui/floor_plan_editor_form.h"
 
+#include "core/ui/form_fonts.h"
 #include "core/frame/windows_colors.h"
 #include "core/texts/captions.h"
 #include "core/ui/active_panel.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "pos/points_of_sale.h"
@@ -76,10 +78,8 @@ TfrmRestaurEdit::TfrmRestaurEdit(TData& data, int pos, QWidget* parent) : QDialo
     top->addWidget(new QLabel(GetCaption(kCapFloorCombo), this));
     top->addWidget(cbFloor, 1);
     auto makeKey = [this](QHBoxLayout* row, const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
+        QPushButton* b = namedButton(this, name, text);
         b->setToolTip(text);
-        b->setAutoDefault(false);
         row->addWidget(b);
         return b;
     };
@@ -130,6 +130,7 @@ TfrmRestaurEdit::TfrmRestaurEdit(TData& data, int pos, QWidget* parent) : QDialo
     cbPos->setCurrentIndex(cbPos->findData(pos));
     choosePos();
     resize(760, 520);
+    ApplyLanguageCharset(this);
 }
 
 int TfrmRestaurEdit::pos() const { return cbPos->currentData().toInt(); }
@@ -156,18 +157,7 @@ void TfrmRestaurEdit::showFloor() {
         rst->setColor(colorFromWindows(kColorBtnFace));
         return;
     }
-    rst->setColor(colorFromWindows(plan->floor.color));
-    for (const PlanShape& s : plan->shapes) {
-        TrstPanelObject* o = c.object(c.addObject());
-        o->ObjType = std::uint8_t(s.type);
-        o->setBounds({s.x1, s.y1, s.x2, s.y2});
-        o->Key = s.tableId;
-        o->Color = colorFromWindows(s.color);
-        o->Text = s.text;
-    }
-    // The stored size after the shapes, which raise it to hold them all.
-    c.setScreenWidth(plan->floor.width);
-    c.setScreenHeight(plan->floor.height);
+    ShowPlanOnCanvas(*rst, *plan);
     rst->viewport()->update();
 }
 

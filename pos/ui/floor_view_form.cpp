@@ -1,5 +1,6 @@
 #include "pos/ui/floor_view_form.h"
 
+#include "core/ui/form_fonts.h"
 #include "core/frame/windows_colors.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -9,6 +10,7 @@
 #include "pos/pos_log.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/floor_plan_editor_form.h"
+#include "pos/ui/floors_forms.h"
 #include "pos/ui/table_screen_form.h"
 
 #include <QApplication>
@@ -138,6 +140,7 @@ Tfrmrestcash::Tfrmrestcash(TData& data, int pos, std::function<void()> openRegis
         floorButtons[0]->setChecked(true);
     else
         showFloor();
+    ApplyLanguageCharset(this);
 }
 
 Tfrmrestcash::~Tfrmrestcash() {
@@ -159,19 +162,7 @@ void Tfrmrestcash::setClientName(const QString& name) { edName->setText(name); }
 void Tfrmrestcash::showFloor() {
     plan_ = FloorPlan();
     guarded([&] { plan_ = ReadFloorViewPlan(data_, floorId(), ws().showtabnames); }, kMsgReadFailed, lcPos());
-    DesignCanvas& c = rst->canvas();
-    c.clearObjects();
-    rst->setColor(colorFromWindows(plan_.floor.color));
-    for (const PlanShape& s : plan_.shapes) {
-        TrstPanelObject* o = c.object(c.addObject());
-        o->ObjType = std::uint8_t(s.type);
-        o->setBounds({s.x1, s.y1, s.x2, s.y2});
-        o->Key = s.tableId;
-        o->Color = colorFromWindows(s.color);
-        o->Text = s.text;
-    }
-    c.setScreenWidth(plan_.floor.width);
-    c.setScreenHeight(plan_.floor.height);
+    ShowPlanOnCanvas(*rst, plan_);
     repaintPlan();
 }
 

@@ -1,6 +1,9 @@
 #include "pos/ui/floors_forms.h"
 
+#include "core/ui/form_fonts.h"
+#include "core/frame/windows_colors.h"
 #include "core/texts/captions.h"
+#include "core/ui/active_panel.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "pos/points_of_sale.h"
@@ -19,6 +22,24 @@
 #include <algorithm>
 
 namespace vd {
+
+void ShowPlanOnCanvas(TrstActivePanel& panel, const FloorPlan& plan) {
+    DesignCanvas& c = panel.canvas();
+    c.clearObjects();
+    panel.setColor(colorFromWindows(plan.floor.color));
+    for (const PlanShape& s : plan.shapes) {
+        TrstPanelObject* o = c.object(c.addObject());
+        o->ObjType = std::uint8_t(s.type);
+        o->setBounds({s.x1, s.y1, s.x2, s.y2});
+        o->Key = s.tableId;
+        o->Color = colorFromWindows(s.color);
+        o->Text = s.text;
+    }
+    // The stored size after the shapes, which raise it to hold them all.
+    c.setScreenWidth(plan.floor.width);
+    c.setScreenHeight(plan.floor.height);
+}
+
 
 namespace {
 
@@ -70,6 +91,7 @@ TfrmEdLocations::TfrmEdLocations(TData& data, const Floor& floor, QWidget* paren
     grid->addLayout(keys, 2, 0, 1, 2);
     connect(sbSave, &QPushButton::clicked, this, &TfrmEdLocations::sbSaveClick);
     connect(sbClose, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageCharset(this);
 }
 
 Floor TfrmEdLocations::edited() const {
@@ -125,6 +147,7 @@ TfrmLocations::TfrmLocations(TData& data, int pos, QWidget* parent) : QDialog(pa
     connect(sbClose, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
     resize(360, 380);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmLocations::refresh() {
@@ -198,7 +221,8 @@ TfrmAssigntable::TfrmAssigntable(QWidget* owner, TData& data, int pos, int table
         if (e.table.guest) continue;  // a guest table lives only as long as its lines
         cbTable->addItem((QString::number(e.table.number) + QLatin1Char(' ') + e.table.name).trimmed(), e.table.id);
     }
-    cbTable->setCurrentIndex(std::max(0, cbTable->findData(tableId)));
+    // A shape without a table starts with none chosen: OK alone binds nothing.
+    cbTable->setCurrentIndex(tableId > 0 ? cbTable->findData(tableId) : -1);
     v->addWidget(cbTable);
     auto* keys = new QHBoxLayout;
     sbOk = new QPushButton(GetCaption(100), this);
@@ -212,6 +236,7 @@ TfrmAssigntable::TfrmAssigntable(QWidget* owner, TData& data, int pos, int table
     v->addLayout(keys);
     connect(sbOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(sbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageCharset(this);
 }
 
 int TfrmAssigntable::tableId() const { return cbTable->currentIndex() >= 0 ? cbTable->currentData().toInt() : 0; }

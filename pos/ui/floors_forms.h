@@ -15,6 +15,13 @@ class QTableWidget;
 namespace vd {
 
 class TData;
+class TrstActivePanel;
+
+// Puts a floor's plan on a canvas in place of what it held: the floor's colour, one object per
+// shape (its table's ID as `Key`, its label as `Text`), then the floor's stored size, which the
+// shapes may raise so that the screen holds them all. The editor and the register's floor view
+// show a plan through this.
+void ShowPlanOnCanvas(TrstActivePanel& panel, const FloorPlan& plan);
 
 class TfrmEdLocations : public QDialog {
     Q_OBJECT

@@ -775,4 +775,16 @@ bool ProductFields::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+ProductLabelData ProductFields::labelData() const {
+    ProductLabelData out;
+    out.name = DBEdName->text().trimmed();
+    out.price = moneyText(moneyOf(DBEdPriceInclVat));
+    out.code = DBEdCode->text().trimmed();
+    out.barcode = DBEdBarcode->text().trimmed();
+    out.typeName = cbType->currentText();
+    out.subGroup = cbSubGroup->currentText();
+    out.brand = cbBrand->currentText();
+    return out;
+}
+
 }  // namespace vd

@@ -9,6 +9,7 @@
 #include "core/db/column_name.h"
 #include "ledger/pos_dialogs.h"
 #include "pos/product_editor.h"
+#include "pos/product_labels.h"
 
 #include <QColor>
 #include <QObject>
@@ -72,6 +73,9 @@ public:
 
     // The checks of a save as the fields stand.
     ProductSaveFields saveFields(bool bookkeepingShown, bool tokensInUse) const;
+    // What the product's label prints, as the fields stand (also before they are saved): name,
+    // price incl. VAT as money (empty for an open price), code, barcode, type, sub group, brand.
+    ProductLabelData labelData() const;
     // Saves the product (new, provisional or stored) with what the fields changed. False when it
     // is gone.
     bool save();

@@ -18,6 +18,8 @@
 #include "pos/pos_log.h"
 #include "pos/product_stock.h"
 #include "pos/ui/cash_settings_form.h"
+#include "pos/ui/label_editor_form.h"
+#include "pos/ui/product_label_print.h"
 #include "pos/ui/product_picker_form.h"
 
 #include <QCheckBox>
@@ -257,7 +259,8 @@ TfrmEdProd::TfrmEdProd(TData& data, int productId, int type, bool priceInclVat, 
     });
     connect(f.sbColor, &QPushButton::clicked, this, [this] { fields->chooseColor(false, QColorDialog::getColor(Qt::white, this)); });
     connect(f.sbFontColor, &QPushButton::clicked, this, [this] { fields->chooseColor(true, QColorDialog::getColor(Qt::black, this)); });
-    connect(sbLabelPrint, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    // The label shows the product as the fields stand, as the staff see it, also before a save.
+    connect(sbLabelPrint, &QPushButton::clicked, this, [this] { PrintProductLabels(data_, fields->labelData(), edLabelCount->text(), this); });
     connect(sbOpenTables, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     connect(tcDocuments, &QTabBar::currentChanged, this, &TfrmEdProd::reloadDocuments);
     connect(dbgDocuments, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { openDocument(r); });
@@ -349,6 +352,7 @@ void ProductFormFrameModule::installWindow(TfrmMain& frame, AppContext& context)
         TfrmCashSettings form(data, DefaultCashSettingsScreens(data, settings, user.Number), user.Number, &frame);
         form.exec();
     });
+    installLabelEditorCommand(frame, context);
     // The Companies page's dealers list.
     data.hooks().get<CompanyWindowHooks>().openDealers = [&data](QWidget* parent) {
         TfrmVendors form(data, AddressList::Dealers, parent);

@@ -189,7 +189,8 @@ TEST_F(DeskWindowTest, EditorShowsThePagesItsSettingsAskFor) {
         EXPECT_TRUE(form.pageShown(form.tsReductions));
         form.reject();
     }
-    // Label print and the open tables are there and say they are not part of this version.
+    // The open tables say they are not part of this version; the label key of a product without
+    // a barcode prints nothing and says nothing.
     ws() = WorkstationSettings();
     std::vector<int> boxes;
     recordBoxes(boxes);
@@ -201,7 +202,7 @@ TEST_F(DeskWindowTest, EditorShowsThePagesItsSettingsAskFor) {
     EXPECT_EQ(nextTabStop(form.fields->DBEdPricePur), form.fields->DBEdVatPur);
     form.sbLabelPrint->click();
     form.sbOpenTables->click();
-    EXPECT_EQ(boxes, (std::vector<int>{501, 501}));
+    EXPECT_EQ(boxes, (std::vector<int>{501}));
 }
 
 TEST_F(DeskWindowTest, ANewProductGivenUpAfterItsDetailsLeavesNothing) {

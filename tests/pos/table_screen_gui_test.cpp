@@ -353,7 +353,7 @@ TEST_F(TableScreenWindowTest, TheAssignDialogOffersThePointOfSalesTablesPresetTo
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(dialog.tableId(), window);
     TfrmAssigntable unbound(nullptr, *data_, 1, -1);
-    EXPECT_EQ(unbound.tableId(), window);  // the first table of the point of sale
+    EXPECT_EQ(unbound.tableId(), 0);  // a shape without a table starts with none chosen: OK alone binds nothing
 }
 
 }  // namespace
