@@ -48,6 +48,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"FItalic", K::Bool, 0, "", "font italic"},
         {"FUnderline", K::Bool, 0, "", "font underline"},
         {"FStrikeout", K::Bool, 0, "", "font strike-out"},
+        {"Seq", K::Integer, 0, "", "place in the design's order (the card row 0)"},
     }, {}, {}, false});
     out.push_back({"ClientGroupNames", "members", "client group name", {
         {"ID", K::AutoInc, 0, "", "group id"},

@@ -6,10 +6,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QString>
 #include <QTime>
 
 namespace vd {
 
+class Dialect;
 class TData;
 
 // A stop period of the client covers the day.

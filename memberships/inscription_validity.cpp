@@ -19,6 +19,24 @@ QString inscriptionValidOnSql(const Dialect& d, const QString& p) {
         .arg(p, d.addDays(p + QStringLiteral("EndDate"), QStringLiteral("COALESCE(%1BonusDays, 0)").arg(p)));
 }
 
+QString ValidInscriptionIdSql(const Dialect& d, const QString& client) {
+    // isInscriptionValidOn as a condition (not the desk's variant: no last visit of the day, only
+    // an active or stopped status), kind 1 first (the type's kind, else the inscription's own),
+    // then the client's list order.
+    const QString validOn = QStringLiteral(
+                                "v.StartDate <= ? AND ? <= %1 AND v.Status IN (%2, %3) "
+                                "AND (v.MaxVisits IS NULL OR COALESCE(v.VisitsDone, 0) < v.MaxVisits)")
+                                .arg(d.addDays(QStringLiteral("v.EndDate"), QStringLiteral("COALESCE(v.BonusDays, 0)")))
+                                .arg(int(kInscrActive))
+                                .arg(int(kInscrStopped));
+    const QString select =
+        QStringLiteral("SELECT v.%1 FROM Inscriptions v LEFT JOIN InscrTypes vt ON vt.%1 = v.%2 WHERE v.%3 = %4 AND %5 "
+                       "ORDER BY CASE WHEN COALESCE(vt.%6, v.%6) = 1 THEN 0 ELSE 1 END, v.%7, v.%1")
+            .arg(d.ident(ins::ID), d.ident(ins::SubscrID), d.ident(ins::ClientID), client, validOn, d.ident(ins::Type),
+                 d.ident(ins::StartDate));
+    return QStringLiteral("(") + d.limit(select, 1) + QStringLiteral(")");
+}
+
 namespace {
 
 // The columns the rules read, of the inscription (i) and its type (t), in this order.

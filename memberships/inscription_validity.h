@@ -32,6 +32,10 @@ ClientInscriptions loadClientInscriptions(const TData& data, int clientId);
 // The client's inscription valid on `day`: the first one whose type is of kind 1, else the first
 // valid of any kind, in the order of the client's inscription list. Nothing when none is valid.
 std::optional<int> HasValidInscription(const TData& data, int clientNumber, const QDate& day = QDate::currentDate());
+// The same choice as a scalar subquery, for a statement that reads the client too: the ID of the
+// inscription HasValidInscription gives for the client whose number is the SQL expression
+// `client`, NULL when none is valid. Two '?' placeholders, both taking the day.
+QString ValidInscriptionIdSql(const Dialect& dialect, const QString& client);
 // The first inscription valid on `day` of the client a fingerprint reader identified, of any
 // kind; the fingerprint debug file is told how many rows were checked.
 std::optional<int> HasValidFingerInscription(const TData& data, int clientNumber, const QDate& day = QDate::currentDate());

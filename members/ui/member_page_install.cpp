@@ -6,6 +6,7 @@
 #include "core/frame/member_context.h"
 #include "core/frame/app_context.h"
 #include "core/users/login.h"
+#include "members/ui/card_editor_form.h"
 #include "members/ui/company_page.h"
 #include "members/ui/member_page.h"
 #include "members/ui/member_messages_form.h"
@@ -127,6 +128,13 @@ void MembersFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
         if (page) page->applyFollowUpRights();
     });
     installCompanyPage(frame, context);
+    // The member card's designer, modal over the main window.
+    TfrmMain* owner = &frame;
+    TData& data = context.data;
+    context.commands.setHandler(QStringLiteral("msCardEditor"), [&data, owner] {
+        TfrmCardEditor editor(data, owner);
+        editor.exec();
+    });
 }
 
 TMemberPage* installMemberPage(TfrmMain& frmMain, AppContext& context) {

@@ -6,7 +6,10 @@
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
 #include "members/ui/company_page.h"
+#include "memberships/ui/card_print_ui.h"
 #include "memberships/ui/company_inscriptions_form.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
 #include "memberships/ui/inscription_page.h"
 #include "memberships/ui/membership_company.h"
 #include "memberships/ui/membership_grid.h"
@@ -56,6 +59,13 @@ void MembershipsFrameModule::installWindow(TfrmMain& frame, AppContext& context)
     });
     context.commands.setAlias(QStringLiteral("atbMShipTypes"), QStringLiteral("msMemshipTypes"));
     context.commands.setHandler(QStringLiteral("msRestartMemship"), [&data, owner] { sbRestMembershipsClick(data, owner); });
+    // The Clients page's card key prints the card of the member shown.
+    MemberContext* member = &context.member;
+    WorkstationSettings* settings = &context.settings;
+    context.commands.setHandler(QStringLiteral("sbPrint"), [&data, owner, member, settings] {
+        if (member->current() <= 0) return;
+        PrintMemberCard(data, *settings, member->current(), owner);
+    });
     // The Companies page's memberships of the company shown.
     data.hooks().get<CompanyWindowHooks>().openMemberships = [&data](QWidget* parent, int company) {
         TfrmCompMShip form(data, company, parent);
