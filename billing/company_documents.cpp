@@ -1,5 +1,7 @@
 #include "billing/company_documents.h"
 
+#include <algorithm>
+
 #include "billing/document_print.h"
 #include "billing/invoice_overview.h"
 #include "core/db/columns.h"
@@ -70,12 +72,11 @@ std::vector<CompanyDocumentRow> ReadCompanyDocuments(const TData& data, int comp
     return out;
 }
 
-bool AnyOrderInvoiced(const TData& data, const std::vector<int>& orderIds) {
-    for (const int id : orderIds)
-        if (scalar(data.database(), QStringLiteral("SELECT COALESCE(FollowUp, 0) FROM Invoices WHERE ID = ?"), {id}).toInt() != 0)
-            return true;
-    return false;
+bool AnyOrderInvoiced(const std::vector<FollowedOrder>& orders) {
+    return std::any_of(orders.begin(), orders.end(), [](const FollowedOrder& o) { return o.seenFollowUp != 0; });
 }
+
+bool AnyOrderInvoiced(const TData& data, const std::vector<int>& orderIds) { return AnyOrderInvoiced(ReadFollowedOrders(data, orderIds)); }
 
 DocumentSession MakeCompanyDocumentFrom(TData& data, int companyNumber, int targetType, const std::vector<int>& sourceIds,
                                         const QDate& today) {

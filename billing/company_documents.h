@@ -66,6 +66,7 @@ std::vector<CompanyDocumentRow> ReadCompanyDocuments(const TData& data, int comp
 
 // Whether one of the orders was invoiced before (has a follow-up): message 228 is asked then.
 bool AnyOrderInvoiced(const TData& data, const std::vector<int>& orderIds);
+bool AnyOrderInvoiced(const std::vector<FollowedOrder>& orders);
 
 // The new document of type `targetType` for the company, built from the chosen documents (in
 // their order) by the editor's constructor, its save key enabled. Throws DbError when the

@@ -229,6 +229,12 @@ DocumentSaveResult DocumentEditor::save() {
     return r;
 }
 
+void DocumentEditor::takeOrdersAsTheyStand() {
+    std::vector<int> ids;
+    for (const FollowedOrder& o : session_.followedOrders) ids.push_back(o.orderId);
+    session_.followedOrders = ReadFollowedOrders(data_, ids);
+}
+
 int DocumentEditor::print(const DocumentPrinter& printer) {
     lastPrinted_ = false;
     if (const int m = MessageBeforeOutput(pending_)) return m;

@@ -109,6 +109,9 @@ public:
     // Save: the header changes, number, totals, booking and split in one transaction. On a
     // conflict with another desk nothing is written and the edit is kept on the stored row.
     DocumentSaveResult save();
+    // After a save refused because an order it is made of was invoiced meanwhile and the user
+    // agreed to invoice it again: the orders' follow-ups as they stand now are the ones claimed.
+    void takeOrdersAsTheyStand();
     // Print: message 202 while changes are pending (nothing printed); else the printer, then the
     // document read again (printed documents are locked). 0 when it went to the printer.
     int print(const DocumentPrinter& printer);

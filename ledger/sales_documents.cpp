@@ -646,7 +646,12 @@ DocumentSaveResult SaveDocument(TData& data, DocumentSession& session, const Doc
     RecalcDocumentTotals(data, id);
     if (sync) sync(data, header(data, id));
     RebuildBookkeepingSplit(data, id);
+    if (!session.followedOrders.empty() && !LinkOrdersToInvoice(data, session.followedOrders, id)) {
+        result.ordersInvoicedMeanwhile = true;
+        return result;  // the guard rolls the whole save back
+    }
     tx.commit();
+    session.followedOrders.clear();
     result.saved = true;
     session.saved = true;
     return result;
@@ -1077,18 +1082,40 @@ QString InscriptionLineCondition(const QString& qualifier) {
 // --- The company documents screen: orders linked to the invoice made of them, removing a document
 namespace vd {
 
-int LinkOrdersToInvoice(TData& data, const std::vector<int>& orderIds, int invoiceId) {
+std::vector<FollowedOrder> ReadFollowedOrders(const TData& data, const std::vector<int>& orderIds) {
+    namespace inv = tbl::Invoices;
+    std::vector<FollowedOrder> out;
+    for (const int order : orderIds) {
+        const auto rows = selectRows(data, inv::TABLE, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {order});
+        if (rows.empty()) continue;
+        out.push_back({order, valueOf(rows.front(), inv::FollowUp).toInt()});
+    }
+    return out;
+}
+
+std::optional<int> LinkOrdersToInvoice(TData& data, const std::vector<FollowedOrder>& orders, int invoiceId) {
     namespace inv = tbl::Invoices;
     const Dialect& d = data.dialect();
     Transaction tx(data.database());
     const auto invoice = selectRows(data, inv::TABLE, d.ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
     if (invoice.empty()) throw DbError(QStringLiteral("no invoice %1").arg(invoiceId));
     const QString number = valueOf(invoice.front(), inv::InvNoStr).toString().left(24);
+    const QString isOrder = d.ident(inv::ID) + QStringLiteral(" = ? AND ") + d.ident(inv::InvType) + QStringLiteral(" = ?");
+    const QString followUp = QStringLiteral("COALESCE(") + d.ident(inv::FollowUp) + QStringLiteral(", 0)");
     int linked = 0;
-    for (const int order : orderIds)
-        linked += updateRows(data, inv::TABLE, {{inv::FollowUp, invoiceId}, {inv::FollowUpStr, number}},
-                             d.ident(inv::ID) + QStringLiteral(" = ? AND ") + d.ident(inv::InvType) + QStringLiteral(" = ?"),
-                             {order, dtOrder});
+    for (const FollowedOrder& order : orders) {
+        const int n = updateRows(data, inv::TABLE, {{inv::FollowUp, invoiceId}, {inv::FollowUpStr, number}},
+                                 isOrder + QStringLiteral(" AND (") + followUp + QStringLiteral(" = ? OR ") + followUp +
+                                     QStringLiteral(" = ?)"),
+                                 {order.orderId, dtOrder, order.seenFollowUp, invoiceId});
+        if (n > 0) {
+            linked += n;
+            continue;
+        }
+        // Not claimed: gone (left out), or invoiced elsewhere since the user chose it.
+        if (scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM Invoices WHERE ") + isOrder, {order.orderId, dtOrder}).toInt() > 0)
+            return std::nullopt;
+    }
     tx.commit();
     if (linked > 0) data.notifyChanged(QString(inv::TABLE));
     return linked;

@@ -38,6 +38,13 @@ inline constexpr int kMsgPrintBeforePaying = 220; // paying a document never pri
 inline constexpr int kMsgInscriptionAtDesk = 221; // a member's inscription document is paid at the desk
 
 // The editor's state of one document, from its creation to its closing.
+// An order an invoice is made of, with the follow-up it had when the user chose it (0: none; else
+// the invoice it went into before, which the user was asked about).
+struct FollowedOrder {
+    int orderId = 0;
+    int seenFollowUp = 0;
+};
+
 struct DocumentSession {
     int documentId = 0;
     int docType = 0;
@@ -48,6 +55,9 @@ struct DocumentSession {
     int orderRef = 0;             // monthly: the document the caller stood on
     bool saved = false;
     bool startsPending = false;   // the editor opens with its save key enabled (a member's document made or taken up for saving)
+    // An invoice made of orders: the save that keeps it makes it their follow-up, in its own
+    // transaction, and only while each still has the follow-up seen here (emptied once saved).
+    std::vector<FollowedOrder> followedOrders;
 };
 
 // The session of the invoice editor on a stored document (a member's is booked when paid,
@@ -195,6 +205,9 @@ struct DocumentSaveResult {
     bool found = true;                      // false: the document was removed meanwhile
     std::vector<ColumnConflict> conflicts;  // another desk changed a field this edit changed
     bool numbered = false;                  // the number was drawn by this save
+    // An order the invoice is made of was invoiced at another desk since it was chosen: nothing
+    // was written; the session's orders are read again (ReadFollowedOrders) once the user agrees.
+    bool ordersInvoicedMeanwhile = false;
 };
 // Saves the document in one transaction: the header's changes (nothing at all when another desk
 // changed one of them), its number when it has lines and none yet, its totals, the booking sync
@@ -403,10 +416,15 @@ QString InscriptionLineCondition(const QString& qualifier = QString());
 
 // --- The company documents screen: orders linked to the invoice made of them, removing a document
 namespace vd {
+// The orders' follow-ups as they stand now (an order that is gone is left out).
+std::vector<FollowedOrder> ReadFollowedOrders(const TData& data, const std::vector<int>& orderIds);
 // Each order gets the invoice as its follow-up (FollowUp := its ID, FollowUpStr := its number
-// text), replacing an earlier link. One transaction; throws DbError (nothing written) when the
-// invoice is gone. The number of orders linked (an order removed meanwhile is left out).
-int LinkOrdersToInvoice(TData& data, const std::vector<int>& orderIds, int invoiceId);
+// text), replacing the link the user saw, claimed in one statement per order that holds only
+// while the order still has the follow-up seen (or already this invoice). In the caller's
+// transaction when there is one. Throws DbError when the invoice is gone. The number of orders
+// linked (an order removed meanwhile is left out), or nullopt when another desk changed an
+// order's follow-up since it was seen: the caller rolls back.
+std::optional<int> LinkOrdersToInvoice(TData& data, const std::vector<FollowedOrder>& orders, int invoiceId);
 
 // Why a document was not removed.
 enum class DocumentRemoval {

@@ -267,11 +267,13 @@ void TfrmOutInvoices::bbShowClick() {
     openEditor(id, currentTab(), false);
 }
 
-bool TfrmOutInvoices::MakeDocumentFrom(int targetTab, int sourceTab, const std::vector<int>& sourceIds, int* newId) {
+bool TfrmOutInvoices::MakeDocumentFrom(int targetTab, int sourceTab, const std::vector<int>& sourceIds, int* newId,
+                                       const std::vector<FollowedOrder>& followedOrders) {
     if (sourceIds.empty() || models_[sourceTab]->rowCount() == 0) return false;
     std::optional<DocumentSession> session;
     guarded([&] { session = MakeCompanyDocumentFrom(data_, company_, targetTab, sourceIds); }, kMsgSaveFailed, lcBilling());
     if (!session) return false;
+    session->followedOrders = followedOrders;
     pcDocs->setCurrentIndex(targetTab);
     TfrmInvoices editor(data_, *session, {}, this);
     editor.exec();
@@ -284,13 +286,13 @@ bool TfrmOutInvoices::MakeDocumentFrom(int targetTab, int sourceTab, const std::
 void TfrmOutInvoices::btMakeInvoiceOfOrdersClick() {
     const std::vector<int> orders = selectedIds(kTabOrders);
     if (orders.empty()) return;
-    bool invoicedBefore = false;
-    if (!guarded([&] { invoicedBefore = AnyOrderInvoiced(data_, orders); }, kMsgReadFailed, lcBilling())) return;
-    if (invoicedBefore && ConfirmMessage(kMsgOrderInvoicedBefore) != kYes) return;
-    int invoice = 0;
-    if (!MakeDocumentFrom(kTabInvoices, kTabOrders, orders, &invoice)) return;
+    // The follow-ups the user is asked about are the ones the invoice's save claims: an order
+    // invoiced at another desk after this question is asked about again when saving.
+    std::vector<FollowedOrder> followed;
+    if (!guarded([&] { followed = ReadFollowedOrders(data_, orders); }, kMsgReadFailed, lcBilling())) return;
+    if (AnyOrderInvoiced(followed) && ConfirmMessage(kMsgOrderInvoicedBefore) != kYes) return;
+    if (!MakeDocumentFrom(kTabInvoices, kTabOrders, orders, nullptr, followed)) return;
     pcDocs->setCurrentIndex(kTabOrders);
-    guarded([&] { LinkOrdersToInvoice(data_, orders, invoice); }, kMsgSaveFailed, lcBilling());
     refresh();
 }
 

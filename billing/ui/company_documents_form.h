@@ -4,6 +4,8 @@
 // (which then follow it up), a credit note of invoices, a document removed, an invoice paid,
 // the payments of a document and the list of the company's overdue invoices. The company can be
 // changed from the screen.
+#include "ledger/sales_documents.h"
+
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -54,7 +56,8 @@ public:
     void sbSearchClick();
     // A new document of the target tab's type made of the documents chosen on `sourceTab`;
     // true when the editor saved it. `newId` gets its ID.
-    bool MakeDocumentFrom(int targetTab, int sourceTab, const std::vector<int>& sourceIds, int* newId = nullptr);
+    bool MakeDocumentFrom(int targetTab, int sourceTab, const std::vector<int>& sourceIds, int* newId = nullptr,
+                          const std::vector<FollowedOrder>& followedOrders = {});
     // The make-invoice key of the orders tab: the orders follow up the invoice once it is saved.
     void btMakeInvoiceOfOrdersClick();
 

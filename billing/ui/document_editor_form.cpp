@@ -1,6 +1,7 @@
 #include "billing/ui/document_editor_form.h"
 
 #include "billing/billing_log.h"
+#include "billing/company_documents.h"
 #include "billing/ui/document_payments_form.h"
 #include "billing/ui/document_print_ui.h"
 #include "core/db/columns.h"
@@ -663,6 +664,14 @@ void TfrmInvoices::chooseAddress(bool invoiceAddress) {
 void TfrmInvoices::bbSaveClick() {
     DocumentSaveResult r;
     if (!guarded([&] { r = editor_->save(); }, kMsgSaveFailed, lcBilling())) return;
+    // An order of this invoice was invoiced at another desk since it was chosen: asked as when
+    // it was chosen; Yes saves again over what stands now, No keeps the editor unsaved.
+    while (r.ordersInvoicedMeanwhile && ConfirmMessage(kMsgOrderInvoicedBefore) == kYes)
+        if (!guarded([&] {
+                editor_->takeOrdersAsTheyStand();
+                r = editor_->save();
+            }, kMsgSaveFailed, lcBilling()))
+            return;
     if (!r.found) {
         ShowInfoMessage(kMsgDocumentRemovedElsewhere);
     } else if (!r.conflicts.empty()) {

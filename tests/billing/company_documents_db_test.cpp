@@ -45,6 +45,10 @@ protected:
         SaveDocument(*data_, s);
         return s.documentId;
     }
+    // The orders linked as the user sees them now; -1 when a claim was lost.
+    int link(const std::vector<int>& orders, int invoice) {
+        return LinkOrdersToInvoice(*data_, ReadFollowedOrders(*data_, orders), invoice).value_or(-1);
+    }
     int count(const QString& sql, const QVariantList& p = {}) const { return scalar(d(), sql, p).toInt(); }
     QString text(const QString& sql, const QVariantList& p = {}) const { return scalar(d(), sql, p).toString(); }
     // Everything a document is made of and tied to.
@@ -59,20 +63,22 @@ protected:
 TEST_P(CompanyDocumentsTest, AnInvoiceOfThreeOrdersIsFollowedUpByAllThree) {
     const int a = document(dtOrder, 10), b = document(dtOrder, 20), c = document(dtOrder, 30);
     const int old = document(dtInvoice, 20);
-    LinkOrdersToInvoice(*data_, {b}, old);
+    link({b}, old);
     EXPECT_FALSE(AnyOrderInvoiced(*data_, {a, c}));
     EXPECT_TRUE(AnyOrderInvoiced(*data_, {a, b, c}));  // message 228 is asked
 
     DocumentSession invoice = MakeCompanyDocumentFrom(*data_, 5, dtInvoice, {a, b, c}, kToday);
+    invoice.followedOrders = ReadFollowedOrders(*data_, {a, b, c});
     EXPECT_TRUE(invoice.startsPending);  // the editor opens with its save key on
     EXPECT_EQ(count("SELECT InvType FROM Invoices WHERE ID = ?", {invoice.documentId}), dtInvoice);
     EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {invoice.documentId}), 3);
     EXPECT_DOUBLE_EQ(scalar(d(), "SELECT Amount FROM Invoices WHERE ID = ?", {invoice.documentId}).toDouble(), 72.60);
-    SaveDocument(*data_, invoice);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices WHERE FollowUp = ?", {invoice.documentId}), 0);  // not before it is saved
+    EXPECT_TRUE(SaveDocument(*data_, invoice).saved);
+    EXPECT_TRUE(invoice.followedOrders.empty());
     const QString number = text("SELECT InvNoStr FROM Invoices WHERE ID = ?", {invoice.documentId});
     ASSERT_FALSE(number.isEmpty());
 
-    EXPECT_EQ(LinkOrdersToInvoice(*data_, {a, b, c}, invoice.documentId), 3);
     for (const int order : {a, b, c}) {
         SCOPED_TRACE(order);
         EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {order}), invoice.documentId);  // b's older link replaced
@@ -82,13 +88,65 @@ TEST_P(CompanyDocumentsTest, AnInvoiceOfThreeOrdersIsFollowedUpByAllThree) {
     const auto orders = ReadCompanyDocuments(*data_, 5, dtOrder, kToday);
     ASSERT_EQ(orders.size(), 3u);
     EXPECT_EQ(orders[1].followUpStr, number);
-    EXPECT_EQ(LinkOrdersToInvoice(*data_, {old}, invoice.documentId), 0);
-    EXPECT_THROW(LinkOrdersToInvoice(*data_, {a}, 9999), DbError);
+    EXPECT_EQ(link({old}, invoice.documentId), 0);
+    EXPECT_THROW(link({a}, 9999), DbError);
     EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {a}), invoice.documentId);
     // Each tab lists the company's own documents of its type only.
     document(dtOrder, 5, 6);
     EXPECT_EQ(ReadCompanyDocuments(*data_, 5, dtOrder, kToday).size(), 3u);
     EXPECT_EQ(ReadCompanyDocuments(*data_, 5, dtInvoice, kToday).size(), 2u);
+}
+
+// An order invoiced at another desk after the user chose it: the save writes nothing, not even
+// the number, until the follow-ups are read again (the user asked once more).
+TEST_P(CompanyDocumentsTest, AnOrderInvoicedElsewhereMeanwhileStopsTheSaveUntilAskedAgain) {
+    const int a = document(dtOrder, 10), b = document(dtOrder, 20);
+    DocumentSession invoice = MakeCompanyDocumentFrom(*data_, 5, dtInvoice, {a, b}, kToday);
+    invoice.followedOrders = ReadFollowedOrders(*data_, {a, b});
+    const int elsewhere = document(dtInvoice, 20);
+    ASSERT_EQ(link({b}, elsewhere), 1);
+
+    const DocumentSaveResult refused = SaveDocument(*data_, invoice);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_TRUE(refused.ordersInvoicedMeanwhile);
+    EXPECT_EQ(text("SELECT COALESCE(InvNoStr, '') FROM Invoices WHERE ID = ?", {invoice.documentId}), "");
+    EXPECT_EQ(count("SELECT COALESCE(FollowUp, 0) FROM Invoices WHERE ID = ?", {a}), 0);
+    EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {b}), elsewhere);
+
+    invoice.followedOrders = ReadFollowedOrders(*data_, {a, b});
+    EXPECT_TRUE(SaveDocument(*data_, invoice).saved);
+    for (const int order : {a, b}) EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {order}), invoice.documentId);
+    // An order removed meanwhile is left out and does not stop the save.
+    const int gone = document(dtOrder, 30);
+    DocumentSession second = MakeCompanyDocumentFrom(*data_, 5, dtInvoice, {gone}, kToday);
+    second.followedOrders = ReadFollowedOrders(*data_, {gone});
+    execSql(d(), "DELETE FROM Invoices WHERE ID = ?", {gone});
+    EXPECT_TRUE(SaveDocument(*data_, second).saved);
+}
+
+// Two desks invoicing the same order, both having seen it without an invoice: one invoice
+// becomes its follow-up, the other desk is asked.
+TEST_P(CompanyDocumentsTest, TwoDesksInvoicingOneOrderLinkItOnce) {
+    const int order = document(dtOrder, 10);
+    std::vector<DocumentSession> invoices;
+    for (int i = 0; i < 2; ++i) {
+        invoices.push_back(MakeCompanyDocumentFrom(*data_, 5, dtInvoice, {order}, kToday));
+        invoices.back().followedOrders = ReadFollowedOrders(*data_, {order});
+    }
+    QString failures[2];
+    bool saved[2] = {false, false};
+    bool asked[2] = {false, false};
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        const DocumentSaveResult r = SaveDocument(data, invoices[desk]);
+        saved[desk] = r.saved;
+        asked[desk] = r.ordersInvoicedMeanwhile;
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(saved[0] + saved[1], 1);
+    EXPECT_EQ(asked[0] + asked[1], 1);
+    const int winner = saved[0] ? invoices[0].documentId : invoices[1].documentId;
+    EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {order}), winner);
 }
 
 TEST_P(CompanyDocumentsTest, ACreditNoteOfAnInvoiceNegatesItAndLinksBack) {
@@ -165,8 +223,8 @@ TEST_P(CompanyDocumentsTest, ARemovedInvoiceFreesItsOrdersAndOneACreditNoteNames
     const int a = document(dtOrder, 10), b = document(dtOrder, 20), other = document(dtOrder, 30);
     const int invoice = document(dtInvoice, 30);
     const int kept = document(dtInvoice, 30);
-    LinkOrdersToInvoice(*data_, {a, b}, invoice);
-    LinkOrdersToInvoice(*data_, {other}, kept);
+    link({a, b}, invoice);
+    link({other}, kept);
     ASSERT_TRUE(AnyOrderInvoiced(*data_, {a}));
     EXPECT_EQ(RemoveCompanyDocument(*data_, invoice), DocumentRemoval::Removed);
     // Its orders point at nothing and may be invoiced again; another invoice's order keeps its link.
@@ -192,7 +250,7 @@ TEST_P(CompanyDocumentsTest, ARemovedInvoiceFreesItsOrdersAndOneACreditNoteNames
 TEST_P(CompanyDocumentsTest, AnErrorClearingTheOrdersLinksKeepsTheInvoice) {
     const int order = document(dtOrder, 10);
     const int invoice = document(dtInvoice, 10);
-    LinkOrdersToInvoice(*data_, {order}, invoice);
+    link({order}, invoice);
     const int before = rowsOf(invoice);
     setStatementObserver([](const QSqlDatabase&, const QString& sql, const QVariantList&) {
         if (sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) && sql.contains(QLatin1String("followup"), Qt::CaseInsensitive))

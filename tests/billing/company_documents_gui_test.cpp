@@ -142,7 +142,7 @@ TEST_F(CompanyDocumentsWindowTest, TheQuestionsBeforeAnInvoiceOfOrdersAndBeforeA
     execSql(d(), "INSERT INTO Invoices (InvType, CliType, ClientID, InvNoStr, Amount, printdate) VALUES (2, 2, 3, 'OLD', 5, ?)",
             {QDate::currentDate()});
     const int old = count("SELECT MAX(ID) FROM Invoices");
-    LinkOrdersToInvoice(*data_, {second}, old);
+    ASSERT_EQ(LinkOrdersToInvoice(*data_, ReadFollowedOrders(*data_, {second}), old), 1);
     std::map<int, int> answers{{kMsgOrderInvoicedBefore, 7}, {1, 6}, {kMsgRemoveOrder, 6}, {kMsgRemoveInvoice, 6},
                                {kMsgRemoveRefusedCredit, 7}};
     recordBoxes(boxes_, [&](const MessageBoxPlan& plan) { return answers.count(plan.number) ? answers[plan.number] : 1; });
@@ -163,6 +163,26 @@ TEST_F(CompanyDocumentsWindowTest, TheQuestionsBeforeAnInvoiceOfOrdersAndBeforeA
     EXPECT_EQ(count("SELECT COALESCE(FollowUp, 0) FROM Invoices WHERE ID = ?", {first}), 0);
     EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {second}), old);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices WHERE InvType = 2"), 2);  // the unsaved invoice kept its lines
+
+    // The first order invoiced at another desk while the editor is open: the save asks 228 again,
+    // and Yes makes the new invoice the follow-up of both.
+    int made = 0;
+    whenShown<TfrmInvoices>([&](TfrmInvoices& editor) {
+        made = editor.editor().documentId();
+        ASSERT_EQ(LinkOrdersToInvoice(*data_, ReadFollowedOrders(*data_, {first}), old), 1);
+        const size_t before = boxes_.size();
+        editor.bbSaveClick();
+        ASSERT_EQ(boxes_.size(), before + 1);
+        EXPECT_EQ(boxes_.back(), kMsgOrderInvoicedBefore);
+        editor.bbClose->click();
+    });
+    form.btOrderToInvoice->click();
+    ASSERT_GT(made, 0);
+    for (const int o : {first, second}) EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {o}), made);
+    execSql(d(), "UPDATE Invoices SET FollowUp = NULL, FollowUpStr = NULL WHERE ID = ?", {first});
+    execSql(d(), "UPDATE Invoices SET FollowUp = ?, FollowUpStr = 'OLD' WHERE ID = ?", {old, second});
+    execSql(d(), "DELETE FROM Invoices WHERE ID = ?", {made});
+    execSql(d(), "DELETE FROM InvoiceList WHERE InvoiceNo = ?", {made});
 
     // An order goes after 199; the printed invoice stays after 200 and 6655.
     form.pcDocs->setCurrentIndex(kTabOrders);
