@@ -155,13 +155,12 @@ Attendance bookAttendance(TData& data, const ReaderPass& pass, bool withInscript
             session = GetTanningMinutesKELVO(data, pass.member, slot.SB);
             coolDown = GetSunbedCoolDownTime(data, slot.SB);
         }
-        const QTime base = GetNextFullMinute(pass.now.time());
-        const QTime finish = base.addSecs(60 * (session + activation));
-        a.start = base.addSecs(60 * activation);
-        line.insert(QString(rd::ActTime), base);
-        line.insert(QString(rd::StartTime), a.start);
-        line.insert(QString(rd::FinishTime), finish);
-        line.insert(QString(rd::EndOfSession), finish.addSecs(60 * (coolDown > activation ? coolDown - activation : 0)));
+        const SunbedSessionTimes t = sunbedSessionTimes(GetNextFullMinute(pass.now.time()), activation, session, coolDown);
+        a.start = t.startTime;
+        line.insert(QString(rd::ActTime), t.actTime);
+        line.insert(QString(rd::StartTime), t.startTime);
+        line.insert(QString(rd::FinishTime), t.finishTime);
+        line.insert(QString(rd::EndOfSession), t.endOfSession);
     }
     a.lineId = AppendBookingLine(data, line);
     AddSlotAttendance(data, slot.AtomID);

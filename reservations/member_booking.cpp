@@ -104,15 +104,6 @@ QString BookingMemberName(const TData& data, int memberNumber) {
     return q.next() ? GetFullName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()) : QString();
 }
 
-SunbedSessionTimes sunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown) {
-    SunbedSessionTimes t;
-    t.actTime = start;
-    t.startTime = start.addSecs(activation * 60);
-    t.finishTime = start.addSecs((activation + tanning) * 60);
-    t.endOfSession = start.addSecs((tanning + activation + std::max(0, coolDown - activation)) * 60);
-    return t;
-}
-
 bool HasTooManyBookingsOnDay(const TData& data, int memberNumber, const QDate& day, const QDate& today) {
     if (memberNumber == 0) return false;
     // Bookings of past days that were never checked in count on the slot's day.

@@ -9,6 +9,7 @@
 #include "core/base/money.h"
 #include "desk/desk_hooks.h"
 #include "resources/booking_lines.h"
+#include "resources/sunbed_checks.h"  // sunbedSessionTimes
 
 #include <QDate>
 #include <QDateTime>
@@ -228,13 +229,6 @@ int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int i
 // reach MaxReservPerDay; those on other days than `day` reach MaxOpenedReserv. False for 0.
 bool HasTooManyBookingsOnDay(const TData& data, int memberNumber, const QDate& day, const QDate& today);
 bool HasTooManyOpenBookings(const TData& data, int memberNumber, const QDate& day);
-
-// The times of a sun-bed session booked at `start`: lamps on after the activation, off after
-// the tanning minutes, the bed free after the cool-down when it outlasts the activation.
-struct SunbedSessionTimes {
-    QTime actTime, startTime, finishTime, endOfSession;
-};
-SunbedSessionTimes sunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown);
 
 // The member's full name as the dialog shows whom "+client" books; empty when he is not stored.
 QString BookingMemberName(const TData& data, int memberNumber);

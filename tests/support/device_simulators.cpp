@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -144,6 +145,79 @@ void DoorControllerSimulator::onBytes(const QByteArray& bytes) {
         case 'M': case 'O': case 'P': writeBack(QByteArray(1, char(0x06))); break;
         default: break;
         }
+    }
+}
+
+CoinAcceptorSimulator::CoinAcceptorSimulator() { startReading(); }
+CoinAcceptorSimulator::~CoinAcceptorSimulator() { stopReading(); }
+
+int CoinAcceptorSimulator::polls() const {
+    std::lock_guard lock(mutex_);
+    return int(std::count(commands_.begin(), commands_.end(), 'P'));
+}
+
+std::vector<char> CoinAcceptorSimulator::commands() const {
+    std::lock_guard lock(mutex_);
+    return commands_;
+}
+
+std::vector<int> CoinAcceptorSimulator::channels() const {
+    std::lock_guard lock(mutex_);
+    return channels_;
+}
+
+namespace {
+QByteArray coinFrame(char letter, const QByteArray& payload) {
+    QByteArray f;
+    f.append(char(0x02));
+    f.append(letter);
+    f.append(char(payload.size()));
+    f.append(payload);
+    unsigned sum = 0;
+    for (qsizetype i = 1; i < f.size(); ++i) sum += quint8(f.at(i));
+    f.append(char((256 - (sum & 0xFF)) & 0xFF));
+    return f;
+}
+}  // namespace
+
+void CoinAcceptorSimulator::onBytes(const QByteArray& bytes) {
+    std::lock_guard lock(mutex_);
+    pending_ += bytes;
+    for (;;) {
+        const qsizetype stx = pending_.indexOf(char(0x02));
+        if (stx < 0) {
+            if (!pending_.isEmpty()) ++bad_;
+            pending_.clear();
+            return;
+        }
+        if (stx > 0) ++bad_;
+        pending_.remove(0, stx);
+        if (pending_.size() < 3) return;
+        const int length = quint8(pending_.at(2));
+        if (pending_.size() < 4 + length) return;
+        unsigned sum = 0;
+        for (int i = 1; i < 4 + length; ++i) sum += quint8(pending_.at(i));
+        const char letter = pending_.at(1);
+        const QByteArray payload = pending_.mid(3, length);
+        pending_.remove(0, 4 + length);
+        const bool known = (letter == 'E' && length == 20) || ((letter == 'P' || letter == 'D') && length == 0);
+        if ((sum & 0xFF) != 0 || !known) {
+            ++bad_;
+            continue;
+        }
+        commands_.push_back(letter);
+        if (letter == 'E') {
+            channels_.clear();
+            for (int i = 0; i < 10; ++i) channels_.push_back((quint8(payload.at(2 * i)) << 8) | quint8(payload.at(2 * i + 1)));
+        }
+        if (silent_) continue;
+        if (letter == 'P') {
+            const int cents = inserted_.exchange(0);
+            writeBack(coinFrame('V', QByteArray(1, char((cents >> 8) & 0xFF)) + char(cents & 0xFF)));
+        } else {
+            writeBack(coinFrame('A', QByteArray(1, letter)));
+        }
+        ++answers_;
     }
 }
 

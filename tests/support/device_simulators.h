@@ -129,6 +129,34 @@ private:
     std::vector<QByteArray> frames_;
 };
 
+// The coin and note acceptor in the program's own framing (platform/coin_acceptor.h): STX,
+// letter, length, payload, a check byte that makes the sum 0. Answers "E" and "D" with "A", and
+// each "P" with "V" and the cents inserted since the last poll (insertCents); silent, it answers
+// nothing. Frames that break the framing are counted and ignored.
+class CoinAcceptorSimulator : public PtyDevice {
+public:
+    CoinAcceptorSimulator();
+    ~CoinAcceptorSimulator() override;
+    void setSilent(bool silent) { silent_ = silent; }
+    void insertCents(int cents) { inserted_ += cents; }
+    int answers() const { return answers_; }
+    int polls() const;
+    std::vector<char> commands() const;          // the letters of the frames received
+    std::vector<int> channels() const;           // the ten values of the last "E"
+    int badFrames() const { return bad_; }
+
+private:
+    void onBytes(const QByteArray& bytes) override;
+    std::atomic<bool> silent_{false};
+    std::atomic<int> inserted_{0};
+    std::atomic<int> answers_{0};
+    std::atomic<int> bad_{0};
+    mutable std::mutex mutex_;
+    QByteArray pending_;
+    std::vector<char> commands_;
+    std::vector<int> channels_;
+};
+
 // The network relay module: a UDP socket on 127.0.0.1 that records each datagram and answers it
 // (unless silent); with answerFromOtherPort the answer comes from another socket, as a stray
 // sender's would.
