@@ -51,4 +51,20 @@ FitnessTicket buildTanningTicket(const TData& data, int bookingLineId, int minut
     return t;
 }
 
+FitnessTicket buildTanningTicketOfLine(const TData& data, int bookingLineId) {
+    int minutes = 0;
+    QString activity, machine;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT d.StartTime, d.FinishTime, r.Name, s.Name FROM ReservDetails d "
+                                         "LEFT JOIN Resourses r ON r.ID = d.ResID LEFT JOIN Sunbenches s ON s.IDS = r.SB WHERE d.ID = ?"),
+                          {bookingLineId});
+    if (q.next()) {
+        const QTime on = q.value(0).toTime(), off = q.value(1).toTime();
+        if (on.isValid() && off.isValid()) minutes = std::max(0, int(on.secsTo(off) / 60));
+        activity = q.value(2).toString();
+        machine = q.value(3).toString();
+    }
+    return buildTanningTicket(data, bookingLineId, minutes, activity, machine);
+}
+
 }  // namespace vd

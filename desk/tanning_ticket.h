@@ -22,5 +22,8 @@ inline constexpr double kTanningTicketMarginMm = 10.0;  // top and bottom
 // `machineName`. A line that is not stored leaves its values empty.
 FitnessTicket buildTanningTicket(const TData& data, int bookingLineId, int minutes, const QString& activityName,
                                  const QString& machineName);
+// The same ticket for a stored sun-bed line by itself: its minutes from lamps on to lamps off,
+// its resource's name and the name of the sun bench the resource names.
+FitnessTicket buildTanningTicketOfLine(const TData& data, int bookingLineId);
 
 }  // namespace vd

@@ -29,6 +29,10 @@ bool PrintTanningTicket(const TData& data, int bookingLineId, int minutes, const
     return printOnTicketPrinter(buildTanningTicket(data, bookingLineId, minutes, activityName, machineName), none, parent);
 }
 
+bool PrintTanningTicketOfLine(const TData& data, int bookingLineId, WithoutPrinter none, QWidget* parent) {
+    return printOnTicketPrinter(buildTanningTicketOfLine(data, bookingLineId), none, parent);
+}
+
 QPrinterInfo chosenTicketPrinter() {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     const int index = ws().TicketPrinter;

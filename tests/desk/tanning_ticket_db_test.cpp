@@ -49,6 +49,23 @@ TEST_P(TanningTicketTest, ALineThatIsNotStoredLeavesItsValuesEmpty) {
     EXPECT_TRUE(t.mainBand[7].second.isEmpty());
 }
 
+TEST_P(TanningTicketTest, ALineByItselfTakesItsMinutesResourceAndBench) {
+    const int bench = insertRow(*data_, "Sunbenches", {{"Name", "Ergoline 600"}, {"ActivationTime", 2}, {"CoolDownTime", 5}}).toInt();
+    const int res = insertRow(*data_, "Resourses", {{"Name", "Sunbed 1"}, {"Tanning", true}, {"SB", bench}}).toInt();
+    const int line = insertRow(*data_, "ReservDetails", {{"ResID", res}, {"Cliname", "Bo"}, {"StartTime", QTime(10, 2)},
+                                                         {"FinishTime", QTime(10, 17)}, {"Tanning", true}})
+                         .toInt();
+    const FitnessTicket t = buildTanningTicketOfLine(*data_, line);
+    ASSERT_EQ(t.mainBand.size(), 8u);
+    EXPECT_EQ(t.mainBand[0].second, "Bo");
+    EXPECT_EQ(t.mainBand[1].second, "Sunbed 1");
+    EXPECT_EQ(t.mainBand[2].second, "Ergoline 600");
+    EXPECT_EQ(t.mainBand[5].second, "15min");
+    // A resource without a bench: the machine's line stays empty.
+    execSql(d(), "UPDATE Resourses SET SB = -1");
+    EXPECT_EQ(buildTanningTicketOfLine(*data_, line).mainBand[2].second, "");
+}
+
 VELDESK_INSTANTIATE_ENGINES(TanningTicketTest);
 
 }  // namespace
