@@ -64,15 +64,16 @@ FitnessTicket buildFitnessTicket(const TData& data, int memberNumber, std::optio
 }
 
 double fitnessTicketHeightMm(const FitnessTicket& t) {
-    const std::size_t lines = 1 + t.mainBand.size() + t.visitsBand.size();
-    return 2 * kTicketMarginMm + double(lines) * kLineMm + (t.photoPath.isEmpty() ? 0.0 : kPhotoMm + kLineMm);
+    if (t.pageHeightMm > 0) return t.pageHeightMm;
+    const std::size_t lines = (t.printedAtLine ? 1 : 0) + t.mainBand.size() + t.visitsBand.size();
+    return t.marginTopMm + t.marginBottomMm + double(lines) * kLineMm + (t.photoPath.isEmpty() ? 0.0 : kPhotoMm + kLineMm);
 }
 
 void setTicketPage(const FitnessTicket& t, QPagedPaintDevice& device) {
     const QPageSize size(QSizeF(kTicketWidthMm, fitnessTicketHeightMm(t)), QPageSize::Millimeter, QStringLiteral("Ticket"),
                          QPageSize::ExactMatch);
     device.setPageLayout(QPageLayout(size, QPageLayout::Portrait,
-                                     QMarginsF(kTicketMarginMm, kTicketMarginMm, kTicketMarginMm, kTicketMarginMm),
+                                     QMarginsF(kTicketMarginMm, t.marginTopMm, kTicketMarginMm, t.marginBottomMm),
                                      QPageLayout::Millimeter));
 }
 
@@ -95,7 +96,8 @@ void paintFitnessTicket(const FitnessTicket& t, QPagedPaintDevice& device) {
         p.drawText(QRect(labelWidth, y, width - labelWidth, line), Qt::AlignLeft | Qt::AlignVCenter, right);
         y += line;
     };
-    row(QLocale().toString(t.printedAt.date(), QLocale::ShortFormat), t.printedAt.time().toString(QStringLiteral("HH:mm")));
+    if (t.printedAtLine)
+        row(QLocale().toString(t.printedAt.date(), QLocale::ShortFormat), t.printedAt.time().toString(QStringLiteral("HH:mm")));
     for (const auto& [l, v] : t.mainBand) row(l, v);
     for (const auto& [l, v] : t.visitsBand) row(l, v);
     if (!t.photoPath.isEmpty()) {
@@ -111,12 +113,15 @@ TicketLayout fitnessTicketLayout(const FitnessTicket& t) {
     TicketLayout layout;
     layout.pageWidthMm = kTicketWidthMm;
     layout.pageHeightMm = fitnessTicketHeightMm(t);
-    layout.marginLeftMm = layout.marginRightMm = layout.marginTopMm = layout.marginBottomMm = kTicketMarginMm;
+    layout.marginLeftMm = layout.marginRightMm = kTicketMarginMm;
+    layout.marginTopMm = t.marginTopMm;
+    layout.marginBottomMm = t.marginBottomMm;
     layout.fontFamily = t.fontFamily;
     layout.fontSize = t.fontSize;
     TicketBand band{QStringLiteral("main"), {}};
     auto row = [&band](const QString& left, const QString& right) { band.lines.push_back(cellsLine({{left, 2}, {right, 3}})); };
-    row(QLocale().toString(t.printedAt.date(), QLocale::ShortFormat), t.printedAt.time().toString(QStringLiteral("HH:mm")));
+    if (t.printedAtLine)
+        row(QLocale().toString(t.printedAt.date(), QLocale::ShortFormat), t.printedAt.time().toString(QStringLiteral("HH:mm")));
     for (const auto& [l, v] : t.mainBand) row(l, v);
     for (const auto& [l, v] : t.visitsBand) row(l, v);
     layout.bands.push_back(std::move(band));

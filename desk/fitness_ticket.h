@@ -27,6 +27,13 @@ struct FitnessTicket {
     QString photoPath;
     QString fontFamily;
     int fontSize = 10;
+    // The page: 0 makes it as long as the bands; a ticket on paper of a fixed length sets it
+    // with its own top and bottom margins.
+    double pageHeightMm = 0;
+    double marginTopMm = 5.0;
+    double marginBottomMm = 5.0;
+    // The date and time of printing as the first line.
+    bool printedAtLine = true;
 };
 
 inline constexpr double kTicketWidthMm = 80.0;
@@ -39,7 +46,7 @@ FitnessTicket buildFitnessTicket(const TData& data, int memberNumber, std::optio
 double fitnessTicketHeightMm(const FitnessTicket& ticket);
 // Draws the ticket on the device, whose page must already be the ticket's (see setTicketPage).
 void paintFitnessTicket(const FitnessTicket& ticket, QPagedPaintDevice& device);
-// Makes the device's page the ticket's: 80 mm wide, 5 mm margins.
+// Makes the device's page the ticket's: 80 mm wide, 5 mm margins left and right.
 void setTicketPage(const FitnessTicket& ticket, QPagedPaintDevice& device);
 // The ticket as a cash-ticket layout (for the ESC/POS ticket printer; without the photo).
 TicketLayout fitnessTicketLayout(const FitnessTicket& ticket);

@@ -3,6 +3,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/row_reader.h"
 #include "core/db/table_rows.h"
 
 #include <QDateTime>
@@ -28,6 +29,18 @@ int AppendMinuteCardChange(const TData& data, const MinuteCardChange& change) {
     if (change.bookingLineId > 0) values.insert(mc::idresdet, change.bookingLineId);
     if (change.resDate.isValid() && change.resDate > QDate(2001, 1, 1)) values.insert(mc::ResDate, change.resDate);
     return insertRow(data, mc::TABLE, values).toInt();
+}
+
+QString MinuteCardHistorySql() {
+    return QStringLiteral("SELECT \"date\", \"time\", Before, Change, After, ResDate, Reason FROM MinuteCard WHERE ClientID = ? "
+                          "ORDER BY \"date\" DESC, \"time\" DESC, ID DESC");
+}
+
+std::vector<MinuteCardHistoryRow> ReadMinuteCardHistory(const TData& data, int memberNumber) {
+    std::vector<MinuteCardHistoryRow> out;
+    RowReader r(data.database(), MinuteCardHistorySql(), {memberNumber});
+    while (r.next()) out.push_back({r.date(0), r.time(1), r.money(2), r.money(3), r.money(4), r.date(5), r.text(6)});
+    return out;
 }
 
 }  // namespace vd

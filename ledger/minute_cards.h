@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QTime>
+#include <vector>
 
 namespace vd {
 
@@ -25,5 +27,21 @@ struct MinuteCardChange {
 };
 // Appends the change, dated now; the new row's ID.
 int AppendMinuteCardChange(const TData& data, const MinuteCardChange& change);
+
+// One row of a member's minutes-card history as the history window lists it.
+struct MinuteCardHistoryRow {
+    QDate Date;
+    QTime Time;
+    Money Before;
+    Money Change;
+    Money After;
+    QDate ResDate;  // invalid when the change was no reservation's
+    QString Reason;
+};
+// The member's changes, newest first (by Date, then Time, then the order they were written), in
+// one statement on the member's index; none for a member without a minutes card.
+std::vector<MinuteCardHistoryRow> ReadMinuteCardHistory(const TData& data, int memberNumber);
+// The statement ReadMinuteCardHistory runs, with the member's number as its one parameter.
+QString MinuteCardHistorySql();
 
 }  // namespace vd

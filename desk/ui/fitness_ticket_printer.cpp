@@ -3,6 +3,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/print_preview.h"
 #include "desk/desk_log.h"
+#include "desk/tanning_ticket.h"
 #include "platform/ticket_printer.h"
 #include "core/letters/ticket_escpos.h"
 
@@ -21,6 +22,15 @@ bool printFitnessTicket(const FitnessTicket& ticket, QPrinter& printer) {
 bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId, WithoutPrinter none,
                         QWidget* parent) {
     return printOnTicketPrinter(buildFitnessTicket(data, memberNumber, inscriptionId), none, parent);
+}
+
+bool PrintTanningTicket(const TData& data, int bookingLineId, int minutes, const QString& activityName, const QString& machineName,
+                        WithoutPrinter none, QWidget* parent) {
+    return printOnTicketPrinter(buildTanningTicket(data, bookingLineId, minutes, activityName, machineName), none, parent);
+}
+
+bool PrintTanningTicketOfLine(const TData& data, int bookingLineId, WithoutPrinter none, QWidget* parent) {
+    return printOnTicketPrinter(buildTanningTicketOfLine(data, bookingLineId), none, parent);
 }
 
 QPrinterInfo chosenTicketPrinter() {

@@ -27,4 +27,11 @@ bool printOnTicketPrinter(const FitnessTicket& ticket, WithoutPrinter none = Wit
 bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId,
                         WithoutPrinter none = WithoutPrinter::Log, QWidget* parent = nullptr);
 
+// The tanning ticket of a sun-bed booking line (desk/tanning_ticket.h) on the ticket printer.
+bool PrintTanningTicket(const TData& data, int bookingLineId, int minutes, const QString& activityName, const QString& machineName,
+                        WithoutPrinter none = WithoutPrinter::Log, QWidget* parent = nullptr);
+// The same for a stored line by itself (buildTanningTicketOfLine).
+bool PrintTanningTicketOfLine(const TData& data, int bookingLineId, WithoutPrinter none = WithoutPrinter::Log,
+                              QWidget* parent = nullptr);
+
 }  // namespace vd

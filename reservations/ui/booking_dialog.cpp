@@ -403,6 +403,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     hooks.printReservationTicket = [this](TData& d, int line) {
         printOnTicketPrinter(buildReservationTicket(d, line), WithoutPrinter::Preview, this);
     };
+    hooks.printTanningTicket = [this](TData& d, int line) { PrintTanningTicketOfLine(d, line, WithoutPrinter::Preview, this); };
     setBookingHooks(std::move(hooks));
     fillLines();
     fillWait();
