@@ -92,6 +92,13 @@ bool DeleteStatusReduction(TData& data, int resId, int status) {
     return n > 0;
 }
 
+std::vector<StatusReductionRow> StatusReductionsOf(const TData& data, int resId) {
+    std::vector<StatusReductionRow> out;
+    for (const QVariantMap& r : selectRows(data, sr::TABLE, QStringLiteral("ResID = ?"), {resId}, QStringLiteral("Status")))
+        out.push_back({valueOf(r, QString(sr::Status)).toInt(), valueOf(r, QString(sr::Reduction)).toDouble()});
+    return out;
+}
+
 QStringList ResourceOptions(const TData& data, int resId) {
     QStringList out;
     for (const QVariantMap& r : selectRows(data, tbl::ResSelections::TABLE, QStringLiteral("ResID = ?"), {resId}))

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <vector>
 
 namespace vd {
 
@@ -26,6 +27,12 @@ bool DeleteTimePrice(TData& data, int bandId);
 // given columns replace those of the row there is).
 void SaveStatusReduction(TData& data, int resId, int status, QVariantMap values);
 bool DeleteStatusReduction(TData& data, int resId, int status);
+// The resource's reductions by member status, by status.
+struct StatusReductionRow {
+    int status = 0;
+    double reduction = 0;  // percent off
+};
+std::vector<StatusReductionRow> StatusReductionsOf(const TData& data, int resId);
 
 // The options offered when the resource is booked, in stored order.
 QStringList ResourceOptions(const TData& data, int resId);
