@@ -164,18 +164,26 @@ TEST_F(ScheduleEditorsScreenTest, TheBookingGroupsScreenMakesAnEventWithItsAtom)
     EXPECT_EQ(atom->qtyMax, 20);
     EXPECT_DOUBLE_EQ(scalar(d(), "SELECT PriceInclvatStud FROM Resourses WHERE ID = ?", {event}).toDouble(), 15.0);
 
-    // Opened again and closed: the event and its atom stay as they were.
+    // Opened again and closed: the event and its atom stay as they were; a reduction row is
+    // deleted without a question.
+    execSql(d(), "INSERT INTO resStatRed (ResID, Status, Reduction) VALUES (?, 2, 10)", {event});
+    boxes_.clear();
     QTimer::singleShot(0, [&] {
         auto* editor = openForm<TfrmResEvent>();
         ASSERT_NE(editor, nullptr);
         EXPECT_FALSE(editor->isNew());
         EXPECT_EQ(editor->dtpDate->date(), march12);
+        ASSERT_EQ(editor->grdReductions->rowCount(), 1);
+        editor->sbDelred->click();
+        EXPECT_EQ(editor->grdReductions->rowCount(), 0);
         editor->seMaxQty->setValue(5);
         editor->bbClose->click();
     });
     screen.sbEdit->click();
     EXPECT_EQ(scalar(d(), "SELECT MaxQty FROM Resourses WHERE ID = ?", {event}).toInt(), 20);
     EXPECT_EQ(ReadAtom(*data_, atom->id)->qtyMax, 20);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM resStatRed").toInt(), 0);
 }
 
 }  // namespace
