@@ -2,6 +2,7 @@
 // schedule grid and saved writes its schedule row; an item drawn on the agenda-look planner
 // survives a zoom and is saved; the booking groups screen makes an event with its atom, and a
 // new event closed unsaved leaves no row.
+#include "agenda/ui/agenda_planner.h"
 #include "agenda/ui/schedule_week_planner.h"
 #include "core/db/sql.h"
 #include "core/users/current_user.h"
@@ -13,7 +14,11 @@
 #include "resources/ui/schedule_editor_form.h"
 #include "tests/support/desk_window_fixture.h"
 
+#include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +108,23 @@ TEST_F(ScheduleEditorsScreenTest, TheAgendaLookPlannerKeepsANewItemThroughAZoomA
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->unitIndex(), 1);  // 5 minutes
         EXPECT_EQ(editor->dxTime1->time(), QTime(7, 0));
+        // A right click on chosen cells draws an item on them, one on the item offers Delete.
+        auto* planner = qobject_cast<QAbstractScrollArea*>(editor->planner().widget());
+        ASSERT_NE(planner, nullptr);
+        editor->planner().setSelectedCells({2, QTime(7, 10), QTime(7, 20)});
+        const QPoint inCells = static_cast<TAgendaPlanner*>(planner)->slotCentre(2, 86);  // 07:10
+        QContextMenuEvent onCells(QContextMenuEvent::Mouse, inCells, planner->viewport()->mapToGlobal(inCells));
+        QApplication::sendEvent(planner->viewport(), &onCells);
+        ASSERT_EQ(editor->planner().items().size(), 1u);
+        EXPECT_EQ(editor->planner().items()[0].weekday, 2);
+        EXPECT_EQ(editor->planner().items()[0].end, QTime(7, 20));
+        QContextMenuEvent onItem(QContextMenuEvent::Mouse, inCells, planner->viewport()->mapToGlobal(inCells));
+        QApplication::sendEvent(planner->viewport(), &onItem);
+        EXPECT_EQ(editor->planner().selectedItem(), 0);
+        editor->itemMenu->actions().at(0)->trigger();
+        editor->itemMenu->close();
+        EXPECT_TRUE(editor->planner().items().empty());
+
         editor->planner().setSelectedCells({1, QTime(9, 0), QTime(10, 15)});
         editor->PlannerPlannerRightClick();
         editor->planner().setSelectedCells({1, QTime(9, 30), QTime(9, 45)});
