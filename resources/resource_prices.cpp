@@ -92,11 +92,8 @@ bool DeleteStatusReduction(TData& data, int resId, int status) {
     return n > 0;
 }
 
-std::vector<StatusReductionRow> StatusReductionsOf(const TData& data, int resId) {
-    std::vector<StatusReductionRow> out;
-    for (const QVariantMap& r : selectRows(data, sr::TABLE, QStringLiteral("ResID = ?"), {resId}, QStringLiteral("Status")))
-        out.push_back({valueOf(r, QString(sr::Status)).toInt(), valueOf(r, QString(sr::Reduction)).toDouble()});
-    return out;
+std::vector<QVariantMap> StatusReductionsOf(const TData& data, int resId) {
+    return selectRows(data, sr::TABLE, QStringLiteral("ResID = ?"), {resId}, QStringLiteral("Status"));
 }
 
 QStringList ResourceOptions(const TData& data, int resId) {

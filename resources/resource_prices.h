@@ -27,12 +27,9 @@ bool DeleteTimePrice(TData& data, int bandId);
 // given columns replace those of the row there is).
 void SaveStatusReduction(TData& data, int resId, int status, QVariantMap values);
 bool DeleteStatusReduction(TData& data, int resId, int status);
-// The resource's reductions by member status, by status.
-struct StatusReductionRow {
-    int status = 0;
-    double reduction = 0;  // percent off
-};
-std::vector<StatusReductionRow> StatusReductionsOf(const TData& data, int resId);
+
+// The reductions of the resource, by member status.
+std::vector<QVariantMap> StatusReductionsOf(const TData& data, int resId);
 
 // The options offered when the resource is booked, in stored order.
 QStringList ResourceOptions(const TData& data, int resId);

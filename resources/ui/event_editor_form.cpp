@@ -1,6 +1,8 @@
 #include "resources/ui/event_editor_form.h"
 
 #include "core/base/languages.h"
+#include "core/db/columns.h"
+#include "core/db/table_rows.h"
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "members/add_field_lists.h"
@@ -161,11 +163,12 @@ void TfrmResEvent::fillReductions() {
     const auto rows = StatusReductionsOf(data_, resId_);
     grdReductions->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
-        auto* status = new QTableWidgetItem(names.count(rows[size_t(i)].status) ? names[rows[size_t(i)].status]
-                                                                               : QString::number(rows[size_t(i)].status));
-        status->setData(Qt::UserRole, rows[size_t(i)].status);
+        const int code = valueOf(rows[size_t(i)], QString(tbl::resStatRed::Status)).toInt();
+        auto* status = new QTableWidgetItem(names.count(code) ? names[code] : QString::number(code));
+        status->setData(Qt::UserRole, code);
         grdReductions->setItem(i, 0, status);
-        grdReductions->setItem(i, 1, new QTableWidgetItem(QString::number(rows[size_t(i)].reduction)));
+        grdReductions->setItem(i, 1, new QTableWidgetItem(
+                                         QString::number(valueOf(rows[size_t(i)], QString(tbl::resStatRed::Reduction)).toDouble())));
     }
     if (!rows.empty()) grdReductions->setCurrentCell(0, 0);
 }
