@@ -92,6 +92,10 @@ bool DeleteStatusReduction(TData& data, int resId, int status) {
     return n > 0;
 }
 
+std::vector<QVariantMap> StatusReductionsOf(const TData& data, int resId) {
+    return selectRows(data, sr::TABLE, QStringLiteral("ResID = ?"), {resId}, QStringLiteral("Status"));
+}
+
 QStringList ResourceOptions(const TData& data, int resId) {
     QStringList out;
     for (const QVariantMap& r : selectRows(data, tbl::ResSelections::TABLE, QStringLiteral("ResID = ?"), {resId}))

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <vector>
 
 namespace vd {
 
@@ -26,6 +27,9 @@ bool DeleteTimePrice(TData& data, int bandId);
 // given columns replace those of the row there is).
 void SaveStatusReduction(TData& data, int resId, int status, QVariantMap values);
 bool DeleteStatusReduction(TData& data, int resId, int status);
+
+// The reductions of the resource, by member status.
+std::vector<QVariantMap> StatusReductionsOf(const TData& data, int resId);
 
 // The options offered when the resource is booked, in stored order.
 QStringList ResourceOptions(const TData& data, int resId);

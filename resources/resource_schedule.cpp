@@ -57,11 +57,10 @@ std::vector<ScheduleRow> ScheduleRowsOf(const TData& data, int resId) {
         ScheduleRow s;
         s.resId = resId;
         s.occurrence = {valueOf(r, QString(sh::Weekday)).toInt(), timeOf(valueOf(r, QString(sh::StartTime))),
-                        timeOf(valueOf(r, QString(sh::EndTime)))};
+                        timeOf(valueOf(r, QString(sh::EndTime))), valueOf(r, QString(sh::Access)).toInt()};
         s.startDate = dateOf(valueOf(r, QString(sh::StartDate)));
         s.endDate = dateOf(valueOf(r, QString(sh::EndDate)));
         s.mappedTo = valueOf(r, QString(sh::MappedTo)).toInt();
-        s.access = valueOf(r, QString(sh::Access)).toInt();
         out.push_back(s);
     }
     return out;
@@ -71,9 +70,9 @@ bool InsertScheduleRow(TData& data, int resId, const ScheduleOccurrence& o) {
     if (o.weekday < 0 || o.weekday > 6 || !IsSlotOfOneDay(o.start, o.end)) return false;
     // The period and the place are copied in the statement, from the resource as stored now.
     const int n = execSql(data.database(),
-                          QStringLiteral("INSERT INTO ResActShedule (resID, Weekday, StartTime, EndTime, StartDate, EndDate, MappedTo) "
-                                         "SELECT ID, ?, ?, ?, Startdate, EndDate, MappedTo FROM Resourses WHERE ID = ?"),
-                          {o.weekday, slotTimeValue(o.start), slotTimeValue(o.end), resId})
+                          QStringLiteral("INSERT INTO ResActShedule (resID, Weekday, StartTime, EndTime, StartDate, EndDate, MappedTo, Access) "
+                                         "SELECT ID, ?, ?, ?, Startdate, EndDate, MappedTo, ? FROM Resourses WHERE ID = ?"),
+                          {o.weekday, slotTimeValue(o.start), slotTimeValue(o.end), o.access, resId})
                       .numRowsAffected();
     return notify(data, sh::TABLE, n) > 0;
 }

@@ -24,10 +24,13 @@ bool IsSlotOfOneDay(const QTime& start, const QTime& end);
 QTime SlotEndAfter(const QTime& start, int seconds);
 
 // One weekly occurrence of an activity: weekday 0 (the first day of the ISO week) to 6 (Sunday).
+// Its access flags (1 not bookable online, 2 not on the kiosk) are set by no screen, but an
+// occurrence the editors read and save again keeps them.
 struct ScheduleOccurrence {
     int weekday = 0;
     QTime start;
     QTime end;
+    int access = 0;
 };
 
 // A stored schedule row.
@@ -37,7 +40,6 @@ struct ScheduleRow {
     QDate startDate;
     QDate endDate;
     int mappedTo = 0;
-    int access = 0;  // 1 not bookable online, 2 not on the kiosk
 };
 
 // The name of a schedule row's weekday (captions 248 to 254); empty outside 0..6.
@@ -46,7 +48,7 @@ QString ScheduleWeekdayText(int weekday);
 // The activity's schedule rows by weekday and start.
 std::vector<ScheduleRow> ScheduleRowsOf(const TData& data, int resId);
 // Appends a schedule row; its period and place are the resource's own (StartDate, EndDate,
-// MappedTo as stored now). No Access is written. False for a weekday outside 0..6 or a span that
+// MappedTo as stored now) and its access flags from the occurrence. False for a weekday outside 0..6 or a span that
 // is not a slot of one day (IsSlotOfOneDay; an end of 00:00 ends at midnight).
 bool InsertScheduleRow(TData& data, int resId, const ScheduleOccurrence& occurrence);
 // Deletes every schedule row of the activity; the number deleted.

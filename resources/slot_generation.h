@@ -19,15 +19,15 @@ struct ScheduleSaveResult {
     bool saved() const { return message == 0; }
 };
 
-// Replaces the activity's weekly schedule by `occurrences` (in the editor's order) and renews
-// its atoms, in one transaction: the atoms of `today` and later that nothing hangs on (no line,
-// no places taken, no waiting line, no block, coach, memo or agenda item: DeleteEmptyAtomsFrom)
-// go, and every occurrence gets an atom on each of its weekdays of the resource's whole period,
-// past days included, where none exists. Atoms that were kept stay as they are, with their
-// lines and waiting lines, also when the schedule no longer has them. An occurrence ends on its
-// own day (an end of 00:00 is midnight, IsSlotOfOneDay); one that does not, or a weekday outside
-// 0..6, refuses the whole save with kMsgSlotNotOfOneDay and nothing written. The resource row and
-// its atoms from `today` are locked first (LockResourceAndSlotsFrom).
+// Replaces the activity's weekly schedule by `occurrences` (in the editor's order, each row with
+// the occurrence's access flags) and renews its atoms, in one transaction: the atoms of `today` and
+// later that nothing hangs on (no line, no places taken, no waiting line, no block, coach, memo or
+// agenda item: DeleteEmptyAtomsFrom) go, and every occurrence gets an atom on each of its weekdays
+// of the resource's whole period, past days included, where none exists. Atoms that were kept stay
+// as they are, with their lines and waiting lines, also when the schedule no longer has them. An
+// occurrence ends on its own day (an end of 00:00 is midnight, IsSlotOfOneDay); one that does not,
+// or a weekday outside 0..6, refuses the whole save with kMsgSlotNotOfOneDay and nothing written.
+// The resource row and its atoms from `today` are locked first (LockResourceAndSlotsFrom).
 ScheduleSaveResult SaveWeeklySchedule(TData& data, int resId, const std::vector<ScheduleOccurrence>& occurrences,
                                       const QDate& today = QDate::currentDate());
 

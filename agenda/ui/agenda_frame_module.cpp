@@ -18,6 +18,7 @@
 #include "agenda/ui/mail_search_form.h"
 #include "agenda/ui/tasks_form.h"
 #include "agenda/ui/print_docs_form.h"
+#include "agenda/ui/schedule_week_planner.h"
 #include "billing/ui/document_print_ui.h"
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
@@ -411,6 +412,7 @@ void installLetters(AppContext& context) {
 
 void AgendaFrameModule::install(AppContext& context) {
     installMailSelection(context.data);
+    InstallScheduleWeekPlanner(context.data);
     installLetters(context);
     context.data.hooks().get<AppointmentsOverviewHook>().open = [&data = context.data](QWidget* owner, int number, int partType) {
         TfrmOverApps form(data, owner, number, partType);

@@ -12,6 +12,7 @@
 #include "resources/resource_editor.h"
 #include "resources/resource_lists.h"
 #include "resources/resource_records.h"
+#include "resources/ui/event_editor_form.h"
 #include "resources/ui/resource_editor_form.h"
 
 #include <QCheckBox>
@@ -402,9 +403,9 @@ void TfrmBookGrNames::btnDelClick() {
 void TfrmBookGrNames::openResourceEditor(int resId, bool isNew) {
     const QVariantMap group = BookingGroupRow(data_, currentGroup());
     if (group.value(QStringLiteral("SubscrRes")).toBool()) {
-        // The event editor comes later; a new event row goes again.
-        if (isNew) DeleteResource(data_, resId);
-        ShowInfoMessage(kMsgNotInThisVersion);
+        TfrmResEvent editor(data_, resId, isNew, this);
+        editor.exec();
+        fillResources(resId);
         return;
     }
     TfrmEdResour editor(data_, resId, isNew, this);
