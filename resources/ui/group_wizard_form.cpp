@@ -130,9 +130,11 @@ TfrmWzActGroups::TfrmWzActGroups(TData& data, QWidget* owner)
     auto* top = new QVBoxLayout(this);
     top->addLayout(middle, 1);
     top->addLayout(buttons);
-    setTabOrder(lbHelp, bbBack);
-    setTabOrder(bbBack, bbNext);
-    setTabOrder(bbNext, bbCancel);
+    // Tab walks the shown page's fields, then the help link and the buttons.
+    QWidget* chain[] = {edName,   cbSubscrRes, cbWithoutInscr, teTick,     seCancelBefore,       cbTanning,
+                        cbClient, cbInternet,  cbNow,          cbVertical, cbUseEnd,             cbRacket,
+                        cbExcludeFreeBooking,  cbUseWithIns,   cbBlueColor, lbHelp, bbBack, bbNext, bbCancel};
+    for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 
     // Without events there is no entry without an inscription.
     connect(cbSubscrRes, &QCheckBox::toggled, this, [this](bool on) {

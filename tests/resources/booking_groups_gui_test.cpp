@@ -182,6 +182,10 @@ TEST_F(BookingGroupsScreenTest, WizardFromTheActivitiesEntryMakesAGroupAndYearBu
             wizard.bbNext->click();
             wizard.bbNext->click();
             EXPECT_EQ(wizard.page(), 3);
+            ASSERT_EQ(wizard.focusWidget(), wizard.teTick);
+            QTest::keyClick(wizard.teTick, Qt::Key_Tab);  // the hours, then the minutes
+            QTest::keyClick(wizard.focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(wizard.focusWidget(), wizard.seCancelBefore);
             wizard.teTick->setTime(QTime(0, 45));
             wizard.seCancelBefore->setValue(2);
             while (wizard.page() < 12) wizard.bbNext->click();
