@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 #include <algorithm>
 
 namespace vd {
@@ -197,13 +196,6 @@ int WizardHelpLink(int page) {
     static const int links[kWizardPageCount] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 20, 22, 23, 24, 25, 26,
                                                 27, 30, 31, 32, 33, 34, 35, 37, 38, 39, 39, 39, 43, 44, 45};
     return page >= 0 && page < kWizardPageCount ? links[page] : 0;
-}
-
-bool IsOpenableHelpUrl(const QString& url) {
-    const QUrl u(url.trimmed(), QUrl::StrictMode);
-    if (!u.isValid() || u.host().isEmpty()) return false;
-    const QString scheme = u.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 QString FollowUpDocumentPath(const QString& mailDocsFolder, const QString& docname) {

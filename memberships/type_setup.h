@@ -3,6 +3,7 @@
 // database: the defaults of a new type, the weekly grid and its cells, the season list text,
 // the months of a period, the choice lists and their stored codes, the fields derived before a
 // type is saved, and the wizard's page flow and payment check.
+#include "core/texts/captions.h"  // IsOpenableHelpUrl
 #include "memberships/inscription_records.h"
 #include "memberships/renewal_period.h"  // WeeksToMonths
 #include "memberships/week_cells.h"
@@ -153,8 +154,6 @@ int WizardHelpLink(int page);
 
 // --- links and documents from the database --------------------------------------------------
 
-// Only http and https links are opened.
-bool IsOpenableHelpUrl(const QString& url);
 // The path of a follow-up's document: only a plain file name (no folder part, no "..") in the
 // mail-documents folder; empty otherwise.
 QString FollowUpDocumentPath(const QString& mailDocsFolder, const QString& docname);

@@ -40,4 +40,41 @@ GroupSaveResult SaveEditedGroup(TData& data, int groupId, QVariantMap values) {
     return {{}, saved.id};
 }
 
+GroupWizardMove GroupWizardNext(int page, const QString& name, const QTime& tick, bool subscrRes) {
+    switch (page) {
+    case 1:
+        if (name.trimmed().isEmpty()) return {page, kMsgGroupTickEmpty, GroupField::Name};
+        return {2};
+    case 3:
+        if (subscrRes) return {5};
+        if (!tick.isValid() || tick == QTime(0, 0)) return {page, kMsgGroupTickEmpty, GroupField::Tick};
+        if (tick < QTime(0, 5)) return {page, kMsgTickTooShort, GroupField::Tick};
+        return {4};
+    case 5:
+        return {subscrRes ? kGroupWizardLastPage : 6};
+    case kGroupWizardLastPage:
+        return {kGroupWizardFinished};
+    default:
+        if (page >= kGroupWizardFirstPage && page < kGroupWizardLastPage) return {page + 1};
+        return {page};
+    }
+}
+
+int GroupWizardBack(int page, bool subscrRes) {
+    if (page <= kGroupWizardFirstPage || page > kGroupWizardLastPage) return kGroupWizardFirstPage;
+    if (subscrRes && page == 5) return 3;
+    if (subscrRes && page == kGroupWizardLastPage) return 5;
+    return page - 1;
+}
+
+int GroupWizardNextCaption(int page) { return page == kGroupWizardLastPage ? kCaptionWizardFinish : kCaptionWizardNext; }
+
+std::vector<int> GroupWizardHelpTexts(int page, bool subscrRes) {
+    if (page < kGroupWizardFirstPage || page > kGroupWizardLastPage) return {};
+    // Pages 1 and 2 have one text each, page 3 two (slot length, cancellation), then one a page.
+    if (page <= 2) return {46 + page};
+    if (page == 3) return subscrRes ? std::vector<int>{50} : std::vector<int>{49, 50};
+    return {47 + page};
+}
+
 }  // namespace vd

@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "resources/booking_groups.h"
 #include "resources/resource_records.h"
 
 #include <QSqlQuery>
@@ -37,7 +38,9 @@ std::vector<ResourceListEntry> GroupResourceList(const TData& data, int groupId,
 
 std::vector<RacketGroupEntry> RacketGroupList(const TData& data) {
     std::vector<RacketGroupEntry> out;
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Name, Color FROM RacketGroups ORDER BY Name, ID"));
+    // A group without a colour is drawn white, as a new one is.
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Name, COALESCE(Color, ?) FROM RacketGroups ORDER BY Name, ID"),
+                          {kRacketGroupWhite});
     while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
     return out;
 }

@@ -34,7 +34,7 @@ std::vector<ResourceListEntry> GroupResourceList(const TData& data, int groupId,
 struct RacketGroupEntry {
     int id = 0;
     QString name;
-    int color = 0;
+    int color = 0;  // white when the row has none
 };
 std::vector<RacketGroupEntry> RacketGroupList(const TData& data);
 

@@ -22,6 +22,11 @@ QTime timeOf(const QVariant& v) {
     return QTime::fromString(v.toString().left(8), Qt::ISODate);
 }
 
+QDate dateOf(const QVariant& v) {
+    if (v.isNull()) return QDate();
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
 bool has(const QVariantMap& values, const ColumnName& column) { return valueOf(values, QString(column)).isValid(); }
 
 QVariant effective(const QVariantMap& values, const QVariantMap& stored, const ColumnName& column) {
@@ -78,6 +83,25 @@ SaveOutcome SaveResource(TData& data, int resId, QVariantMap values) {
     tx.commit();
     data.notifyChanged(QString(rs::TABLE));
     return {id, 0};
+}
+
+SaveOutcome CopyActivityToNextYear(TData& data, int resId) {
+    Transaction tx(data.database());
+    const auto rows = selectRows(data, rs::TABLE, QStringLiteral("ID = ?"), {resId});
+    if (rows.empty()) return {0, kMsgRowGone};
+    QVariantMap copy = rows.front();
+    if (!valueOf(copy, QString(rs::IsActivity)).toBool()) return {0, kMsgNotAnActivity};
+    copy.remove(QString(rs::ID));
+    for (const ColumnName& column : {rs::Startdate, rs::EndDate}) {
+        const QDate d = dateOf(valueOf(copy, QString(column)));
+        if (d.isValid()) setColumn(copy, column, d.addYears(1));
+    }
+    setColumn(copy, rs::madeFrom, resId);
+    const SaveOutcome made = SaveResource(data, 0, copy);
+    if (!made.saved()) return made;  // taken back with the transaction
+    CopyScheduleRowsToNextYear(data, resId, made.id);
+    tx.commit();
+    return made;
 }
 
 bool LockResourceAndSlotsFrom(TData& data, int resId, const QDate& from) {

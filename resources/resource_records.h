@@ -35,6 +35,14 @@ SaveOutcome SaveResource(TData& data, int resId, QVariantMap values);
 // either seen or finds the slot gone.
 SaveOutcome DeleteResource(TData& data, int resId, const QDate& today = QDate::currentDate());
 
+// Copies an activity for the next year: a new resource with every column of the old one, its
+// period one year later (1 September 2025 - 30 June 2026 becomes 1 September 2026 - 30 June
+// 2027) and madeFrom the old one's ID, with the old weekly schedule rows again, each a year
+// later. No slots are made: they come when the new activity's schedule is saved. All of it in
+// one transaction, or nothing. The new resource's ID; refused with kMsgRowGone when the old one
+// is no longer stored, kMsgNotAnActivity when it is not an activity.
+SaveOutcome CopyActivityToNextYear(TData& data, int resId);
+
 // Inside the caller's transaction: locks the resource's row and its atoms dated `from` or later
 // until the transaction ends (the write lock on SQLite). False when the resource does not exist.
 bool LockResourceAndSlotsFrom(TData& data, int resId, const QDate& from);

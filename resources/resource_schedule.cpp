@@ -81,6 +81,22 @@ int DeleteScheduleRows(TData& data, int resId) {
     return notify(data, sh::TABLE, deleteRows(data, sh::TABLE, QStringLiteral("resID = ?"), {resId}));
 }
 
+int CopyScheduleRowsToNextYear(TData& data, int fromResId, int toResId) {
+    const auto nextYear = [](const QDate& d) { return d.isValid() ? QVariant(d.addYears(1)) : QVariant(QMetaType::fromType<QDate>()); };
+    int n = 0;
+    for (const ScheduleRow& r : ScheduleRowsOf(data, fromResId)) {
+        const QVariantMap row{{QString(sh::resID), toResId},
+                              {QString(sh::Weekday), r.occurrence.weekday},
+                              {QString(sh::StartTime), slotTimeValue(r.occurrence.start)},
+                              {QString(sh::EndTime), slotTimeValue(r.occurrence.end)},
+                              {QString(sh::StartDate), nextYear(r.startDate)},
+                              {QString(sh::EndDate), nextYear(r.endDate)}};
+        insertRow(data, sh::TABLE, row);
+        ++n;
+    }
+    return notify(data, sh::TABLE, n);
+}
+
 std::vector<ResourceBreak> BreaksOf(const TData& data, int resId) {
     std::vector<ResourceBreak> out;
     for (const QVariantMap& r : selectRows(data, br::TABLE, QStringLiteral("ResID = ?"), {resId}, QStringLiteral("StartTime, ID")))

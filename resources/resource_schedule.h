@@ -53,6 +53,11 @@ std::vector<ScheduleRow> ScheduleRowsOf(const TData& data, int resId);
 bool InsertScheduleRow(TData& data, int resId, const ScheduleOccurrence& occurrence);
 // Deletes every schedule row of the activity; the number deleted.
 int DeleteScheduleRows(TData& data, int resId);
+// The copy of an activity for the next year: each schedule row of `fromResId` again for
+// `toResId`, the same weekday and times, its own period one year later (29 February becomes the
+// 28th). Its place (MappedTo) and its limits (Access) are the new activity's to set. The number
+// of rows written; inside the caller's transaction when there is one.
+int CopyScheduleRowsToNextYear(TData& data, int fromResId, int toResId);
 
 // A break: no slot of the resource starts in it.
 struct ResourceBreak {

@@ -19,5 +19,6 @@ inline constexpr int kMsgGroupHasBookings = 3954;       // a group with a resour
 inline constexpr int kMsgRowGone = 3955;                // the row was deleted at another workstation
 inline constexpr int kMsgSlotNotOfOneDay = 3956;        // a slot's end not after its start on its own day
 inline constexpr int kMsgResourceHasWaitingList = 3957; // a resource with clients waiting for a slot from today on
+inline constexpr int kMsgNotAnActivity = 6800;          // only an activity is copied to the next year
 
 }  // namespace vd

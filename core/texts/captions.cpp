@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRecursiveMutex>
 #include <QThread>
+#include <QUrl>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -226,6 +227,13 @@ QString GetHelpText(int number) {
 
 QString GetHelpUrl(int number) {
     return withCaptionNumber(number, TextInLanguage(TextTable::HelpTexts, number, currentLanguage(), QStringLiteral("URL")));
+}
+
+bool IsOpenableHelpUrl(const QString& url) {
+    const QUrl u(url.trimmed(), QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty()) return false;
+    const QString scheme = u.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 void setCurrentMemberLanguageSource(std::function<int()> source) { g_memberLanguage = std::move(source); }

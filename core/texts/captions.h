@@ -57,6 +57,9 @@ QString GetCaptionNative(int number);
 // The help text and address (column "URL" + the language) fall back to English the same way.
 QString GetHelpText(int number);
 QString GetHelpUrl(int number);
+// Whether a help address may be opened: a web address (http or https) with a host, nothing a
+// shell or the desktop would run or open from the disk.
+bool IsOpenableHelpUrl(const QString& url);
 
 // The native language of the current member. Whoever holds the current member (the main
 // window's member context) installs the source; without one the workstation's language is used.

@@ -4,8 +4,10 @@
 #include "core/frame/frame_commands.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/ui_log.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
 #include "resources/booking_groups.h"
@@ -13,6 +15,7 @@
 #include "resources/resource_lists.h"
 #include "resources/resource_records.h"
 #include "resources/ui/event_editor_form.h"
+#include "resources/ui/group_wizard_form.h"
 #include "resources/ui/resource_editor_form.h"
 
 #include <QCheckBox>
@@ -324,8 +327,10 @@ TfrmBookGrNames::TfrmBookGrNames(TData& data, QWidget* owner) : QDialog(owner), 
     connect(sbEdit1, &QPushButton::clicked, this, &TfrmBookGrNames::sbEdit1Click);
     connect(lbRacketGroups, &QListWidget::itemActivated, this, &TfrmBookGrNames::sbEdit1Click);
     connect(sbDel1, &QPushButton::clicked, this, &TfrmBookGrNames::sbDel1Click);
-    // The wizards and the copy to the next year come later.
-    for (QPushButton* later : {sbWizard, AdvToolButton1, btYear})
+    connect(sbWizard, &QPushButton::clicked, this, &TfrmBookGrNames::sbWizardClick);
+    connect(btYear, &QPushButton::clicked, this, &TfrmBookGrNames::btYearClick);
+    // The resource wizard comes later.
+    for (QPushButton* later : {AdvToolButton1})
         connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(lbGroups, &QListWidget::currentRowChanged, this, [this] { fillResources(0); });
@@ -398,6 +403,20 @@ void TfrmBookGrNames::btnDelClick() {
     const SaveOutcome r = DeleteBookingGroup(data_, id);
     if (!r.saved()) ShowErrorMessage(r.message);
     fillGroups(id);
+}
+
+void TfrmBookGrNames::sbWizardClick() {
+    TfrmWzActGroups wizard(data_, this);
+    if (wizard.exec() == QDialog::Accepted) fillGroups(wizard.groupId());
+}
+
+void TfrmBookGrNames::btYearClick() {
+    const int id = currentResource();
+    if (id == 0) return;
+    SaveOutcome r;
+    if (!guarded([&] { r = CopyActivityToNextYear(data_, id); }, kMsgSaveFailed, lcUi())) return;
+    if (!r.saved()) ShowErrorMessage(r.message);
+    fillResources(r.saved() ? r.id : id);
 }
 
 void TfrmBookGrNames::openResourceEditor(int resId, bool isNew) {

@@ -2,7 +2,8 @@
 // TfrmBookGrNames: the booking groups screen, the entry to setting up what can be booked: the
 // booking groups, the resources of the chosen group and the racket groups side by side, each
 // with new, edit and delete. With it the booking group editor TfrmEdBookGrNames and the racket
-// group editor TfrmEdracketGroup. Opened modally from the main menu's activities entry.
+// group editor TfrmEdracketGroup; the group wizard beside the group editor, and the copy of an
+// activity to the next year. Opened modally from the main menu's activities entry.
 #include "core/frame/frame_module.h"
 #include "resources/booking_groups.h"
 #include "resources/group_editor.h"
@@ -112,6 +113,8 @@ public:
     void btnNewClick();
     void btnEditClick();
     void btnDelClick();
+    void sbWizardClick();
+    void btYearClick();
     void sbNewClick();
     void sbEditClick();
     void sbDelClick();

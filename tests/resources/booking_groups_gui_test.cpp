@@ -1,22 +1,34 @@
 // The booking groups screen under the offscreen platform: opened from the main menu's
 // activities entry with right 40 only; a group and a court made in the editors are listed for
 // the planner; a new court closed without a save goes again; a lower capacity that strands a
-// booking is refused with the focus on the capacity; delete buttons from access level 4.
+// booking is refused with the focus on the capacity; delete buttons from access level 4; the
+// group wizard makes a group, offering only web help links; an activity is copied to the next
+// year.
 #include "app/desk_program.h"
+#include "core/db/columns.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
+#include "platform/url_opener.h"
+#include "resources/booking_groups.h"
 #include "resources/booking_lines.h"
 #include "resources/resource_lists.h"
+#include "resources/resource_records.h"
 #include "resources/slot_places.h"
 #include "resources/ui/booking_groups_form.h"
+#include "resources/ui/group_wizard_form.h"
 #include "resources/ui/resource_editor_form.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -150,4 +162,91 @@ TEST_F(BookingGroupsScreenTest, DeleteButtonsFromAccessLevelFour) {
         EXPECT_EQ(screen.btnDel->isVisibleTo(&screen), level >= 4) << level;
         EXPECT_EQ(screen.sbDel->isVisibleTo(&screen), level >= 4) << level;
     }
+}
+
+TEST_F(BookingGroupsScreenTest, WizardFromTheActivitiesEntryMakesAGroupAndYearButtonCopiesAnActivity) {
+    const int lessons = SaveBookingGroup(*data_, 0, {{"Name", "Lessons"}, {"Tick", QTime(1, 0)}}).id;
+    const int court = SaveResource(*data_, 0, {{"Name", "Court 1"}, {"IDBook", lessons}}).id;
+    const int yoga = SaveResource(*data_, 0, {{"Name", "Yoga"}, {"IDBook", lessons}, {"IsActivity", true},
+                                              {"Startdate", QDate(2025, 9, 1)}, {"EndDate", QDate(2026, 6, 30)}})
+                         .id;
+    TfrmMain& main = startProgram().mainWindow();
+    bool worked = false;
+    whenShown<TfrmBookGrNames>([&](TfrmBookGrNames& screen) {
+        whenShown<TfrmWzActGroups>([&](TfrmWzActGroups& wizard) {
+            EXPECT_FALSE(wizard.bbBack->isEnabled());
+            wizard.bbNext->click();  // no name yet
+            EXPECT_EQ(boxes_, std::vector<int>{14});
+            EXPECT_EQ(wizard.page(), 1);
+            QTest::keyClicks(wizard.edName, "Spinning");
+            wizard.bbNext->click();
+            wizard.bbNext->click();
+            EXPECT_EQ(wizard.page(), 3);
+            ASSERT_EQ(wizard.focusWidget(), wizard.teTick);
+            QTest::keyClick(wizard.teTick, Qt::Key_Tab);  // the hours, then the minutes
+            QTest::keyClick(wizard.focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(wizard.focusWidget(), wizard.seCancelBefore);
+            wizard.teTick->setTime(QTime(0, 45));
+            wizard.seCancelBefore->setValue(2);
+            while (wizard.page() < 12) wizard.bbNext->click();
+            EXPECT_EQ(wizard.bbNext->text(), GetCaption(1856));
+            wizard.cbBlueColor->setChecked(true);
+            wizard.bbNext->click();
+        });
+        screen.sbWizard->click();
+        const int made = screen.currentGroup();
+        EXPECT_NE(made, lessons);
+        const auto row = selectRows(*data_, tbl::BookGroupNames::TABLE, "ID = ?", {made});
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row.front().value("Name").toString(), QStringLiteral("Spinning"));
+        EXPECT_EQ(row.front().value("Tick").toTime(), QTime(0, 45));
+        EXPECT_TRUE(row.front().value("Visible").toBool());
+        EXPECT_FALSE(row.front().value("Client").toBool());
+        EXPECT_TRUE(row.front().value("BlueColor").toBool());
+
+        // The copy button is there for an activity only.
+        screen.selectGroup(lessons);
+        for (int i = 0; i < screen.lbResources->count(); ++i)
+            if (screen.lbResources->item(i)->data(Qt::UserRole).toInt() == court) screen.lbResources->setCurrentRow(i);
+        EXPECT_FALSE(screen.btYear->isVisibleTo(&screen));
+        for (int i = 0; i < screen.lbResources->count(); ++i)
+            if (screen.lbResources->item(i)->data(Qt::UserRole).toInt() == yoga) screen.lbResources->setCurrentRow(i);
+        ASSERT_TRUE(screen.btYear->isVisibleTo(&screen));
+        screen.btYear->click();
+        EXPECT_EQ(screen.lbResources->count(), 3);
+        const int copy = screen.currentResource();
+        EXPECT_EQ(scalar(d(), "SELECT madeFrom FROM Resourses WHERE ID = ?", {copy}).toInt(), yoga);
+        EXPECT_EQ(scalar(d(), "SELECT EndDate FROM Resourses WHERE ID = ?", {copy}).toDate(), QDate(2027, 6, 30));
+        worked = true;
+        screen.bbClose->click();
+    });
+    main.commands().handler(QStringLiteral("activities1"))();
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(boxes_, std::vector<int>{14});
+}
+
+TEST_F(BookingGroupsScreenTest, WizardOffersOnlyWebHelpLinksAndACancelLeavesNoGroup) {
+    RecordingUrlOpener opener;
+    setUrlOpener(&opener);
+    struct Case {
+        const char* url;
+        bool offered;
+    };
+    for (const Case c : {Case{"https://help.example.org/groups", true}, Case{"file:///etc/passwd", false},
+                         Case{"javascript:alert(1)", false}}) {
+        execSql(d(), "UPDATE helptexts SET URLEnglish = ? WHERE ID = 47", {QString::fromLatin1(c.url)});
+        invalidateTexts();
+        preloadTexts();
+        TfrmWzActGroups wizard(*data_, nullptr);
+        EXPECT_EQ(wizard.lbHelp->isVisibleTo(&wizard), c.offered) << c.url;
+        EXPECT_EQ(wizard.mmHelp->toPlainText(), GetHelpText(47));
+        opener.opened.clear();
+        wizard.lbHelpClick();
+        EXPECT_EQ(opener.opened, c.offered ? QList<QUrl>{QUrl(QString::fromLatin1(c.url))} : QList<QUrl>{}) << c.url;
+        wizard.edName->setText("Never stored");
+        wizard.bbNextClick();
+        wizard.bbCancel->click();
+    }
+    setUrlOpener(nullptr);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookGroupNames").toInt(), 0);
 }

@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "resources/booking_lines.h"
 #include "resources/booking_groups.h"
+#include "resources/resource_lists.h"
 #include "resources/resource_prices.h"
 #include "resources/resource_records.h"
 #include "resources/resource_schedule.h"
@@ -135,6 +136,15 @@ TEST_P(ResourceWritesTest, OneReductionRowPerStatusAndBuiltInStatusesStay) {
 
     const int rg = SaveRacketGroup(*data_, 0, "Padel").id;
     EXPECT_EQ(scalar(d(), "SELECT Color FROM RacketGroups WHERE ID = ?", {rg}).toInt(), kRacketGroupWhite);
+}
+
+TEST_P(ResourceWritesTest, RacketGroupWithoutAColourIsListedWhite) {
+    execSql(d(), "INSERT INTO RacketGroups (Name) VALUES ('Indoor')");
+    SaveRacketGroup(*data_, 0, "Outdoor", 0x00FF00);
+    const auto groups = RacketGroupList(*data_);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].color, kRacketGroupWhite);
+    EXPECT_EQ(groups[1].color, 0x00FF00);
 }
 
 VELDESK_INSTANTIATE_ENGINES(ResourceWritesTest);
