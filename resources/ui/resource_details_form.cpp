@@ -583,4 +583,11 @@ bool ShowResourceDetails(QWidget* parent, TData& data, int resourceId) {
     return details.changed();
 }
 
+bool ShowTimeBandPrices(QWidget* parent, TData& data, int resourceId) {
+    if (resourceId <= 0) return false;
+    TfrmPriceDetails list(data, resourceId, parent);
+    list.exec();
+    return list.changed();
+}
+
 }  // namespace vd

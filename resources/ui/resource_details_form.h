@@ -24,6 +24,9 @@ class TData;
 
 // Shows the details of the resource modally; true when anything was changed.
 bool ShowResourceDetails(QWidget* parent, TData& data, int resourceId);
+// Shows the time-band price list of the resource modally (the editors' price-list button);
+// true when a band was changed.
+bool ShowTimeBandPrices(QWidget* parent, TData& data, int resourceId);
 
 // The band list of a resource, by start time. Delete asks nothing.
 class TfrmPriceDetails : public QDialog {
