@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -140,6 +141,35 @@ TEST_F(ResourceDetailsScreenTest, ABreakNeedsBothTimesAndAnOptionItsText) {
     details.sbAddOpt->click();
     EXPECT_EQ(ResourceOptions(*data_, 3), QStringList{"Balls"});
 
+    // A reduction's status is chosen when it is new only.
+    execSql(d(), "INSERT INTO MembStatus (ID, English) VALUES (1, 'Junior'), (2, 'Senior')");
+    QTimer::singleShot(0, [&] {
+        auto* editor = openForm<TfrmReductionRes>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->dblcbStatus->isEnabled());
+        editor->dblcbStatus->setCurrentIndex(editor->dblcbStatus->findData(2));
+        editor->dbeReduction->setText("10");
+        editor->dbeFrom[0]->setText("65");
+        editor->dbeTo[0]->setText("120");
+        editor->dbeR[0]->setText("5");
+        editor->bbSave->click();
+    });
+    details.sbAddRed->click();
+    ASSERT_EQ(details.DBGReductions->rowCount(), 1);
+    EXPECT_EQ(details.DBGReductions->item(0, 0)->text(), QStringLiteral("Senior"));
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT Reduction FROM resStatRed WHERE ResID = 3 AND Status = 2").toDouble(), 10.0);
+    EXPECT_EQ(scalar(d(), "SELECT To1 FROM resStatRed WHERE ResID = 3 AND Status = 2").toInt(), 120);
+    bool statusLocked = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = openForm<TfrmReductionRes>();
+        ASSERT_NE(editor, nullptr);
+        statusLocked = !editor->dblcbStatus->isEnabled() && editor->dblcbStatus->currentData().toInt() == 2;
+        EXPECT_EQ(editor->dbeR[0]->text(), QStringLiteral("5"));
+        editor->bbClose->click();
+    });
+    details.sbEdred->click();
+    EXPECT_TRUE(statusLocked);
+
     // Deleting a break asks first (Yes).
     boxes_.clear();
     details.sbDelBreak->click();
@@ -157,12 +187,21 @@ TEST_F(ResourceDetailsScreenTest, TheStatusesButtonOpensTheStatusesWhoseBuiltInO
     ASSERT_NE(btStatuses, nullptr);
     QString title;
     int rows = 0;
+    bool builtInNameLocked = false;
     QTimer::singleShot(0, [&] {
         auto* list = openForm<TfrmRStatuses>();
         ASSERT_NE(list, nullptr);
         title = list->windowTitle();
         rows = list->DBGrid1->rowCount();
         list->DBGrid1->selectRow(1);  // 18, built in
+        QTimer::singleShot(0, [&] {
+            auto* editor = openForm<TfrmedRStatus>();
+            ASSERT_NE(editor, nullptr);
+            builtInNameLocked = !editor->dbeName->isEnabled() && editor->dbeName->text() == GetCaption(1418);
+            editor->dbeCharCode->setText("B");
+            editor->bbSave->click();
+        });
+        list->sbEdit->click();
         list->sbDelete->click();
         list->DBGrid1->selectRow(2);  // 19, the club's own
         list->sbDelete->click();
@@ -174,6 +213,9 @@ TEST_F(ResourceDetailsScreenTest, TheStatusesButtonOpensTheStatusesWhoseBuiltInO
     EXPECT_EQ(boxes_, std::vector<int>{258});
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM RStatuses").toInt(), 2);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM RStatuses WHERE ID = 18").toInt(), 1);
+    EXPECT_TRUE(builtInNameLocked);
+    EXPECT_EQ(scalar(d(), "SELECT CharCode FROM RStatuses WHERE ID = 18").toString(), QStringLiteral("B"));
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM RStatuses WHERE ID = 18").toString(), QStringLiteral("S18"));
 }
 
 TEST_F(ResourceDetailsScreenTest, TheRoomsCommandKeepsRoomsAndAsksBeforeADelete) {
