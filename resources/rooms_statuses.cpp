@@ -41,10 +41,12 @@ bool DeleteRoom(TData& data, int roomId) { return remove(data, tbl::Rooms::TABLE
 QString ReservationStatusName(int id, int id1, const QString& name) {
     static const int kBuiltIn[kLastBuiltInStatus] = {1395, 1396, 1397, 1398, 1399, 1400, 525,  1401, 844,
                                                      1402, 443,  1410, 1411, 1412, 1413, 1416, 1417, 1418};
-    if (id >= 1 && id <= kLastBuiltInStatus) return GetCaption(kBuiltIn[id - 1]);
-    if (id1 == 19) return GetCaption(1499);
-    if (id1 == 20) return GetCaption(1627);
-    return name;
+    QString caption;
+    if (id >= 1 && id <= kLastBuiltInStatus) caption = GetCaption(kBuiltIn[id - 1]);
+    else if (id1 == 19) caption = GetCaption(1499);
+    else if (id1 == 20) caption = GetCaption(1627);
+    // A number without a text in any language shows the row's own name, never a blank.
+    return caption.trimmed().isEmpty() ? name : caption;
 }
 
 bool ReservationStatusNameFixed(int id, int id1) { return (id >= 1 && id <= kLastBuiltInStatus) || id1 == 19; }

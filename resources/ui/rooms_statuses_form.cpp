@@ -293,7 +293,8 @@ TfrmedRStatus::TfrmedRStatus(TData& data, int statusId, QWidget* owner) : QDialo
     auto* form = new QFormLayout;
     dbeName = new QLineEdit(nameFixed_ ? row.statusName : row.name, this);
     dbeName->setObjectName(QStringLiteral("dbeName"));
-    dbeName->setMaxLength(32);
+    // A fixed name is shown whole; a name of the club's own fits its column.
+    if (!nameFixed_) dbeName->setMaxLength(32);
     dbeName->setEnabled(!nameFixed_);
     dbcbUseColor = new QCheckBox(GetCaption(1404), this);
     dbcbUseColor->setObjectName(QStringLiteral("dbcbUseColor"));
