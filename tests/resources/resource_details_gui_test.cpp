@@ -13,6 +13,7 @@
 #include "resources/resource_prices.h"
 #include "resources/resource_schedule.h"
 #include "resources/rooms_statuses.h"
+#include "resources/ui/coach_choice_form.h"
 #include "resources/ui/resource_details_form.h"
 #include "resources/ui/rooms_statuses_form.h"
 #include "tests/support/desk_window_fixture.h"
@@ -245,4 +246,26 @@ TEST_F(ResourceDetailsScreenTest, TheRoomsCommandKeepsRoomsAndAsksBeforeADelete)
     EXPECT_EQ(title, GetCaption(87));
     EXPECT_EQ(boxes_, std::vector<int>{kMsgConfirmDeleteRoom});
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Rooms").toInt(), 0);
+}
+
+TEST_F(ResourceDetailsScreenTest, TheCoachChoiceOffersNobodyForASlotAcrossBothWorkingPeriods) {
+    const QDate day(2026, 3, 2);
+    execSql(d(), "INSERT INTO Users (Number, Name, Coach) VALUES (7, 'Ann', ?)", {true});
+    execSql(d(), "INSERT INTO UsShed (UserID, WDate, P1Start, P1End, P2Start, P2End) VALUES (7, ?, '08:00:00', '10:30:00', '10:30:00', '12:00:00')",
+            {day});
+    execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime) VALUES (3, ?, '10:00:00', '11:00:00')", {day});
+    execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime) VALUES (3, ?, '11:00:00', '12:00:00')", {day});
+    const int across = scalar(d(), "SELECT ID FROM Reservations WHERE StartTime = '10:00:00'").toInt();
+    const int inSecond = scalar(d(), "SELECT ID FROM Reservations WHERE StartTime = '11:00:00'").toInt();
+
+    TfrmSelCoach nobody(*data_, across, nullptr);
+    EXPECT_EQ(nobody.DBGCoaches->rowCount(), 0);
+    nobody.bbSel->click();
+    EXPECT_EQ(nobody.SelectedCoach(), -1);
+
+    TfrmSelCoach ann(*data_, inSecond, nullptr);
+    ASSERT_EQ(ann.DBGCoaches->rowCount(), 1);
+    EXPECT_EQ(ann.SelectedCoach(), -1);
+    ann.bbSel->click();
+    EXPECT_EQ(ann.SelectedCoach(), 7);
 }
