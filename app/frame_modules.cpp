@@ -43,6 +43,7 @@
 #include "reservations/ui/session_control_module.h"
 #include "resources/ui/booking_groups_form.h"
 #include "resources/ui/sunbenches_form.h"
+#include "resources/ui/rooms_statuses_form.h"
 #include "settings/ui/registration_frame_module.h"
 #include "settings/ui/code_tables_frame_module.h"
 #include "settings/ui/general_settings_form.h"
@@ -102,6 +103,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<CourtGridFrameModule>(std::move(courtHooks)));
     modules.push_back(std::make_unique<BookingGroupsFrameModule>());
     modules.push_back(std::make_unique<SunbenchesFrameModule>());
+    modules.push_back(std::make_unique<RoomsFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     modules.push_back(std::make_unique<RegistrationFrameModule>());
     modules.push_back(std::make_unique<CodeTablesFrameModule>());

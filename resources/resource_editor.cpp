@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfenv>
 #include <cmath>
 
 namespace vd {
@@ -98,13 +97,13 @@ ResourceEditBase ResourceEditBaseOf(const TData& data, int resId) {
     return base;
 }
 
+int WholeVatPercent(double vatPercent) {
+    // Counted in ten-thousandths of a percent, so that 20.5 is an exact half.
+    return int(divRoundHalfEven(std::llround(vatPercent * 10000.0), 10000));
+}
+
 PriceSplit SplitPrice(Money inclVat, double vatPercent) {
-    // A half percent goes to the even neighbour (the round-to-nearest mode of the machine).
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double percent = std::nearbyint(vatPercent);
-    std::fesetround(saved);
-    const InclVatSplit split = SplitInclVat(inclVat, percent);
+    const InclVatSplit split = SplitInclVat(inclVat, WholeVatPercent(vatPercent));
     return {split.excl, split.vat};
 }
 

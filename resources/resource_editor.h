@@ -45,6 +45,8 @@ ResourceEditBase ResourceEditBaseOf(const TData& data, int resId);
 
 // The price excluding VAT of a price including it: price × 100 / (100 + the percentage rounded
 // to a whole number, a half to the even one), rounded to cents; the VAT is the difference.
+// The percentage rounded to a whole number, a half to the even one (20.5 → 20, 21.5 → 22).
+int WholeVatPercent(double vatPercent);
 struct PriceSplit {
     Money exclVat;
     Money vat;

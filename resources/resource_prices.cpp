@@ -6,10 +6,9 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "resources/slot_places.h"
-#include "ledger/vat_split.h"
+#include "resources/resource_editor.h"
 
 #include <QTime>
-#include <cmath>
 
 namespace vd {
 
@@ -18,14 +17,17 @@ namespace {
 namespace tp = tbl::ActTimePrices;
 namespace sr = tbl::resStatRed;
 
+namespace rs = tbl::Resourses;
+
+// The band's columns of one price category and the resource's percentage they are split at.
 struct Category {
-    ColumnName incl, excl, vat, percent;
+    ColumnName incl, excl, vat, resourcePercent;
 };
 const Category kCategories[] = {
-    {tp::PriceInclVat, tp::PriceExclVat, tp::vat, tp::VatPercent},
-    {tp::PriceInclVatNM, tp::PriceExclVatNM, tp::VatNM, tp::VatPercentNM},
-    {tp::PriceInclVatVIP, tp::PriceExclVatVIP, tp::vatVIP, tp::VatPercentVIP},
-    {tp::PriceInclvatStud, tp::PriceExclvatStud, tp::VatStud, tp::VatPercentStud},
+    {tp::PriceInclVat, tp::PriceExclVat, tp::vat, rs::VatPercent},
+    {tp::PriceInclVatNM, tp::PriceExclVatNM, tp::VatNM, rs::VatPercentNM},
+    {tp::PriceInclVatVIP, tp::PriceExclVatVIP, tp::vatVIP, rs::VatPercentVIP},
+    {tp::PriceInclvatStud, tp::PriceExclvatStud, tp::VatStud, rs::VatPercentStud},
 };
 
 bool has(const QVariantMap& values, const ColumnName& column) { return valueOf(values, QString(column)).isValid(); }
@@ -47,25 +49,57 @@ SaveOutcome SaveTimePrice(TData& data, int bandId, QVariantMap values) {
     } else if (!has(values, tp::days)) {
         setColumn(values, tp::days, QString::fromLatin1(kEveryDay));
     }
+    // The band's prices are split at the resource's percentages as they are now; a later change
+    // of the resource's VAT leaves the band as it was saved.
+    const int resId = effective(values, stored, tp::resID).toInt();
+    const auto resources = selectRows(data, tbl::Resourses::TABLE, QStringLiteral("ID = ?"), {resId});
+    const QVariantMap resource = resources.empty() ? QVariantMap() : resources.front();
     for (const Category& c : kCategories) {
-        if (!has(values, c.incl) && !has(values, c.percent)) continue;
-        const Money incl = Money::fromVariant(effective(values, stored, c.incl));
-        const double percent = std::round(effective(values, stored, c.percent).toDouble());
-        const Money excl = SplitInclVat(incl, percent).excl;
-        setColumn(values, c.incl, incl.toVariant());
-        setColumn(values, c.excl, excl.toVariant());
-        setColumn(values, c.vat, (incl - excl).toVariant());
+        const QVariant incl = effective(values, stored, c.incl);
+        const bool member = &c == &kCategories[0];
+        const bool empty = incl.isNull() || !incl.isValid() || incl.toString().trimmed().isEmpty();
+        // An empty member price is 0; an empty price of another kind keeps what was derived.
+        if (empty && !member) continue;
+        const Money price = empty ? Money() : Money::fromVariant(incl);
+        const PriceSplit split = SplitPrice(price, valueOf(resource, QString(c.resourcePercent)).toDouble());
+        setColumn(values, c.incl, RoundToCents(price).toVariant());
+        setColumn(values, c.excl, split.exclVat.toVariant());
+        setColumn(values, c.vat, split.vat.toVariant());
     }
     for (auto it = values.begin(); it != values.end(); ++it)
         if (it.value().typeId() == QMetaType::QTime) it.value() = slotTimeValue(it.value().toTime());
     int id = bandId;
     if (id > 0) {
-        updateRows(data, tp::TABLE, values, QStringLiteral("ID = ?"), {id});
+        if (updateRows(data, tp::TABLE, values, QStringLiteral("ID = ?"), {id}) == 0) return {0, kMsgRowGone};
     } else {
         id = insertRow(data, tp::TABLE, values).toInt();
     }
     data.notifyChanged(QString(tp::TABLE));
     return {id, 0};
+}
+
+std::vector<QVariantMap> TimeBandsOf(const TData& data, int resId) {
+    return selectRows(data, tp::TABLE, QStringLiteral("resID = ?"), {resId}, QStringLiteral("StartTime, ID"));
+}
+
+std::optional<QVariantMap> ReadTimeBand(const TData& data, int bandId) {
+    const auto rows = selectRows(data, tp::TABLE, QStringLiteral("ID = ?"), {bandId});
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+QString DayMaskOf(const DayTicks& ticked) {
+    QString mask = QStringLiteral("0000000");
+    for (int i = 0; i < 7; ++i)
+        if (ticked[size_t(i)]) mask[i] = QLatin1Char('1');
+    return mask;
+}
+
+DayTicks TicksOfDayMask(const QString& mask) {
+    DayTicks ticked{};
+    if (mask.size() != 7) return ticked;
+    for (int i = 0; i < 7; ++i) ticked[size_t(i)] = mask.at(i) == QLatin1Char('1');
+    return ticked;
 }
 
 bool DeleteTimePrice(TData& data, int bandId) {
@@ -95,6 +129,8 @@ bool DeleteStatusReduction(TData& data, int resId, int status) {
 std::vector<QVariantMap> StatusReductionsOf(const TData& data, int resId) {
     return selectRows(data, sr::TABLE, QStringLiteral("ResID = ?"), {resId}, QStringLiteral("Status"));
 }
+
+int CheckOptionText(const QString& comment) { return comment.trimmed().isEmpty() ? kMsgOptionEmpty : 0; }
 
 QStringList ResourceOptions(const TData& data, int resId) {
     QStringList out;

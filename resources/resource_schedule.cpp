@@ -105,6 +105,26 @@ std::vector<ResourceBreak> BreaksOf(const TData& data, int resId) {
     return out;
 }
 
+BreakCheck CheckBreakTimes(const QString& startText, const QString& endText) {
+    BreakCheck c;
+    const QString start = startText.trimmed();
+    const QString end = endText.trimmed();
+    if (start.isEmpty()) return {kMsgBreakTimesEmpty, BreakField::Start, {}, {}};
+    if (end.isEmpty()) return {kMsgBreakTimesEmpty, BreakField::End, {}, {}};
+    const auto parse = [](const QString& t) {
+        for (const QString& format : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"), QStringLiteral("Hmm")}) {
+            const QTime time = QTime::fromString(t, format);
+            if (time.isValid()) return time;
+        }
+        return QTime();
+    };
+    c.start = parse(start);
+    c.end = parse(end);
+    if (!c.start.isValid()) return {kMsgBreakEndsBeforeStart, BreakField::Start, {}, {}};
+    if (!c.end.isValid() || !(c.start < c.end)) return {kMsgBreakEndsBeforeStart, BreakField::End, {}, {}};
+    return c;
+}
+
 int SaveBreak(TData& data, const ResourceBreak& b) {
     if (!b.start.isValid() || !b.end.isValid() || !(b.start < b.end)) return 0;
     const QVariantMap row{{QString(br::ResID), b.resId}, {QString(br::StartTime), slotTimeValue(b.start)},

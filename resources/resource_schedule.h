@@ -67,6 +67,21 @@ struct ResourceBreak {
     QTime end;
 };
 std::vector<ResourceBreak> BreaksOf(const TData& data, int resId);
+// The break editor's check of its two boxes, as typed: an empty start, then an empty end, is
+// kMsgBreakTimesEmpty; a time that does not read, or an end not after the start, is
+// kMsgBreakEndsBeforeStart (a reversed break would hold no time and block nothing).
+inline constexpr int kMsgBreakTimesEmpty = 59;
+inline constexpr int kMsgBreakEndsBeforeStart = 6840;
+enum class BreakField { None, Start, End };
+struct BreakCheck {
+    int message = 0;
+    BreakField focus = BreakField::None;
+    QTime start;
+    QTime end;
+    bool ok() const { return message == 0; }
+};
+BreakCheck CheckBreakTimes(const QString& startText, const QString& endText);
+
 // Stores a break (id 0: a new one); its ID. 0 when the start is not before the end.
 int SaveBreak(TData& data, const ResourceBreak& brk);
 bool DeleteBreak(TData& data, int breakId);

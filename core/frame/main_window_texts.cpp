@@ -54,6 +54,7 @@ const CaptionRow kCaptionRows[] = {
     {"msExecsummary", TextRole::Text, 1644},
     {"msOverviewUpdates", TextRole::Text, 293},
     {"activities1", TextRole::Text, 2219},
+    {"sbRooms", TextRole::Text, 6340},
     {"genagendatasks1", TextRole::Text, 2301},
     {"msPrintdoc", TextRole::Text, 2302},
     {"repres", TextRole::Text, 2303},

@@ -245,7 +245,7 @@ void TfrmMain::buildMenus() {
                                   "Sunbenchesreservation1 Ccheckin1 msPayControl agenda1"))
         addCommand(c, mMain);
     mMain->addSeparator();
-    for (const QString& c : split("clockover1 msExecsummary msOverviewUpdates activities1 genagendatasks1 msPrintdoc repres msKRB"))
+    for (const QString& c : split("clockover1 msExecsummary msOverviewUpdates activities1 sbRooms genagendatasks1 msPrintdoc repres msKRB"))
         addCommand(c, mMain);
 
     QMenu* mHotScreen = addMenu(nullptr, QStringLiteral("mHotScreen"));

@@ -16,6 +16,7 @@
 #include "reservations/ui/planner_window.h"
 #include "resources/slot_places.h"
 #include "resources/ui/booking_groups_form.h"
+#include "resources/ui/rooms_statuses_form.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -298,8 +299,14 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
         screen.exec();
         RebuildGrids();
     });
+    connect(btStatuses, &QPushButton::clicked, this, [this] {
+        TfrmRStatuses statuses(data_, this);
+        statuses.exec();
+        // The cells take the statuses' new colours and codes.
+        if (statuses.changed()) RebuildGrids();
+    });
     // The screens these open come later.
-    for (QPushButton* later : {fcSearch, btStatuses, btPaym, btPrint})
+    for (QPushButton* later : {fcSearch, btPaym, btPrint})
         connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
     // A member line double-clicked: the member on the main window.
     connect(DBGClients, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {

@@ -105,14 +105,14 @@ TEST_P(ResourceWritesTest, DeletingAResourceNeverDropsStandingBookings) {
 }
 
 TEST_P(ResourceWritesTest, TimeBandSplitsItsVatAndAppliesEveryDayWhenNew) {
+    execSql(d(), "INSERT INTO Resourses (ID, Name, MaxQty, VatPercent) VALUES (3, 'Court', 2, 21)");
     const int band = SaveTimePrice(*data_, 0, {{"resID", 3}, {"StartTime", QTime(8, 0)}, {"EndTime", QTime(12, 0)},
-                                               {"PriceInclVat", 12.10}, {"VatPercent", 21.0}}).id;
+                                               {"PriceInclVat", 12.10}}).id;
     EXPECT_EQ(scalar(d(), "SELECT days FROM ActTimePrices WHERE ID = ?", {band}).toString(), QStringLiteral("1111111"));
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT PriceExclVat FROM ActTimePrices WHERE ID = ?", {band})), Money::fromUnits(10));
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT vat FROM ActTimePrices WHERE ID = ?", {band})), Money::fromCents(210));
-    // A new percentage alone re-derives the split from the stored price.
-    SaveTimePrice(*data_, band, {{"VatPercent", 10.0}, {"days", "1111100"}});
-    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT PriceExclVat FROM ActTimePrices WHERE ID = ?", {band})), Money::fromCents(1100));
+    SaveTimePrice(*data_, band, {{"days", "1111100"}});
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT PriceExclVat FROM ActTimePrices WHERE ID = ?", {band})), Money::fromUnits(10));
     EXPECT_EQ(scalar(d(), "SELECT days FROM ActTimePrices WHERE ID = ?", {band}).toString(), QStringLiteral("1111100"));
 }
 
