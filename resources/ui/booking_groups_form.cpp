@@ -13,6 +13,7 @@
 #include "resources/resource_lists.h"
 #include "resources/resource_records.h"
 #include "resources/ui/resource_editor_form.h"
+#include "resources/ui/resource_wizard_form.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -324,8 +325,9 @@ TfrmBookGrNames::TfrmBookGrNames(TData& data, QWidget* owner) : QDialog(owner), 
     connect(lbRacketGroups, &QListWidget::itemActivated, this, &TfrmBookGrNames::sbEdit1Click);
     connect(sbDel1, &QPushButton::clicked, this, &TfrmBookGrNames::sbDel1Click);
     // The wizards and the copy to the next year come later.
-    for (QPushButton* later : {sbWizard, AdvToolButton1, btYear})
+    for (QPushButton* later : {sbWizard, btYear})
         connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    connect(AdvToolButton1, &QPushButton::clicked, this, [this] { OpenResourceWizard(data_, currentGroup(), this, [this](int id) { fillResources(id); }); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(lbGroups, &QListWidget::currentRowChanged, this, [this] { fillResources(0); });
     connect(lbResources, &QListWidget::currentRowChanged, this, &TfrmBookGrNames::UpdateYearButton);
