@@ -143,6 +143,35 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     }
     fields->addRow(prices);
 
+    cbRacketGroup = new QComboBox(this);
+    cbRacketGroup->setObjectName(QStringLiteral("cbRacketGroup"));
+    cbRacketGroup->addItem(QString(), 0);
+    for (const RacketGroupEntry& g : RacketGroupList(data)) cbRacketGroup->addItem(g.name, g.id);
+    cbRacketGroup->setCurrentIndex(std::max(0, cbRacketGroup->findData(value("RacketGroup").toInt())));
+    btClearRacketGroup = button(this, "btClearRacketGroup", QStringLiteral("X"));
+    lbRacketGroup = new QLabel(GetCaption(1392), this);
+    lbRacketGroup->setBuddy(cbRacketGroup);
+    auto* racketRow = new QHBoxLayout;
+    racketRow->addWidget(cbRacketGroup, 1);
+    racketRow->addWidget(btClearRacketGroup);
+    fields->addRow(lbRacketGroup, racketRow);
+    seNumber = new QSpinBox(this);
+    seNumber->setObjectName(QStringLiteral("seNumber"));
+    seNumber->setRange(0, 9999);
+    seNumber->setValue(value("Number").toInt());
+    lbNumber = new QLabel(GetCaption(83), this);
+    lbNumber->setBuddy(seNumber);
+    fields->addRow(lbNumber, seNumber);
+    cbPanel = new QComboBox(this);
+    cbPanel->setObjectName(QStringLiteral("cbPanel"));
+    cbPanel->addItems({QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    cbPanel->setCurrentIndex(std::clamp(value("Panel").toInt(), 0, 4));
+    lbPanel = new QLabel(GetCaption(1406), this);
+    lbPanel->setBuddy(cbPanel);
+    fields->addRow(lbPanel, cbPanel);
+    for (QWidget* w : std::initializer_list<QWidget*>{lbRacketGroup, cbRacketGroup, btClearRacketGroup, lbNumber, seNumber, lbPanel, cbPanel})
+        w->setVisible(racket);
+
     // The booking rules and the links to the devices and the till.
     auto* rules = new QFormLayout;
     const auto check = [this](const char* name, int caption, const QVariant& v) {
@@ -243,35 +272,6 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     cbGender->addItems({QString(), GetCaption(10), GetCaption(11)});
     cbGender->setCurrentIndex(std::clamp(value("Gender").toInt(), 0, 2));
     people->addRow(GetCaption(9), cbGender);
-
-    cbRacketGroup = new QComboBox(this);
-    cbRacketGroup->setObjectName(QStringLiteral("cbRacketGroup"));
-    cbRacketGroup->addItem(QString(), 0);
-    for (const RacketGroupEntry& g : RacketGroupList(data)) cbRacketGroup->addItem(g.name, g.id);
-    cbRacketGroup->setCurrentIndex(std::max(0, cbRacketGroup->findData(value("RacketGroup").toInt())));
-    btClearRacketGroup = button(this, "btClearRacketGroup", QStringLiteral("X"));
-    lbRacketGroup = new QLabel(GetCaption(1392), this);
-    lbRacketGroup->setBuddy(cbRacketGroup);
-    auto* racketRow = new QHBoxLayout;
-    racketRow->addWidget(cbRacketGroup, 1);
-    racketRow->addWidget(btClearRacketGroup);
-    fields->addRow(lbRacketGroup, racketRow);
-    seNumber = new QSpinBox(this);
-    seNumber->setObjectName(QStringLiteral("seNumber"));
-    seNumber->setRange(0, 9999);
-    seNumber->setValue(value("Number").toInt());
-    lbNumber = new QLabel(GetCaption(83), this);
-    lbNumber->setBuddy(seNumber);
-    fields->addRow(lbNumber, seNumber);
-    cbPanel = new QComboBox(this);
-    cbPanel->setObjectName(QStringLiteral("cbPanel"));
-    cbPanel->addItems({QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    cbPanel->setCurrentIndex(std::clamp(value("Panel").toInt(), 0, 4));
-    lbPanel = new QLabel(GetCaption(1406), this);
-    lbPanel->setBuddy(cbPanel);
-    fields->addRow(lbPanel, cbPanel);
-    for (QWidget* w : std::initializer_list<QWidget*>{lbRacketGroup, cbRacketGroup, btClearRacketGroup, lbNumber, seNumber, lbPanel, cbPanel})
-        w->setVisible(racket);
 
     // The activity page: its period, where it takes place and its weekly schedule.
     tsActivity = new QGroupBox(GetCaption(721), this);
