@@ -8,6 +8,7 @@
 #include "resources/resource_lists.h"
 #include "resources/resource_lookups.h"
 #include "resources/resource_records.h"
+#include "resources/resource_schedule.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace vd {
@@ -296,6 +299,20 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     mapped->addWidget(cbMappedTo, 1);
     mapped->addWidget(btShedule);
     activity->addRow(GetCaption(4303), mapped);
+    // The weekly schedule as stored: weekday, start, end.
+    dbgShedule = new QTableWidget(0, 3, tsActivity);
+    dbgShedule->setObjectName(QStringLiteral("dbgShedule"));
+    dbgShedule->setHorizontalHeaderLabels({GetCaption(505), GetCaption(483), GetCaption(484)});
+    dbgShedule->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgShedule->verticalHeader()->setVisible(false);
+    for (const ScheduleRow& r : ScheduleRowsOf(data, resId)) {
+        const int at = dbgShedule->rowCount();
+        dbgShedule->insertRow(at);
+        dbgShedule->setItem(at, 0, new QTableWidgetItem(ScheduleWeekdayText(r.occurrence.weekday)));
+        dbgShedule->setItem(at, 1, new QTableWidgetItem(r.occurrence.start.toString(QStringLiteral("HH:mm"))));
+        dbgShedule->setItem(at, 2, new QTableWidgetItem(r.occurrence.end.toString(QStringLiteral("HH:mm"))));
+    }
+    activity->addRow(dbgShedule);
     // The breaks page of a court or room; its editor comes later, as do the reductions, the
     // options and the time-band prices.
     tsBreaks = new QGroupBox(GetCaption(485), this);
@@ -497,7 +514,7 @@ void TfrmEdResour::reject() {
     // A new resource was stored before the editor opened: leaving without a save (the close
     // button, Escape, the window's close) takes it away with all that was hung on it meanwhile.
     if (!MayDropChanges(collect() != atOpen_)) return;
-    if (isNew_) DeleteResource(data_, resId_);
+    if (isNew_) DeleteUnfinishedResource(data_, resId_);
     isNew_ = false;
     QDialog::reject();
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTableWidget;
 
 namespace vd {
 
@@ -84,6 +85,7 @@ public:
     QDateEdit* dtEndDate = nullptr;
     QComboBox* cbMappedTo = nullptr;
     QPushButton* btShedule = nullptr;
+    QTableWidget* dbgShedule = nullptr;  // the weekly schedule rows, read only
     QGroupBox* tsBreaks = nullptr;
     QPushButton* btBreaks = nullptr;
     QPushButton* btReductions = nullptr;

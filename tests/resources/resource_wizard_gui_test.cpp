@@ -183,3 +183,22 @@ TEST_F(ResourceWizardScreenTest, AWizardLeftWithCancelLeavesNoRowBehind) {
     EXPECT_TRUE(BreaksOf(*data_, made).empty());
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM resStatRed WHERE ResID = ?", {made}).toInt(), 0);
 }
+
+TEST_F(ResourceWizardScreenTest, ANewResourceClosedInTheEditorTakesItsBandsAndReductionsWithIt) {
+    int made = 0;
+    onScreen([&](TfrmBookGrNames& screen) {
+        QTimer::singleShot(0, [&] {
+            auto* editor = openForm<TfrmEdResour>();
+            ASSERT_NE(editor, nullptr);
+            made = scalar(d(), "SELECT MAX(ID) FROM Resourses").toInt();
+            ASSERT_TRUE(SaveTimePrice(*data_, 0, {{"resID", made}, {"StartTime", QTime(18, 0)}, {"EndTime", QTime(22, 0)}}).saved());
+            SaveStatusReduction(*data_, made, 3, {{"Reduction", 10.0}});
+            editor->bbClose->click();
+        });
+        screen.sbNew->click();
+    });
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Resourses WHERE ID = ?", {made}).toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ActTimePrices WHERE resID = ?", {made}).toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM resStatRed WHERE ResID = ?", {made}).toInt(), 0);
+}
