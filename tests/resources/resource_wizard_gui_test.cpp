@@ -164,6 +164,10 @@ TEST_F(ResourceWizardScreenTest, TheWizardMakesACourtWithABreakAndABandAndTheEdi
 }
 
 TEST_F(ResourceWizardScreenTest, AWizardLeftWithCancelLeavesNoRowBehind) {
+    QVariantMap g = NewBookingGroup(NewGroupOrigin::GroupList);
+    g.insert({{"Name", "Zumba events"}, {"SubscrRes", true}, {"Tick", QTime(1, 0)}});
+    const int other = SaveEditedGroup(*data_, 0, g).id;
+    ASSERT_GT(other, 0);
     const int before = scalar(d(), "SELECT COUNT(*) FROM Resourses").toInt();
     int made = 0;
     onScreen([&](TfrmBookGrNames& screen) {
@@ -173,7 +177,12 @@ TEST_F(ResourceWizardScreenTest, AWizardLeftWithCancelLeavesNoRowBehind) {
             made = wz->ResourceID;
             ASSERT_GT(SaveBreak(*data_, {0, made, QTime(12, 0), QTime(13, 0)}), 0);
             SaveStatusReduction(*data_, made, 3, {{"Reduction", 10.0}});
+            // Page 0 moves the row to the chosen group at once.
+            wz->dbcbactgroup->setCurrentIndex(wz->dbcbactgroup->findData(other));
+            wz->dbcbactgroupCloseUp();
+            EXPECT_EQ(scalar(d(), "SELECT IDBook FROM Resourses WHERE ID = ?", {made}).toInt(), other);
             wz->sbNext->click();
+            EXPECT_EQ(wz->currentPage(), 2);  // an event group skips page 1
             wz->sbCancel->click();
         });
         screen.AdvToolButton1->click();
