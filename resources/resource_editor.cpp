@@ -200,9 +200,11 @@ ResourceSaveResult SaveEditedResource(TData& data, int resId, const ResourceEdit
     // A changed capacity reaches the coming slots as a claim against their places: a desk booking
     // a place on one of them meanwhile is counted, or books against the new capacity.
     int atomsResized = 0;
-    if (!base.isNew && base.oldMaxQty > 0 && newMax != base.oldMaxQty) {
+    // A higher one cannot leave a slot with more places than it has: no claim to make.
+    if (!base.isNew && base.oldMaxQty > 0 && newMax > base.oldMaxQty) atomsResized = SetCapacityOfAtomsFrom(data, resId, today, newMax);
+    if (!base.isNew && base.oldMaxQty > 0 && newMax < base.oldMaxQty) {
         const std::optional<int> resized = ClaimCapacityOfAtomsFrom(data, resId, today, newMax);
-        if (!resized || (newMax < base.oldMaxQty && MostActivePlacesOnOneSlotFrom(data, resId, today) > newMax))
+        if (!resized || MostActivePlacesOnOneSlotFrom(data, resId, today) > newMax)
             return refused(kMsgLowerCapacityStrands, ResourceField::Capacity);
         atomsResized = *resized;
     }
