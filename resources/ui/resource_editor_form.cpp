@@ -258,7 +258,7 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     people->addRow(dbcbNotRefundWithCC);
     dbcbNotRefundVIP = check("dbcbNotRefundVIP", 1588, value("NotRefundVIP"));
     people->addRow(dbcbNotRefundVIP);
-    people->addRow(QStringLiteral("Kelvo"),
+    people->addRow(GetCaption(6313),
                    lookup("cbKelvo", "btClearKelvo", FingerprintReaderList(data), QVariant(QMetaType(QMetaType::Int)), cbKelvo, btClearKelvo));
     choose(cbKelvo, value("KelvoID"));
     cbConfirmMethod = new QComboBox(this);

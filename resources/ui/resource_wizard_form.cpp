@@ -345,7 +345,7 @@ TfrmWzActiv::TfrmWzActiv(TData& data, int resId, QWidget* owner) : QDialog(owner
     // 28: the fingerprint reader.
     {
         QFormLayout* f = page(PC);
-        f->addRow(QStringLiteral("Kelvo"), lookup("cbKelvo", "btClearKelvo", FingerprintReaderList(data), noKey, true, cbKelvo, btClearKelvo));
+        f->addRow(GetCaption(6313), lookup("cbKelvo", "btClearKelvo", FingerprintReaderList(data), noKey, true, cbKelvo, btClearKelvo));
         selectKey(cbKelvo, value("KelvoID"));
     }
     // 29: the entrance points of sale and the turnstile.

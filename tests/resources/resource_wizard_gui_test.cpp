@@ -5,6 +5,7 @@
 #include "app/desk_program.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
+#include "platform/url_opener.h"
 #include "core/ui/main_window.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -210,4 +212,34 @@ TEST_F(ResourceWizardScreenTest, ANewResourceClosedInTheEditorTakesItsBandsAndRe
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Resourses WHERE ID = ?", {made}).toInt(), 0);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ActTimePrices WHERE resID = ?", {made}).toInt(), 0);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM resStatRed WHERE ResID = ?", {made}).toInt(), 0);
+}
+
+TEST_F(ResourceWizardScreenTest, OnlineHelpOpensOnlyWebAddressesAndThePageNumberShowsToLevelSeven) {
+    const int made = SaveResource(*data_, 0, NewResourceValues(*data_, group_)).id;
+    RecordingUrlOpener opener;
+    setUrlOpener(&opener);
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    for (const Case c : {Case{"https://help.example.org/resources", true}, Case{"file:///etc/passwd", false},
+                         Case{"javascript:alert(1)", false}, Case{"xterm -e sh", false}}) {
+        execSql(d(), "UPDATE helptexts SET URLEnglish = ? WHERE ID = 60", {QString::fromLatin1(c.url)});
+        invalidateTexts();
+        preloadTexts();
+        TfrmWzActiv wizard(*data_, made, nullptr);
+        wizard.Finished = true;  // the resource stays for the next case
+        EXPECT_EQ(wizard.HelpUrl, QString::fromLatin1(c.url));
+        EXPECT_FALSE(wizard.lbOnlineHelp->isHidden());
+        opener.opened.clear();
+        wizard.lbOnlineHelpClick();
+        EXPECT_EQ(opener.opened.size(), c.opens ? 1 : 0) << c.url;
+    }
+    setUrlOpener(nullptr);
+    for (const int level : {6, 7}) {
+        CurrentUser().AccessLevel = level;
+        TfrmWzActiv wizard(*data_, made, nullptr);
+        wizard.Finished = true;
+        EXPECT_EQ(wizard.lbPageNo->isHidden(), level != 7);
+    }
 }
