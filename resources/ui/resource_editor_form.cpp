@@ -4,6 +4,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/edit_fields.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "resources/resource_lists.h"
 #include "resources/resource_lookups.h"
@@ -372,6 +373,7 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
         connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdResour::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &TfrmEdResour::bbCloseClick);
+    ApplyLanguageCharset(this);
     dbcbisActivityClick();
     atOpen_ = collect();  // what leaving without a save compares with
 }

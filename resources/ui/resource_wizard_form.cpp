@@ -5,6 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/edit_fields.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
@@ -411,6 +412,7 @@ TfrmWzActiv::TfrmWzActiv(TData& data, int resId, QWidget* owner) : QDialog(owner
     // the breaks have screens of their own, which come later.
     for (QPushButton* later : {btNewGroup, btTimePrices, btAddBookKeepNo, btReductions, btBreaks})
         connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    ApplyLanguageCharset(this);
     showPage(kWizardFirstPage);
     resize(760, 420);
 }
