@@ -1,6 +1,7 @@
 #include "billing/billing_install.h"
 
 #include "billing/bank_batches.h"
+#include "billing/bookkeeping_numbers.h"
 #include "billing/debit_settlement.h"
 #include "billing/debit_unbooking.h"
 #include "billing/direct_debit_hold.h"
@@ -8,6 +9,7 @@
 #include "core/db/hook_registry.h"
 #include "ledger/ledger_hooks.h"
 #include "memberships/memberships_hooks.h"
+#include "resources/resource_lookups.h"
 
 namespace vd {
 
@@ -18,6 +20,13 @@ void installBillingHooks(HookRegistry& hooks) {
     hooks.get<LedgerHooks>().settleDebitOfDeskPayment = SettleDebitOfDeskPayment;
     hooks.get<LedgerHooks>().removeDebitsOfUnbookedPayment = RemoveDebitsOfUnbookedPayment;
     hooks.get<PosHooks>().makeInvoice = MakeInvoiceOfPayment;
+    // The resource editor's and wizard's list of the numbers reservation sales are booked to.
+    hooks.get<ResourceLookupHooks>().bookkeepingNumbers = [](const TData& data, int prodType) {
+        std::vector<LookupEntry> out;
+        for (const BookkeepingNumber& n : ListBookkeepingNumbers(data))
+            if (n.prodType == prodType) out.push_back({n.id, QString::number(n.id) + QLatin1Char(';') + n.description});
+        return out;
+    };
     MembershipsHooks& memberships = hooks.get<MembershipsHooks>();
     memberships.holdInscriptionDebits = [](TData& data, int id) { return HoldInscriptionDebits(data, id); };
     memberships.releaseInscriptionDebits = [](TData& data, int id) { return ReleaseInscriptionDebits(data, id); };

@@ -107,6 +107,17 @@ PriceSplit SplitPrice(Money inclVat, double vatPercent) {
     return {split.excl, split.vat};
 }
 
+void DeriveResourcePrices(QVariantMap& values, const QVariantMap& stored) {
+    for (const PriceColumns& p : kPrices) {
+        const QVariant incl = effective(values, stored, p.incl);
+        if (emptyValue(incl) && !p.alwaysSplit) continue;
+        const Money price = emptyValue(incl) ? Money() : Money::fromVariant(incl);
+        const PriceSplit split = SplitPrice(price, effective(values, stored, p.percent).toDouble());
+        setColumn(values, p.excl, split.exclVat.toVariant());
+        setColumn(values, p.vat, split.vat.toVariant());
+    }
+}
+
 bool CheckPanelStart(const TData& data, int resId, int racketGroup, int panel, const QTime& start, const QTime& tick) {
     if (panel == 0) return true;
     const QDate day(2000, 1, 1);
@@ -184,8 +195,17 @@ ResourceSaveResult SaveEditedResource(TData& data, int resId, const ResourceEdit
                 HasActiveBookingLinesBetween(data, resId, newEnd, base.oldEndDate))
                 return refused(kMsgEarlierEndStrands, ResourceField::EndDate);
         }
-        if (base.oldMaxQty > 0 && newMax < base.oldMaxQty && MostActivePlacesOnOneSlotFrom(data, resId, today) > newMax)
+    }
+    // A changed capacity reaches the coming slots as a claim against their places: a desk booking
+    // a place on one of them meanwhile is counted, or books against the new capacity.
+    int atomsResized = 0;
+    // A higher one cannot leave a slot with more places than it has: no claim to make.
+    if (!base.isNew && base.oldMaxQty > 0 && newMax > base.oldMaxQty) atomsResized = SetCapacityOfAtomsFrom(data, resId, today, newMax);
+    if (!base.isNew && base.oldMaxQty > 0 && newMax < base.oldMaxQty) {
+        const std::optional<int> resized = ClaimCapacityOfAtomsFrom(data, resId, today, newMax);
+        if (!resized || MostActivePlacesOnOneSlotFrom(data, resId, today) > newMax)
             return refused(kMsgLowerCapacityStrands, ResourceField::Capacity);
+        atomsResized = *resized;
     }
     const auto group = groupRow(data, field(rs::IDBook));
     const bool racket = group && valueOf(*group, QString(bg::Racket)).toBool();
@@ -198,14 +218,7 @@ ResourceSaveResult SaveEditedResource(TData& data, int resId, const ResourceEdit
                          timeOf(valueOf(*group, QString(bg::Tick)))))
         return refused(kMsgPanelStartMisfit, ResourceField::Panel);
 
-    for (const PriceColumns& p : kPrices) {
-        const QVariant incl = field(p.incl);
-        if (emptyValue(incl) && !p.alwaysSplit) continue;
-        const Money price = emptyValue(incl) ? Money() : Money::fromVariant(incl);
-        const PriceSplit split = SplitPrice(price, field(p.percent).toDouble());
-        setColumn(values, p.excl, split.exclVat.toVariant());
-        setColumn(values, p.vat, split.vat.toVariant());
-    }
+    DeriveResourcePrices(values, stored);
     if (!activity) {
         setColumn(values, rs::Startdate, QVariant(QMetaType(QMetaType::QDate)));
         setColumn(values, rs::EndDate, QVariant(QMetaType(QMetaType::QDate)));
@@ -214,8 +227,7 @@ ResourceSaveResult SaveEditedResource(TData& data, int resId, const ResourceEdit
     const SaveOutcome saved = SaveResource(data, resId, values);
     if (!saved.saved()) return refused(saved.message, ResourceField::None);
     ResourceSaveResult result;
-    if (!base.isNew && base.oldMaxQty > 0 && newMax != base.oldMaxQty)
-        result.atomsResized = SetCapacityOfAtomsFrom(data, resId, today, newMax);
+    result.atomsResized = atomsResized;
     tx.commit();
     return result;
 }

@@ -53,6 +53,11 @@ struct PriceSplit {
 };
 PriceSplit SplitPrice(Money inclVat, double vatPercent);
 
+// The derived price fields of the four categories into `values`, from the prices including VAT
+// and the percentages given in `values` or else `stored`: the member's always (an empty price
+// counts as 0), the others only when their price including VAT is not empty.
+void DeriveResourcePrices(QVariantMap& values, const QVariantMap& stored);
+
 // Whether a court may start at `start` in court-grid panel `panel` of its racket group: the
 // courts of one panel share one column of time rows. Panel 0 always fits; a panel without other
 // active, visible resources fits any start; else the earliest of them sets the grid, whose group

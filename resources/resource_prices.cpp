@@ -149,4 +149,18 @@ void SaveResourceOptions(TData& data, int resId, const QStringList& options) {
     data.notifyChanged(QString(so::TABLE));
 }
 
+int DeleteResourceDetails(TData& data, int resId) {
+    Transaction tx(data.database());
+    int n = deleteRows(data, tp::TABLE, QStringLiteral("resID = ?"), {resId});
+    n += deleteRows(data, sr::TABLE, QStringLiteral("ResID = ?"), {resId});
+    n += deleteRows(data, tbl::ResSelections::TABLE, QStringLiteral("ResID = ?"), {resId});
+    tx.commit();
+    if (n > 0) {
+        data.notifyChanged(QString(tp::TABLE));
+        data.notifyChanged(QString(sr::TABLE));
+        data.notifyChanged(QString(tbl::ResSelections::TABLE));
+    }
+    return n;
+}
+
 }  // namespace vd

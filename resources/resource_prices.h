@@ -53,4 +53,8 @@ QStringList ResourceOptions(const TData& data, int resId);
 // Replaces the resource's options by `options` (empty texts left out), in one transaction.
 void SaveResourceOptions(TData& data, int resId, const QStringList& options);
 
+// Removes the resource's time-band prices, reductions and options (the resource goes), inside
+// the caller's transaction when there is one. The number of rows removed.
+int DeleteResourceDetails(TData& data, int resId);
+
 }  // namespace vd

@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "resources/booking_lines.h"
+#include "resources/resource_prices.h"
 #include "resources/resource_schedule.h"
 #include "resources/slot_places.h"
 
@@ -132,6 +133,21 @@ SaveOutcome DeleteResource(TData& data, int resId, const QDate& today) {
     DeleteBreaksOf(data, resId);
     DeleteBookingLinesFrom(data, resId, today);
     DeleteAtomsFrom(data, resId, today);
+    const int n = deleteRows(data, rs::TABLE, QStringLiteral("ID = ?"), {resId});
+    tx.commit();
+    if (n > 0) data.notifyChanged(QString(rs::TABLE));
+    return {resId, 0};
+}
+
+SaveOutcome DeleteUnfinishedResource(TData& data, int resId) {
+    const QDate always(1900, 1, 1);
+    Transaction tx(data.database());
+    LockResourceAndSlotsFrom(data, resId, always);
+    DeleteResourceDetails(data, resId);
+    DeleteScheduleRows(data, resId);
+    DeleteBreaksOf(data, resId);
+    DeleteBookingLinesFrom(data, resId, always);
+    DeleteAtomsFrom(data, resId, always);
     const int n = deleteRows(data, rs::TABLE, QStringLiteral("ID = ?"), {resId});
     tx.commit();
     if (n > 0) data.notifyChanged(QString(rs::TABLE));

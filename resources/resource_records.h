@@ -43,6 +43,11 @@ SaveOutcome DeleteResource(TData& data, int resId, const QDate& today = QDate::c
 // is no longer stored, kMsgNotAnActivity when it is not an activity.
 SaveOutcome CopyActivityToNextYear(TData& data, int resId);
 
+// Deletes a resource that was never finished (a wizard left before its end) with everything hung
+// on it: its time-band prices, reductions, options, breaks, weekly schedule, all its atoms and
+// booking lines, in one transaction; an error leaves all of it in place.
+SaveOutcome DeleteUnfinishedResource(TData& data, int resId);
+
 // Inside the caller's transaction: locks the resource's row and its atoms dated `from` or later
 // until the transaction ends (the write lock on SQLite). False when the resource does not exist.
 bool LockResourceAndSlotsFrom(TData& data, int resId, const QDate& from);

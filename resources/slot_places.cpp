@@ -220,6 +220,24 @@ int SetCapacityOfAtomsFrom(TData& data, int resId, const QDate& from, int qtyMax
     return n;
 }
 
+std::optional<int> ClaimCapacityOfAtomsFrom(TData& data, int resId, const QDate& from, int qtyMax) {
+    if (!transactionOpen(data.database().connectionName()))
+        throw DbError(QStringLiteral("a capacity is claimed inside the caller's transaction"));
+    // The update first: it waits for a desk that holds one of the atoms, and from then on holds
+    // them all; what is read after it is what every desk committed.
+    const int n = execSql(data.database(), QStringLiteral("UPDATE Reservations SET QtyMax = ? WHERE ResID = ? AND resDate >= ?"),
+                          {qtyMax, resId, from})
+                      .numRowsAffected();
+    if (qtyMax > 0 && scalar(data.database(),
+                             QStringLiteral("SELECT COUNT(*) FROM Reservations WHERE ResID = ? AND resDate >= ? AND "
+                                            "COALESCE(QtyBooked, 0) > ?"),
+                             {resId, from, qtyMax})
+                              .toInt() > 0)
+        return std::nullopt;
+    if (n > 0) data.notifyChanged(QString(rv::TABLE));
+    return n;
+}
+
 int DeleteAtomsFrom(TData& data, int resId, const QDate& from) {
     const int n = deleteRows(data, rv::TABLE, QStringLiteral("ResID = ? AND resDate >= ?"), {resId, from});
     if (n > 0) data.notifyChanged(QString(rv::TABLE));

@@ -117,6 +117,13 @@ int DeleteEmptyAtomsFrom(TData& data, int resId, const QDate& from);
 // Gives every atom of the resource dated `from` or later the capacity `qtyMax` (the resource's
 // capacity changed), in one statement. The number changed.
 int SetCapacityOfAtomsFrom(TData& data, int resId, const QDate& from, int qtyMax);
+// The same as a claim against the places taken, inside the caller's transaction (one is
+// required): the statement holds the atoms' rows until the transaction ends, so a desk claiming
+// a place on one of them (ClaimSlotPlaces) either committed before, and its place is counted
+// here, or waits and then claims against the new capacity. Nothing when an atom holds more
+// places than `qtyMax` (a capacity of 0 or less is no limit): the caller rolls back. Else the
+// number of atoms changed.
+std::optional<int> ClaimCapacityOfAtomsFrom(TData& data, int resId, const QDate& from, int qtyMax);
 // Removes every atom of the resource dated `from` or later (the resource goes).
 int DeleteAtomsFrom(TData& data, int resId, const QDate& from);
 

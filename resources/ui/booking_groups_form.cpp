@@ -17,6 +17,7 @@
 #include "resources/ui/event_editor_form.h"
 #include "resources/ui/group_wizard_form.h"
 #include "resources/ui/resource_editor_form.h"
+#include "resources/ui/resource_wizard_form.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -329,9 +330,7 @@ TfrmBookGrNames::TfrmBookGrNames(TData& data, QWidget* owner) : QDialog(owner), 
     connect(sbDel1, &QPushButton::clicked, this, &TfrmBookGrNames::sbDel1Click);
     connect(sbWizard, &QPushButton::clicked, this, &TfrmBookGrNames::sbWizardClick);
     connect(btYear, &QPushButton::clicked, this, &TfrmBookGrNames::btYearClick);
-    // The resource wizard comes later.
-    for (QPushButton* later : {AdvToolButton1})
-        connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    connect(AdvToolButton1, &QPushButton::clicked, this, [this] { OpenResourceWizard(data_, currentGroup(), this, [this](int id) { fillResources(id); }); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(lbGroups, &QListWidget::currentRowChanged, this, [this] { fillResources(0); });
     connect(lbResources, &QListWidget::currentRowChanged, this, &TfrmBookGrNames::UpdateYearButton);

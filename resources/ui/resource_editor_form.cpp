@@ -4,9 +4,12 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/edit_fields.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "resources/resource_lists.h"
+#include "resources/resource_lookups.h"
 #include "resources/resource_records.h"
+#include "resources/resource_schedule.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -23,6 +26,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace vd {
@@ -73,10 +78,17 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     edName->setObjectName(QStringLiteral("edName"));
     edName->setMaxLength(32);
     fields->addRow(GetCaption(217), edName);
-    edBookKeepNo = new QLineEdit(value("BookKeepNo").isNull() ? QString() : value("BookKeepNo").toString(), this);
-    edBookKeepNo->setObjectName(QStringLiteral("edBookKeepNo"));
-    edBookKeepNo->setValidator(new QIntValidator(0, 999999999, edBookKeepNo));
-    fields->addRow(GetCaption(462), edBookKeepNo);
+    dblcbBookKeepNo = new QComboBox(this);
+    dblcbBookKeepNo->setObjectName(QStringLiteral("dblcbBookKeepNo"));
+    dblcbBookKeepNo->addItem(QString(), QVariant());
+    for (const LookupEntry& n : ReservationBookkeepingNumbers(data)) dblcbBookKeepNo->addItem(n.name, n.id);
+    if (!value("BookKeepNo").isNull()) {
+        // A number that is no longer listed (removed, another kind) is still shown as stored.
+        if (dblcbBookKeepNo->findData(value("BookKeepNo").toInt()) < 0)
+            dblcbBookKeepNo->addItem(value("BookKeepNo").toString(), value("BookKeepNo").toInt());
+        dblcbBookKeepNo->setCurrentIndex(dblcbBookKeepNo->findData(value("BookKeepNo").toInt()));
+    }
+    fields->addRow(GetCaption(462), dblcbBookKeepNo);
     seMaxQty = new QSpinBox(this);
     seMaxQty->setObjectName(QStringLiteral("seMaxQty"));
     seMaxQty->setRange(0, 9999);
@@ -140,9 +152,13 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     cbRacketGroup->addItem(QString(), 0);
     for (const RacketGroupEntry& g : RacketGroupList(data)) cbRacketGroup->addItem(g.name, g.id);
     cbRacketGroup->setCurrentIndex(std::max(0, cbRacketGroup->findData(value("RacketGroup").toInt())));
+    btClearRacketGroup = button(this, "btClearRacketGroup", QStringLiteral("X"));
     lbRacketGroup = new QLabel(GetCaption(1392), this);
     lbRacketGroup->setBuddy(cbRacketGroup);
-    fields->addRow(lbRacketGroup, cbRacketGroup);
+    auto* racketRow = new QHBoxLayout;
+    racketRow->addWidget(cbRacketGroup, 1);
+    racketRow->addWidget(btClearRacketGroup);
+    fields->addRow(lbRacketGroup, racketRow);
     seNumber = new QSpinBox(this);
     seNumber->setObjectName(QStringLiteral("seNumber"));
     seNumber->setRange(0, 9999);
@@ -157,8 +173,109 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     lbPanel = new QLabel(GetCaption(1406), this);
     lbPanel->setBuddy(cbPanel);
     fields->addRow(lbPanel, cbPanel);
-    for (QWidget* w : std::initializer_list<QWidget*>{lbRacketGroup, cbRacketGroup, lbNumber, seNumber, lbPanel, cbPanel})
+    for (QWidget* w : std::initializer_list<QWidget*>{lbRacketGroup, cbRacketGroup, btClearRacketGroup, lbNumber, seNumber, lbPanel, cbPanel})
         w->setVisible(racket);
+
+    // The booking rules and the links to the devices and the till.
+    auto* rules = new QFormLayout;
+    const auto check = [this](const char* name, int caption, const QVariant& v) {
+        auto* b = new QCheckBox(GetCaption(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setChecked(v.toBool());
+        return b;
+    };
+    const auto count = [this](const char* name, const QVariant& v, const QString& suffix = QString()) {
+        QSpinBox* e = makeHoursEdit(v, this);
+        e->setObjectName(QString::fromLatin1(name));
+        if (!suffix.isEmpty()) e->setSuffix(QLatin1Char(' ') + suffix);
+        return e;
+    };
+    // A look-up with its clear button beside it (Tab reaches the button next).
+    const auto lookup = [this](const char* name, const char* clearName, const std::vector<LookupEntry>& list, const QVariant& blank,
+                               QComboBox*& box, QPushButton*& clear) {
+        box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        if (blank.isValid() || blank.isNull()) box->addItem(QString(), blank);
+        for (const LookupEntry& e : list) box->addItem(e.name, e.id);
+        clear = button(this, clearName, QStringLiteral("X"));
+        clear->setFocusPolicy(Qt::StrongFocus);
+        auto* row = new QHBoxLayout;
+        row->addWidget(box, 1);
+        row->addWidget(clear);
+        return row;
+    };
+    const auto choose = [](QComboBox* box, const QVariant& v) {
+        const int i = v.isNull() ? -1 : box->findData(v.toInt());
+        box->setCurrentIndex(i >= 0 ? i : (box->count() > 0 && box->itemData(0).isNull() ? 0 : -1));
+    };
+    seComeAfter = count("seComeAfter", value("ComeAfter"), QStringLiteral("Min"));
+    rules->addRow(GetCaption(573), seComeAfter);
+    seComebefore = count("seComebefore", value("Comebefore"));
+    seComebefore->setVisible(false);
+    dbcbResComplete = check("dbcbResComplete", 691, value("ResComplete"));
+    rules->addRow(dbcbResComplete);
+    rules->addRow(GetCaption(753) + QStringLiteral(" 1"),
+                  lookup("cbPOS1", "btClearPOS1", PointOfSaleList(data), QVariant(QMetaType(QMetaType::Int)), cbPOS1, btClearPOS1));
+    choose(cbPOS1, value("POS1"));
+    rules->addRow(GetCaption(753) + QStringLiteral(" 2"),
+                  lookup("cbPOS2", "btClearPOS2", PointOfSaleList(data), QVariant(QMetaType(QMetaType::Int)), cbPOS2, btClearPOS2));
+    choose(cbPOS2, value("POS2"));
+    dbcbTanning = check("dbcbTanning", 799, value("Tanning"));
+    rules->addRow(dbcbTanning);
+    // The sun bench has no blank entry: no choice is -1.
+    rules->addRow(GetCaption(803), lookup("cbSB", "btClearSB", SunbenchList(data), QVariant(), cbSB, btClearSB));
+    cbSB->removeItem(0);
+    cbSB->setCurrentIndex(value("SB").isNull() ? -1 : cbSB->findData(value("SB").toInt()));
+    cbMinCardTariff = new QComboBox(this);
+    cbMinCardTariff->setObjectName(QStringLiteral("cbMinCardTariff"));
+    cbMinCardTariff->addItems({GetCaption(24), GetCaption(637)});
+    cbMinCardTariff->setCurrentIndex(std::clamp(value("MinCardTariff").toInt(), 0, 1));
+    rules->addRow(GetCaption(968), cbMinCardTariff);
+    edMinutePrice = new QLineEdit(value("MinutePrice").isNull() ? QString() : QString::number(value("MinutePrice").toDouble(), 'f', 2), this);
+    edMinutePrice->setObjectName(QStringLiteral("edMinutePrice"));
+    edMinutePrice->setValidator(new QDoubleValidator(0, 999999, 2, edMinutePrice));
+    rules->addRow(GetCaption(1098), edMinutePrice);
+    seBonusTime = count("seBonusTime", value("BonusTime"), QStringLiteral("Min"));
+    rules->addRow(GetCaption(1234), seBonusTime);
+    dbcbResNext = check("dbcbResNext", 1235, value("ResNext"));
+    rules->addRow(dbcbResNext);
+    dbcbOneVisit = check("dbcbOneVisit", 1348, value("OneVisit"));
+    rules->addRow(dbcbOneVisit);
+    rules->addRow(GetCaption(1221), lookup("cbTurngate", "btClearTurngate", TurnstileRelayList(data), 0, cbTurngate, btClearTurngate));
+    choose(cbTurngate, value("Turngate").isNull() ? QVariant(0) : value("Turngate"));
+
+    auto* people = new QFormLayout;
+    dbcbChildCare = check("dbcbChildCare", 1503, value("ChildCare"));
+    people->addRow(dbcbChildCare);
+    seAgeMin = count("seAgeMin", value("AgeMin"));
+    people->addRow(GetCaption(1504), seAgeMin);
+    seAgeMax = count("seAgeMax", value("AgeMax"));
+    people->addRow(GetCaption(1505), seAgeMax);
+    dbcbPriorRes = check("dbcbPriorRes", 1519, value("PriorRes"));
+    people->addRow(dbcbPriorRes);
+    dbcbClubcardRes = check("dbcbClubcardRes", 1530, value("ClubcardRes"));
+    people->addRow(dbcbClubcardRes);
+    dbcbNotRefundWithCC = check("dbcbNotRefundWithCC", 1531, value("NotRefundWithCC"));
+    people->addRow(dbcbNotRefundWithCC);
+    dbcbNotRefundVIP = check("dbcbNotRefundVIP", 1588, value("NotRefundVIP"));
+    people->addRow(dbcbNotRefundVIP);
+    people->addRow(GetCaption(6313),
+                   lookup("cbKelvo", "btClearKelvo", FingerprintReaderList(data), QVariant(QMetaType(QMetaType::Int)), cbKelvo, btClearKelvo));
+    choose(cbKelvo, value("KelvoID"));
+    cbConfirmMethod = new QComboBox(this);
+    cbConfirmMethod->setObjectName(QStringLiteral("cbConfirmMethod"));
+    cbConfirmMethod->addItems({GetCaption(1590), GetCaption(1592), GetCaption(1591)});
+    cbConfirmMethod->setCurrentIndex(std::clamp(value("ConfirmMethod").toInt(), 0, 2));
+    people->addRow(GetCaption(1589), cbConfirmMethod);
+    seOrderNo = count("seOrderNo", value("OrderNo"));
+    people->addRow(GetCaption(1771), seOrderNo);
+    dbcbBlockTickets = check("dbcbBlockTickets", 1918, value("BlockTickets"));
+    people->addRow(dbcbBlockTickets);
+    cbGender = new QComboBox(this);
+    cbGender->setObjectName(QStringLiteral("cbGender"));
+    cbGender->addItems({QString(), GetCaption(10), GetCaption(11)});
+    cbGender->setCurrentIndex(std::clamp(value("Gender").toInt(), 0, 2));
+    people->addRow(GetCaption(9), cbGender);
 
     // The activity page: its period, where it takes place and its weekly schedule.
     tsActivity = new QGroupBox(GetCaption(721), this);
@@ -183,6 +300,20 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     mapped->addWidget(cbMappedTo, 1);
     mapped->addWidget(btShedule);
     activity->addRow(GetCaption(4303), mapped);
+    // The weekly schedule as stored: weekday, start, end.
+    dbgShedule = new QTableWidget(0, 3, tsActivity);
+    dbgShedule->setObjectName(QStringLiteral("dbgShedule"));
+    dbgShedule->setHorizontalHeaderLabels({GetCaption(505), GetCaption(483), GetCaption(484)});
+    dbgShedule->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgShedule->verticalHeader()->setVisible(false);
+    for (const ScheduleRow& r : ScheduleRowsOf(data, resId)) {
+        const int at = dbgShedule->rowCount();
+        dbgShedule->insertRow(at);
+        dbgShedule->setItem(at, 0, new QTableWidgetItem(ScheduleWeekdayText(r.occurrence.weekday)));
+        dbgShedule->setItem(at, 1, new QTableWidgetItem(r.occurrence.start.toString(QStringLiteral("HH:mm"))));
+        dbgShedule->setItem(at, 2, new QTableWidgetItem(r.occurrence.end.toString(QStringLiteral("HH:mm"))));
+    }
+    activity->addRow(dbgShedule);
     // The breaks page of a court or room; its editor comes later, as do the reductions, the
     // options and the time-band prices.
     tsBreaks = new QGroupBox(GetCaption(485), this);
@@ -191,6 +322,18 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     btBreaks = button(tsBreaks, "btBreaks", GetCaption(485));
     breaks->addWidget(btBreaks);
     breaks->addStretch();
+    // The week visit prices of the fingerprint self-service.
+    tsVisitPrices = new QGroupBox(GetCaption(1602), this);
+    tsVisitPrices->setObjectName(QStringLiteral("tsVisitPrices"));
+    auto* visits = new QFormLayout(tsVisitPrices);
+    const QString visitLabels[3] = {QStringLiteral("1 ") + GetCaption(589), QStringLiteral("2 ") + GetCaption(589), QStringLiteral(">=3")};
+    const char* const visitColumns[3] = {"V1Price", "V2Price", "V3Price"};
+    for (int i = 0; i < 3; ++i) {
+        edVPrice[i] = new QLineEdit(moneyText(value(visitColumns[i])), tsVisitPrices);
+        edVPrice[i]->setObjectName(QStringLiteral("edV%1Price").arg(i + 1));
+        edVPrice[i]->setValidator(new QDoubleValidator(0, 999999, 2, edVPrice[i]));
+        visits->addRow(visitLabels[i], edVPrice[i]);
+    }
     auto* details = new QHBoxLayout;
     btReductions = button(this, "btReductions", GetCaption(1517));
     btOptions = button(this, "btOptions", GetCaption(1914));
@@ -206,18 +349,31 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     buttons->addWidget(bbSave);
     buttons->addWidget(bbClose);
     auto* top = new QVBoxLayout(this);
-    top->addLayout(fields);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(fields, 1);
+    columns->addLayout(rules, 1);
+    columns->addLayout(people, 1);
+    top->addLayout(columns);
     top->addWidget(tsActivity);
     top->addWidget(tsBreaks);
+    top->addWidget(tsVisitPrices);
     top->addLayout(details);
     top->addLayout(buttons);
 
     connect(dbcbisActivity, &QCheckBox::clicked, this, &TfrmEdResour::dbcbisActivityClick);
+    connect(dbcbTanning, &QCheckBox::clicked, this, &TfrmEdResour::dbcbisActivityClick);
+    connect(btClearPOS1, &QPushButton::clicked, this, [this] { cbPOS1->setCurrentIndex(0); });
+    connect(btClearPOS2, &QPushButton::clicked, this, [this] { cbPOS2->setCurrentIndex(0); });
+    connect(btClearSB, &QPushButton::clicked, this, [this] { cbSB->setCurrentIndex(-1); });
+    connect(btClearTurngate, &QPushButton::clicked, this, [this] { cbTurngate->setCurrentIndex(0); });
+    connect(btClearKelvo, &QPushButton::clicked, this, [this] { cbKelvo->setCurrentIndex(0); });
+    connect(btClearRacketGroup, &QPushButton::clicked, this, [this] { cbRacketGroup->setCurrentIndex(0); });
     connect(btShedule, &QPushButton::clicked, this, &TfrmEdResour::btSheduleClick);
     for (QPushButton* later : {btBreaks, btReductions, btOptions, btTimePrices})
         connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdResour::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &TfrmEdResour::bbCloseClick);
+    ApplyLanguageCharset(this);
     dbcbisActivityClick();
     atOpen_ = collect();  // what leaving without a save compares with
 }
@@ -242,8 +398,8 @@ void TfrmEdResour::btSheduleClick() {
 QVariantMap TfrmEdResour::collect() const {
     QVariantMap v;
     v.insert(QStringLiteral("Name"), edName->text().trimmed());
-    v.insert(QStringLiteral("BookKeepNo"), edBookKeepNo->text().trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Int))
-                                                                                     : QVariant(edBookKeepNo->text().toInt()));
+    v.insert(QStringLiteral("BookKeepNo"), dblcbBookKeepNo->currentData().isNull() ? QVariant(QMetaType(QMetaType::Int))
+                                                                                    : dblcbBookKeepNo->currentData());
     v.insert(QStringLiteral("MaxQty"), seMaxQty->value());
     v.insert(QStringLiteral("CancelPeriod"), hoursOf(seCancelPeriod));
     const auto time = [](const QLineEdit* e) {
@@ -262,6 +418,40 @@ QVariantMap TfrmEdResour::collect() const {
         const QString vat = edVat[i]->text().trimmed();
         v.insert(QString::fromLatin1(kVatColumns[i]), vat.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(QLocale().toDouble(vat)));
     }
+    const auto money = [](const QLineEdit* e) {
+        const QString t = e->text().trimmed();
+        return t.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(QLocale().toDouble(t));
+    };
+    const auto key = [](const QComboBox* box) {
+        return box->currentData().isNull() ? QVariant(QMetaType(QMetaType::Int)) : box->currentData();
+    };
+    v.insert(QStringLiteral("ComeAfter"), hoursOf(seComeAfter));
+    v.insert(QStringLiteral("ResComplete"), dbcbResComplete->isChecked());
+    v.insert(QStringLiteral("POS1"), key(cbPOS1));
+    v.insert(QStringLiteral("POS2"), key(cbPOS2));
+    v.insert(QStringLiteral("Tanning"), dbcbTanning->isChecked());
+    v.insert(QStringLiteral("SB"), cbSB->currentIndex() < 0 ? -1 : cbSB->currentData().toInt());
+    v.insert(QStringLiteral("MinCardTariff"), cbMinCardTariff->currentIndex());
+    v.insert(QStringLiteral("MinutePrice"), money(edMinutePrice));
+    v.insert(QStringLiteral("BonusTime"), hoursOf(seBonusTime));
+    v.insert(QStringLiteral("ResNext"), dbcbResNext->isChecked());
+    v.insert(QStringLiteral("OneVisit"), dbcbOneVisit->isChecked());
+    v.insert(QStringLiteral("Turngate"), cbTurngate->currentData().toInt());
+    v.insert(QStringLiteral("ChildCare"), dbcbChildCare->isChecked());
+    v.insert(QStringLiteral("AgeMin"), hoursOf(seAgeMin));
+    v.insert(QStringLiteral("AgeMax"), hoursOf(seAgeMax));
+    v.insert(QStringLiteral("PriorRes"), dbcbPriorRes->isChecked());
+    v.insert(QStringLiteral("ClubcardRes"), dbcbClubcardRes->isChecked());
+    v.insert(QStringLiteral("NotRefundWithCC"), dbcbNotRefundWithCC->isChecked());
+    v.insert(QStringLiteral("NotRefundVIP"), dbcbNotRefundVIP->isChecked());
+    v.insert(QStringLiteral("KelvoID"), key(cbKelvo));
+    v.insert(QStringLiteral("ConfirmMethod"), cbConfirmMethod->currentIndex());
+    v.insert(QStringLiteral("OrderNo"), hoursOf(seOrderNo));
+    v.insert(QStringLiteral("BlockTickets"), dbcbBlockTickets->isChecked());
+    v.insert(QStringLiteral("Gender"), cbGender->currentIndex());
+    v.insert(QStringLiteral("V1Price"), money(edVPrice[0]));
+    v.insert(QStringLiteral("V2Price"), money(edVPrice[1]));
+    v.insert(QStringLiteral("V3Price"), money(edVPrice[2]));
     if (cbPanel->isVisibleTo(this)) {
         v.insert(QStringLiteral("RacketGroup"), cbRacketGroup->currentData().toInt() == 0 ? QVariant(QMetaType(QMetaType::Int))
                                                                                           : cbRacketGroup->currentData());
@@ -306,8 +496,8 @@ void TfrmEdResour::bbSaveClick() {
                 return;
             }
     }
-    if (edBookKeepNo->text().trimmed().isEmpty() && ConfirmMessage(kMsgBookKeepingEmpty) != kYes) {
-        edBookKeepNo->setFocus();
+    if (dblcbBookKeepNo->currentText().trimmed().isEmpty() && ConfirmMessage(kMsgBookKeepingEmpty) != kYes) {
+        dblcbBookKeepNo->setFocus();
         return;
     }
     const ResourceSaveResult r = SaveEditedResource(data_, resId_, base_, v);
@@ -326,7 +516,7 @@ void TfrmEdResour::reject() {
     // A new resource was stored before the editor opened: leaving without a save (the close
     // button, Escape, the window's close) takes it away with all that was hung on it meanwhile.
     if (!MayDropChanges(collect() != atOpen_)) return;
-    if (isNew_) DeleteResource(data_, resId_);
+    if (isNew_) DeleteUnfinishedResource(data_, resId_);
     isNew_ = false;
     QDialog::reject();
 }

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -139,12 +140,13 @@ TEST_F(BookingGroupsScreenTest, GroupAndCourtMadeInTheEditorsAreListedForThePlan
     const QDate day = QDate::currentDate().addDays(1);
     const int atom = EnsureAtom(*data_, {court, day, QTime(9, 0)}, QTime(10, 0), 4);
     InsertBookingLine(*data_, {{"AtomID", atom}, {"ResID", court}, {"resDate", day}, {"QtyBooked", 3}});
+    execSql(d(), "INSERT INTO BookedKeepNo (ID, Description, Deleted, ProdType) VALUES (7000, 'Courts', ?, 5)", {false});
     boxes_.clear();
     QTimer::singleShot(0, [&] {
         auto* editor = openForm<TfrmEdResour>();
         ASSERT_NE(editor, nullptr);
         editor->seMaxQty->setValue(2);
-        editor->edBookKeepNo->setText("7000");
+        editor->dblcbBookKeepNo->setCurrentIndex(editor->dblcbBookKeepNo->findData(7000));
         editor->bbSaveClick();
         EXPECT_EQ(boxes_, std::vector<int>{357});
         EXPECT_EQ(editor->focusWidget(), editor->seMaxQty);

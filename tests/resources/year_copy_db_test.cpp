@@ -58,7 +58,7 @@ TEST_P(YearCopyTest, SameActivityAndWeeklyRowsAYearLaterWithoutSlots) {
         EXPECT_EQ(rows[i].startDate, QDate(2026, 9, 1));
         EXPECT_EQ(rows[i].endDate, QDate(2027, 6, 30));
         EXPECT_EQ(rows[i].mappedTo, 0);  // the new activity's place is set with its own schedule
-        EXPECT_EQ(rows[i].access, 0);
+        EXPECT_EQ(rows[i].occurrence.access, 0);
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE ResID = ?", {r.id}), 0);
     // The old activity is as it was.
