@@ -29,10 +29,6 @@ std::vector<LookupEntry> PointOfSaleList(const TData& data) {
     return entries(data, QStringLiteral("SELECT Pos, Name FROM PointsOfSales ORDER BY Name, Pos"));
 }
 
-std::vector<LookupEntry> SunbenchList(const TData& data) {
-    return entries(data, QStringLiteral("SELECT IDS, Name FROM Sunbenches ORDER BY Name, IDS"));
-}
-
 std::vector<LookupEntry> TurnstileRelayList(const TData& data) {
     return entries(data,
                    QStringLiteral("SELECT IDAct, Name FROM TCPIPRelay WHERE Turngate = ? AND COALESCE(MainGate, ?) = ? "

@@ -31,8 +31,6 @@ struct ResourceLookupHooks {
 std::vector<LookupEntry> ReservationBookkeepingNumbers(const TData& data);
 // The points of sale by name (key Pos).
 std::vector<LookupEntry> PointOfSaleList(const TData& data);
-// The sun benches by name (key IDS).
-std::vector<LookupEntry> SunbenchList(const TData& data);
 // The turnstile relays a resource may stand behind: relays of kind 1 that are no main gate, by
 // name (key IDAct).
 std::vector<LookupEntry> TurnstileRelayList(const TData& data);

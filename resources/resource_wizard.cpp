@@ -100,12 +100,6 @@ std::vector<int> WizardHelpTexts(int page, bool eventGroup, bool clubcardRes) {
     return {64 + page};                  // 21: 85 ... 30: 94
 }
 
-bool IsWizardHelpAddress(const QString& address) {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
-}
-
 SaveOutcome MoveResourceToGroup(TData& data, int resId, int groupId) {
     return SaveResource(data, resId, {{QString(rs::IDBook), groupId}});
 }

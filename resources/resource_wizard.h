@@ -38,8 +38,6 @@ std::vector<int> WizardPageSequence(const ResourceWizardRoad& road);
 // The help texts of a page, in order; the first is also the number of its online-help address.
 // Page 4 depends on the kind of group, page 20 on whether club-card bookings are ticked.
 std::vector<int> WizardHelpTexts(int page, bool eventGroup, bool clubcardRes);
-// Whether an online-help address may be opened: a web address (http or https) with a host.
-bool IsWizardHelpAddress(const QString& address);
 
 // The wizard's new resource goes to another booking group at once (page 0).
 SaveOutcome MoveResourceToGroup(TData& data, int resId, int groupId);

@@ -3,6 +3,7 @@
 // activation and cool-down times, picture, information text and session minutes per skin type.
 // The one write path of the table, and the pictures kept for them in the folder "Activities"
 // under the program folder.
+#include "resources/resource_lookups.h"
 #include "resources/save_outcome.h"
 
 #include <QString>
@@ -19,10 +20,8 @@ inline constexpr int kMsgSunbenchChanged = 530;       // %1 the fields another d
 inline constexpr int kMsgSunbenchInUse = 6860;        // %1 resources, %2 tanning records name the bench
 inline constexpr int kMsgSunbenchPictureNotCopied = 6861;  // %1 why
 
-struct SunbenchEntry {
-    int ids = 0;
-    QString name;
-};
+// A bench as the lists and the resource editor's look-up show it: its key (IDS) and name.
+using SunbenchEntry = LookupEntry;
 // Every bench, by name (then key): what the sun-bench list shows.
 std::vector<SunbenchEntry> SunbenchList(const TData& data);
 // The bench's stored row (every column under its declared name); nothing when it is gone.

@@ -1,5 +1,7 @@
 #include "resources/ui/event_editor_form.h"
 
+#include "resources/ui/resource_details_form.h"
+
 #include "core/base/languages.h"
 #include "core/db/columns.h"
 #include "core/db/table_rows.h"
@@ -45,7 +47,6 @@ constexpr int kCapClubcard = 129;
 constexpr int kCapBookkeeping = 462;
 constexpr int kCapSave = 29;
 constexpr int kCapClose = 92;
-constexpr int kMsgNotInThisVersion = 501;
 constexpr int kMsgAmountNotANumber = 5481;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
@@ -150,9 +151,17 @@ TfrmResEvent::TfrmResEvent(TData& data, int resId, bool isNew, QWidget* parent)
     connect(bbSave, &QPushButton::clicked, this, &TfrmResEvent::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &TfrmResEvent::bbCloseClick);
     connect(sbDelred, &QPushButton::clicked, this, &TfrmResEvent::sbDelredClick);
-    // The reduction editor is a screen of its own that this one opens once it is there.
-    for (QPushButton* later : {sbAddRed, sbEdred})
-        connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    connect(sbAddRed, &QPushButton::clicked, this, [this] {
+        TfrmReductionRes(data_, resId_, 0, this).exec();
+        fillReductions();
+    });
+    connect(sbEdred, &QPushButton::clicked, this, [this] {
+        const int row = grdReductions->currentRow();
+        if (row < 0 || !grdReductions->item(row, 0)) return;  // edit acts only on a reduction
+        const int status = grdReductions->item(row, 0)->data(Qt::UserRole).toInt();
+        TfrmReductionRes(data_, resId_, status, this).exec();
+        fillReductions();
+    });
     fillReductions();
     edName->setFocus();
 }

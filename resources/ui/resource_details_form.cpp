@@ -576,9 +576,11 @@ void TfrmResourceDetails::sbDelOptClick() {
     fillOptions(0);
 }
 
-bool ShowResourceDetails(QWidget* parent, TData& data, int resourceId) {
+bool ShowResourceDetails(QWidget* parent, TData& data, int resourceId, ResourceDetailsPage page) {
     if (resourceId <= 0) return false;
     TfrmResourceDetails details(data, resourceId, parent);
+    const char* const names[] = {"tsBreaks", "tsReductions", "tsOptions"};
+    if (auto* shown = details.pcDetails->findChild<QWidget*>(QLatin1String(names[int(page)]))) details.pcDetails->setCurrentWidget(shown);
     details.exec();
     return details.changed();
 }

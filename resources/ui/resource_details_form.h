@@ -22,8 +22,10 @@ namespace vd {
 
 class TData;
 
+// The page the details open on (an activity has no breaks page: it opens on its reductions).
+enum class ResourceDetailsPage { Breaks, Reductions, Options };
 // Shows the details of the resource modally; true when anything was changed.
-bool ShowResourceDetails(QWidget* parent, TData& data, int resourceId);
+bool ShowResourceDetails(QWidget* parent, TData& data, int resourceId, ResourceDetailsPage page = ResourceDetailsPage::Breaks);
 // Shows the time-band price list of the resource modally (the editors' price-list button);
 // true when a band was changed.
 bool ShowTimeBandPrices(QWidget* parent, TData& data, int resourceId);

@@ -1,5 +1,8 @@
 #include "resources/ui/resource_editor_form.h"
 
+#include "resources/ui/resource_details_form.h"
+#include "resources/ui/schedule_editor_form.h"
+
 #include "core/base/money.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -8,6 +11,7 @@
 #include "core/ui/message_boxes.h"
 #include "resources/resource_lists.h"
 #include "resources/resource_lookups.h"
+#include "resources/sunbenches.h"
 #include "resources/resource_records.h"
 #include "resources/resource_schedule.h"
 
@@ -34,7 +38,6 @@ namespace vd {
 
 namespace {
 
-constexpr int kMsgNotInThisVersion = 501;
 constexpr int kYes = 6;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
@@ -369,8 +372,11 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     connect(btClearKelvo, &QPushButton::clicked, this, [this] { cbKelvo->setCurrentIndex(0); });
     connect(btClearRacketGroup, &QPushButton::clicked, this, [this] { cbRacketGroup->setCurrentIndex(0); });
     connect(btShedule, &QPushButton::clicked, this, &TfrmEdResour::btSheduleClick);
-    for (QPushButton* later : {btBreaks, btReductions, btOptions, btTimePrices})
-        connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    connect(btBreaks, &QPushButton::clicked, this, [this] { ShowResourceDetails(this, data_, resId_, ResourceDetailsPage::Breaks); });
+    connect(btReductions, &QPushButton::clicked, this,
+            [this] { ShowResourceDetails(this, data_, resId_, ResourceDetailsPage::Reductions); });
+    connect(btOptions, &QPushButton::clicked, this, [this] { ShowResourceDetails(this, data_, resId_, ResourceDetailsPage::Options); });
+    connect(btTimePrices, &QPushButton::clicked, this, [this] { ShowTimeBandPrices(this, data_, resId_); });
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdResour::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &TfrmEdResour::bbCloseClick);
     ApplyLanguageCharset(this);
@@ -391,8 +397,8 @@ void TfrmEdResour::btSheduleClick() {
         cbMappedTo->setFocus();
         return;
     }
-    // The weekly schedule editors come later.
-    ShowInfoMessage(kMsgNotInThisVersion);
+    // The schedule is laid on the place chosen here, saved or not.
+    ShowResourceSchedule(this, data_, resId_, cbMappedTo->currentData().toInt());
 }
 
 QVariantMap TfrmEdResour::collect() const {

@@ -1,5 +1,9 @@
 #include "resources/ui/resource_wizard_form.h"
 
+#include "resources/ui/group_wizard_form.h"
+#include "resources/ui/resource_details_form.h"
+#include "resources/ui/schedule_editor_form.h"
+
 #include "core/base/money.h"
 #include "core/settings/master_settings.h"
 #include "core/settings/workstation_settings.h"
@@ -13,6 +17,7 @@
 #include "resources/resource_editor.h"
 #include "resources/resource_lists.h"
 #include "resources/resource_lookups.h"
+#include "resources/sunbenches.h"
 #include "resources/resource_records.h"
 #include "resources/resource_schedule.h"
 #include "resources/ui/booking_groups_form.h"
@@ -408,10 +413,13 @@ TfrmWzActiv::TfrmWzActiv(TData& data, int resId, QWidget* owner) : QDialog(owner
     connect(btClearPOS1, &QPushButton::clicked, this, [this] { cbPOS1->setCurrentIndex(0); });
     connect(btClearPOS2, &QPushButton::clicked, this, [this] { cbPOS2->setCurrentIndex(0); });
     connect(btClearTurngate, &QPushButton::clicked, this, [this] { cbTurngate->setCurrentIndex(0); });
-    // The group wizard, the time-band prices, the book-keeping number editor, the reductions and
-    // the breaks have screens of their own, which come later.
-    for (QPushButton* later : {btNewGroup, btTimePrices, btAddBookKeepNo, btReductions, btBreaks})
-        connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    connect(btNewGroup, &QPushButton::clicked, this, &TfrmWzActiv::btNewGroupClick);
+    connect(btTimePrices, &QPushButton::clicked, this, [this] { ShowTimeBandPrices(this, data_, ResourceID); });
+    connect(btReductions, &QPushButton::clicked, this,
+            [this] { ShowResourceDetails(this, data_, ResourceID, ResourceDetailsPage::Reductions); });
+    connect(btBreaks, &QPushButton::clicked, this, [this] { ShowResourceDetails(this, data_, ResourceID, ResourceDetailsPage::Breaks); });
+    // The book-keeping number editor is a screen of the billing back office, which comes later.
+    connect(btAddBookKeepNo, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     ApplyLanguageCharset(this);
     showPage(kWizardFirstPage);
     resize(760, 420);
@@ -537,7 +545,7 @@ void TfrmWzActiv::sbBackClick() { showPage(WizardPreviousPage(currentPage(), roa
 
 void TfrmWzActiv::lbOnlineHelpClick() {
     // Only a web address is handed to the desktop; anything else in the help table is ignored.
-    if (IsWizardHelpAddress(HelpUrl)) OpenWebAddress(QUrl(HelpUrl.trimmed()));
+    if (IsOpenableHelpUrl(HelpUrl)) OpenWebAddress(QUrl(HelpUrl.trimmed()));
 }
 
 void TfrmWzActiv::dbcbactgroupCloseUp() {
@@ -558,8 +566,21 @@ void TfrmWzActiv::btSheduleClick() {
         cbMappedTo->setFocus();
         return;
     }
-    // The weekly schedule editors come later.
-    ShowInfoMessage(kMsgNotInThisVersion);
+    ShowResourceSchedule(this, data_, ResourceID, cbMappedTo->currentData().toInt());
+}
+
+void TfrmWzActiv::btNewGroupClick() {
+    // A group made by the group wizard is offered at once and the resource goes to it.
+    TfrmWzActGroups wizard(data_, this);
+    wizard.exec();
+    if (wizard.groupId() <= 0) return;
+    {
+        const QSignalBlocker block(dbcbactgroup);
+        dbcbactgroup->clear();
+        for (const GroupListEntry& g : BookingGroupList(data_)) dbcbactgroup->addItem(g.name, g.id);
+        dbcbactgroup->setCurrentIndex(std::max(0, dbcbactgroup->findData(wizard.groupId())));
+    }
+    dbcbactgroupCloseUp();
 }
 
 QVariantMap TfrmWzActiv::collect() const {

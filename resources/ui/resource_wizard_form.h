@@ -107,6 +107,7 @@ public:
     void sbBackClick();
     void lbOnlineHelpClick();
     void dbcbactgroupCloseUp();
+    void btNewGroupClick();
     void btSheduleClick();
     void reject() override;
 

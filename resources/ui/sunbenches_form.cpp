@@ -274,12 +274,12 @@ TfrmSunbenches::TfrmSunbenches(TData& data, QWidget* owner) : QDialog(owner), da
 int TfrmSunbenches::currentBench() const {
     const int row = dbgSunbenches->currentRow();
     if (row < 0 || row >= int(benches_.size())) return 0;
-    return benches_[std::size_t(row)].ids;
+    return benches_[std::size_t(row)].id;
 }
 
 void TfrmSunbenches::selectBench(int ids) {
     for (std::size_t i = 0; i < benches_.size(); ++i)
-        if (benches_[i].ids == ids) dbgSunbenches->setCurrentCell(int(i), 0);
+        if (benches_[i].id == ids) dbgSunbenches->setCurrentCell(int(i), 0);
 }
 
 void TfrmSunbenches::fill(int select) {

@@ -169,13 +169,15 @@ TEST_F(CompanyDocumentsWindowTest, TheQuestionsBeforeAnInvoiceOfOrdersAndBeforeA
     int made = 0;
     whenShown<TfrmInvoices>([&](TfrmInvoices& editor) {
         made = editor.editor().documentId();
-        ASSERT_EQ(LinkOrdersToInvoice(*data_, ReadFollowedOrders(*data_, {first}), old), 1);
+        EXPECT_EQ(LinkOrdersToInvoice(*data_, ReadFollowedOrders(*data_, {first}), old), 1);
         const size_t before = boxes_.size();
         editor.bbSaveClick();
-        ASSERT_EQ(boxes_.size(), before + 1);
-        EXPECT_EQ(boxes_.back(), kMsgOrderInvoicedBefore);
+        EXPECT_EQ(boxes_.size(), before + 1);
+        if (boxes_.size() > before) EXPECT_EQ(boxes_.back(), kMsgOrderInvoicedBefore);
         editor.bbClose->click();
     });
+    form.pcDocs->setCurrentIndex(kTabOrders);
+    form.grid(kTabOrders)->selectAll();
     form.btOrderToInvoice->click();
     ASSERT_GT(made, 0);
     for (const int o : {first, second}) EXPECT_EQ(count("SELECT FollowUp FROM Invoices WHERE ID = ?", {o}), made);

@@ -9,6 +9,7 @@
 #include "resources/group_editor.h"
 #include "resources/resource_editor.h"
 #include "resources/resource_lookups.h"
+#include "resources/sunbenches.h"
 #include "resources/resource_prices.h"
 #include "resources/resource_records.h"
 #include "resources/resource_schedule.h"

@@ -1,6 +1,7 @@
 // The resource wizard's road through its pages by the group's kind and the answers given, Back
 // walking the same road in reverse, the help texts of the pages and the help addresses it opens.
 #include "resources/resource_wizard.h"
+#include "core/texts/captions.h"
 
 #include <gtest/gtest.h>
 
@@ -83,5 +84,5 @@ TEST(ResourceWizardRoad, OnlyWebAddressesAreOpened) {
                           {"file:///etc/passwd", false},               {"cmd.exe /c del", false},
                           {"javascript:alert(1)", false},              {"https://", false},
                           {"", false},                                 {"/usr/bin/xterm", false}};
-    for (const Case& c : cases) EXPECT_EQ(IsWizardHelpAddress(QString::fromLatin1(c.address)), c.opened) << c.address;
+    for (const Case& c : cases) EXPECT_EQ(IsOpenableHelpUrl(QString::fromLatin1(c.address)), c.opened) << c.address;
 }
