@@ -20,6 +20,7 @@ class YearCopyTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
+        if (!data_) return;
         group_ = SaveBookingGroup(*data_, 0, {{"Name", "Lessons"}, {"Tick", QTime(1, 0)}}).id;
         yoga_ = SaveResource(*data_, 0, {{"Name", "Yoga"}, {"IDBook", group_}, {"IsActivity", true},
                                          {"Startdate", QDate(2025, 9, 1)}, {"EndDate", QDate(2026, 6, 30)},
