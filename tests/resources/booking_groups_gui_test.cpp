@@ -227,6 +227,29 @@ TEST_F(BookingGroupsScreenTest, WizardFromTheActivitiesEntryMakesAGroupAndYearBu
     EXPECT_EQ(boxes_, std::vector<int>{14});
 }
 
+TEST_F(BookingGroupsScreenTest, WizardFinishesAnEventGroupWithoutASlotLength) {
+    TfrmBookGrNames screen(*data_, nullptr);
+    screen.show();
+    whenShown<TfrmWzActGroups>([&](TfrmWzActGroups& wizard) {
+        QTest::keyClicks(wizard.edName, "Concerts");
+        wizard.bbNext->click();
+        wizard.cbSubscrRes->setChecked(true);
+        wizard.bbNext->click();
+        EXPECT_FALSE(wizard.teTick->isVisibleTo(&wizard));
+        wizard.bbNext->click();  // 3 -> 5 -> 12
+        wizard.bbNext->click();
+        ASSERT_EQ(wizard.page(), 12);
+        wizard.bbNext->click();
+        EXPECT_FALSE(wizard.isVisible());
+    });
+    screen.sbWizard->click();
+    EXPECT_TRUE(boxes_.empty());
+    const auto row = selectRows(*data_, tbl::BookGroupNames::TABLE, "Name = ?", {QStringLiteral("Concerts")});
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_TRUE(row.front().value("SubscrRes").toBool());
+    EXPECT_EQ(screen.currentGroup(), row.front().value("ID").toInt());
+}
+
 TEST_F(BookingGroupsScreenTest, WizardOffersOnlyWebHelpLinksAndACancelLeavesNoGroup) {
     RecordingUrlOpener opener;
     setUrlOpener(&opener);
