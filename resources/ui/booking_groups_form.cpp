@@ -330,7 +330,12 @@ TfrmBookGrNames::TfrmBookGrNames(TData& data, QWidget* owner) : QDialog(owner), 
     connect(sbDel1, &QPushButton::clicked, this, &TfrmBookGrNames::sbDel1Click);
     connect(sbWizard, &QPushButton::clicked, this, &TfrmBookGrNames::sbWizardClick);
     connect(btYear, &QPushButton::clicked, this, &TfrmBookGrNames::btYearClick);
-    connect(AdvToolButton1, &QPushButton::clicked, this, [this] { OpenResourceWizard(data_, currentGroup(), this, [this](int id) { fillResources(id); }); });
+    connect(AdvToolButton1, &QPushButton::clicked, this, [this] { OpenResourceWizard(data_, currentGroup(), this, [this](int id, int group) {
+            // The wizard may have moved the resource to another group, or made one on its page 0.
+            fillGroups(group);
+            fillResources(id);
+        });
+    });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(lbGroups, &QListWidget::currentRowChanged, this, [this] { fillResources(0); });
     connect(lbResources, &QListWidget::currentRowChanged, this, &TfrmBookGrNames::UpdateYearButton);
