@@ -6,11 +6,12 @@
 #include "core/db/columns.h"
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "members/add_field_lists.h"
 #include "resources/event_editor.h"
-#include "resources/resource_prices.h"
 #include "resources/resource_lookups.h"
+#include "resources/resource_prices.h"
 #include "resources/resource_records.h"
 
 #include <QCheckBox>
@@ -171,6 +172,7 @@ TfrmResEvent::TfrmResEvent(TData& data, int resId, bool isNew, QWidget* parent)
     });
     fillReductions();
     edName->setFocus();
+    ApplyLanguageCharset(this);
 }
 
 void TfrmResEvent::fillReductions() {
