@@ -319,7 +319,7 @@ TfrmedRStatus::TfrmedRStatus(TData& data, int statusId, QWidget* owner) : QDialo
     bbSave = button(this, "bbSave", GetCaption(29), buttons);
     bbClose = button(this, "bbClose", GetCaption(31), buttons);
     root->addLayout(buttons);
-    setChosenColor(statusId > 0 ? colorFromWindows(row.color) : QColor(Qt::white));
+    setChosenColor(colorFromWindows(row.color));  // a new status starts on its row's colour too
     connect(btColor, &QPushButton::clicked, this, [this] {
         const QColor chosen = QColorDialog::getColor(color_, this);
         if (chosen.isValid()) setChosenColor(chosen);
