@@ -11,6 +11,7 @@
 #include "resources/slot_places.h"
 #include "resources/ui/booking_groups_form.h"
 #include "resources/ui/event_editor_form.h"
+#include "resources/ui/resource_editor_form.h"
 #include "resources/ui/schedule_editor_form.h"
 #include "tests/support/desk_window_fixture.h"
 
@@ -99,6 +100,22 @@ TEST_F(ScheduleEditorsScreenTest, TheGridTicksACellAndSavesIt) {
     boxes_.clear();
     EXPECT_FALSE(ShowResourceSchedule(nullptr, *data_, kActivity));
     EXPECT_EQ(boxes_, std::vector<int>{65});
+}
+
+TEST_F(ScheduleEditorsScreenTest, TheResourceEditorsScheduleGridShowsWhatTheGridEditorSaved) {
+    makeActivity(false, "01:00:00");
+    TfrmEdResour editor(*data_, kActivity, false, nullptr);
+    ASSERT_EQ(editor.dbgShedule->rowCount(), 0);
+    QTimer::singleShot(0, [&] {
+        auto* grid = openForm<TfrmActWeekday>();
+        ASSERT_NE(grid, nullptr);
+        const QRect cell = grid->asg->visualItemRect(grid->asg->item(2, 2));  // Tuesday 09:00
+        QTest::mouseClick(grid->asg->viewport(), Qt::LeftButton, {}, cell.center());
+        grid->bbSave->click();
+    });
+    editor.btShedule->click();
+    ASSERT_EQ(editor.dbgShedule->rowCount(), 1);
+    EXPECT_EQ(editor.dbgShedule->item(0, 1)->text(), QStringLiteral("09:00"));
 }
 
 TEST_F(ScheduleEditorsScreenTest, TheAgendaLookPlannerKeepsANewItemThroughAZoomAndSavesIt) {
