@@ -40,6 +40,16 @@ GroupSaveResult SaveEditedGroup(TData& data, int groupId, QVariantMap values) {
     return {{}, saved.id};
 }
 
+GroupSaveResult SaveWizardGroup(TData& data, QVariantMap values) {
+    // The pages checked each answer on the way (a name; a slot length outside an event group), so
+    // the last page stores what was answered: an event group has no slot length to demand.
+    if (valueOf(values, QString(bg::Name)).toString().trimmed().isEmpty())
+        return {{kMsgGroupTickEmpty, GroupField::Name}, 0};
+    const SaveOutcome saved = SaveBookingGroup(data, 0, values);
+    if (!saved.saved()) return {{saved.message, GroupField::None}, 0};
+    return {{}, saved.id};
+}
+
 GroupWizardMove GroupWizardNext(int page, const QString& name, const QTime& tick, bool subscrRes) {
     switch (page) {
     case 1:

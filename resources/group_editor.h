@@ -40,6 +40,9 @@ struct GroupSaveResult {
     int id = 0;
 };
 GroupSaveResult SaveEditedGroup(TData& data, int groupId, QVariantMap values);
+// Stores the group wizard's answers as a new group. Its pages already checked them, so only a
+// missing name (14) is refused; an event group is stored without a slot length.
+GroupSaveResult SaveWizardGroup(TData& data, QVariantMap values);
 
 // The group wizard: the group's fields on pages 1 to 12. An event group (SubscrRes) has no slot
 // length and none of the court grid's choices, so it goes from page 3 to 5 and from 5 to the

@@ -1,10 +1,11 @@
 #include "resources/ui/booking_groups_form.h"
 
-#include "core/frame/windows_colors.h"
 #include "core/frame/frame_commands.h"
+#include "core/frame/windows_colors.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/ui_log.h"
@@ -155,6 +156,7 @@ TfrmEdBookGrNames::TfrmEdBookGrNames(TData& data, int groupId, QVariantMap row, 
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdBookGrNames::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
     updateVisibility();
+    ApplyLanguageCharset(this);
 }
 
 void TfrmEdBookGrNames::updateVisibility() {
@@ -225,6 +227,7 @@ TfrmEdracketGroup::TfrmEdracketGroup(TData& data, int groupId, const QString& na
     });
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdracketGroup::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmEdracketGroup::setColor(int windowsColor) {
@@ -330,7 +333,12 @@ TfrmBookGrNames::TfrmBookGrNames(TData& data, QWidget* owner) : QDialog(owner), 
     connect(sbDel1, &QPushButton::clicked, this, &TfrmBookGrNames::sbDel1Click);
     connect(sbWizard, &QPushButton::clicked, this, &TfrmBookGrNames::sbWizardClick);
     connect(btYear, &QPushButton::clicked, this, &TfrmBookGrNames::btYearClick);
-    connect(AdvToolButton1, &QPushButton::clicked, this, [this] { OpenResourceWizard(data_, currentGroup(), this, [this](int id) { fillResources(id); }); });
+    connect(AdvToolButton1, &QPushButton::clicked, this, [this] { OpenResourceWizard(data_, currentGroup(), this, [this](int id, int group) {
+            // The wizard may have moved the resource to another group, or made one on its page 0.
+            fillGroups(group);
+            fillResources(id);
+        });
+    });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(lbGroups, &QListWidget::currentRowChanged, this, [this] { fillResources(0); });
     connect(lbResources, &QListWidget::currentRowChanged, this, &TfrmBookGrNames::UpdateYearButton);
@@ -338,6 +346,7 @@ TfrmBookGrNames::TfrmBookGrNames(TData& data, QWidget* owner) : QDialog(owner), 
     fillGroups(0);
     fillRacketGroups(0);
     resize(900, 480);
+    ApplyLanguageCharset(this);
 }
 
 int TfrmBookGrNames::currentGroup() const { return selectedId(lbGroups); }

@@ -1,6 +1,7 @@
 #include "resources/ui/coach_choice_form.h"
 
 #include "core/texts/captions.h"
+#include "core/ui/form_fonts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,6 +38,7 @@ TfrmSelCoach::TfrmSelCoach(const TData& data, int atomId, QWidget* owner) : QDia
     root->addLayout(buttons);
     connect(bbSel, &QPushButton::clicked, this, &TfrmSelCoach::bbSelClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmSelCoach::bbSelClick() {

@@ -6,19 +6,21 @@
 #include "core/db/columns.h"
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "members/add_field_lists.h"
 #include "resources/event_editor.h"
+#include "resources/resource_lookups.h"
 #include "resources/resource_prices.h"
 #include "resources/resource_records.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -97,8 +99,14 @@ TfrmResEvent::TfrmResEvent(TData& data, int resId, bool isNew, QWidget* parent)
     seVatPercent->setValue(f.vatPercent);
     cbClubcardRes = named(new QCheckBox(GetCaption(kCapClubcard), price), "cbClubcardRes");
     cbClubcardRes->setChecked(f.clubcard);
-    edBookKeepNo = named(new QLineEdit(f.bookKeepNo.isNull() ? QString() : f.bookKeepNo.toString(), price), "edBookKeepNo");
-    edBookKeepNo->setValidator(new QIntValidator(0, 999999999, edBookKeepNo));
+    // The book-keeping numbers of reservations; a stored one no longer listed still shows.
+    edBookKeepNo = named(new QComboBox(price), "edBookKeepNo");
+    edBookKeepNo->addItem(QString(), QVariant());
+    for (const LookupEntry& n : ReservationBookkeepingNumbers(data)) edBookKeepNo->addItem(n.name, n.id);
+    if (!f.bookKeepNo.isNull()) {
+        if (edBookKeepNo->findData(f.bookKeepNo.toInt()) < 0) edBookKeepNo->addItem(f.bookKeepNo.toString(), f.bookKeepNo.toInt());
+        edBookKeepNo->setCurrentIndex(edBookKeepNo->findData(f.bookKeepNo.toInt()));
+    }
     auto* priceForm = new QFormLayout(price);
     priceForm->addRow(GetCaption(kCapPriceInclVat), edPrice);
     priceForm->addRow(GetCaption(kCapVatPercent), seVatPercent);
@@ -164,6 +172,7 @@ TfrmResEvent::TfrmResEvent(TData& data, int resId, bool isNew, QWidget* parent)
     });
     fillReductions();
     edName->setFocus();
+    ApplyLanguageCharset(this);
 }
 
 void TfrmResEvent::fillReductions() {
@@ -207,7 +216,7 @@ void TfrmResEvent::bbSaveClick() {
     }
     f.vatPercent = seVatPercent->value();
     f.clubcard = cbClubcardRes->isChecked();
-    if (!edBookKeepNo->text().trimmed().isEmpty()) f.bookKeepNo = edBookKeepNo->text().trimmed().toInt();
+    f.bookKeepNo = edBookKeepNo->currentData().isValid() ? edBookKeepNo->currentData() : QVariant();
     const EventSaveResult r = SaveEvent(data_, resId_, f);
     if (!r.saved()) {
         ShowErrorMessage(r.message);
@@ -221,7 +230,7 @@ void TfrmResEvent::bbCloseClick() {
     // A new event exists since the booking groups screen stored its row: closing without a save
     // takes it away again, with everything hung on it.
     if (isNew_ && !done_) {
-        const SaveOutcome r = DeleteResource(data_, resId_);
+        const SaveOutcome r = DeleteUnfinishedResource(data_, resId_);
         if (!r.saved()) ShowErrorMessage(r.message);
     }
     done_ = true;

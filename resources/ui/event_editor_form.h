@@ -7,6 +7,7 @@
 class QCheckBox;
 class QDateEdit;
 class QDoubleSpinBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -37,7 +38,7 @@ public:
     QLineEdit* edPrice = nullptr;
     QDoubleSpinBox* seVatPercent = nullptr;
     QCheckBox* cbClubcardRes = nullptr;
-    QLineEdit* edBookKeepNo = nullptr;
+    QComboBox* edBookKeepNo = nullptr;
     QTableWidget* grdReductions = nullptr;
     QPushButton* sbAddRed = nullptr;
     QPushButton* sbEdred = nullptr;

@@ -216,7 +216,7 @@ QVariantMap TfrmWzActGroups::answers() const {
 
 void TfrmWzActGroups::finish() {
     GroupSaveResult r;
-    if (!guarded([&] { r = SaveEditedGroup(data_, 0, answers()); }, kMsgSaveFailed, lcUi())) return;
+    if (!guarded([&] { r = SaveWizardGroup(data_, answers()); }, kMsgSaveFailed, lcUi())) return;
     if (!r.check.passed()) {
         ShowErrorMessage(r.check.message);
         return;

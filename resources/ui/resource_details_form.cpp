@@ -4,6 +4,7 @@
 #include "core/base/money.h"
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "members/add_field_lists.h"
 #include "resources/resource_lists.h"
@@ -148,6 +149,7 @@ TfrmPriceDetails::TfrmPriceDetails(TData& data, int resId, QWidget* owner) : QDi
     setTabOrder(sbDelete, DBGrid1);
     setTabOrder(DBGrid1, bbClose);
     fill(0);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmPriceDetails::fill(int select) {
@@ -234,6 +236,7 @@ TfrmEdActPrices::TfrmEdActPrices(TData& data, int resId, int bandId, QWidget* ow
         setTabOrder(previous, w);
         previous = w;
     }
+    ApplyLanguageCharset(this);
 }
 
 void TfrmEdActPrices::bbSaveClick() {
@@ -310,6 +313,7 @@ TfrmReductionRes::TfrmReductionRes(TData& data, int resId, int status, QWidget* 
         setTabOrder(previous, w);
         previous = w;
     }
+    ApplyLanguageCharset(this);
 }
 
 void TfrmReductionRes::bbSaveClick() {
@@ -356,6 +360,7 @@ TfrmBreaksPer::TfrmBreaksPer(TData& data, int resId, int breakId, QWidget* owner
     setTabOrder(dbeStart, dbeEnd);
     setTabOrder(dbeEnd, bbSave);
     setTabOrder(bbSave, bbClose);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmBreaksPer::bbSaveClick() {
@@ -387,6 +392,7 @@ TfrmEdLinkedOpt::TfrmEdLinkedOpt(const QString& comment, QWidget* owner) : QDial
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdLinkedOpt::bbSaveClick);
     setTabOrder(dbeComment, bbSave);
     setTabOrder(bbSave, bbClose);
+    ApplyLanguageCharset(this);
 }
 
 QString TfrmEdLinkedOpt::comment() const { return dbeComment->text().trimmed(); }
@@ -461,6 +467,7 @@ TfrmResourceDetails::TfrmResourceDetails(TData& data, int resId, QWidget* owner)
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     fillReductions(0);
     fillOptions(0);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmResourceDetails::fillBreaks(int select) {

@@ -302,20 +302,14 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     auto* mapped = new QHBoxLayout;
     mapped->addWidget(cbMappedTo, 1);
     mapped->addWidget(btShedule);
-    activity->addRow(GetCaption(4303), mapped);
+    activity->addRow(GetCaption(479), mapped);
     // The weekly schedule as stored: weekday, start, end.
     dbgShedule = new QTableWidget(0, 3, tsActivity);
     dbgShedule->setObjectName(QStringLiteral("dbgShedule"));
     dbgShedule->setHorizontalHeaderLabels({GetCaption(505), GetCaption(483), GetCaption(484)});
     dbgShedule->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgShedule->verticalHeader()->setVisible(false);
-    for (const ScheduleRow& r : ScheduleRowsOf(data, resId)) {
-        const int at = dbgShedule->rowCount();
-        dbgShedule->insertRow(at);
-        dbgShedule->setItem(at, 0, new QTableWidgetItem(ScheduleWeekdayText(r.occurrence.weekday)));
-        dbgShedule->setItem(at, 1, new QTableWidgetItem(r.occurrence.start.toString(QStringLiteral("HH:mm"))));
-        dbgShedule->setItem(at, 2, new QTableWidgetItem(r.occurrence.end.toString(QStringLiteral("HH:mm"))));
-    }
+    fillSchedule();
     activity->addRow(dbgShedule);
     // The breaks page of a court or room; its editor comes later, as do the reductions, the
     // options and the time-band prices.
@@ -398,7 +392,18 @@ void TfrmEdResour::btSheduleClick() {
         return;
     }
     // The schedule is laid on the place chosen here, saved or not.
-    ShowResourceSchedule(this, data_, resId_, cbMappedTo->currentData().toInt());
+    if (ShowResourceSchedule(this, data_, resId_, cbMappedTo->currentData().toInt())) fillSchedule();
+}
+
+void TfrmEdResour::fillSchedule() {
+    dbgShedule->setRowCount(0);
+    for (const ScheduleRow& r : ScheduleRowsOf(data_, resId_)) {
+        const int at = dbgShedule->rowCount();
+        dbgShedule->insertRow(at);
+        dbgShedule->setItem(at, 0, new QTableWidgetItem(ScheduleWeekdayText(r.occurrence.weekday)));
+        dbgShedule->setItem(at, 1, new QTableWidgetItem(r.occurrence.start.toString(QStringLiteral("HH:mm"))));
+        dbgShedule->setItem(at, 2, new QTableWidgetItem(r.occurrence.end.toString(QStringLiteral("HH:mm"))));
+    }
 }
 
 QVariantMap TfrmEdResour::collect() const {

@@ -103,6 +103,8 @@ public:
 private:
     QVariantMap collect() const;
     void focusOn(ResourceField field);
+    // The schedule grid from the stored rows: at opening and after the schedule editor saved.
+    void fillSchedule();
 
     TData& data_;
     int resId_;

@@ -417,7 +417,9 @@ TfrmWzActiv::TfrmWzActiv(TData& data, int resId, QWidget* owner) : QDialog(owner
     connect(btTimePrices, &QPushButton::clicked, this, [this] { ShowTimeBandPrices(this, data_, ResourceID); });
     connect(btReductions, &QPushButton::clicked, this,
             [this] { ShowResourceDetails(this, data_, ResourceID, ResourceDetailsPage::Reductions); });
-    connect(btBreaks, &QPushButton::clicked, this, [this] { ShowResourceDetails(this, data_, ResourceID, ResourceDetailsPage::Breaks); });
+    connect(btBreaks, &QPushButton::clicked, this, [this] {
+        if (ShowResourceDetails(this, data_, ResourceID, ResourceDetailsPage::Breaks)) fillBreaks();
+    });
     // The book-keeping number editor is a screen of the billing back office, which comes later.
     connect(btAddBookKeepNo, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     ApplyLanguageCharset(this);
@@ -459,7 +461,7 @@ void TfrmWzActiv::PCChange() {
     for (int n : numbers) texts << GetHelpText(n);
     mmHelp->setPlainText(texts.join(QLatin1Char('\n')));
     HelpUrl = numbers.empty() ? QString() : GetHelpUrl(numbers.front()).trimmed();
-    lbOnlineHelp->setVisible(!HelpUrl.isEmpty());
+    lbOnlineHelp->setVisible(IsOpenableHelpUrl(HelpUrl));  // a link that would open nothing is not offered
     lbPageNo->setText(QString::number(p));
     lbPageNo->setVisible(CurrentUser().AccessLevel >= kFullAccessLevel);
     switch (p) {
@@ -566,7 +568,7 @@ void TfrmWzActiv::btSheduleClick() {
         cbMappedTo->setFocus();
         return;
     }
-    ShowResourceSchedule(this, data_, ResourceID, cbMappedTo->currentData().toInt());
+    if (ShowResourceSchedule(this, data_, ResourceID, cbMappedTo->currentData().toInt())) fillSchedule();
 }
 
 void TfrmWzActiv::btNewGroupClick() {
@@ -654,7 +656,8 @@ void TfrmWzActiv::reject() {
     QDialog::reject();
 }
 
-void OpenResourceWizard(TData& data, int groupId, QWidget* owner, const std::function<void(int)>& listed) {
+void OpenResourceWizard(TData& data, int groupId, QWidget* owner,
+                        const std::function<void(int resourceId, int groupId)>& listed) {
     if (groupId == 0) return;
     const SaveOutcome made = SaveResource(data, 0, NewResourceValues(data, groupId));
     if (!made.saved()) {
@@ -663,7 +666,10 @@ void OpenResourceWizard(TData& data, int groupId, QWidget* owner, const std::fun
     }
     TfrmWzActiv wizard(data, made.id, owner);
     wizard.exec();
-    if (listed) listed(wizard.Finished ? made.id : 0);
+    if (listed) {
+        if (wizard.Finished) listed(made.id, wizard.groupId());
+        else listed(0, groupId);
+    }
 }
 
 }  // namespace vd

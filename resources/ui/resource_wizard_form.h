@@ -103,6 +103,8 @@ public:
     QPushButton* btClearTurngate = nullptr;
 
     int currentPage() const;
+    // The booking group the resource is in now (page 0 may move it).
+    int groupId() const { return groupId_; }
     void sbNextClick();
     void sbBackClick();
     void lbOnlineHelpClick();
@@ -131,7 +133,9 @@ private:
 
 // Stores a new resource of the booking group with the group's defaults and runs the wizard on it,
 // modal to `owner`; `listed` is told the resource's ID when the wizard stored it, 0 when it was
-// left (the resource is gone then).
-void OpenResourceWizard(TData& data, int groupId, QWidget* owner, const std::function<void(int)>& listed);
+// left (the resource is gone then), and the group it ended in: page 0 may have moved it to
+// another group, one perhaps made there; a left wizard reports the group it was opened on.
+void OpenResourceWizard(TData& data, int groupId, QWidget* owner,
+                        const std::function<void(int resourceId, int groupId)>& listed);
 
 }  // namespace vd

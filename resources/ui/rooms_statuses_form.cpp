@@ -5,6 +5,7 @@
 #include "core/frame/frame_commands.h"
 #include "core/frame/windows_colors.h"
 #include "core/texts/captions.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 
@@ -102,6 +103,7 @@ TfrmRooms::TfrmRooms(TData& data, QWidget* owner) : QDialog(owner), data_(data) 
     setTabOrder(sbDelete, DBGrid1);
     setTabOrder(DBGrid1, bbClose);
     fill(0);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmRooms::fill(int select) {
@@ -181,6 +183,7 @@ TfrmRoomsDetails::TfrmRoomsDetails(TData& data, int roomId, QWidget* owner) : QD
     setTabOrder(dbeCapacity, dbmDescription);
     setTabOrder(dbmDescription, bbSave);
     setTabOrder(bbSave, bbCancel);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmRoomsDetails::bbSaveClick() {
@@ -240,6 +243,7 @@ TfrmRStatuses::TfrmRStatuses(TData& data, QWidget* owner) : QDialog(owner), data
     setTabOrder(sbDelete, DBGrid1);
     setTabOrder(DBGrid1, bbClose);
     fill(0);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmRStatuses::fill(int select) {
@@ -315,7 +319,7 @@ TfrmedRStatus::TfrmedRStatus(TData& data, int statusId, QWidget* owner) : QDialo
     bbSave = button(this, "bbSave", GetCaption(29), buttons);
     bbClose = button(this, "bbClose", GetCaption(31), buttons);
     root->addLayout(buttons);
-    setChosenColor(statusId > 0 ? colorFromWindows(row.color) : QColor(Qt::white));
+    setChosenColor(colorFromWindows(row.color));  // a new status starts on its row's colour too
     connect(btColor, &QPushButton::clicked, this, [this] {
         const QColor chosen = QColorDialog::getColor(color_, this);
         if (chosen.isValid()) setChosenColor(chosen);
@@ -327,6 +331,7 @@ TfrmedRStatus::TfrmedRStatus(TData& data, int statusId, QWidget* owner) : QDialo
     setTabOrder(btColor, dbeCharCode);
     setTabOrder(dbeCharCode, bbSave);
     setTabOrder(bbSave, bbClose);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmedRStatus::setChosenColor(const QColor& color) {

@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "resources/resource_editor.h"
 #include "resources/resource_lists.h"
@@ -127,6 +128,7 @@ TfrmActWeekday::TfrmActWeekday(TData& data, int resId, const ScheduleGridSource&
     setTabOrder(bbSave, bbClose);
     if (asg->columnCount() > 1) asg->setCurrentCell(0, 1);
     resize(qMin(1000, 120 + 60 * asg->columnCount()), 320);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmActWeekday::paintCell(int row, int column) {
@@ -232,6 +234,7 @@ TfrmAgendaActweekdays::TfrmAgendaActweekdays(TData& data, int resId, std::unique
 
     planner_->setItems(ScheduleOccurrencesOf(data, resId));
     reloadPlanner();
+    ApplyLanguageCharset(this);
 }
 
 void TfrmAgendaActweekdays::reloadPlanner() {

@@ -9,6 +9,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
@@ -20,8 +21,12 @@
 #include "resources/resource_records.h"
 #include "resources/slot_places.h"
 #include "resources/ui/booking_groups_form.h"
+#include "resources/ui/coach_choice_form.h"
+#include "resources/ui/event_editor_form.h"
 #include "resources/ui/group_wizard_form.h"
+#include "resources/ui/resource_details_form.h"
 #include "resources/ui/resource_editor_form.h"
+#include "resources/ui/rooms_statuses_form.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 
@@ -30,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -227,6 +233,29 @@ TEST_F(BookingGroupsScreenTest, WizardFromTheActivitiesEntryMakesAGroupAndYearBu
     EXPECT_EQ(boxes_, std::vector<int>{14});
 }
 
+TEST_F(BookingGroupsScreenTest, WizardFinishesAnEventGroupWithoutASlotLength) {
+    TfrmBookGrNames screen(*data_, nullptr);
+    screen.show();
+    whenShown<TfrmWzActGroups>([&](TfrmWzActGroups& wizard) {
+        QTest::keyClicks(wizard.edName, "Concerts");
+        wizard.bbNext->click();
+        wizard.cbSubscrRes->setChecked(true);
+        wizard.bbNext->click();
+        EXPECT_FALSE(wizard.teTick->isVisibleTo(&wizard));
+        wizard.bbNext->click();  // 3 -> 5 -> 12
+        wizard.bbNext->click();
+        ASSERT_EQ(wizard.page(), 12);
+        wizard.bbNext->click();
+        EXPECT_FALSE(wizard.isVisible());
+    });
+    screen.sbWizard->click();
+    EXPECT_TRUE(boxes_.empty());
+    const auto row = selectRows(*data_, tbl::BookGroupNames::TABLE, "Name = ?", {QStringLiteral("Concerts")});
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_TRUE(row.front().value("SubscrRes").toBool());
+    EXPECT_EQ(screen.currentGroup(), row.front().value("ID").toInt());
+}
+
 TEST_F(BookingGroupsScreenTest, WizardOffersOnlyWebHelpLinksAndACancelLeavesNoGroup) {
     RecordingUrlOpener opener;
     setUrlOpener(&opener);
@@ -251,4 +280,33 @@ TEST_F(BookingGroupsScreenTest, WizardOffersOnlyWebHelpLinksAndACancelLeavesNoGr
     }
     setUrlOpener(nullptr);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookGroupNames").toInt(), 0);
+}
+
+TEST_F(BookingGroupsScreenTest, TheSetUpFormsTakeTheGreekInterfacesFonts) {
+    if (QFontDatabase::families(QFontDatabase::Greek).isEmpty()) GTEST_SKIP() << "no font with Greek script";
+    const int group = SaveBookingGroup(*data_, 0, {{"Name", "Events"}, {"SubscrRes", true}}).id;
+    const int res = SaveResource(*data_, 0, {{"Name", "Gala"}, {"IDBook", group}}).id;
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{QApplication::font()};
+    QApplication::setFont(QFont(QStringLiteral("NoSuchFontFamily")));
+    data_->UILanguage = QStringLiteral("Greek");
+    const std::pair<const char*, std::function<std::unique_ptr<QDialog>()>> forms[] = {
+        {"groups", [&] { return std::make_unique<TfrmBookGrNames>(*data_, nullptr); }},
+        {"group editor", [&] { return std::make_unique<TfrmEdBookGrNames>(*data_, 0, NewBookingGroup(NewGroupOrigin::GroupList), nullptr); }},
+        {"racket group", [&] { return std::make_unique<TfrmEdracketGroup>(*data_, 0, QString(), 0, nullptr); }},
+        {"event", [&] { return std::make_unique<TfrmResEvent>(*data_, res, false); }},
+        {"details", [&] { return std::make_unique<TfrmResourceDetails>(*data_, res); }},
+        {"option", [&] { return std::make_unique<TfrmEdLinkedOpt>(QString()); }},
+        {"rooms", [&] { return std::make_unique<TfrmRooms>(*data_); }},
+        {"statuses", [&] { return std::make_unique<TfrmRStatuses>(*data_); }},
+        {"coach", [&] { return std::make_unique<TfrmSelCoach>(*data_, 0); }},
+    };
+    for (const auto& [name, make] : forms) {
+        const std::unique_ptr<QDialog> form = make();
+        auto* button = form->findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(fontCoversGreek(button->font())) << name;
+    }
 }

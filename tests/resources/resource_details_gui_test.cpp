@@ -219,6 +219,13 @@ TEST_F(ResourceDetailsScreenTest, TheStatusesButtonOpensTheStatusesWhoseBuiltInO
     EXPECT_EQ(scalar(d(), "SELECT Name FROM RStatuses WHERE ID = 18").toString(), QStringLiteral("S18"));
 }
 
+TEST_F(ResourceDetailsScreenTest, ANewStatusKeepsItsRowsColourWhenTheColourIsNotChosen) {
+    TfrmedRStatus editor(*data_, 0);
+    editor.dbeName->setText("Paid");
+    editor.bbSaveClick();
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM RStatuses WHERE Name = 'Paid' AND Color = 0").toInt(), 1);  // not white
+}
+
 TEST_F(ResourceDetailsScreenTest, TheRoomsCommandKeepsRoomsAndAsksBeforeADelete) {
     TfrmMain& main = startProgram().mainWindow();
     ASSERT_TRUE(main.commands().hasHandler(QStringLiteral("sbRooms")));

@@ -195,6 +195,32 @@ TEST_F(ResourceWizardScreenTest, AWizardLeftWithCancelLeavesNoRowBehind) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM resStatRed WHERE ResID = ?", {made}).toInt(), 0);
 }
 
+TEST_F(ResourceWizardScreenTest, TheScreenFollowsAResourceTheWizardMovedToAnotherGroup) {
+    QVariantMap g = NewBookingGroup(NewGroupOrigin::GroupList);
+    g.insert({{"Name", "Zumba events"}, {"SubscrRes", true}, {"Tick", QTime(1, 0)}});
+    const int other = SaveEditedGroup(*data_, 0, g).id;
+    ASSERT_GT(other, 0);
+    int made = 0;
+    onScreen([&](TfrmBookGrNames& screen) {
+        screen.selectGroup(group_);
+        QTimer::singleShot(0, [&] {
+            auto* wz = openForm<TfrmWzActiv>();
+            ASSERT_NE(wz, nullptr);
+            made = wz->ResourceID;
+            wz->dbcbactgroup->setCurrentIndex(wz->dbcbactgroup->findData(other));
+            wz->dbcbactgroupCloseUp();
+            wz->sbNext->click();
+            wz->edName->setText("Zumba night");
+            for (int i = 0; i < 6 && wz->isVisible(); ++i) wz->sbNext->click();
+            EXPECT_TRUE(wz->Finished);
+        });
+        screen.AdvToolButton1->click();
+        ASSERT_GT(made, 0);
+        EXPECT_EQ(screen.currentGroup(), other);
+        EXPECT_EQ(screen.currentResource(), made);
+    });
+}
+
 TEST_F(ResourceWizardScreenTest, ANewResourceClosedInTheEditorTakesItsBandsAndReductionsWithIt) {
     int made = 0;
     onScreen([&](TfrmBookGrNames& screen) {
@@ -230,7 +256,7 @@ TEST_F(ResourceWizardScreenTest, OnlineHelpOpensOnlyWebAddressesAndThePageNumber
         TfrmWzActiv wizard(*data_, made, nullptr);
         wizard.Finished = true;  // the resource stays for the next case
         EXPECT_EQ(wizard.HelpUrl, QString::fromLatin1(c.url));
-        EXPECT_FALSE(wizard.lbOnlineHelp->isHidden());
+        EXPECT_EQ(wizard.lbOnlineHelp->isHidden(), !c.opens) << c.url;
         opener.opened.clear();
         wizard.lbOnlineHelpClick();
         EXPECT_EQ(opener.opened.size(), c.opens ? 1 : 0) << c.url;

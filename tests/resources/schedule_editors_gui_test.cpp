@@ -11,12 +11,14 @@
 #include "resources/slot_places.h"
 #include "resources/ui/booking_groups_form.h"
 #include "resources/ui/event_editor_form.h"
+#include "resources/ui/resource_editor_form.h"
 #include "resources/ui/schedule_editor_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QDateEdit>
@@ -100,6 +102,22 @@ TEST_F(ScheduleEditorsScreenTest, TheGridTicksACellAndSavesIt) {
     EXPECT_EQ(boxes_, std::vector<int>{65});
 }
 
+TEST_F(ScheduleEditorsScreenTest, TheResourceEditorsScheduleGridShowsWhatTheGridEditorSaved) {
+    makeActivity(false, "01:00:00");
+    TfrmEdResour editor(*data_, kActivity, false, nullptr);
+    ASSERT_EQ(editor.dbgShedule->rowCount(), 0);
+    QTimer::singleShot(0, [&] {
+        auto* grid = openForm<TfrmActWeekday>();
+        ASSERT_NE(grid, nullptr);
+        const QRect cell = grid->asg->visualItemRect(grid->asg->item(2, 2));  // Tuesday 09:00
+        QTest::mouseClick(grid->asg->viewport(), Qt::LeftButton, {}, cell.center());
+        grid->bbSave->click();
+    });
+    editor.btShedule->click();
+    ASSERT_EQ(editor.dbgShedule->rowCount(), 1);
+    EXPECT_EQ(editor.dbgShedule->item(0, 1)->text(), QStringLiteral("09:00"));
+}
+
 TEST_F(ScheduleEditorsScreenTest, TheAgendaLookPlannerKeepsANewItemThroughAZoomAndSavesIt) {
     makeActivity(true, "00:07:00");
     InstallScheduleWeekPlanner(*data_);
@@ -152,15 +170,21 @@ TEST_F(ScheduleEditorsScreenTest, TheBookingGroupsScreenMakesAnEventWithItsAtom)
     screen.show();
     ASSERT_EQ(screen.currentGroup(), 1);
 
-    // Closed without a save: the row the screen stored goes again.
+    // Closed without a save: the row the screen stored goes again, with a reduction added meanwhile.
     QTimer::singleShot(0, [&] {
         auto* editor = openForm<TfrmResEvent>();
         ASSERT_NE(editor, nullptr);
         editor->edName->setText("Quiz");
+        execSql(d(), "INSERT INTO resStatRed (ResID, Status, Reduction) SELECT MAX(ID), 2, 10 FROM Resourses");
         editor->bbClose->click();
     });
     screen.sbNew->click();
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Resourses").toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM resStatRed").toInt(), 0);
+
+    // The book-keeping number is chosen from those of reservations only.
+    execSql(d(), "INSERT INTO BookedKeepNo (ID, Description, Deleted, ProdType) VALUES (7000, 'Events', ?, 5)", {false});
+    execSql(d(), "INSERT INTO BookedKeepNo (ID, Description, Deleted, ProdType) VALUES (7001, 'Drinks', ?, 1)", {false});
 
     const QDate march12(QDate::currentDate().year() + 1, 3, 12);
     QTimer::singleShot(0, [&] {
@@ -173,6 +197,8 @@ TEST_F(ScheduleEditorsScreenTest, TheBookingGroupsScreenMakesAnEventWithItsAtom)
         editor->seMaxQty->setValue(20);
         editor->edPrice->setText("15.00");
         editor->seVatPercent->setValue(21);
+        EXPECT_EQ(editor->edBookKeepNo->findData(7001), -1);
+        editor->edBookKeepNo->setCurrentIndex(editor->edBookKeepNo->findData(7000));
         editor->bbSave->click();
     });
     screen.sbNew->click();
@@ -185,6 +211,7 @@ TEST_F(ScheduleEditorsScreenTest, TheBookingGroupsScreenMakesAnEventWithItsAtom)
     EXPECT_EQ(atom->end, QTime(20, 30));
     EXPECT_EQ(atom->qtyMax, 20);
     EXPECT_DOUBLE_EQ(scalar(d(), "SELECT PriceInclvatStud FROM Resourses WHERE ID = ?", {event}).toDouble(), 15.0);
+    EXPECT_EQ(scalar(d(), "SELECT BookKeepNo FROM Resourses WHERE ID = ?", {event}).toInt(), 7000);
 
     // Opened again and closed: the event and its atom stay as they were; a reduction row is
     // deleted without a question.
@@ -195,6 +222,7 @@ TEST_F(ScheduleEditorsScreenTest, TheBookingGroupsScreenMakesAnEventWithItsAtom)
         ASSERT_NE(editor, nullptr);
         EXPECT_FALSE(editor->isNew());
         EXPECT_EQ(editor->dtpDate->date(), march12);
+        EXPECT_EQ(editor->edBookKeepNo->currentData().toInt(), 7000);
         ASSERT_EQ(editor->grdReductions->rowCount(), 1);
         editor->sbDelred->click();
         EXPECT_EQ(editor->grdReductions->rowCount(), 0);
