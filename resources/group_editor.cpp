@@ -11,9 +11,10 @@ namespace bg = tbl::BookGroupNames;
 GroupCheck CheckGroupEdit(const QString& name, const QTime& tick, bool subscrRes) {
     if (name.trimmed().isEmpty()) return {kMsgGroupNameEmpty, GroupField::Name};
     const bool empty = !tick.isValid() || tick == QTime(0, 0);
-    // An empty slot length is shorter than five minutes too.
+    // An empty slot length is shorter than five minutes too. An event group has no slot length:
+    // its Tick is hidden in the editor and left empty by the wizard, so asking for it would leave
+    // such a group impossible to save.
     if (!subscrRes && (empty || tick < QTime(0, 5))) return {kMsgTickTooShort, GroupField::Tick};
-    if (empty) return {kMsgGroupTickEmpty, GroupField::Tick};
     return {};
 }
 

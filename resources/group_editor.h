@@ -19,8 +19,8 @@ struct GroupCheck {
     GroupField focus = GroupField::None;
     bool passed() const { return message == 0; }
 };
-// The checks of the editor's fields, in order: a name, a Tick of 0:05 or more (an empty one is
-// shorter) unless the group is an event group (SubscrRes), and a Tick at all for an event group.
+// The checks of the editor's fields, in order: a name, and a Tick of 0:05 or more (an empty one is
+// shorter) unless the group is an event group (SubscrRes), which has none.
 GroupCheck CheckGroupEdit(const QString& name, const QTime& tick, bool subscrRes);
 
 // What the editor shows. Without its Vertical box (an event group) the group is a list.

@@ -48,7 +48,7 @@ TEST_P(ResourceEditorTest, GroupChecksInOrderAndLayoutFollowsTheKind) {
     const Case cases[] = {
         {" ", QTime(1, 0), false, kMsgGroupNameEmpty}, {"Squash", QTime(0, 4), false, kMsgTickTooShort},
         {"Squash", QTime(), false, kMsgTickTooShort}, {"Gala", QTime(0, 4), true, 0},
-        {"Gala", QTime(), true, kMsgGroupTickEmpty},    {"Squash", QTime(0, 5), false, 0},
+        {"Gala", QTime(), true, 0},    {"Squash", QTime(0, 5), false, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CheckGroupEdit(c.name, c.tick, c.event).message, c.message) << c.name;
     EXPECT_EQ(CheckGroupEdit("Squash", QTime(0, 4), false).focus, GroupField::Tick);
