@@ -19,6 +19,9 @@ struct CoachChoice {
 // starts in one period and ends in the other is held by neither. He is busy when any slot of
 // that day he coaches overlaps this one, however little (touching ends do not overlap); the slot
 // itself counts, so its own coach is not offered again. Empty when the slot is gone.
+// A coach whose other slot lies wholly inside this one is busy too, though a check of the two
+// slots' ends alone would pass him: a coach is never given two slots that overlap, as he cannot
+// coach both at once.
 std::vector<CoachChoice> CoachesFreeForSlot(const TData& data, int atomId);
 
 // The coach was given another slot at this time (or stopped working then) after the list was

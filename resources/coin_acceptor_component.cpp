@@ -34,7 +34,9 @@ void TrstTL6::SetComPort(int port) { comPort_ = port >= 1 && port <= 8 ? port : 
 
 void TrstTL6::SetTimerDelay(int ms) {
     timerDelay_ = std::clamp(ms, 100, 1000);
-    timer_->setInterval(timerDelay_);  // a running timer restarts with it
+    // A running timer restarts with the new interval at once (QTimer stops and starts it), so
+    // the next poll is a new delay away; a stopped one keeps it for the next opening.
+    timer_->setInterval(timerDelay_);
 }
 
 void TrstTL6::SetMaxErrors(int n) { maxErrors_ = std::clamp(n, 1, 10); }

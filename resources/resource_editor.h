@@ -43,10 +43,11 @@ struct ResourceEditBase {
 // The base of an existing resource as stored.
 ResourceEditBase ResourceEditBaseOf(const TData& data, int resId);
 
-// The price excluding VAT of a price including it: price × 100 / (100 + the percentage rounded
-// to a whole number, a half to the even one), rounded to cents; the VAT is the difference.
 // The percentage rounded to a whole number, a half to the even one (20.5 → 20, 21.5 → 22).
 int WholeVatPercent(double vatPercent);
+// A price including VAT split by the ledger's one split (SplitInclVat) at the whole percentage:
+// the price rounded to cents, its VAT = price × percentage / (100 + percentage) rounded to
+// cents (a half to the even cent), the price excluding VAT the rest, so the two add up to it.
 struct PriceSplit {
     Money exclVat;
     Money vat;

@@ -69,6 +69,18 @@ SaveOutcome SaveResource(TData& data, int resId, QVariantMap values) {
         if (it.value().typeId() == QMetaType::QTime) it.value() = slotTimeValue(it.value().toTime());
 
     Transaction tx(data.database());
+    // The bench the resource names is locked before the row is written: a desk deleting it at
+    // the same moment (which locks it, then counts who names it) either sees this resource
+    // or has deleted it already, and then the save is refused rather than name a bench that
+    // is gone. The stored row was read before this transaction, so a bench it already named
+    // is locked too.
+    if (has(values, rs::SB)) {
+        const int bench = valueOf(values, QString(rs::SB)).toInt();
+        if (bench > 0 && !lockStoredRow(data, tbl::Sunbenches::TABLE, QStringLiteral("IDS = ?"), {bench})) {
+            tx.commit();
+            return {resId > 0 ? resId : 0, kMsgSunbenchGone};
+        }
+    }
     int id = resId;
     if (id > 0) {
         // Another desk deleted it after it was read: nothing to save; the caller's transaction

@@ -21,7 +21,9 @@ QString ResourceListName(const QString& name, bool isActivity, const QDate& star
 // Stores a resource (id 0: a new one) from columns of the table by name. A new resource takes
 // the group's cancellation lead time and sun-bed flag unless given them. `minutes` follows
 // StartTime for a court-type resource and is 0 for an activity. A new resource beyond
-// kMaxResourceId is refused (kMsgResourceIdOutOfRange) and not stored.
+// kMaxResourceId is refused (kMsgResourceIdOutOfRange) and not stored. A sun bench it is given
+// (SB above 0) is locked until the save commits, so that it cannot be deleted meanwhile; a
+// bench that is gone refuses the save (kMsgSunbenchGone), nothing stored.
 SaveOutcome SaveResource(TData& data, int resId, QVariantMap values);
 
 // Deletes the resource with its weekly schedule, its breaks and its atoms and booking lines of

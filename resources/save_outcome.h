@@ -20,5 +20,6 @@ inline constexpr int kMsgRowGone = 3955;                // the row was deleted a
 inline constexpr int kMsgSlotNotOfOneDay = 3956;        // a slot's end not after its start on its own day
 inline constexpr int kMsgResourceHasWaitingList = 3957; // a resource with clients waiting for a slot from today on
 inline constexpr int kMsgNotAnActivity = 6800;          // only an activity is copied to the next year
+inline constexpr int kMsgSunbenchGone = 6875;           // the sun bench a resource names was deleted meanwhile
 
 }  // namespace vd

@@ -8,6 +8,8 @@
 #include "resources/resource_records.h"
 #include "resources/slot_routines.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace vd {
@@ -53,6 +55,13 @@ ScheduleGrid BuildScheduleGrid(const SchedulePlace& place, int tickSeconds, cons
             grid.days[size_t(day)].push_back(cell);
         }
     return grid;
+}
+
+QString ScheduleCellMarkers(int access) {
+    QStringList markers;
+    if (access & 1) markers << QStringLiteral("I");
+    if (access & 2) markers << QStringLiteral("C");
+    return markers.join(QLatin1Char(' '));
 }
 
 bool ToggleScheduleCell(ScheduleGrid& grid, int weekday, int column) {

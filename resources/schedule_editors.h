@@ -25,6 +25,10 @@ struct ScheduleGridCell {
     int access = 0;
 };
 
+// The markers a slot cell shows for its access flags: "I" when it is not bookable online (1),
+// "C" when not on the kiosk (2), both as "I C"; empty without flags.
+QString ScheduleCellMarkers(int access);
+
 struct ScheduleGrid {
     int tickSeconds = 0;
     std::vector<QTime> starts;                           // the columns; the same on every weekday

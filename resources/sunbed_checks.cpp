@@ -143,6 +143,10 @@ SunbedFreeUntil GetSunbedFreeUntil(const TData& data, int resId, const QDateTime
                                  {resId, now.date()}));
     const QTime nextBreak = timeOf(scalar(db, QStringLiteral("SELECT MIN(StartTime) FROM ResBreaks WHERE ResID = ? AND StartTime >= ?"),
                                           {resId, t}));
+    // A day without slots still stops at its next break: the break is that day's end. Read
+    // literally, a missing end (no slots) would be "earlier" than any booking and every such
+    // answer would become 23:59, as if the bed were free all day though a break or a booking
+    // comes; the break, then the next booking's start when sooner, is the sound answer.
     if (nextBreak.isValid() && (!dayEnd.isValid() || nextBreak < dayEnd)) dayEnd = nextBreak;
     SunbedFreeUntil r;
     if (!nextStart.isValid()) {

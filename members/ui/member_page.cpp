@@ -561,6 +561,9 @@ void TMemberPage::buildUi() {
     DBEdTanWeek = addEdit(tsTanningContent, QStringLiteral("DBEdTanWeek"), QStringLiteral("MaxVisits"), QStringLiteral("tTanning"));
     tan->addWidget(captionLabel(tsTanningContent, QStringLiteral("lbTanWeek"), 2407), 9, 0);
     tan->addWidget(DBEdTanWeek, 9, 1);
+    // The benches the slots name are set up from here; the main window runs the list.
+    sbSunbenches = toolButton(tsTanningContent, QStringLiteral("sbSunbenches"), 999);
+    tan->addWidget(sbSunbenches, 10, 0, 1, 2, Qt::AlignLeft);
     PageControl2->addTab(tsTanning, GetCaption(799));
 
     QWidget* tbChipcardContent = scrollPage(PageControl2, QStringLiteral("tbChipcard"), tbChipcard);

@@ -369,6 +369,7 @@ public:
     QComboBox* dblcTan[8] = {};    // the sun bed of each slot (ID1..ID8 of the tanning row)
     QToolButton* tanClear[8] = {}; // bbTan, BitBtn6..BitBtn12
     QLineEdit* DBEdTanWeek = nullptr;
+    QToolButton* sbSunbenches = nullptr;  // the sun-bench list (the main window's msSunbenches)
     QLineEdit* DBUserName = nullptr;
     QLineEdit* DBPassword = nullptr;
     // The member-portal panel

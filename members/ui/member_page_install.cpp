@@ -59,6 +59,14 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     page->setMemberSearch([frm, &data] { return PickMember(data, frm); });
     // The amount due pays the member's basket at this workstation's point of sale.
     page->setBasketPayment([&commands] { commands.run(QStringLiteral("PayCurrentClientBasket")); });
+    // The tanning tab's bench button is the main window's sun-bench command, and may be pressed
+    // when that command may run.
+    QObject::connect(page->sbSunbenches, &QToolButton::clicked, page, [&commands] { commands.run(QStringLiteral("msSunbenches")); });
+    if (QAction* benches = frmMain.command(QStringLiteral("msSunbenches"))) {
+        auto follow = [button = page->sbSunbenches, benches] { button->setEnabled(benches->isVisible() && benches->isEnabled()); };
+        QObject::connect(benches, &QAction::changed, page->sbSunbenches, follow);
+        follow();
+    }
     commands.setHandler(QStringLiteral("sbCdCreate"), [page] { page->sbCdCreateClick(); });
     commands.setHandler(QStringLiteral("sbCdDelete"), [page] { page->sbCdDeleteClick(); });
     commands.setHandler(QStringLiteral("sbCdRead"), [page] { page->sbCdReadClick(); });

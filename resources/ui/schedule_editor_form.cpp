@@ -19,7 +19,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -56,6 +58,32 @@ QTimeEdit* timeField(QWidget* parent, const char* name, const QTime& t) {
     e->setDisplayFormat(QStringLiteral("HH:mm"));
     return e;
 }
+
+// Draws a slot cell as usual and its access markers small in its top right corner, so that the
+// cell's text stays its start (and its trailing blank the chosen mark).
+class AccessMarkerDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString markers = ScheduleCellMarkers(index.data(TfrmActWeekday::kAccessRole).toInt());
+        if (markers.isEmpty()) return;
+        painter->save();
+        QFont small = option.font;
+        small.setPointSizeF(qMax(5.0, small.pointSizeF() * 0.7));
+        small.setBold(true);
+        painter->setFont(small);
+        painter->setPen(Qt::darkRed);
+        painter->drawText(option.rect.adjusted(1, 0, -2, 0), Qt::AlignRight | Qt::AlignTop, markers);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString markers = ScheduleCellMarkers(index.data(TfrmActWeekday::kAccessRole).toInt());
+        if (!markers.isEmpty()) size.rwidth() += option.fontMetrics.horizontalAdvance(markers);
+        return size;
+    }
+};
 
 }  // namespace
 
@@ -110,6 +138,7 @@ TfrmActWeekday::TfrmActWeekday(TData& data, int resId, const ScheduleGridSource&
             paintCell(row, column);
         }
     }
+    asg->setItemDelegate(new AccessMarkerDelegate(asg));
     asg->resizeColumnsToContents();
     connect(asg, &QTableWidget::cellClicked, this, &TfrmActWeekday::asgClickCell);
 
@@ -139,6 +168,7 @@ void TfrmActWeekday::paintCell(int row, int column) {
     item->setText(cell.start.toString(QStringLiteral("HH:mm")) + (cell.chosen ? QStringLiteral(" ") : QString()));
     item->setBackground(cell.chosen ? kChosenBack : kCellBack);
     item->setData(Qt::AccessibleDescriptionRole, cell.chosen);
+    item->setData(kAccessRole, cell.access);
 }
 
 void TfrmActWeekday::asgClickCell(int row, int column) {

@@ -29,6 +29,9 @@ class TfrmActWeekday : public QDialog {
 public:
     TfrmActWeekday(TData& data, int resId, const ScheduleGridSource& source, QWidget* parent = nullptr);
 
+    // The data role of a slot cell holding its access flags, drawn as the markers "I" and "C".
+    static constexpr int kAccessRole = Qt::UserRole + 1;
+
     const ScheduleGrid& grid() const { return grid_; }
     // What a click on a cell does (any column but the weekdays'): chooses or clears it.
     void asgClickCell(int row, int column);

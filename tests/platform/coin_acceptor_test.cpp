@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"
 
@@ -184,6 +185,28 @@ TEST(CoinAcceptorComponent, TheTimerPollsWhileEnabled) {
     QThread::msleep(150);
     QCoreApplication::processEvents();
     EXPECT_EQ(s.device->reads(), reads);
+}
+
+TEST(CoinAcceptorComponent, ANewDelayAppliesAtOnceToARunningTimer) {
+    Scripted s;
+    s.component->Open();
+    auto* timer = s.component->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 1000);
+    s.component->SetTimerDelay(100);
+    EXPECT_EQ(timer->interval(), 100);
+    EXPECT_TRUE(timer->isActive());
+    // The next tick is a new interval away (a coarse timer may add a few per cent), not the old one's rest.
+    EXPECT_LT(timer->remainingTime(), 500);
+    s.component->Close();
+    EXPECT_FALSE(timer->isActive());
+    // Set while closed, it is the interval the next opening runs with.
+    s.component->SetTimerDelay(300);
+    s.component->Open();
+    EXPECT_EQ(timer->interval(), 300);
+    EXPECT_TRUE(timer->isActive());
+    s.component->Close();
 }
 
 TEST(CoinAcceptorFrames, FramesAreCheckedAndGarbageSkipped) {

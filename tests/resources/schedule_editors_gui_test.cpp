@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -116,6 +118,26 @@ TEST_F(ScheduleEditorsScreenTest, TheResourceEditorsScheduleGridShowsWhatTheGrid
     editor.btShedule->click();
     ASSERT_EQ(editor.dbgShedule->rowCount(), 1);
     EXPECT_EQ(editor.dbgShedule->item(0, 1)->text(), QStringLiteral("09:00"));
+}
+
+TEST_F(ScheduleEditorsScreenTest, TheGridCarriesAStoredSlotsAccessToItsMarkers) {
+    makeActivity(false, "01:00:00");
+    ASSERT_TRUE(InsertScheduleRow(*data_, kActivity, {1, QTime(11, 0), QTime(12, 0), 3}));
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = openForm<TfrmActWeekday>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->asg->item(1, 3)->text(), QStringLiteral("11:00 "));
+        EXPECT_EQ(editor->asg->item(1, 3)->data(TfrmActWeekday::kAccessRole).toInt(), 3);
+        EXPECT_EQ(editor->asg->item(1, 2)->data(TfrmActWeekday::kAccessRole).toInt(), 0);
+        // The marked cell is drawn wider than a plain one, so that its markers fit beside the time.
+        EXPECT_GT(editor->asg->itemDelegate()->sizeHint(QStyleOptionViewItem(), editor->asg->model()->index(1, 3)).width(),
+                  editor->asg->itemDelegate()->sizeHint(QStyleOptionViewItem(), editor->asg->model()->index(1, 2)).width());
+        checked = true;
+        editor->bbClose->click();
+    });
+    EXPECT_FALSE(ShowResourceSchedule(nullptr, *data_, kActivity));
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(ScheduleEditorsScreenTest, TheAgendaLookPlannerKeepsANewItemThroughAZoomAndSavesIt) {

@@ -68,6 +68,11 @@ TEST(ScheduleGrid, TickedCellsBecomeOccurrencesColumnByColumnWithTheirAccess) {
     EXPECT_FALSE(ToggleScheduleCell(g, 0, 3));
 }
 
+TEST(ScheduleGrid, AccessFlagsShowAsTheirMarkers) {
+    const std::pair<int, const char*> cases[] = {{0, ""}, {1, "I"}, {2, "C"}, {3, "I C"}};
+    for (const auto& [access, markers] : cases) EXPECT_EQ(ScheduleCellMarkers(access), QString::fromLatin1(markers)) << access;
+}
+
 TEST(ScheduleGrid, AnOccurrenceLastsATickAfterClosingButEndsOnItsDay) {
     ScheduleGrid g = BuildScheduleGrid(place(t(8, 0), t(12, 0)), secs(0, 45), {});
     ToggleScheduleCell(g, 0, 5);  // 11:45

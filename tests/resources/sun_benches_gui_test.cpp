@@ -5,6 +5,7 @@
 #include "app/desk_program.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "resources/sunbenches.h"
 #include "resources/ui/minute_card_history_form.h"
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace vd;
 using namespace vd::test;
@@ -48,6 +50,31 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(SunBenchesScreenTest, TheMemberTanningTabOpensTheBenchList) {
+    TfrmMain& main = startProgram().mainWindow();
+    auto* button = main.findChild<QToolButton*>(QStringLiteral("sbSunbenches"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), GetCaption(999));
+    ASSERT_NE(button->parentWidget(), nullptr);
+    EXPECT_NE(button->parentWidget()->findChild<QLineEdit*>(QStringLiteral("DBEdTanWeek")), nullptr);  // on the tanning tab
+    QAction* menu = main.command(QStringLiteral("msSunbenches"));
+    ASSERT_NE(menu, nullptr);
+    menu->setVisible(true);
+    menu->setEnabled(true);
+    ASSERT_TRUE(button->isEnabled());
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* list = openForm<TfrmSunbenches>();
+        opened = list != nullptr;
+        if (list) list->bbClose->click();
+    });
+    button->click();
+    EXPECT_TRUE(opened);
+    // Where the menu entry may not run, neither may the button.
+    menu->setEnabled(false);
+    EXPECT_FALSE(button->isEnabled());
+}
 
 TEST_F(SunBenchesScreenTest, TheSettingsEntrySavesABenchWithItsPicture) {
     QImage image(8, 6, QImage::Format_RGB32);

@@ -146,6 +146,21 @@ TEST_P(SunbedRulesTest, FreeUntilTheNextSessionTheBreakOrTheLastSlot) {
     f = GetSunbedFreeUntil(*data_, bare, at(12, 0));
     EXPECT_EQ(f.until, QTime(23, 59));
     EXPECT_TRUE(f.freeToDayEnd);
+
+    // No slot but a break at 13:00: the break ends the day, with or without a booking after it;
+    // a booking before it comes first.
+    insertRow(*data_, "ResBreaks", {{"ResID", bare}, {"StartTime", QTime(13, 0)}, {"EndTime", QTime(13, 30)}});
+    f = GetSunbedFreeUntil(*data_, bare, at(12, 0));
+    EXPECT_EQ(f.until, QTime(13, 0));
+    EXPECT_TRUE(f.freeToDayEnd);
+    line(today_, {{"ResID", bare}, {"ActTime", QTime(14, 0)}, {"EndOfSession", QTime(14, 15)}});
+    f = GetSunbedFreeUntil(*data_, bare, at(12, 0));
+    EXPECT_EQ(f.until, QTime(13, 0));
+    EXPECT_FALSE(f.freeToDayEnd);
+    line(today_, {{"ResID", bare}, {"ActTime", QTime(12, 30)}, {"EndOfSession", QTime(12, 45)}});
+    f = GetSunbedFreeUntil(*data_, bare, at(12, 0));
+    EXPECT_EQ(f.until, QTime(12, 30));
+    EXPECT_FALSE(f.freeToDayEnd);
 }
 
 TEST_P(SunbedRulesTest, AClosedBedOpensAtItsStartOrTheEndOfItsBreak) {

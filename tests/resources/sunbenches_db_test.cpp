@@ -4,12 +4,16 @@
 // resource or a member's tanning record names the bench.
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "resources/resource_records.h"
 #include "resources/sunbenches.h"
 #include "tests/support/test_db.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
 
 using namespace vd;
 using namespace vd::test;
@@ -160,6 +164,74 @@ TEST_P(SunbenchesTest, ABenchThatAResourceOrATanningRecordNamesIsNotDeleted) {
     EXPECT_EQ(count(), 0);
     EXPECT_TRUE(QFile::exists(inFolder("a.jpg")));  // the file is not the row's alone
     EXPECT_TRUE(DeleteSunbench(*data_, used).saved());  // gone already
+}
+
+TEST_P(SunbenchesTest, AResourceSaveNamingABenchThatIsGoneIsRefused) {
+    const int bench = saveNew("Bed A", "5").outcome.id;
+    const int res = SaveResource(*data_, 0, {{"Name", "Sunbed 1"}, {"Tanning", true}, {"SB", bench}}).id;
+    ASSERT_GT(res, 0);
+    EXPECT_EQ(scalar(d(), "SELECT SB FROM Resourses WHERE ID = ?", {res}).toInt(), bench);
+    EXPECT_TRUE(SaveResource(*data_, res, {{"SB", -1}}).saved());  // cleared: no bench to lock
+    ASSERT_TRUE(DeleteSunbench(*data_, bench).saved());
+    EXPECT_EQ(SaveResource(*data_, res, {{"SB", bench}, {"Name", "Sunbed 2"}}).message, kMsgSunbenchGone);
+    EXPECT_EQ(SaveResource(*data_, 0, {{"Name", "Sunbed 3"}, {"SB", bench}}).message, kMsgSunbenchGone);
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM Resourses WHERE ID = ?", {res}).toString(), "Sunbed 1");
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Resourses").toInt(), 1);
+}
+
+// Two desks at once: one deleting a bench while the other gives it to a resource. Whichever
+// takes the bench first, the bench is never gone while a resource names it.
+TEST_P(SunbenchesTest, ABenchIsNeverDeletedWhileAResourceSaveNamesIt) {
+    const int bench = saveNew("Bed A", "5").outcome.id;
+    const int res = SaveResource(*data_, 0, {{"Name", "Sunbed 1"}, {"Tanning", true}, {"SB", -1}}).id;
+    ASSERT_GT(res, 0);
+
+    // The delete holds the bench first: the save waits for it and is refused.
+    {
+        std::atomic<bool> holding{false};
+        int saved = -1;
+        QString failure[2];
+        runOnDesks(db(), 2, failure, [&](TData& data, int desk) {
+            if (desk == 0) {
+                Transaction tx(data.database());
+                if (!lockStoredRow(data, "Sunbenches", QStringLiteral("IDS = ?"), {bench})) failure[0] = "no bench";
+                holding = true;
+                QThread::msleep(300);
+                execSql(data.database(), "DELETE FROM Sunbenches WHERE IDS = ?", {bench});
+                tx.commit();
+            } else {
+                while (!holding) QThread::msleep(5);
+                saved = SaveResource(data, res, {{"SB", bench}}).message;
+            }
+        });
+        for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+        EXPECT_EQ(saved, kMsgSunbenchGone);
+        EXPECT_EQ(scalar(d(), "SELECT SB FROM Resourses WHERE ID = ?", {res}).toInt(), -1);
+    }
+
+    // The save holds the bench first: the delete waits for it, sees the resource and is refused.
+    const int second = saveNew("Bed B", "5").outcome.id;
+    {
+        std::atomic<bool> holding{false};
+        int deleted = -1;
+        QString failure[2];
+        runOnDesks(db(), 2, failure, [&](TData& data, int desk) {
+            if (desk == 0) {
+                Transaction tx(data.database());
+                if (!SaveResource(data, res, {{"SB", second}}).saved()) failure[0] = "not saved";
+                holding = true;
+                QThread::msleep(300);
+                tx.commit();
+            } else {
+                while (!holding) QThread::msleep(5);
+                deleted = DeleteSunbench(data, second).message;
+            }
+        });
+        for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+        EXPECT_EQ(deleted, kMsgSunbenchInUse);
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Sunbenches WHERE IDS = ?", {second}).toInt(), 1);
+        EXPECT_EQ(scalar(d(), "SELECT SB FROM Resourses WHERE ID = ?", {res}).toInt(), second);
+    }
 }
 
 TEST_P(SunbenchesTest, TheListIsByNameAndAStoredNameOutsideTheFolderHasNoPath) {
