@@ -4,6 +4,7 @@
 #include "resources/ui/resource_details_form.h"
 #include "resources/ui/schedule_editor_form.h"
 
+#include "core/db/columns.h"
 #include "core/base/money.h"
 #include "core/settings/master_settings.h"
 #include "core/settings/workstation_settings.h"
@@ -659,7 +660,10 @@ void TfrmWzActiv::reject() {
 void OpenResourceWizard(TData& data, int groupId, QWidget* owner,
                         const std::function<void(int resourceId, int groupId)>& listed) {
     if (groupId == 0) return;
-    const SaveOutcome made = SaveResource(data, 0, NewResourceValues(data, groupId));
+    // A resource made by the wizard is booked by the place, not whole, until its pages say otherwise.
+    QVariantMap values = NewResourceValues(data, groupId);
+    values.insert(QString(tbl::Resourses::ResComplete), false);
+    const SaveOutcome made = SaveResource(data, 0, values);
     if (!made.saved()) {
         ShowErrorMessage(made.message);
         return;

@@ -19,6 +19,8 @@
 #include "resources/ui/booking_groups_form.h"
 #include "resources/ui/resource_editor_form.h"
 #include "resources/ui/resource_wizard_form.h"
+#include "tests/support/modal_forms.h"
+#include "resources/ui/resource_details_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
@@ -30,6 +32,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 
 using namespace vd;
@@ -105,8 +109,17 @@ TEST_F(ResourceWizardScreenTest, TheWizardMakesACourtWithABreakAndABandAndTheEdi
             next();  // 6
             wz->edPrice[0]->setText("10.00");
             wz->edVat[0]->setText("21");
-            // A time band, as the time-band prices would store it.
-            ASSERT_TRUE(SaveTimePrice(*data_, 0, {{"resID", wz->ResourceID}, {"StartTime", QTime(18, 0)}, {"EndTime", QTime(22, 0)}}).saved());
+            // A time band through the page's time-band prices: the list, its new band, saved.
+            whenShown<TfrmPriceDetails>([&](TfrmPriceDetails& list) {
+                whenShown<TfrmEdActPrices>([&](TfrmEdActPrices& band) {
+                    band.dbeStart->setTime(QTime(18, 0));
+                    band.dbeEnd->setTime(QTime(22, 0));
+                    band.bbSave->click();
+                });
+                list.sbNew->click();
+                list.bbClose->click();
+            });
+            wz->btTimePrices->click();
             next();  // 7
             next();  // 8
             next();  // 9: no book-keeping number, 241 answered Yes
@@ -123,7 +136,17 @@ TEST_F(ResourceWizardScreenTest, TheWizardMakesACourtWithABreakAndABandAndTheEdi
             wz->cbPanel->setCurrentIndex(2);
             next();  // 14
             ASSERT_EQ(wz->currentPage(), 15);
-            ASSERT_GT(SaveBreak(*data_, {0, wz->ResourceID, QTime(12, 0), QTime(13, 0)}), 0);
+            // A break through the page's breaks: the details on their breaks page, a new break typed in.
+            whenShown<TfrmResourceDetails>([&](TfrmResourceDetails& details) {
+                whenShown<TfrmBreaksPer>([&](TfrmBreaksPer& added) {
+                    QTest::keyClicks(added.dbeStart, QStringLiteral("12:00"));
+                    QTest::keyClicks(added.dbeEnd, QStringLiteral("13:00"));
+                    added.bbSave->click();
+                });
+                details.sbAddBreak->click();
+                details.bbClose->click();
+            });
+            wz->btBreaks->click();
             while (wz->currentPage() != kWizardLastPage) next();
             EXPECT_EQ(wz->sbNext->text(), GetCaption(1856));
             wz->sbBack->click();
