@@ -1,5 +1,6 @@
 #include "resources/event_editor.h"
 
+#include "core/db/stored_values.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -15,17 +16,6 @@ namespace vd {
 namespace {
 
 namespace rs = tbl::Resourses;
-
-QDate dateOf(const QVariant& v) {
-    if (v.isNull()) return QDate();
-    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-QTime timeOf(const QVariant& v) {
-    if (v.isNull()) return QTime();
-    if (v.typeId() == QMetaType::QTime) return v.toTime();
-    return QTime::fromString(v.toString().left(8), Qt::ISODate);
-}
 
 struct PriceColumns {
     ColumnName incl, excl, vat, percent;
@@ -44,9 +34,9 @@ EventFields EventFieldsOf(const TData& data, int resId, const QDate& today) {
     const QVariantMap row = ResourceRow(data, resId);
     EventFields f;
     f.name = valueOf(row, QString(rs::Name)).toString();
-    f.date = dateOf(valueOf(row, QString(rs::EndDate)));
+    f.date = storedDate(valueOf(row, QString(rs::EndDate)));
     if (!f.date.isValid()) f.date = today;
-    f.time = timeOf(valueOf(row, QString(rs::EndTime)));
+    f.time = storedTime(valueOf(row, QString(rs::EndTime)));
     f.places = valueOf(row, QString(rs::MaxQty)).toInt();
     f.active = valueOf(row, QString(rs::Active)).toBool();
     const QVariant price = valueOf(row, QString(rs::PriceInclvat));

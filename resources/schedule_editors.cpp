@@ -1,5 +1,6 @@
 #include "resources/schedule_editors.h"
 
+#include "core/db/stored_values.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -19,12 +20,6 @@ namespace {
 namespace rs = tbl::Resourses;
 
 int secondsOf(const QTime& t) { return t.msecsSinceStartOfDay() / 1000; }
-
-QTime timeOf(const QVariant& v) {
-    if (v.isNull()) return QTime();
-    if (v.typeId() == QMetaType::QTime) return v.toTime();
-    return QTime::fromString(v.toString().left(8), Qt::ISODate);
-}
 
 bool inBreak(const std::vector<ResourceBreak>& breaks, int t) {
     return std::any_of(breaks.begin(), breaks.end(), [t](const ResourceBreak& b) {
@@ -98,8 +93,8 @@ ScheduleGridSource ReadScheduleGridSource(const TData& data, int resId, int plac
     const QVariantMap place = placeId > 0 ? ResourceRow(data, placeId) : QVariantMap();
     if (place.isEmpty()) return src;
     src.place.id = placeId;
-    src.place.start = timeOf(valueOf(place, QString(rs::StartTime)));
-    src.place.end = timeOf(valueOf(place, QString(rs::EndTime)));
+    src.place.start = storedTime(valueOf(place, QString(rs::StartTime)));
+    src.place.end = storedTime(valueOf(place, QString(rs::EndTime)));
     src.place.breaks = BreaksOf(data, placeId);
     return src;
 }
@@ -127,9 +122,9 @@ int AgendaLookPosition(const QTime& time, int unitMinutes) {
 
 AgendaLookRange AgendaLookRangeOf(const TData& data, int resId) {
     const QVariantMap row = ResourceRow(data, resId);
-    const QTime from = timeOf(valueOf(row, QString(rs::StartTime)));
+    const QTime from = storedTime(valueOf(row, QString(rs::StartTime)));
     if (!from.isValid()) return {QTime(7, 0), QTime(23, 0)};
-    return {from, timeOf(valueOf(row, QString(rs::EndTime)))};
+    return {from, storedTime(valueOf(row, QString(rs::EndTime)))};
 }
 
 ScheduleSaveResult SaveAgendaLookSchedule(TData& data, int resId, const AgendaLookRange& range,

@@ -1,5 +1,6 @@
 #include "resources/sunbed_checks.h"
 
+#include "core/db/stored_values.h"
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -21,9 +22,6 @@ QVariant benchValue(const TData& data, int sunbedId, const QString& column) {
 
 // Times are compared to the second, as the lines store them.
 QTime toSecond(const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); }
-
-// A time read from the database; null stays null.
-QTime timeOf(const QVariant& v) { return v.isNull() ? QTime() : v.toTime(); }
 
 SunbedStateResult openOrClosed(const TData& data, int resId, const QTime& now) {
     SunbedStateResult r;
@@ -91,7 +89,7 @@ bool IsResourceOpenNow(const TData& data, int resId, const QTime& now) {
     const QTime t = toSecond(now);
     QSqlQuery r = execSql(data.database(), QStringLiteral("SELECT Active, StartTime, EndTime FROM Resourses WHERE ID = ?"), {resId});
     if (!r.next() || !r.value(0).toBool()) return false;
-    const QTime start = timeOf(r.value(1)), end = timeOf(r.value(2));
+    const QTime start = storedTime(r.value(1)), end = storedTime(r.value(2));
     if (!start.isValid() || !end.isValid() || t < start || t > end) return false;
     return scalar(data.database(),
                   QStringLiteral("SELECT COUNT(*) FROM ResBreaks WHERE ResID = ? AND StartTime <= ? AND EndTime >= ?"),
@@ -114,7 +112,7 @@ SunbedStateResult GetSunbedState(const TData& data, int resId, const QDateTime& 
                                          "AND Tanning = true AND ActTime <= ? AND EndOfSession >= ? ORDER BY ActTime, ID"),
                           {resId, now.date(), t, t});
     if (!q.next()) return openOrClosed(data, resId, now.time());
-    return {sbINSESSION, q.value(0).toInt(), timeOf(q.value(1)), timeOf(q.value(2))};
+    return {sbINSESSION, q.value(0).toInt(), storedTime(q.value(1)), storedTime(q.value(2))};
 }
 
 SunbedStateResult GetSunbedStateByBookTime(const TData& data, int resId, const QDateTime& now) {
@@ -126,9 +124,9 @@ SunbedStateResult GetSunbedStateByBookTime(const TData& data, int resId, const Q
     // Every line found is judged, not only the first: a session booked ahead next to one
     // running now must not hide the running one.
     while (q.next()) {
-        const QTime end = timeOf(q.value(2));
-        if (!IsStaleTanningRow(timeOf(q.value(3)), end, timeOf(q.value(4))))
-            return {sbINSESSION, q.value(0).toInt(), timeOf(q.value(1)), end};
+        const QTime end = storedTime(q.value(2));
+        if (!IsStaleTanningRow(storedTime(q.value(3)), end, storedTime(q.value(4))))
+            return {sbINSESSION, q.value(0).toInt(), storedTime(q.value(1)), end};
     }
     return openOrClosed(data, resId, now.time());
 }
@@ -136,12 +134,12 @@ SunbedStateResult GetSunbedStateByBookTime(const TData& data, int resId, const Q
 SunbedFreeUntil GetSunbedFreeUntil(const TData& data, int resId, const QDateTime& now) {
     const QSqlDatabase db = data.database();
     const QTime t = toSecond(now.time());
-    const QTime nextStart = timeOf(scalar(
+    const QTime nextStart = storedTime(scalar(
         db, QStringLiteral("SELECT MIN(ActTime) FROM ReservDetails WHERE ResID = ? AND resDate = ? AND ActTime >= ?"),
         {resId, now.date(), t}));
-    QTime dayEnd = timeOf(scalar(db, QStringLiteral("SELECT MAX(EndTime) FROM Reservations WHERE ResID = ? AND resDate = ?"),
+    QTime dayEnd = storedTime(scalar(db, QStringLiteral("SELECT MAX(EndTime) FROM Reservations WHERE ResID = ? AND resDate = ?"),
                                  {resId, now.date()}));
-    const QTime nextBreak = timeOf(scalar(db, QStringLiteral("SELECT MIN(StartTime) FROM ResBreaks WHERE ResID = ? AND StartTime >= ?"),
+    const QTime nextBreak = storedTime(scalar(db, QStringLiteral("SELECT MIN(StartTime) FROM ResBreaks WHERE ResID = ? AND StartTime >= ?"),
                                           {resId, t}));
     // A day without slots still stops at its next break: the break is that day's end. Read
     // literally, a missing end (no slots) would be "earlier" than any booking and every such
@@ -162,9 +160,9 @@ SunbedFreeUntil GetSunbedFreeUntil(const TData& data, int resId, const QDateTime
 QTime GetSunbedOpensAt(const TData& data, int resId, const QTime& now) {
     const QSqlDatabase db = data.database();
     const QTime t = toSecond(now);
-    QTime opening = timeOf(scalar(db, QStringLiteral("SELECT StartTime FROM Resourses WHERE ID = ?"), {resId}));
+    QTime opening = storedTime(scalar(db, QStringLiteral("SELECT StartTime FROM Resourses WHERE ID = ?"), {resId}));
     if (opening.isValid() && opening < t) opening = QTime();
-    const QTime breakEnd = timeOf(scalar(
+    const QTime breakEnd = storedTime(scalar(
         db, QStringLiteral("SELECT MIN(EndTime) FROM ResBreaks WHERE ResID = ? AND StartTime <= ? AND EndTime >= ?"), {resId, t, t}));
     if (!opening.isValid()) return breakEnd;
     if (!breakEnd.isValid()) return opening;
@@ -225,7 +223,7 @@ TanningSessionNumber GetTanningSessionNumber(const TData& data, int memberNumber
                           {memberNumber, srCAME});
     if (!q.next()) return r;
     const QDate last = q.value(0).toDate();
-    const QTime at = timeOf(q.value(1));
+    const QTime at = storedTime(q.value(1));
     r.lastSessionAt = QDateTime(last, at.isValid() ? at : QTime(0, 0));
     const qint64 days = std::max<qint64>(0, last.daysTo(today) + 1);
     if (days >= restartAfterDays) r.number = 1;

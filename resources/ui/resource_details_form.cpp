@@ -1,5 +1,6 @@
 #include "resources/ui/resource_details_form.h"
 
+#include "core/db/stored_values.h"
 #include "core/base/languages.h"
 #include "core/base/money.h"
 #include "core/db/table_rows.h"
@@ -85,13 +86,7 @@ void selectKey(QTableWidget* g, const QVariant& key) {
     if (g->rowCount() > 0) g->selectRow(0);
 }
 
-QTime timeOf(const QVariant& v) {
-    if (v.isNull()) return QTime();
-    if (v.typeId() == QMetaType::QTime) return v.toTime();
-    return QTime::fromString(v.toString().left(8), Qt::ISODate);
-}
-
-QString timeText(const QVariant& v) { return timeOf(v).toString(QStringLiteral("HH:mm")); }
+QString timeText(const QVariant& v) { return storedTime(v).toString(QStringLiteral("HH:mm")); }
 
 QString moneyText(const QVariant& v) {
     return v.isNull() || !v.isValid() ? QString() : QLocale().toString(Money::fromVariant(v).toDouble(), 'f', 2);
@@ -203,7 +198,7 @@ TfrmEdActPrices::TfrmEdActPrices(TData& data, int resId, int bandId, QWidget* ow
         auto* t = new QTimeEdit(this);
         t->setObjectName(QString::fromLatin1(name));
         t->setDisplayFormat(QStringLiteral("HH:mm"));
-        t->setTime(timeOf(v).isValid() ? timeOf(v) : QTime(0, 0));
+        t->setTime(storedTime(v).isValid() ? storedTime(v) : QTime(0, 0));
         return t;
     };
     dbeStart = timeEdit("dbeStart", valueOf(band, "StartTime"));

@@ -4,6 +4,7 @@
 #include "resources/ui/resource_details_form.h"
 #include "resources/ui/schedule_editor_form.h"
 
+#include "core/db/stored_values.h"
 #include "core/db/columns.h"
 #include "core/base/money.h"
 #include "core/settings/master_settings.h"
@@ -57,18 +58,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
-}
-
-QTime timeOf(const QVariant& v) {
-    if (v.isNull()) return QTime();
-    if (v.typeId() == QMetaType::QTime) return v.toTime();
-    return QTime::fromString(v.toString().left(8), Qt::ISODate);
-}
-
-QDate dateOf(const QVariant& v) {
-    if (v.isNull()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
 QString moneyText(const QVariant& v) { return v.isNull() ? QString() : QString::number(Money::fromVariant(v).toDouble(), 'f', 2); }
@@ -174,17 +163,17 @@ TfrmWzActiv::TfrmWzActiv(TData& data, int resId, QWidget* owner) : QDialog(owner
     // 4: the hours; an event's time and date.
     {
         QFormLayout* f = page(PC);
-        edStartTime = makeTimeEdit(timeOf(value("StartTime")), this);
+        edStartTime = makeTimeEdit(storedTime(value("StartTime")), this);
         edStartTime->setObjectName(QStringLiteral("edStartTime"));
         lbStartTime = new QLabel(GetCaption(483), this);
         lbStartTime->setBuddy(edStartTime);
         f->addRow(lbStartTime, edStartTime);
-        edEndTime = makeTimeEdit(timeOf(value("EndTime")), this);
+        edEndTime = makeTimeEdit(storedTime(value("EndTime")), this);
         edEndTime->setObjectName(QStringLiteral("edEndTime"));
         lbEndTime = new QLabel(GetCaption(484), this);
         lbEndTime->setBuddy(edEndTime);
         f->addRow(lbEndTime, edEndTime);
-        dtEventDate = new QDateEdit(dateOf(value("EndDate")).isValid() ? dateOf(value("EndDate")) : QDate::currentDate(), this);
+        dtEventDate = new QDateEdit(storedDate(value("EndDate")).isValid() ? storedDate(value("EndDate")) : QDate::currentDate(), this);
         dtEventDate->setObjectName(QStringLiteral("dtEventDate"));
         dtEventDate->setCalendarPopup(true);
         lbEndDate = new QLabel(GetCaption(172), this);
@@ -432,7 +421,7 @@ void TfrmWzActiv::readGroup() {
     const QVariantMap group = BookingGroupRow(data_, groupId_);
     eventGroup_ = group.value(QStringLiteral("SubscrRes")).toBool();
     racketGroup_ = group.value(QStringLiteral("Racket")).toBool();
-    tick_ = timeOf(group.value(QStringLiteral("Tick")));
+    tick_ = storedTime(group.value(QStringLiteral("Tick")));
 }
 
 ResourceWizardRoad TfrmWzActiv::road() const {
@@ -478,8 +467,8 @@ void TfrmWzActiv::PCChange() {
         break;
     case 5: {
         const QVariantMap row = ResourceRow(data_, ResourceID);
-        const QDate start = dateOf(row.value(QStringLiteral("Startdate")));
-        const QDate end = dateOf(row.value(QStringLiteral("EndDate")));
+        const QDate start = storedDate(row.value(QStringLiteral("Startdate")));
+        const QDate end = storedDate(row.value(QStringLiteral("EndDate")));
         if (start.isValid()) dtStartDate->setDate(start);
         if (end.isValid()) dtEndDate->setDate(end);
         fillSchedule();
