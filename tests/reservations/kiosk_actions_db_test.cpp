@@ -74,15 +74,16 @@ protected:
         bool vip = false;
         bool joinee = false;
         const char* bookTime = "08:00:00";
+        bool now = false;  // booked for immediate use
     };
     int line(int atomId, const Line& l) {
         const QVariant resId = scalar(d(), "SELECT ResID FROM Reservations WHERE ID = ?", {atomId});
         const QVariant start = scalar(d(), "SELECT StartTime FROM Reservations WHERE ID = ?", {atomId});
         execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, Bookdate, BookTime, CliType, CliNum, Cliname, QtyBooked, "
-                     "Qtycame, Status, ExtStatus, Price, BorrMoney, BorrCC, BorrVisits, SubscrID, InscrType, VIP, Joinee, CheckoutInTime) "
-                     "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 'Player', 1, 0, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0)",
+                     "Qtycame, Status, ExtStatus, Price, BorrMoney, BorrCC, BorrVisits, SubscrID, InscrType, VIP, Joinee, CheckoutInTime, "
+                     "Now) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 'Player', 1, 0, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?)",
                 {atomId, resId, kDay, start, kDay.addDays(-1), l.bookTime, l.cliNum, l.status, l.ext, l.price, l.borrMoney,
-                 l.inscrType, l.vip, l.joinee});
+                 l.inscrType, l.vip, l.joinee, l.now});
         return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
     }
     QVariant lineValue(int id, const char* col) {
@@ -189,16 +190,19 @@ TEST_P(KioskActionsTest, ReplacedLineIsNeitherConfirmedNorStarted) {
 }
 
 // On a court of two taken as a whole: a VIP joinee gets everything he borrowed back, the booker
-// half; a paying joinee nothing himself, the booker half. A cancelled line booked first is no
-// partner. What came back is no longer borrowed.
+// half; a paying joinee nothing himself, the booker half. Booked for immediate use, a VIP joinee
+// gets nothing himself, and a VIP booker all. A cancelled line booked first is no partner. What
+// came back is no longer borrowed.
 TEST_P(KioskActionsTest, ConfirmationGivesBackWhatAVipOrJoineeBorrowed) {
     const struct {
         const char* what;
-        bool joineeVip;
-        Money joineeBack;
+        bool joineeVip, joineeNow, bookerVipNow;
+        Money joineeBack, bookerBack;
     } cases[] = {
-        {"VIP joinee", true, Money::fromUnits(6)},
-        {"paying joinee", false, Money()},
+        {"VIP joinee", true, false, false, Money::fromUnits(6), Money::fromUnits(4)},
+        {"paying joinee", false, false, false, Money(), Money::fromUnits(4)},
+        {"VIP joinee booked for now", true, true, false, Money(), Money::fromUnits(4)},
+        {"paying joinee, VIP booker for now", false, false, true, Money(), Money::fromUnits(8)},
     };
     int res = 6;
     for (const auto& c : cases) {
@@ -207,14 +211,15 @@ TEST_P(KioskActionsTest, ConfirmationGivesBackWhatAVipOrJoineeBorrowed) {
         court({.id = res, .resComplete = true});
         const int atom = slot(res);
         line(atom, {.cliNum = kPartner, .status = srCANCELED, .borrMoney = 20, .bookTime = "07:00:00"});
-        const int booker = line(atom, {.cliNum = kPartner, .borrMoney = 8, .bookTime = "08:00:00"});
-        const int joinee = line(atom, {.borrMoney = 6, .vip = c.joineeVip, .joinee = true, .bookTime = "09:00:00"});
+        const int booker =
+            line(atom, {.cliNum = kPartner, .borrMoney = 8, .vip = c.bookerVipNow, .bookTime = "08:00:00", .now = c.bookerVipNow});
+        const int joinee = line(atom, {.borrMoney = 6, .vip = c.joineeVip, .joinee = true, .bookTime = "09:00:00", .now = c.joineeNow});
 
         ASSERT_TRUE(ConfirmKioskLine(*data_, joinee, at(9, 45)).done);
         EXPECT_EQ(minutes(kMember), c.joineeBack);
-        EXPECT_EQ(minutes(kPartner), Money::fromUnits(4));
+        EXPECT_EQ(minutes(kPartner), c.bookerBack);
         EXPECT_EQ(Money::fromVariant(lineValue(joinee, "BorrMoney")), Money::fromUnits(6) - c.joineeBack);
-        EXPECT_EQ(Money::fromVariant(lineValue(booker, "BorrMoney")), Money::fromUnits(4));
+        EXPECT_EQ(Money::fromVariant(lineValue(booker, "BorrMoney")), Money::fromUnits(8) - c.bookerBack);
         ++res;
     }
 }
