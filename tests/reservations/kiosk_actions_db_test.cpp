@@ -5,6 +5,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/inscription_visits.h"
 #include "reservations/kiosk_actions.h"
 #include "reservations/res_sessions.h"
 #include "resources/booking_lines.h"
@@ -246,6 +247,23 @@ TEST_P(KioskActionsTest, FailedConfirmationLeavesEverythingAsItWas) {
     EXPECT_EQ(count("MinuteCard"), 0);
     EXPECT_EQ(minutes(kMember), Money());
     EXPECT_EQ(count("TgPassesGone"), 0);
+}
+
+// The inscription refuses the visit (it ended yesterday): the confirmation writes nothing and
+// says why.
+TEST_P(KioskActionsTest, VisitRefusedByTheInscriptionConfirmsNothing) {
+    court({});
+    execSql(d(), "UPDATE Inscriptions SET EndDate = ?", {kDay.addDays(-1)});
+    const int atom = slot(6);
+    const int id = line(atom, {.status = srRESERVEDINSCR, .inscrType = kInscription});
+    const KioskActionResult r = ConfirmKioskLine(*data_, id, at(9, 45));
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message, kMsgInscriptionNotValidToday);
+    EXPECT_EQ(lineValue(id, "ExtStatus").toInt(), vsNOTCONFIRMED);
+    EXPECT_EQ(lineValue(id, "Status").toInt(), srRESERVEDINSCR);
+    EXPECT_EQ(slotValue(atom, "QTYCame").toInt(), 0);
+    EXPECT_EQ(count("Visits"), 0);
+    EXPECT_EQ(count("TgPasses"), 0);
 }
 
 TEST_P(KioskActionsTest, TwoKiosksConfirmingOneLineConfirmItOnce) {
