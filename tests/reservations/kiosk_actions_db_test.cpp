@@ -330,6 +330,39 @@ TEST_P(KioskActionsTest, EarlyStartOfAWholeCourt) {
     EXPECT_EQ(relayState(6), kLightOn);
 }
 
+// Two kiosks at once: starting one line starts it once; the two players of a court starting their
+// own lines launch one session.
+TEST_P(KioskActionsTest, TwoKiosksStartingAtOnceLaunchOneSession) {
+    const struct {
+        const char* what;
+        bool ownLines;
+        int started;
+    } cases[] = {{"one line", false, 1}, {"each his own line", true, 2}};
+    int res = 6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        court({.id = res, .resComplete = true});
+        const int atom = slot(res);
+        const int booker = line(atom, {.cliNum = kPartner, .ext = vsNOTSTARTED, .bookTime = "07:00:00"});
+        const int joinee = line(atom, {.ext = vsNOTSTARTED, .joinee = true});
+        std::atomic<int> started{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            SessionControlHooks hooks;
+            hooks.lights = standardResourceLightHooks(data);
+            const int id = c.ownLines && desk == 1 ? booker : joinee;
+            if (StartKioskLine(data, id, false, at(10, 0), &hooks).done) ++started;
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(started.load(), c.started);
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ResSessions WHERE AtomID = ?", {atom}).toInt(), 1);
+        EXPECT_EQ(lineValue(joinee, "ExtStatus").toInt(), vsSTARTED);
+        EXPECT_EQ(lineValue(booker, "ExtStatus").toInt(), c.ownLines ? vsSTARTED : vsNOTSTARTED);
+        ++res;
+    }
+}
+
 // The light of a whole court at the start: with LightOn2d a court with a single line stays dark;
 // after another booker's session the light goes on at a change of players, after the same
 // booker's as plain on.
