@@ -168,7 +168,7 @@ KioskActionResult StartKioskLine(TData& data, int lineId, bool giveBackFirst, co
         }
     }
     // Of two kiosks starting the line, the first starts it; the launch claims the slot's session.
-    if (!AdvanceBookingLineSessionState(data, lineId, kSessionNotStarted, kSessionStarted)) return {};
+    if (!AdvanceBookingLineSessionState(data, lineId, kSessionNotStarted, kSessionStarted)) return nothing();
     LaunchKioskSession(data, lineId, now, hooks);
     tx.commit();
     return {true, 0};
