@@ -45,7 +45,16 @@ KioskCellLook DrawKioskCell(const KioskBookingRow&, KioskColumn, const KioskList
     return look;
 }
 
-KioskLineActions standardKioskLineActions() { return {}; }
+KioskLineActions standardKioskLineActions() {
+    KioskLineActions a;
+    a.confirm = [](TData& data, int lineId, const QDateTime& now) { return ConfirmKioskLine(data, lineId, now); };
+    a.start = [](TData& data, int lineId, bool giveBack, const QDateTime& now) {
+        return StartKioskLine(data, lineId, giveBack, now);
+    };
+    a.stop = [](TData& data, int lineId, const QDateTime& now) { return StopKioskSession(data, lineId, now); };
+    a.checkoutInTime = [](TData& data, int lineId, const QDateTime&) { return CheckoutKioskLineInTime(data, lineId); };
+    return a;
+}
 
 KioskClickOutcome ClickKioskCell(TData&, KioskSession&, const KioskBookingRow&, KioskColumn, const QDateTime&,
                                  const KioskLineActions&, const KioskListOptions&) {

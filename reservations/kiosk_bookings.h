@@ -5,6 +5,7 @@
 // something exactly when it is drawn with a text: drawing and the click decide from the same
 // rule, so a cell drawn empty never acts.
 #include "core/base/money.h"
+#include "reservations/kiosk_actions.h"
 #include "reservations/kiosk_session.h"
 
 #include <QDate>
@@ -148,20 +149,16 @@ struct KioskCellLook {
 KioskCellLook DrawKioskCell(const KioskBookingRow& row, KioskColumn column, const KioskListOptions& options,
                             const QDateTime& now, int memberLanguage = -1);
 
-// The kiosk's actions on one line, each one transaction of its own. Each answers whether it was
-// done and, when not, the message to show (0: none).
-struct KioskActionResult {
-    bool done = false;
-    int message = 0;
-};
+// The kiosk's actions on one line (reservations/kiosk_actions.h), each one transaction of its
+// own; tests plug in their own.
 struct KioskLineActions {
     // The give-back of what the line borrowed and its confirmation.
-    std::function<KioskActionResult(TData&, const KioskSession&, int lineId, const QDateTime& now)> confirm;
+    std::function<KioskActionResult(TData&, int lineId, const QDateTime& now)> confirm;
     // The start of its session, after the give-back when `giveBack`.
-    std::function<KioskActionResult(TData&, const KioskSession&, int lineId, bool giveBack, const QDateTime& now)> start;
-    std::function<KioskActionResult(TData&, const KioskSession&, int lineId, const QDateTime& now)> stop;
+    std::function<KioskActionResult(TData&, int lineId, bool giveBack, const QDateTime& now)> start;
+    std::function<KioskActionResult(TData&, int lineId, const QDateTime& now)> stop;
     // The member reports that he left in time.
-    std::function<KioskActionResult(TData&, const KioskSession&, int lineId, const QDateTime& now)> checkoutInTime;
+    std::function<KioskActionResult(TData&, int lineId, const QDateTime& now)> checkoutInTime;
     // The start ticket of the line (a form-layer printer).
     std::function<void(TData&, int lineId)> printStartTicket;
 };
