@@ -47,8 +47,8 @@ protected:
     // line's ID.
     int addLine(int resId, QTime start, QTime end, QVariantMap more = {}, const QDate& day = kToday) {
         const int atom = nextAtom_++;
-        execSql(d(), "INSERT INTO Reservations (ID, ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, LaunchStatus) "
-                     "VALUES (?, ?, ?, ?, ?, 4, 1, 0, 0)",
+        execSql(d(), "INSERT INTO Reservations (ID, ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, LaunchStatus, QTYCame, ExtStatus) "
+                     "VALUES (?, ?, ?, ?, ?, 4, 1, 0, 0, 0, 0)",
                 {atom, resId, day, hhmm(start), hhmm(end)});
         return addLineOn(atom, resId, start, more, day);
     }
@@ -291,6 +291,26 @@ TEST_P(KioskBookingsTest, AConfirmationIsFollowedByTheCheckOutAndTheStartTicket)
     EXPECT_FALSE(out.acted());
     EXPECT_EQ(out.message, 1233);
     EXPECT_FALSE(out.ticketPrinted);
+}
+
+TEST_P(KioskBookingsTest, TheProgramsActionsConfirmTheTouchedLineAndReportItLeftInTime) {
+    execSql(d(), "INSERT INTO Members (Number, Lastname, Name, IdMethod) VALUES (?, 'Jansen', 'Piet', 7)", {kMember});
+    options_.ConfirmOnCliRes = true;
+    const int line = addLine(11, {11, 0}, {12, 0});
+    const KioskClickOutcome out =
+        ClickKioskCell(*data_, session_, rowOf(line, at(10, 0)), KioskColumn::Action1, at(10, 0), standardKioskLineActions(), options_);
+    EXPECT_EQ(out.action, KioskCellAction::Confirm);
+    EXPECT_TRUE(out.checkedOut);
+    QSqlQuery q = execSql(d(), "SELECT Status, ExtStatus, CheckoutInTime FROM ReservDetails WHERE ID = ?", {line});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), srCAME);
+    EXPECT_EQ(q.value(1).toInt(), vsNOTSTARTED);
+    EXPECT_EQ(q.value(2).toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT QTYCame FROM Reservations WHERE ID = ?", {atomOf(line)}).toInt(), 1);
+    // Touched again: the confirm cell is gone, nothing more is written.
+    EXPECT_FALSE(ClickKioskCell(*data_, session_, rowOf(line, at(10, 1)), KioskColumn::Action1, at(10, 1), standardKioskLineActions(), options_)
+                     .acted());
+    EXPECT_EQ(scalar(d(), "SELECT QTYCame FROM Reservations WHERE ID = ?", {atomOf(line)}).toInt(), 1);
 }
 
 VELDESK_INSTANTIATE_ENGINES(KioskBookingsTest);
