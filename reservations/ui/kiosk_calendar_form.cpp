@@ -174,7 +174,10 @@ void TfrmCalend::dayClicked(int index) {
         const KioskDayOutcome out =
             KioskDayChosen(data_, session_, day, now_.date(), ws().TodayNow, ws().ComListNotNowCliRes);
         if (out.refused) {
-            AskYesNo(out.message, true);
+            // The member's own words, with OK alone; the number stays on the box for the record.
+            MessageBoxPlan plan = planAskYesNo(out.message, true, QString(), QString());
+            plan.number = kMsgDayInStopPeriod;
+            ShowMessagePlan(plan);
             return;
         }
         paintFrames(day);
