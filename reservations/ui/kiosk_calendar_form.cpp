@@ -291,7 +291,7 @@ TfrmCliSelAct::TfrmCliSelAct(TData& data, KioskSession& session, const QDate& da
     connect(bbNextPage, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
     // No screen of the booking path takes the step beyond the activity choice.
     bbNext->setEnabled(session_.KioskStep > kKioskStepActivity);
-    connect(bbNext, &QPushButton::clicked, this, [] { openDayGrid(false); });
+    connect(bbNext, &QPushButton::clicked, this, [this] { openDayGrid(false); });
 
     QWidget* previous = nullptr;
     for (QPushButton* b : buttons_) {
@@ -351,9 +351,18 @@ void TfrmCliSelAct::groupClicked(int index) {
     }, kMsgActionFailed, lcKioskMenu());
 }
 
-void TfrmCliSelAct::openDayGrid(bool /*tanning*/) { ShowInfoMessage(kMsgNotInThisVersion); }
+void TfrmCliSelAct::notInThisVersion() {
+    MessageBoxPlan plan = planInfoMessage(kMsgNotInThisVersion);
+    if (plan.show) {
+        const QString own = GetMessageTextNative(kMsgNotInThisVersion, session_.memberLanguage);
+        if (!own.isEmpty()) plan.text = own;
+    }
+    ShowMessagePlan(plan);
+}
 
-void TfrmCliSelAct::openTanning() { ShowInfoMessage(kMsgNotInThisVersion); }
+void TfrmCliSelAct::openDayGrid(bool /*tanning*/) { notInThisVersion(); }
+
+void TfrmCliSelAct::openTanning() { notInThisVersion(); }
 
 void TfrmCliSelAct::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {

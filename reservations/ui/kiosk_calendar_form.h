@@ -72,14 +72,16 @@ public:
     // A click on a group button of the page shown (sh1Click).
     void groupClicked(int index);
 
-    // The screens behind a group; each answers that it is not part of this version yet.
-    static void openDayGrid(bool tanning);
-    static void openTanning();
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The screens behind a group; each answers, in the member's language, that it is not part
+    // of this version yet.
+    void openDayGrid(bool tanning);
+    void openTanning();
+    void notInThisVersion();
+
     TData& data_;
     KioskSession& session_;
     QDateTime now_;
