@@ -61,6 +61,13 @@ QPushButton* navButton(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 
+// A hidden button keeps its place, so that the grid keeps its weeks and rows.
+void keepPlaceWhenHidden(QWidget* w) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}
+
 QString shortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
 
 }  // namespace
@@ -73,6 +80,7 @@ TfrmCalend::TfrmCalend(TData& data, KioskSession& session, const QDate& lastDay,
     s_calendar = this;
     setObjectName(QStringLiteral("frmCalend"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setMinimumSize(800, 600);
     model_ = LoadKioskCalendar(data_, now_.date(), lastDay, markedDay, fromTomorrow);
     const int lang = session_.memberLanguage;
     const WorkstationSettings& s = ws();
@@ -108,6 +116,7 @@ TfrmCalend::TfrmCalend(TData& data, KioskSession& session, const QDate& lastDay,
         b->setMinimumSize(80, 60);
         inner->addWidget(b);
         grid->addWidget(panel, 1 + (i - 1) / 7, (i - 1) % 7);
+        keepPlaceWhenHidden(panel);
         panels_.push_back(panel);
         buttons_.push_back(b);
         if (day.kind == KioskDayButton::Kind::Hidden) {
@@ -223,6 +232,7 @@ TfrmCliSelAct::TfrmCliSelAct(TData& data, KioskSession& session, const QDate& da
     s_choice = this;
     setObjectName(QStringLiteral("frmCliSelAct"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setMinimumSize(1000, 700);
     const WorkstationSettings& s = ws();
     const int lang = session_.memberLanguage;
     model_ = LoadKioskChoice(data_, session_, date, s.ShowMinCardFromStat);
@@ -267,6 +277,7 @@ TfrmCliSelAct::TfrmCliSelAct(TData& data, KioskSession& session, const QDate& da
         auto* b = new QPushButton(this);
         b->setObjectName(QStringLiteral("sh%1").arg(i));
         b->setMinimumSize(110, 70);
+        keepPlaceWhenHidden(b);
         b->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(css(s.PanelColor), css(s.CheckinClockColor)));
         connect(b, &QPushButton::clicked, this, [this, i] { groupClicked(i); });
         grid->addWidget(b, (i - 1) / 8, (i - 1) % 8);
