@@ -397,20 +397,17 @@ void runStep(TData& data, KioskSession& session, QWidget* kiosk, const KioskMenu
 }
 }  // namespace
 
-void RunKioskBookButton(TData& data, KioskSession& session, QWidget* kiosk) {
-    const QDateTime now = QDateTime::currentDateTime();
+void RunKioskBookButton(TData& data, KioskSession& session, QWidget* kiosk, const QDateTime& now) {
     guarded([&] { runStep(data, session, kiosk, BookButtonState(session, now.date(), ws().MaxResDays), now); },
             kMsgActionFailed, lcKioskMenu());
 }
 
-void RunKioskJoinButton(TData& data, KioskSession& session, QWidget* kiosk) {
-    const QDateTime now = QDateTime::currentDateTime();
+void RunKioskJoinButton(TData& data, KioskSession& session, QWidget* kiosk, const QDateTime& now) {
     guarded([&] { runStep(data, session, kiosk, JoinButtonState(session, now.date()), now); },
             kMsgActionFailed, lcKioskMenu());
 }
 
-void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk) {
-    const QDateTime now = QDateTime::currentDateTime();
+void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk, const QDateTime& now) {
     guarded([&] {
         runStep(data, session, kiosk,
                 NowButtonState(session, now.date(), ws().CommonListOnClies, ws().ComListNotNowCliRes), now);

@@ -97,9 +97,12 @@ private:
 
 // The kiosk menu's buttons: set the session and open the calendar or the activity choice
 // modally over `kiosk`; return when the member is back on the kiosk's main screen.
-void RunKioskBookButton(TData& data, KioskSession& session, QWidget* kiosk);
-void RunKioskJoinButton(TData& data, KioskSession& session, QWidget* kiosk);
-void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk);
+void RunKioskBookButton(TData& data, KioskSession& session, QWidget* kiosk,
+                        const QDateTime& now = QDateTime::currentDateTime());
+void RunKioskJoinButton(TData& data, KioskSession& session, QWidget* kiosk,
+                        const QDateTime& now = QDateTime::currentDateTime());
+void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk,
+                       const QDateTime& now = QDateTime::currentDateTime());
 
 // After a booking: closes the day grid, the tanning screen and the activity choice, and the
 // calendar unless the session is in join or now mode (no calendar was opened then).

@@ -2,6 +2,7 @@
 // a holiday, a day in a stop period refused with 243, a day opening the choice, a group answered
 // with 501, pages of groups, and the screens closed by the kiosk.
 #include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "reservations/ui/kiosk_calendar_form.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace vd;
 using namespace vd::test;
@@ -126,14 +128,51 @@ TEST_P(KioskCalendarWindow, TheKioskClosesItsScreensByMode) {
     bool seen = false;
     whenShown<TfrmCliSelAct>([&](TfrmCliSelAct& choice) {
         seen = true;
-        EXPECT_EQ(choice.model().choiceDate, QDate::currentDate());
+        EXPECT_EQ(choice.model().choiceDate, today());
         CloseAllKioskScreens();
     });
-    RunKioskJoinButton(*data_, session_, nullptr);
+    RunKioskJoinButton(*data_, session_, nullptr, now_);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(session_.JoinMode);
     EXPECT_EQ(TfrmCliSelAct::instance(), nullptr);
     EXPECT_EQ(TfrmCalend::instance(), nullptr);
+}
+
+TEST_P(KioskCalendarWindow, TheMenuButtonsOpenTheirScreens) {
+    addGroups(1);
+    session_.ClientMaxDays = 60;
+    bool seen = false;
+    whenShown<TfrmCalend>([&](TfrmCalend& cal) {
+        seen = true;
+        EXPECT_EQ(cal.model().startDay, today());
+        EXPECT_EQ(cal.model().lastDay, today().addDays(30));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&cal, &esc);
+    });
+    RunKioskBookButton(*data_, session_, nullptr, now_);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(TfrmCalend::instance(), nullptr);
+
+    // The now button with a common list: no groups shown, the list opens at once (501 until it
+    // exists). A choice that did show would be closed here and counted.
+    ws().CommonListOnClies = true;
+    bool choiceShown = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (TfrmCliSelAct::instance() && TfrmCliSelAct::instance()->isVisible()) {
+            choiceShown = true;
+            CloseAllKioskScreens();
+        }
+    });
+    watch.start();
+    RunKioskNowButton(*data_, session_, nullptr, now_);
+    watch.stop();
+    EXPECT_FALSE(choiceShown);
+    EXPECT_EQ(boxes_, std::vector<int>{501});
+    EXPECT_TRUE(session_.NowMode);
+    EXPECT_EQ(session_.ChosenDate, today());
+    EXPECT_EQ(TfrmCliSelAct::instance(), nullptr);
 }
 
 TEST_P(KioskCalendarWindow, MoreThan48GroupsArePagedFromTheKeyboard) {
