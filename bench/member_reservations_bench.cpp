@@ -1,0 +1,79 @@
+// The member reservations report's lines for the member with the most booking lines on a copy of
+// the generated chain (ReadMemberReservations: his lines latest first with the resource, the
+// session's real times and a whole court's other player, in one statement) beside the bare
+// select of his lines in the same order, on SQLite and PostgreSQL, interleaved iteration by
+// iteration. The fill gives each of his slots a played session whose lines all belong to it and
+// makes his resources whole courts, so that every line looks up its session and its other
+// player. The goal is at most 2.
+#include "bench/bench_support.h"
+
+#include "core/db/planner_statistics.h"
+#include "core/db/sql.h"
+#include "reservations/member_reservations_report.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace vd;
+using namespace vd::bench;
+
+namespace {
+
+struct Club : BenchClub {
+    int member = 0;
+};
+
+void fill(Club& c) {
+    const QSqlDatabase db = c.data->database();
+    c.member = scalar(db, QStringLiteral("SELECT CliNum FROM ReservDetails WHERE CliType = 0 GROUP BY CliNum "
+                                         "ORDER BY COUNT(*) DESC, CliNum LIMIT 1"))
+                   .toInt();
+    {
+        Transaction tx(db);
+        const QString his = QStringLiteral("SELECT AtomID FROM ReservDetails WHERE CliType = 0 AND CliNum = ?");
+        execSql(db, QStringLiteral("UPDATE ReservDetails SET Session = 1 WHERE AtomID IN (%1)").arg(his), {c.member});
+        execSql(db, QStringLiteral("INSERT INTO ResSessions (AtomID, ResID, ResDate, Session, ToStart, ToFinish, StartTime, EndTime, ExtStatus) "
+                                   "SELECT AtomID, ResID, resDate, 1, StartTime, StartTime, StartTime, StartTime, 4 FROM ReservDetails "
+                                   "WHERE CliType = 0 AND CliNum = ?"),
+                {c.member});
+        execSql(db, QStringLiteral("UPDATE Resourses SET ResComplete = ? WHERE ID IN (SELECT ResID FROM ReservDetails WHERE CliType = 0 AND CliNum = ?)"),
+                {true, c.member});
+        tx.commit();
+    }
+    gatherPlannerStatistics(db, c.data->dialect());
+    const int lines = scalar(db, QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0 AND CliNum = ?"), {c.member}).toInt();
+    const int partners = scalar(db, QStringLiteral("SELECT COUNT(*) FROM ReservDetails O WHERE O.AtomID IN "
+                                                   "(SELECT AtomID FROM ReservDetails WHERE CliType = 0 AND CliNum = ?) AND O.CliNum <> ?"),
+                                {c.member, c.member})
+                             .toInt();
+    c.size = QStringLiteral("%1 lines, %2 partners").arg(lines).arg(partners);
+}
+
+Step reportJob(Club& c) {
+    return [&c](Iteration&) {
+        benchmark::DoNotOptimize(ReadMemberReservations(*c.data, c.member, {}, QDateTime::currentDateTime()).size());
+    };
+}
+
+Step reportBare(Club& c) {
+    auto reads = std::make_shared<BareReads>();
+    reads->add(c.data->database(),
+               QStringLiteral("SELECT ID, resDate, StartTime, Status, ExtStatus, ResID, SecondPlayer, AtomID, Session FROM ReservDetails "
+                              "WHERE CliType = 0 AND CliNum = ? ORDER BY resDate DESC, StartTime DESC"),
+               {c.member});
+    return [reads](Iteration&) { benchmark::DoNotOptimize(reads->run()); };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BenchPlan plan;
+    plan.data = ClubData::ChainCopy;
+    plan.make = makeClub<Club>;
+    plan.fill = fillAs<Club>(fill);
+    JobAgainstBare report{"member reservations report"};
+    report.goal = 2;
+    report.jobStep = stepAs<Club>(reportJob);
+    report.bareStep = stepAs<Club>(reportBare);
+    plan.runs.push_back(report);
+    return runJobsAgainstBare(argc, argv, plan);
+}
