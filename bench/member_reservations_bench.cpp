@@ -2,9 +2,9 @@
 // the generated chain (ReadMemberReservations: his lines latest first with the resource, the
 // session's real times and a whole court's other player, in one statement) beside the bare
 // select of his lines in the same order, on SQLite and PostgreSQL, interleaved iteration by
-// iteration. The fill gives each of his slots a played session whose lines all belong to it and
-// makes his resources whole courts, so that every line looks up its session and its other
-// player. The goal is at most 2.
+// iteration. The fill makes each of his lines a played session with one other line of its slot
+// (the chain's slots hold some fifty lines each) and his resources whole courts, so that every
+// line looks up its session and its other player. The goal is at most 2.
 #include "bench/bench_support.h"
 
 #include "core/db/planner_statistics.h"
@@ -29,8 +29,12 @@ void fill(Club& c) {
                    .toInt();
     {
         Transaction tx(db);
-        const QString his = QStringLiteral("SELECT AtomID FROM ReservDetails WHERE CliType = 0 AND CliNum = ?");
-        execSql(db, QStringLiteral("UPDATE ReservDetails SET Session = 1 WHERE AtomID IN (%1)").arg(his), {c.member});
+        // His line and the first other line of each of his slots are one session.
+        const QString his = QStringLiteral("SELECT ID, AtomID FROM ReservDetails WHERE CliType = 0 AND CliNum = ?");
+        execSql(db, QStringLiteral("UPDATE ReservDetails SET Session = 1 WHERE ID IN (SELECT ID FROM (%1) H) OR ID IN "
+                                   "(SELECT MIN(O.ID) FROM ReservDetails O JOIN (%1) M ON O.AtomID = M.AtomID AND O.ID <> M.ID GROUP BY M.ID)")
+                        .arg(his),
+                {c.member, c.member});
         execSql(db, QStringLiteral("INSERT INTO ResSessions (AtomID, ResID, ResDate, Session, ToStart, ToFinish, StartTime, EndTime, ExtStatus) "
                                    "SELECT AtomID, ResID, resDate, 1, StartTime, StartTime, StartTime, StartTime, 4 FROM ReservDetails "
                                    "WHERE CliType = 0 AND CliNum = ?"),
@@ -41,11 +45,7 @@ void fill(Club& c) {
     }
     gatherPlannerStatistics(db, c.data->dialect());
     const int lines = scalar(db, QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0 AND CliNum = ?"), {c.member}).toInt();
-    const int partners = scalar(db, QStringLiteral("SELECT COUNT(*) FROM ReservDetails O WHERE O.AtomID IN "
-                                                   "(SELECT AtomID FROM ReservDetails WHERE CliType = 0 AND CliNum = ?) AND O.CliNum <> ?"),
-                                {c.member, c.member})
-                             .toInt();
-    c.size = QStringLiteral("%1 lines, %2 partners").arg(lines).arg(partners);
+    c.size = QStringLiteral("%1 lines").arg(lines);
 }
 
 Step reportJob(Club& c) {

@@ -56,16 +56,20 @@ HeaderInscription headerInscription(const TData& data, int member, int inscripti
 std::vector<MemberReservationLine> ReadMemberReservations(const TData& data, int member, const MemberReservationsOptions& options,
                                                           const QDateTime& now) {
     // The session is the slot's (AtomID, Session); the other player of a whole court is the
-    // first other line of that session that still stands. Both come with the line, so that the
-    // list costs one statement however long it is.
+    // first other line of that session that still stands, in booking order (a line without a
+    // session number belongs to none). Both come with the line, so that the list costs one
+    // statement however long it is; each sub-select reads its slot's session through the index
+    // on (AtomID, Session), never the key of the whole table.
     QString sql = QStringLiteral(
         "SELECT R.ID, R.resDate, R.StartTime, R.Status, R.ExtStatus, Re.ID, Re.Name, R.SecondPlayer, S.ID, S.StartTime, S.EndTime, "
         "CASE WHEN COALESCE(Re.ResComplete, false) AND S.ID IS NOT NULL THEN "
-        "(SELECT O.Cliname FROM ReservDetails O WHERE O.AtomID = R.AtomID AND COALESCE(O.Session, 0) = R.Session "
-        "AND O.ID <> R.ID AND COALESCE(O.Status, 0) <> ? AND COALESCE(O.Status, 0) <> ? ORDER BY O.ID LIMIT 1) END "
+        "(SELECT O.Cliname FROM ReservDetails O WHERE O.AtomID = R.AtomID AND O.Session = R.Session "
+        "AND O.ID <> R.ID AND COALESCE(O.Status, 0) <> ? AND COALESCE(O.Status, 0) <> ? "
+        "ORDER BY O.Bookdate, O.BookTime, O.ID LIMIT 1) END "
         "FROM ReservDetails R "
         "LEFT JOIN Resourses Re ON Re.ID = R.ResID "
-        "LEFT JOIN ResSessions S ON S.ID = (SELECT MIN(S2.ID) FROM ResSessions S2 WHERE S2.AtomID = R.AtomID AND S2.Session = R.Session) "
+        "LEFT JOIN ResSessions S ON S.ID = (SELECT S2.ID FROM ResSessions S2 WHERE S2.AtomID = R.AtomID AND S2.Session = R.Session "
+        "ORDER BY S2.AtomID, S2.Session, S2.ID LIMIT 1) "
         "WHERE R.CliType = ? AND R.CliNum = ?");
     QVariantList params{srCANCELED, srREPLACED, kMemberLine, member};
     if (options.futureOnly) {
