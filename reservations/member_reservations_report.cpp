@@ -53,8 +53,7 @@ HeaderInscription headerInscription(const TData& data, int member, int inscripti
 
 }  // namespace
 
-std::vector<MemberReservationLine> ReadMemberReservations(const TData& data, int member, const MemberReservationsOptions& options,
-                                                          const QDateTime& now) {
+MemberReservationsStatement MemberReservationsQuery(int member, const MemberReservationsOptions& options, const QDateTime& now) {
     // The session is the slot's (AtomID, Session); the other player of a whole court is the
     // first other line of that session that still stands, in booking order (a line without a
     // session number belongs to none). Both come with the line, so that the list costs one
@@ -86,9 +85,14 @@ std::vector<MemberReservationLine> ReadMemberReservations(const TData& data, int
         params << vsNOTCONFIRMED << vsNOTDONE;
     }
     sql += QStringLiteral(" ORDER BY R.resDate DESC, R.StartTime DESC, R.ID DESC");
+    return {sql, params};
+}
 
+std::vector<MemberReservationLine> ReadMemberReservations(const TData& data, int member, const MemberReservationsOptions& options,
+                                                          const QDateTime& now) {
+    const MemberReservationsStatement statement = MemberReservationsQuery(member, options, now);
     std::vector<MemberReservationLine> out;
-    QSqlQuery q = execSql(data.database(), sql, params);
+    QSqlQuery q = execSql(data.database(), statement.sql, statement.params);
     while (q.next()) {
         MemberReservationLine l;
         l.id = q.value(0).toInt();

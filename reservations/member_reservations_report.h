@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariantList>
 #include <vector>
 
 namespace vd {
@@ -39,6 +40,13 @@ struct MemberReservationLine {
     QTime started, finished;  // of the line's session; invalid without one
     QString player2Name;  // the other line of a whole-court session
 };
+
+// The one statement of the lines and its values.
+struct MemberReservationsStatement {
+    QString sql;
+    QVariantList params;
+};
+MemberReservationsStatement MemberReservationsQuery(int member, const MemberReservationsOptions& options, const QDateTime& now);
 
 // The member's lines as the options choose them, latest first (day, then start). `now` stands
 // for the database's present moment.

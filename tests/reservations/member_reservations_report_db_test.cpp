@@ -4,6 +4,8 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "reservations/member_reservations_report.h"
+#include "core/db/planner_statistics.h"
+#include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
 #include <algorithm>
@@ -142,6 +144,24 @@ TEST_P(MemberReservationsTest, OneStatementForTheWholeList) {
     EXPECT_EQ(statementCounts(d().connectionName()).executed - before, 1);
     ASSERT_EQ(lines.size(), 40u);
     EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](const MemberReservationLine& l) { return l.player2Name == "Bob Smith"; }));
+}
+
+// On a club's worth of lines the statement reads only the member's lines, and each session and
+// other player through the slot's index, never a whole table.
+TEST_P(MemberReservationsTest, TheStatementReadsThroughIndexes) {
+    if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";
+    execSql(d(), "INSERT INTO ReservDetails (AtomID, CliType, CliNum, ResID, resDate, StartTime, Status, Session, Cliname) "
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) "
+                 "SELECT 1 + x % 3000, 0, 1 + x % 2000, 6, date('2019-01-01', (x % 3000) || ' days'), '10:00:00', 3, 1, 'P' || x FROM n");
+    execSql(d(), "INSERT INTO ResSessions (AtomID, ResID, ResDate, Session, StartTime, EndTime, ExtStatus) "
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                 "SELECT x, 6, date('2019-01-01', x || ' days'), 1, '10:00:00', '11:00:00', 4 FROM n");
+    gatherPlannerStatistics(d(), data_->dialect());
+    const MemberReservationsStatement s = MemberReservationsQuery(kMember, {}, kTen);
+    const QStringList plan = queryPlan(d(), false, s.sql, s.params);
+    const QString text = plan.join('\n');
+    EXPECT_FALSE(text.contains(QRegularExpression("\\bSCAN\\b"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("SEARCH O USING INDEX \\S+ \\(AtomID=\\? AND Session=\\?\\)"))) << text.toStdString();
 }
 
 VELDESK_INSTANTIATE_ENGINES(MemberReservationsTest);
