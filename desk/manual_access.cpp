@@ -5,6 +5,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
 #include "core/settings/workstation_settings.h"
@@ -224,16 +225,25 @@ FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const
     namespace rd = tbl::ReservDetails;
     FitnessTicket t;
     t.printedAt = now;
+    // Its own paper: 80 x 225.4 mm with 5 mm all round, the title as the first line.
+    t.printedAtLine = false;
+    t.pageHeightMm = kReservationTicketHeightMm;
+    t.marginTopMm = t.marginBottomMm = kTicketMarginMm;
     t.fontFamily = ws().TicketFont;
     t.fontSize = ws().TicketFontSize > 0 ? ws().TicketFontSize : 10;
     const auto rows = selectRows(data, rd::TABLE, data.dialect().ident(rd::ID) + QStringLiteral(" = ?"), {bookingLineId});
     if (rows.empty()) return t;
     const QVariantMap& line = rows.front();
     auto label = [](int caption) { return GetCaption(caption) + QStringLiteral(" :"); };
-    auto date = [](const QVariant& v) { return v.toDate().isValid() ? QLocale().toString(v.toDate(), QLocale::ShortFormat) : QString(); };
-    auto time = [](const QVariant& v) { return v.toTime().isValid() ? v.toTime().toString(QStringLiteral("HH:mm")) : QString(); };
+    auto when = [&line](const QString& day, const QString& time) {
+        const QDate d = storedDate(valueOf(line, day));
+        const QTime t = storedTime(valueOf(line, time));
+        return ((d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString()) + QLatin1Char(' ') +
+                (t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString()))
+            .trimmed();
+    };
     QString resource;
-    QString group;
+    QString group;  // empty when the resource's booking group was deleted
     namespace re = tbl::Resourses;
     const auto res = selectRows(data, re::TABLE, data.dialect().ident(re::ID) + QStringLiteral(" = ?"), {valueOf(line, QString(rd::ResID))});
     if (!res.empty()) {
@@ -245,8 +255,8 @@ FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const
         {label(378), valueOf(line, QString(rd::Cliname)).toString()},
         {label(721), resource},
         {QString(), group},
-        {label(739), date(valueOf(line, QString(rd::resDate))) + QLatin1Char(' ') + time(valueOf(line, QString(rd::StartTime)))},
-        {label(203), date(valueOf(line, QString(rd::Bookdate))) + QLatin1Char(' ') + time(valueOf(line, QString(rd::BookTime)))},
+        {label(739), when(QString(rd::resDate), QString(rd::StartTime))},
+        {label(203), when(QString(rd::Bookdate), QString(rd::BookTime))},
     };
     return t;
 }

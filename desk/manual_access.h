@@ -224,9 +224,12 @@ DeskCheckinHooks standardDeskCheckinHooks(int userId);
 
 // --- the reservation ticket
 
-// The ticket of a booking line checked in at the desk: the client, the resource and its booking
-// group, when he is to come and when he booked; drawn like the fitness ticket (80 mm). Empty
-// bands when the line does not exist.
+inline constexpr double kReservationTicketHeightMm = 225.4;
+
+// The ticket of a booking line checked in at the desk: the title, the client, the resource and
+// its booking group (an empty line when the group was deleted), when he is to come and when he
+// booked; drawn like the fitness ticket on a page of 80 x 225.4 mm with 5 mm margins, in the
+// ticket font. Empty bands when the line does not exist.
 FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const QDateTime& now = QDateTime::currentDateTime());
 // The line's ticket was printed: CancelType -1 (ClaimBookingLineTicket); false when it was marked
 // already.

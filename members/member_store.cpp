@@ -553,7 +553,8 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
         // once, stored only as its hash.
         const bool passwordStored = !typedPassword.isEmpty() || !blank(storedMember.value(kPassword));
         OnlineLogin login{d.text(QStringLiteral("UserName")), passwordStored ? QStringLiteral("*") : QString()};
-        if (AssignOnlineLogin(d.text(QStringLiteral("EMail")), login)) {
+        // A new member's number may be drawn only by the insert below: none stands for him.
+        if (AssignUniqueOnlineLogin(data_, d.value(kNumber).isNull() ? 0 : d.number(), d.text(QStringLiteral("EMail")), login)) {
             d.set(QStringLiteral("UserName"), login.userName);
             if (!passwordStored) {
                 if (!firstHash.isEmpty()) login.password = firstLogin.password;
@@ -808,7 +809,7 @@ bool MemberStore::setHasCard(int number, bool hasCard) {
 bool MemberStore::completeOnlineLogin(int number, QString* drawnPassword) {
     const QSqlDatabase db = data_.database();
     Transaction tx(db);
-    claimInTransaction(data_, QStringLiteral("Members.UserName"));
+    // The member's row first, then the user-name claim: the order a save takes them in.
     QSqlQuery q = execSql(db, QStringLiteral("SELECT EMail, UserName, Password FROM Members WHERE Number = ?") +
                                   data_.dialect().lockRows(),
                           {number});
@@ -819,26 +820,15 @@ bool MemberStore::completeOnlineLogin(int number, QString* drawnPassword) {
     q.finish();
     const bool nameMissing = login.userName.isEmpty();
     const bool passwordMissing = login.password.isEmpty();
-    if (!nameMissing && !passwordMissing) return false;
-    auto nameTaken = [&](const QString& name) {
-        return scalar(db, QStringLiteral("SELECT 1 FROM Members WHERE UserName = ? AND Number <> ?"), {name, number}).isValid();
-    };
-    // The random part leaves room for about ten thousand names of one address prefix; a name
-    // drawn twice is drawn again.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        OnlineLogin drawn = login;
-        if (!AssignOnlineLogin(email, drawn)) return false;
-        if (nameMissing && nameTaken(drawn.userName)) continue;
-        QVariantMap fields;
-        if (nameMissing) fields.insert(QStringLiteral("UserName"), drawn.userName);
-        if (passwordMissing) fields.insert(kPassword, hashPassword(drawn.password));
-        updateRows(data_, kMembers, fields, QStringLiteral("Number = ?"), {number});
-        data_.notifyChanged(kMembers);
-        tx.commit();
-        if (drawnPassword) *drawnPassword = passwordMissing ? drawn.password : QString();
-        return true;
-    }
-    return false;
+    if (!AssignUniqueOnlineLogin(data_, number, email, login)) return false;
+    QVariantMap fields;
+    if (nameMissing) fields.insert(QStringLiteral("UserName"), login.userName);
+    if (passwordMissing) fields.insert(kPassword, hashPassword(login.password));
+    updateRows(data_, kMembers, fields, QStringLiteral("Number = ?"), {number});
+    tx.commit();
+    data_.notifyChanged(kMembers);
+    if (drawnPassword) *drawnPassword = passwordMissing ? login.password : QString();
+    return true;
 }
 
 bool MemberStore::setPhotoStored(int number, bool stored) {

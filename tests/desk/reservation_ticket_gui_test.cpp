@@ -1,0 +1,77 @@
+// The reservation ticket of a checked-in booking printed through a QPrinter to PDF and read
+// back: its own paper of 80 x 225.4 mm, the title, the client, the resource with its booking
+// group (an empty line once the group was deleted), when to come and when booked, in the
+// workstation's ticket font.
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "desk/manual_access.h"
+#include "desk/ui/fitness_ticket_printer.h"
+#include "tests/support/pdf_tools.h"
+#include "tests/support/test_db.h"
+
+#include <QLocale>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class ReservationTicketTest : public DataTest {};
+
+TEST_P(ReservationTicketTest, PrintsTheBookingOnItsOwnPaper) {
+    ws().TicketFont = QStringLiteral("DejaVu Sans");
+    ws().TicketFontSize = 9;
+    execSql(d(), "INSERT INTO BookGroupNames (ID, Name) VALUES (3, 'Squash courts')");
+    execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook) VALUES (6, 'Court 2', 3)");
+    const QDate day(2030, 6, 10), booked(2030, 6, 1);
+    execSql(d(), "INSERT INTO ReservDetails (ID, ResID, resDate, StartTime, CliType, CliNum, Cliname, Bookdate, BookTime) "
+                 "VALUES (1, 6, ?, '18:30:00', 0, 12, 'Ann Peeters', ?, '09:15:00')",
+            {day, booked});
+    const QString date = QLocale().toString(day, QLocale::ShortFormat), bookDate = QLocale().toString(booked, QLocale::ShortFormat);
+
+    QTemporaryDir dir;
+    auto print = [&](const QString& name) {
+        const FitnessTicket ticket = buildReservationTicket(*data_, 1);
+        EXPECT_EQ(ticket.fontFamily, "DejaVu Sans");
+        EXPECT_EQ(ticket.fontSize, 9);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(name));
+        EXPECT_TRUE(printFitnessTicket(ticket, printer));
+        return dir.filePath(name);
+    };
+    const struct {
+        bool groupDeleted;
+        QString groupLine;
+    } cases[] = {{false, "Squash courts"}, {true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groupDeleted);
+        if (c.groupDeleted) execSql(d(), "DELETE FROM BookGroupNames WHERE ID = 3");
+        const QString pdf = print(c.groupDeleted ? "deleted.pdf" : "ticket.pdf");
+        // 80 x 225.4 mm is 226.77 x 638.93 points; Qt's PDF writer gives the page in whole points.
+        const QString info = RunPdfTool("pdfinfo", {pdf});
+        const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(info);
+        ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+        EXPECT_NEAR(size.captured(1).toDouble(), 226.77, 0.5);
+        EXPECT_NEAR(size.captured(2).toDouble(), 638.93, 0.5);
+        EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b")));
+        EXPECT_TRUE(RunPdfTool("pdffonts", {pdf}).contains("DejaVuSans"));
+        QStringList lines;
+        for (const QString& l : PdfText(pdf).split('\n')) {
+            const QString simple = l.simplified();
+            if (!simple.isEmpty()) lines << simple;
+        }
+        QStringList expected{GetCaption(939), GetCaption(378) + " : Ann Peeters", GetCaption(721) + " : Court 2"};
+        if (!c.groupDeleted) expected << c.groupLine;
+        expected << GetCaption(739) + " : " + date + " 18:30" << GetCaption(203) + " : " + bookDate + " 09:15";
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+VELDESK_INSTANTIATE_ENGINES(ReservationTicketTest);
+
+}  // namespace
