@@ -24,7 +24,6 @@ namespace vd {
 
 namespace {
 
-constexpr int kMsgLineReplaced = 1233;  // the place went to a free booking
 constexpr int kKioskPassMonitor = -1000;  // the kiosk's number among the pass monitors
 
 // What the kiosk needs of the line's resource and booking group; a missing resource counts as
@@ -135,7 +134,7 @@ KioskActionResult ConfirmKioskLine(TData& data, int lineId, const QDateTime& now
     };
     const std::optional<CheckinLine> line = holdLine(data, lineId);
     if (!line) return nothing();
-    if (line->status == srREPLACED) return nothing(kMsgLineReplaced);
+    if (line->status == srREPLACED) return nothing(0);  // the list shows it too late (caption 1233)
     // The claim decides: of two kiosks confirming the line, the second finds it confirmed.
     if (!ClaimBookingLineConfirmation(data, lineId)) return nothing();
     giveBack(data, lineId);
@@ -153,7 +152,7 @@ KioskActionResult StartKioskLine(TData& data, int lineId, bool giveBackFirst, co
     };
     const std::optional<CheckinLine> line = holdLine(data, lineId);
     if (!line) return nothing();
-    if (line->status == srREPLACED) return nothing(kMsgLineReplaced);
+    if (line->status == srREPLACED) return nothing(0);  // the list shows it too late (caption 1233)
     if (line->status == srCANCELED || line->extStatus >= kSessionStarted) return nothing();
     const KioskResource res = readResource(data, line->resId);
     if (line->extStatus == kSessionNotConfirmed) {

@@ -180,7 +180,7 @@ TEST_P(KioskActionsTest, ReplacedLineIsNeitherConfirmedNorStarted) {
     const int id = line(atom, {.status = srREPLACED});
     for (const KioskActionResult r : {ConfirmKioskLine(*data_, id, at(9, 45)), StartKioskLine(*data_, id, true, at(10, 5), &lights_)}) {
         EXPECT_FALSE(r.done);
-        EXPECT_EQ(r.message, 1233);
+        EXPECT_EQ(r.message, 0);  // the list's cell says it; no message box on the kiosk
     }
     EXPECT_EQ(lineValue(id, "Status").toInt(), srREPLACED);
     EXPECT_EQ(lineValue(id, "ExtStatus").toInt(), vsNOTCONFIRMED);
