@@ -477,4 +477,33 @@ TEST_P(KioskActionsTest, LeftInTimeMarksTheLineAndItsSession) {
     EXPECT_EQ(count("ResSessions"), 1);
 }
 
+// A place on a resource not taken as a whole keeps no session number: stopped late it is closed
+// with the slot's session, and its left-in-time mark reaches that session.
+TEST_P(KioskActionsTest, APlaceIsStoppedAndCheckedOutWithTheSlotsSession) {
+    court({});
+    const int atom = slot(6);
+    const int id = line(atom, {});
+    ASSERT_TRUE(StartKioskLine(*data_, id, true, at(10, 5), &lights_).done);
+    ASSERT_EQ(lineValue(id, "ExtStatus").toInt(), kSessionStarted);
+    ASSERT_TRUE(CheckoutKioskLineInTime(*data_, id).done);
+    EXPECT_EQ(sessionValue(atom, "CheckoutInTime").toInt(), 1);
+    ASSERT_TRUE(StopKioskSession(*data_, id, at(11, 20), &lights_).done);
+    EXPECT_EQ(sessionValue(atom, "ExtStatus").toInt(), kSessionDone);
+    EXPECT_EQ(lineValue(id, "ExtStatus").toInt(), kSessionDone);
+}
+
+// A booking whose inscription is gone is still confirmed when the member comes: only a refusal of
+// the visit stops the confirmation.
+TEST_P(KioskActionsTest, ALineWhoseInscriptionIsGoneIsConfirmed) {
+    court({});
+    const int atom = slot(6);
+    const int id = line(atom, {.status = srRESERVEDINSCR, .inscrType = 999});
+    const KioskActionResult r = ConfirmKioskLine(*data_, id, at(9, 45));
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(r.message, 0);
+    EXPECT_EQ(lineValue(id, "ExtStatus").toInt(), vsNOTSTARTED);
+    EXPECT_EQ(slotValue(atom, "QTYCame").toInt(), 1);
+    EXPECT_EQ(count("TgPasses"), 1);
+}
+
 VELDESK_INSTANTIATE_ENGINES(KioskActionsTest);
