@@ -1,0 +1,68 @@
+#pragma once
+// The kiosk's list of the identified member's bookings of today (dxDBGridReserv): one row per
+// booking line with its time, activity, room, room state and session state, and up to three
+// action cells. Drawing and acting come from reservations/kiosk_bookings.h; a touch on a cell (or
+// Enter or Space on the focused one) runs its action, reloads the list and says changed().
+#include "reservations/kiosk_bookings.h"
+
+#include <QDateTime>
+#include <QTableWidget>
+#include <functional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+struct KioskSession;
+
+class TKioskGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    TKioskGrid(TData& data, KioskSession& session, QWidget* parent = nullptr);
+
+    // The session member's lines of today, as of `now`; also sets the session's free-booking
+    // values.
+    void load(const QDateTime& now);
+    // No member: no rows.
+    void clear();
+
+    // The moment a touch acts at; the current time unless set (tests set it).
+    void setClock(std::function<QDateTime()> clock);
+    // The actions the cells run; standardKioskLineActions() with the start ticket on the ticket
+    // printer unless set.
+    void setActions(KioskLineActions actions);
+    // The settings the list works by; this workstation's unless set. Takes effect at the next load.
+    void setOptions(const KioskListOptions& options);
+    const KioskListOptions& options() const { return options_; }
+
+    const std::vector<KioskBookingRow>& rows() const { return rows_; }
+    // The row of a booking line; -1 when the list does not hold it.
+    int rowOfLine(int lineId) const;
+    // Acts as a touch on the line's cell of `column` (the booking path confirms a new booking at
+    // once this way); nothing when the list does not hold the line.
+    KioskClickOutcome actOnLine(int lineId, KioskColumn column);
+    // Acts as a touch on a cell of the list.
+    KioskClickOutcome actOnCell(int row, int column);
+
+signals:
+    // An action changed a line; the list has been reloaded.
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyColumns();
+    void fill();
+
+    TData& data_;
+    KioskSession& session_;
+    KioskListOptions options_;
+    KioskLineActions actions_;
+    std::function<QDateTime()> clock_;
+    std::vector<KioskBookingRow> rows_;
+    QDateTime loadedAt_;
+};
+
+}  // namespace vd
