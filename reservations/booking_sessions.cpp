@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 #include "core/texts/messages.h"
 #include "memberships/inscriptions.h"
 #include "reservations/booking_checks.h"
@@ -118,9 +119,37 @@ void settleParticipant(TData& data, const SessionRow& session, const QTime& endT
     ChangeMinuteCredit(data, member, lineId, reason, -charge, resDate);
 }
 
+// The members of a finished session of a slot taken as a whole who are billed for the time they
+// used beyond their booking: stored members on lines that are not VIP and that were confirmed
+// (a no-show pays nothing).
+void settleSession(TData& data, const SessionRow& closed, const QTime& endTime) {
+    const ResourceOfLine res = readResource(data, closed.resId);
+    if (!res.resComplete) return;
+    QSqlQuery lines = execSql(data.database(),
+                              QStringLiteral("SELECT d.ID, d.CliNum, d.Price, d.InscrType, d.StartTime, d.resDate FROM ReservDetails d "
+                                             "WHERE d.AtomID = ? AND d.Session = ? AND d.CliType = 0 AND (d.VIP IS NULL OR d.VIP = ?) "
+                                             "AND COALESCE(d.ExtStatus, 0) <> 0 "
+                                             "AND EXISTS (SELECT 1 FROM Members m WHERE m.Number = d.CliNum) ORDER BY d.ID"),
+                              {closed.atomId, closed.session, false});
+    std::vector<Participant> participants;
+    while (lines.next())
+        participants.push_back({lines.value(0).toInt(), lines.value(1).toInt(), Money::fromVariant(lines.value(2)),
+                                lines.value(3).toInt(), timeOf(lines.value(4)), lines.value(5).toDate()});
+    lines.finish();
+    for (const Participant& p : participants) settleParticipant(data, closed, endTime, res.name, p);
+}
+
+// Who launches a session: the desk's check-in (every line of a whole court is started), or a
+// member at the kiosk (only his own lines are started, the others only come, and with LightOn2d
+// the light waits until every player confirmed).
+struct KioskLauncher {
+    int member = 0;
+};
+
 class LateStart {
 public:
-    LateStart(TData& data, const QDateTime& now, const SessionControlHooks& hooks) : data_(data), now_(now), hooks_(hooks) {}
+    LateStart(TData& data, const QDateTime& now, const SessionControlHooks& hooks, std::optional<KioskLauncher> kiosk = {})
+        : data_(data), now_(now), hooks_(hooks), kiosk_(kiosk) {}
 
     void launch(const CheckedLine& line, const SlotState& slot) {
         const ResourceOfLine res = readResource(data_, line.resId);
@@ -156,9 +185,11 @@ public:
         }
         UpdateAtom(data_, slot.id, {{QStringLiteral("LaunchStatus"), 1}, {QStringLiteral("ExtStatus"), kSessionStarted}});
 
+        bool switchOn = true;
         if (res.resComplete && sessionId > 0) {
             QSqlQuery lines = execSql(data_.database(),
-                                      QStringLiteral("SELECT ID, CliNum, DayVisNo, Cliname, Joinee, ExtStatus, Status FROM ReservDetails "
+                                      QStringLiteral("SELECT ID, CliNum, DayVisNo, Cliname, Joinee, ExtStatus, Status, Tanning, "
+                                                     "BorrVisits, BorrMoney, CheckoutInTime FROM ReservDetails "
                                                      "WHERE AtomID = ? ORDER BY Bookdate, BookTime, ID"),
                                       {slot.id});
             struct L {
@@ -166,24 +197,43 @@ public:
                 QString name;
                 bool joinee;
                 int ext, status;
+                bool tanning;
+                int borrVisits;
+                Money borrMoney;
+                int checkout;
             };
             std::vector<L> all;
-            while (lines.next())
+            while (lines.next()) {
+                const int status = lines.value(6).toInt();
+                if (status == srCANCELED || status == srREPLACED) continue;
                 all.push_back({lines.value(0).toInt(), lines.value(1).toInt(), lines.value(2).toInt(), lines.value(3).toString(),
-                               lines.value(4).toBool(), lines.value(5).toInt(), lines.value(6).toInt()});
+                               lines.value(4).toBool(), lines.value(5).toInt(), status, lines.value(7).toBool(),
+                               lines.value(8).toInt(), Money::fromVariant(lines.value(9)), lines.value(10).toInt()});
+            }
             lines.finish();
+            const WorkstationSettings& s = ws();
+            int checkout = 0;
             for (const L& l : all) {
-                if (l.status == srCANCELED || l.status == srREPLACED) continue;
-                StartBookingLineInSession(data_, l.id, sessionNumber);
+                int ext = std::max(l.ext, int(kSessionStarted));
+                if (kiosk_) {
+                    const bool own = l.cliNum == kiosk_->member;
+                    LaunchBookingLineInSession(data_, l.id, sessionNumber, own);
+                    ext = own ? std::max(l.ext, int(kSessionStarted)) : l.ext;
+                    const bool tested = s.LightOn2d && !l.tanning && !(s.BlockJoins_g && l.borrVisits > 0 && l.borrMoney <= Money());
+                    if (tested && (ext == kSessionNotConfirmed || all.size() < 2)) switchOn = false;
+                    checkout += l.checkout;
+                } else {
+                    StartBookingLineInSession(data_, l.id, sessionNumber);
+                }
                 if (!l.joinee) reservee = l.cliNum;
                 if (reservee == 0) reservee = l.dayVisNo != 0 ? l.dayVisNo : (hooks_.nameCode ? hooks_.nameCode(l.name) : 0);
-                sessionState = std::max(sessionState, std::max(l.ext, int(kSessionStarted)));
+                sessionState = std::max(sessionState, ext);
             }
-            SetSessionLaunchState(data_, sessionId, sessionState, reservee, 1);
+            SetSessionLaunchState(data_, sessionId, sessionState, reservee, kiosk_ ? checkout : 1);
         }
         int light = kLightOnChangeOfPlayers;
         if (previous < 0 || (res.resComplete && previous == reservee)) light = kLightOn;
-        SwitchResource(data_, line.resId, light, slot.id, false, false, hooks_.lights);
+        if (switchOn) SwitchResource(data_, line.resId, light, slot.id, false, false, hooks_.lights);
     }
 
 private:
@@ -194,34 +244,17 @@ private:
             if (row.resId != resId || row.toFinish != start) continue;
             const int result = row.extStatus == kSessionEndedAtKiosk ? -1 : row.reservee.value_or(0);
             if (!CloseSession(data_, row.id, now_.time())) return result;
-            settleSession(row);
+            if (const auto closed = ReadSession(data_, row.id)) settleSession(data_, *closed, now_.time());
             CloseSessionBookingLines(data_, row.atomId, row.session);
             return result;
         }
         return -1;
     }
 
-    void settleSession(const SessionRow& row) {
-        const ResourceOfLine res = readResource(data_, row.resId);
-        if (!res.resComplete) return;
-        const auto closed = ReadSession(data_, row.id);
-        if (!closed) return;
-        QSqlQuery lines = execSql(data_.database(),
-                                  QStringLiteral("SELECT d.ID, d.CliNum, d.Price, d.InscrType, d.StartTime, d.resDate FROM ReservDetails d "
-                                                 "WHERE d.AtomID = ? AND d.Session = ? AND d.CliType = 0 AND (d.VIP IS NULL OR d.VIP = ?) "
-                                                 "AND EXISTS (SELECT 1 FROM Members m WHERE m.Number = d.CliNum) ORDER BY d.ID"),
-                                  {row.atomId, row.session, false});
-        std::vector<Participant> participants;
-        while (lines.next())
-            participants.push_back({lines.value(0).toInt(), lines.value(1).toInt(), Money::fromVariant(lines.value(2)),
-                                    lines.value(3).toInt(), timeOf(lines.value(4)), lines.value(5).toDate()});
-        lines.finish();
-        for (const Participant& p : participants) settleParticipant(data_, *closed, now_.time(), res.name, p);
-    }
-
     TData& data_;
     QDateTime now_;
     const SessionControlHooks& hooks_;
+    std::optional<KioskLauncher> kiosk_;
 };
 
 SessionControlHooks programHooks(TData& data) {
@@ -241,8 +274,10 @@ Money ComputeSessionCharge(Money price, const QTime& toStart, const QTime& toFin
     if (!toStart.isValid() || !toFinish.isValid() || length <= 0) return Money();
     const qint64 overtime = endTime.isValid() ? endTime.msecsSinceStartOfDay() / 1000 - finish : 0;
     const qint64 early = startTime.isValid() ? startTime.secsTo(toStart) : 0;
-    return RoundToCents(Money::fromRaw(divRoundHalfEven(price.raw() * overtime, length))) +
-           RoundToCents(Money::fromRaw(divRoundHalfEven(price.raw() * early, length)));
+    // A session ended before its planned end or started late was paid for by the booking: such a
+    // part is no credit back.
+    return RoundToCents(Money::fromRaw(divRoundHalfEven(price.raw() * std::max<qint64>(overtime, 0), length))) +
+           RoundToCents(Money::fromRaw(divRoundHalfEven(price.raw() * std::max<qint64>(early, 0), length)));
 }
 
 void ConfirmArrival(TData& data, int lineId, int atomId) {
@@ -273,6 +308,29 @@ void StartLateArrival(TData& data, int lineId, int atomId, const QDateTime& now,
     }
     LateStart(data, now, hooks ? *hooks : own).launch(*line, *slot);
     tx.commit();
+}
+
+void LaunchKioskSession(TData& data, int lineId, const QDateTime& now, const SessionControlHooks* hooks) {
+    const SessionControlHooks own = hooks ? SessionControlHooks() : programHooks(data);
+    Transaction tx(data.database());
+    const auto line = readLine(data, lineId);
+    const int atomId = line ? scalar(data.database(), QStringLiteral("SELECT AtomID FROM ReservDetails WHERE ID = ?"), {lineId}).toInt() : 0;
+    const auto slot = line ? readSlot(data, atomId) : std::nullopt;
+    if (!slot) {
+        tx.commit();
+        return;
+    }
+    const int member = scalar(data.database(), QStringLiteral("SELECT CliNum FROM ReservDetails WHERE ID = ?"), {lineId}).toInt();
+    LateStart(data, now, hooks ? *hooks : own, KioskLauncher{member}).launch(*line, *slot);
+    tx.commit();
+}
+
+void BillSessionMinutes(TData& data, int sessionId, const QTime& endTime) {
+    const auto closed = ReadSession(data, sessionId);
+    if (!closed) return;
+    const int bonus = scalar(data.database(), QStringLiteral("SELECT BonusTime FROM Resourses WHERE ID = ?"), {closed->resId}).toInt();
+    if (bonus >= 1) return;
+    settleSession(data, *closed, endTime);
 }
 
 }  // namespace vd

@@ -25,9 +25,24 @@ void ConfirmArrival(TData& data, int lineId, int atomId);
 void StartLateArrival(TData& data, int lineId, int atomId, const QDateTime& now = QDateTime::currentDateTime(),
                       const SessionControlHooks* hooks = nullptr);
 
+// A member started his line's session at the kiosk: the slot's session is launched as for a
+// late arrival (session row, previous session of the resource finished, light 1 or 4), except
+// that on a slot taken as a whole only his own lines are started (the others take part and come)
+// and the session counts the lines' left-in-time marks; with LightOn2d the light stays off while
+// a player has not confirmed or the court has a single line. Inside the caller's transaction
+// when there is one.
+void LaunchKioskSession(TData& data, int lineId, const QDateTime& now, const SessionControlHooks* hooks = nullptr);
+
+// The session (already ended at `endTime`) of a slot taken as a whole whose resource gives no
+// bonus minutes (BonusTime below 1): each stored member on a confirmed line that is not VIP pays
+// the time he used beyond his booking from his minute credit, visits of his inscription turned
+// into credit first while it does not cover the charge.
+void BillSessionMinutes(TData& data, int sessionId, const QTime& endTime);
+
 // What a finished session costs one participant beyond his booking: the share of `price` for
-// the minutes past the planned end plus the minutes started early (negative parts are credit
-// back), each rounded to cents; nothing for a session without planned length.
+// the minutes past the planned end plus the minutes started early, each rounded to cents and
+// never below 0 (ending early or starting late gives nothing back); nothing for a session
+// without planned length.
 Money ComputeSessionCharge(Money price, const QTime& toStart, const QTime& toFinish, const QTime& startTime,
                            const QTime& endTime);
 

@@ -165,6 +165,25 @@ bool CloseSession(TData& data, int sessionId, const QTime& endTime) {
                              .numRowsAffected());
 }
 
+bool StopSessionAtKiosk(TData& data, int sessionId, const std::optional<QTime>& endTime) {
+    if (!endTime)
+        return changed(data, execSql(data.database(), QStringLiteral("UPDATE ResSessions SET ExtStatus = ? WHERE ID = ? AND ExtStatus < ?"),
+                                     {kSessionEndedAtKiosk, sessionId, kSessionDone})
+                                 .numRowsAffected());
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ResSessions SET ExtStatus = ?, StartTime = COALESCE(StartTime, ToStart), "
+                                                "EndTime = ? WHERE ID = ? AND ExtStatus < ?"),
+                                 {kSessionDone, timeValue(*endTime), sessionId, kSessionDone})
+                             .numRowsAffected());
+}
+
+bool MarkSessionCheckoutInTime(TData& data, int atomId, int session) {
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ResSessions SET CheckoutInTime = 1 WHERE AtomID = ? AND Session = ?"),
+                                 {atomId, session})
+                             .numRowsAffected());
+}
+
 int MendSessionsWithoutStart(TData& data) {
     const int n = execSql(data.database(),
                           QStringLiteral("UPDATE ResSessions SET StartTime = ToStart WHERE EndTime IS NOT NULL AND StartTime IS NULL"))

@@ -71,6 +71,15 @@ void StartSession(TData& data, int sessionId, const QTime& startTime);
 // is written then).
 bool CloseSession(TData& data, int sessionId, const QTime& endTime);
 
+// The member stopped the session at the kiosk: without `endTime` it is marked stopped (3) for
+// the session control to finish; with it, it is done (4) at `endTime`, taking its planned start
+// as start when it had none. In one conditional statement on an open session, so that of two
+// workstations ending one session only one does: false when it was no longer open.
+bool StopSessionAtKiosk(TData& data, int sessionId, const std::optional<QTime>& endTime);
+// A member reported that he left the slot's session `session` in time. False when the slot has
+// no such session row.
+bool MarkSessionCheckoutInTime(TData& data, int atomId, int session);
+
 // The repair of sessions that ended without a start: each takes its planned start as start.
 // The number mended.
 int MendSessionsWithoutStart(TData& data);

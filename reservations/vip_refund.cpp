@@ -97,11 +97,13 @@ bool inscriptionStored(const TData& data, int inscription) {
     return scalar(data.database(), QStringLiteral("SELECT ID FROM Inscriptions WHERE ID = ?"), {inscription}).isValid();
 }
 
-// The partner: the slot's first other line in the dialog's order.
+// The partner: the slot's first other line in the dialog's order that still stands; a cancelled
+// line had its borrowing given back by its cancel, a replaced one gave its place away.
 std::optional<int> partnerLineOf(const TData& data, const BorrowedLine& line) {
     const QVariant id = scalar(data.database(),
-                               QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND ID <> ? ORDER BY Bookdate, BookTime, ID"),
-                               {line.atomId, line.id});
+                               QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND ID <> ? AND COALESCE(Status, 0) <> ? "
+                                              "AND COALESCE(Status, 0) <> ? ORDER BY Bookdate, BookTime, ID"),
+                               {line.atomId, line.id, srCANCELED, srREPLACED});
     if (!id.isValid()) return std::nullopt;
     return id.toInt();
 }

@@ -441,6 +441,43 @@ bool StartBookingLineInSession(TData& data, int lineId, int session) {
                              .numRowsAffected());
 }
 
+bool ClaimBookingLineConfirmation(TData& data, int lineId) {
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET ExtStatus = 1, Status = CASE WHEN Status = ? THEN ? "
+                                                "WHEN Status = ? THEN ? ELSE Status END WHERE ID = ? AND COALESCE(ExtStatus, 0) = 0 "
+                                                "AND COALESCE(Status, 0) <> ? AND COALESCE(Status, 0) <> ?"),
+                                 {srRESERVED, srCAME, srRESERVEDINSCR, srCAMEINSCR, lineId, srCANCELED, srREPLACED})
+                             .numRowsAffected());
+}
+
+bool AdvanceBookingLineSessionState(TData& data, int lineId, int from, int to) {
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET ExtStatus = ? WHERE ID = ? AND COALESCE(ExtStatus, 0) = ?"),
+                                 {to, lineId, from})
+                             .numRowsAffected());
+}
+
+bool LaunchBookingLineInSession(TData& data, int lineId, int session, bool start) {
+    const QString state = start ? QStringLiteral("CASE WHEN COALESCE(ExtStatus, 0) < 2 THEN 2 ELSE ExtStatus END")
+                                : QStringLiteral("ExtStatus");
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET Session = ?, ExtStatus = %1, Status = CASE WHEN "
+                                                "Status = ? THEN ? WHEN Status = ? THEN ? ELSE Status END WHERE ID = ?")
+                                     .arg(state),
+                                 {session, srRESERVED, srCAME, srRESERVEDINSCR, srCAMEINSCR, lineId})
+                             .numRowsAffected());
+}
+
+int StopSessionBookingLines(TData& data, int atomId, int session) {
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE ReservDetails SET ExtStatus = 3 WHERE AtomID = ? AND Session = ? AND "
+                                         "ExtStatus >= 1 AND ExtStatus <= 3"),
+                          {atomId, session})
+                      .numRowsAffected();
+    changed(data, n);
+    return n;
+}
+
 bool ClaimBookingLineCheckIn(TData& data, int lineId, int seenStatus, int newStatus) {
     const Dialect& d = data.dialect();
     return changed(data, execSql(data.database(),

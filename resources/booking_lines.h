@@ -174,6 +174,21 @@ bool SetBookingLineSessionState(TData& data, int lineId, int extStatus);
 // A session started by hand: the line takes part in it and is started (2) unless it is further.
 bool StartBookingLineInSession(TData& data, int lineId, int session);
 
+// The kiosk's confirmation, claimed once: an unconfirmed line (ExtStatus 0) that is neither
+// cancelled nor replaced becomes confirmed (1), and a reserved line comes (0 -> 3, 1 -> 4), in one
+// conditional statement. Of two kiosks confirming one line one gets true; false too when the line
+// is gone or no longer unconfirmed.
+bool ClaimBookingLineConfirmation(TData& data, int lineId);
+// Moves the line's session state from `from` to `to` in one conditional statement; false when it
+// no longer was `from` (another workstation moved it) or the line is gone.
+bool AdvanceBookingLineSessionState(TData& data, int lineId, int from, int to);
+// A line of a slot launched as a whole at the kiosk: it takes part in the session `session`, a
+// reserved line comes (0 -> 3, 1 -> 4), and with `start` a line below started (0, 1) is started.
+bool LaunchBookingLineInSession(TData& data, int lineId, int session, bool start);
+// The session was stopped at the kiosk: its lines that were confirmed or started (1 to 3) are
+// stopped (3); lines never confirmed stay so, to be closed as no-shows. The number changed.
+int StopSessionBookingLines(TData& data, int atomId, int session);
+
 // The check-in of a booking line, claimed once: the line goes from `seenStatus` to `newStatus`
 // (the same for a booked line) and records its persons as come (Qtycame, its QtyBooked and at
 // least 1), in one conditional statement that holds only while the line still has that status and

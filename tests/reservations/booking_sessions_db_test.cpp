@@ -170,7 +170,7 @@ TEST_P(BookingSessionsTest, OvertimeTakesVisitsWhenTheCreditFallsShort) {
     EXPECT_EQ(minutes(13), Money());               // a VIP is not charged
 }
 
-TEST(SessionChargeTest, ChargesOvertimeAndEarlyStartAndCreditsTheRest) {
+TEST(SessionChargeTest, ChargesOvertimeAndEarlyStartAndNeverCreditsTheRest) {
     struct Case {
         const char* what;
         QTime started, ended;
@@ -179,15 +179,17 @@ TEST(SessionChargeTest, ChargesOvertimeAndEarlyStartAndCreditsTheRest) {
     const Money price = Money::fromUnits(20);
     const Case cases[] = {
         {"15 minutes over", QTime(9, 0), QTime(10, 15), Money::fromUnits(5)},
-        {"started 10 minutes late, ended on time", QTime(9, 10), QTime(10, 0), -Money::fromRaw(33300)},
-        {"started late, 15 minutes over", QTime(9, 10), QTime(10, 15), Money::fromUnits(5) - Money::fromRaw(33300)},
+        {"started 10 minutes early, 20 over", QTime(8, 50), QTime(10, 20), Money::fromUnits(10)},
+        {"started 10 minutes late, ended on time", QTime(9, 10), QTime(10, 0), Money()},
+        {"started late, 15 minutes over", QTime(9, 10), QTime(10, 15), Money::fromUnits(5)},
+        {"started early, ended 15 minutes early", QTime(8, 45), QTime(9, 45), Money::fromUnits(5)},
         {"on time", QTime(9, 0), QTime(10, 0), Money()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComputeSessionCharge(price, QTime(9, 0), QTime(10, 0), c.started, c.ended), c.charge) << c.what;
     EXPECT_EQ(ComputeSessionCharge(price, QTime(9, 0), QTime(9, 0), QTime(9, 0), QTime(10, 0)), Money()) << "no length";
-    // Planned to end at midnight (00:00): an hour long, the quarter not used credited.
-    EXPECT_EQ(ComputeSessionCharge(price, QTime(23, 0), QTime(0, 0), QTime(23, 0), QTime(23, 45)), -Money::fromUnits(5))
+    // Planned to end at midnight (00:00): an hour long, so ten minutes early are a sixth of it.
+    EXPECT_EQ(ComputeSessionCharge(price, QTime(23, 0), QTime(0, 0), QTime(22, 50), QTime(23, 45)), Money::fromRaw(33300))
         << "ends at midnight";
 }
 
