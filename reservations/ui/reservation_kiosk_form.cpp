@@ -13,6 +13,8 @@
 #include "members/ui/member_search_form.h"
 #include "platform/chip_card.h"
 #include "reservations/reservation_kiosk.h"
+#include "reservations/ui/kiosk_calendar_form.h"
+#include "reservations/ui/kiosk_grid.h"
 #include "resources/resources_log.h"
 
 #include <QApplication>
@@ -51,7 +53,7 @@ QString withColon(const QString& caption) { return caption + QLatin1Char(':'); }
 
 TfrmClires* TfrmClires::instance() { return g_frmClires; }
 
-TfrmClires::TfrmClires(TData& data, QWidget* parent, std::function<QDateTime()> clock) : QDialog(parent), data_(data) {
+TfrmClires::TfrmClires(TData& data, QWidget* parent, std::function<QDateTime()> clock) : QDialog(parent), data_(data), clock_(clock) {
     setObjectName(QStringLiteral("frmClires"));
     setWindowFlag(Qt::FramelessWindowHint);
     // The installation's pictures; a missing one leaves the kiosk plain, never closed.
@@ -131,10 +133,8 @@ TfrmClires::TfrmClires(TData& data, QWidget* parent, std::function<QDateTime()> 
     middle->addLayout(menu);
     root->addLayout(middle);
 
-    // The member's bookings of today; its height is its own share of the window.
-    dxDBGridReserv = new QWidget(this);
-    dxDBGridReserv->setObjectName(QStringLiteral("dxDBGridReserv"));
-    root->addWidget(dxDBGridReserv, 1);
+    // The member's bookings of today come below the member (made with the kiosk's session).
+    const int gridRow = root->count();
 
     pnsearch = new QFrame(this);
     pnsearch->setObjectName(QStringLiteral("pnsearch"));
@@ -209,7 +209,18 @@ TfrmClires::TfrmClires(TData& data, QWidget* parent, std::function<QDateTime()> 
     connect(clockTick, &QTimer::timeout, this, [this, now] { RxClock1->setText(now().time().toString(QStringLiteral("HH:mm:ss"))); });
     RxClock1->setText(now().time().toString(QStringLiteral("HH:mm:ss")));
     clockTick->start();
+    devices.closeScreens = [] { CloseAllKioskScreens(); };
+    devices.loadList = [this](int) {
+        if (dxDBGridReserv) dxDBGridReserv->load(clock_ ? clock_() : QDateTime::currentDateTime());
+    };
+    devices.runNow = [this] { RunKioskNowButton(data_, logic_->session(), this); };
     logic_ = std::make_unique<ReservationKiosk>(data, std::move(devices));
+    // The list's height is its own share of the window, whatever its size.
+    dxDBGridReserv = new TKioskGrid(data, logic_->session(), this);
+    dxDBGridReserv->setObjectName(QStringLiteral("dxDBGridReserv"));
+    if (clock) dxDBGridReserv->setClock(clock);
+    root->insertWidget(gridRow, dxDBGridReserv, 1);
+    connect(dxDBGridReserv, &TKioskGrid::changed, this, [this] { FocusInput(); });
 
     connect(Tcarrier, &QTimer::timeout, this, [this] { guarded([&] { logic_->TcarrierTimer(); }, kMsgActionFailed, lcResources()); });
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { logic_->Timer1Timer(); }, kMsgActionFailed, lcResources()); });
@@ -239,13 +250,12 @@ TfrmClires::TfrmClires(TData& data, QWidget* parent, std::function<QDateTime()> 
             ShowInfoMessage(501);
             FocusInput();
         });
-    // TODO: the book, second-player and now buttons open the calendar and the activity choice
-    // (RunKioskBookButton, RunKioskJoinButton, RunKioskNowButton) once those screens are in.
-    for (QPushButton* b : {shbMake, shb2play, shbNow})
-        connect(b, &QPushButton::clicked, this, [this] {
-            ShowInfoMessage(501);
-            FocusInput();
-        });
+    menuButton(shbMake, [this] { RunKioskBookButton(data_, logic_->session(), this); });
+    menuButton(shb2play, [this] { RunKioskJoinButton(data_, logic_->session(), this); });
+    menuButton(shbNow, [this] { RunKioskNowButton(data_, logic_->session(), this); });
+
+    // No button takes Enter from the code edits.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
     if (CardReader() && !ws().AutCheckin) Timer1->start();
     g_frmClires = this;
@@ -290,6 +300,7 @@ void TfrmClires::ShowSearchPanel() {
 }
 
 void TfrmClires::showDisplay() {
+    if (!logic_) return;  // the kiosk is still being made
     const KioskDisplay& d = logic_->display();
     LbHello->setText(d.hello);
     LbHello->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(d.helloColor)));
@@ -317,11 +328,12 @@ void TfrmClires::showDisplay() {
     shbStat->setVisible(d.showStat);
     shbLogoff->setVisible(d.showLogoff);
     shbInscriptions->setVisible(d.showInscriptions);
-    dxDBGridReserv->setVisible(d.listVisible);
+    if (dxDBGridReserv) {
+        if (!d.listVisible) dxDBGridReserv->clear();
+        dxDBGridReserv->setVisible(d.listVisible);
+    }
     pnsearch->setVisible(d.searchVisible);
     pnLogin->setVisible(d.loginVisible);
-    // TODO: the list of today's bookings (TKioskGrid) is loaded here once it is in.
-    shownMember_ = d.listVisible ? logic_->session().memberNumber : 0;
     if (!d.memberPanel) {
         edUser->clear();
         edPassw->clear();
@@ -402,6 +414,8 @@ void TfrmClires::reject() {
 }
 
 void TfrmClires::keyPressEvent(QKeyEvent* event) {
+    // Enter belongs to the code edits (and to the log-in panel's OK through its edits).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
     // A member at the kiosk never gets behind it: Escape does nothing.
     if (event->key() == Qt::Key_Escape) {
         FocusInput();
@@ -414,9 +428,8 @@ void TfrmClires::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmClires::closeEvent(QCloseEvent* event) {
-    // A close asked for by the window system is refused like Escape; the program's own closing
-    // (its end) is not.
-    if (!leaving_ && event->spontaneous()) {
+    // Only staff leave the kiosk: any other close is refused like Escape.
+    if (!leaving_) {
         event->ignore();
         return;
     }

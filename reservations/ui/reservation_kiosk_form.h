@@ -55,7 +55,7 @@ public:
     QLabel *lbClubcard = nullptr, *DBText1 = nullptr, *lbVisits = nullptr, *DBVisits = nullptr, *lbEndDate = nullptr,
            *lbDate = nullptr, *lbDuecap = nullptr, *lbDue = nullptr, *lbCCCap = nullptr, *lbCC = nullptr, *lbPoints = nullptr,
            *lbPointsVal = nullptr, *lbVIP = nullptr, *lbAmount = nullptr;
-    QWidget* dxDBGridReserv = nullptr;
+    TKioskGrid* dxDBGridReserv = nullptr;
     QFrame* pnsearch = nullptr;
     QLineEdit* edbarcode1 = nullptr;
     QPushButton* sbSearch = nullptr;
@@ -88,7 +88,7 @@ private:
     std::unique_ptr<ReservationKiosk> logic_;
     QPixmap background_;
     QPixmap buttonFace_;
-    int shownMember_ = 0;
+    std::function<QDateTime()> clock_;
     bool leaving_ = false;
 };
 
