@@ -41,7 +41,7 @@ struct KioskBookingRow {
     int GroupID = 0;
     int SubscrID = 0;
     QString PhoneNo;
-    int ExtStatus = 0;
+    int ExtStatus = 0;         // -1: empty
     int SecondPlayer = 0;
     int BorrVisits = 0;
     Money BorrMoney;
@@ -119,10 +119,6 @@ struct FreeBookingAfter {
 FreeBookingAfter ComputeFreeBookingAfter(const std::vector<KioskBookingRow>& today,
                                          const std::vector<KioskBookingRow>& future, const KioskListOptions& options);
 
-// The places confirmed on a slot: the summed QtyBooked of its lines that are confirmed, started
-// or stopped (not yet done or not done) and not cancelled; 0 without such lines.
-int GetConfirmedQuantity(const TData& data, int atomId);
-
 // The latest start that may be confirmed at `now`: ConfInfront hours ahead, 23:59 when that
 // passes midnight.
 QTime KioskConfirmationLimit(const QTime& now, int confInfront);
@@ -135,8 +131,9 @@ constexpr int kKioskWhite = 0xFFFFFF;
 constexpr int kKioskBlack = 0x000000;
 constexpr int kKioskYellow = 0x00FFFF;
 
-// What a cell does when touched.
-enum class KioskCellAction { None, Confirm, Start, Stop, CheckoutInTime };
+// What a cell does when touched. StartUnconfirmed: the start of a line not confirmed yet, after
+// the give-back of what it borrowed.
+enum class KioskCellAction { None, Confirm, StartUnconfirmed, Start, Stop, CheckoutInTime };
 
 // How a cell looks: a caption (0: none) or a text of its own, and its colours.
 struct KioskCellLook {

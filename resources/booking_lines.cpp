@@ -174,6 +174,29 @@ int CountBookedPlaces(const TData& data, int atomId) {
         .toInt();
 }
 
+namespace {
+// Confirmed, started or stopped, and not cancelled: the lines whose places count as confirmed.
+QString confirmedCondition(const QString& alias) {
+    return QStringLiteral("%1.ExtStatus > ? AND %1.ExtStatus < ? AND %1.Status <> ?").arg(alias);
+}
+}  // namespace
+
+QString ConfirmedQuantitySql(const QString& lineAlias) {
+    return QStringLiteral("COALESCE((SELECT SUM(CQ.QtyBooked) FROM ReservDetails CQ WHERE CQ.AtomID = %1.AtomID AND %2), 0)")
+        .arg(lineAlias, confirmedCondition(QStringLiteral("CQ")));
+}
+
+QVariantList confirmedQuantityParams() { return {vsNOTCONFIRMED, vsNOTDONE, srCANCELED}; }
+
+int GetConfirmedQuantity(const TData& data, int atomId) {
+    QVariantList params{atomId};
+    params += confirmedQuantityParams();
+    return scalar(data.database(),
+                  QStringLiteral("SELECT SUM(C.QtyBooked) FROM ReservDetails C WHERE C.AtomID = ? AND %1").arg(confirmedCondition(QStringLiteral("C"))),
+                  params)
+        .toInt();
+}
+
 bool LineTakesPlaces(int status, int cliType) { return status != srCANCELED && status != srREPLACED && cliType != rtGROUP; }
 
 QHash<int, SlotLinesSummary> SummariseSlotLinesOfDay(const TData& data, const QDate& day) {

@@ -61,6 +61,14 @@ bool SetBookingLineStatus(TData& data, int lineId, int status);
 // is booked whole). 0 without such lines. The slot's stored QtyBooked is kept equal to it by
 // every writer; places are claimed against the stored figure (ClaimSlotPlaces).
 int CountBookedPlaces(const TData& data, int atomId);
+// The places confirmed on a slot: the summed QtyBooked of its lines that are not cancelled and
+// whose session state lies between not confirmed and done (confirmed, started or stopped); 0
+// without such lines. Whether a replaced line can still take its place is decided on it.
+int GetConfirmedQuantity(const TData& data, int atomId);
+// The same as an SQL expression over the slot of the line of table alias `lineAlias`, for a
+// query that reads many lines at once; its parameters are confirmedQuantityParams(), in order.
+QString ConfirmedQuantitySql(const QString& lineAlias);
+QVariantList confirmedQuantityParams();
 // Whether a line of that status and client type takes its QtyBooked from the slot: the same rule
 // as CountBookedPlaces, for lines already read.
 bool LineTakesPlaces(int status, int cliType);

@@ -31,6 +31,10 @@ int rowHeightForScreen(const QWidget* w) {
 
 }  // namespace
 
+bool PrintStartTicket(const TData& data, int bookingLineId, const QDateTime& now, QWidget* parent) {
+    return printOnTicketPrinter(buildReservationTicket(data, bookingLineId, now), WithoutPrinter::Log, parent);
+}
+
 TKioskGrid::TKioskGrid(TData& data, KioskSession& session, QWidget* parent)
     : QTableWidget(parent), data_(data), session_(session), options_(kioskListOptions()) {
     setObjectName(QStringLiteral("dxDBGridReserv"));
@@ -46,16 +50,18 @@ TKioskGrid::TKioskGrid(TData& data, KioskSession& session, QWidget* parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     clock_ = [] { return QDateTime::currentDateTime(); };
     actions_ = standardKioskLineActions();
-    actions_.printStartTicket = [this](TData& d, int lineId) {
-        printOnTicketPrinter(buildReservationTicket(d, lineId, clock_()), WithoutPrinter::Log, this);
-    };
+    actions_.printStartTicket = [this](TData& d, int lineId) { PrintStartTicket(d, lineId, clock_(), this); };
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) { actOnCell(row, column); });
     applyColumns();
 }
 
 void TKioskGrid::setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
-void TKioskGrid::setActions(KioskLineActions actions) { actions_ = std::move(actions); }
+void TKioskGrid::setActions(KioskLineActions actions) {
+    if (!actions.printStartTicket)
+        actions.printStartTicket = [this](TData& d, int lineId) { PrintStartTicket(d, lineId, clock_(), this); };
+    actions_ = std::move(actions);
+}
 
 void TKioskGrid::setOptions(const KioskListOptions& options) {
     options_ = options;

@@ -15,6 +15,11 @@ namespace vd {
 class TData;
 struct KioskSession;
 
+// The start ticket of a booking line the member confirmed or started at the kiosk: the
+// reservation ticket of the line on this workstation's ticket printer. The kiosk is unattended,
+// so without a printer the ticket is only logged. False when nothing printed.
+bool PrintStartTicket(const TData& data, int bookingLineId, const QDateTime& now, QWidget* parent = nullptr);
+
 class TKioskGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -28,10 +33,11 @@ public:
 
     // The moment a touch acts at; the current time unless set (tests set it).
     void setClock(std::function<QDateTime()> clock);
-    // The actions the cells run; standardKioskLineActions() with the start ticket on the ticket
-    // printer unless set.
+    // The actions the cells run; standardKioskLineActions() unless set. Actions without a start
+    // ticket print it with PrintStartTicket.
     void setActions(KioskLineActions actions);
-    // The settings the list works by; this workstation's unless set. Takes effect at the next load.
+    // The settings the list works by; this workstation's unless set. The columns follow at once,
+    // the cells at the next load.
     void setOptions(const KioskListOptions& options);
     const KioskListOptions& options() const { return options_; }
 
