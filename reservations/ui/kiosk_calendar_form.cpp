@@ -61,6 +61,13 @@ QPushButton* navButton(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 
+// A hidden button keeps its place, so that the grid keeps its weeks and rows.
+void keepPlaceWhenHidden(QWidget* w) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}
+
 QString shortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
 
 }  // namespace
@@ -73,6 +80,7 @@ TfrmCalend::TfrmCalend(TData& data, KioskSession& session, const QDate& lastDay,
     s_calendar = this;
     setObjectName(QStringLiteral("frmCalend"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setMinimumSize(800, 600);
     model_ = LoadKioskCalendar(data_, now_.date(), lastDay, markedDay, fromTomorrow);
     const int lang = session_.memberLanguage;
     const WorkstationSettings& s = ws();
@@ -108,6 +116,7 @@ TfrmCalend::TfrmCalend(TData& data, KioskSession& session, const QDate& lastDay,
         b->setMinimumSize(80, 60);
         inner->addWidget(b);
         grid->addWidget(panel, 1 + (i - 1) / 7, (i - 1) % 7);
+        keepPlaceWhenHidden(panel);
         panels_.push_back(panel);
         buttons_.push_back(b);
         if (day.kind == KioskDayButton::Kind::Hidden) {
@@ -223,6 +232,7 @@ TfrmCliSelAct::TfrmCliSelAct(TData& data, KioskSession& session, const QDate& da
     s_choice = this;
     setObjectName(QStringLiteral("frmCliSelAct"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setMinimumSize(1000, 700);
     const WorkstationSettings& s = ws();
     const int lang = session_.memberLanguage;
     model_ = LoadKioskChoice(data_, session_, date, s.ShowMinCardFromStat);
@@ -267,6 +277,7 @@ TfrmCliSelAct::TfrmCliSelAct(TData& data, KioskSession& session, const QDate& da
         auto* b = new QPushButton(this);
         b->setObjectName(QStringLiteral("sh%1").arg(i));
         b->setMinimumSize(110, 70);
+        keepPlaceWhenHidden(b);
         b->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(css(s.PanelColor), css(s.CheckinClockColor)));
         connect(b, &QPushButton::clicked, this, [this, i] { groupClicked(i); });
         grid->addWidget(b, (i - 1) / 8, (i - 1) % 8);
@@ -291,7 +302,7 @@ TfrmCliSelAct::TfrmCliSelAct(TData& data, KioskSession& session, const QDate& da
     connect(bbNextPage, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
     // No screen of the booking path takes the step beyond the activity choice.
     bbNext->setEnabled(session_.KioskStep > kKioskStepActivity);
-    connect(bbNext, &QPushButton::clicked, this, [] { openDayGrid(false); });
+    connect(bbNext, &QPushButton::clicked, this, [this] { openDayGrid(false); });
 
     QWidget* previous = nullptr;
     for (QPushButton* b : buttons_) {
@@ -351,9 +362,18 @@ void TfrmCliSelAct::groupClicked(int index) {
     }, kMsgActionFailed, lcKioskMenu());
 }
 
-void TfrmCliSelAct::openDayGrid(bool /*tanning*/) { ShowInfoMessage(kMsgNotInThisVersion); }
+void TfrmCliSelAct::notInThisVersion() {
+    MessageBoxPlan plan = planInfoMessage(kMsgNotInThisVersion);
+    if (plan.show) {
+        const QString own = GetMessageTextNative(kMsgNotInThisVersion, session_.memberLanguage);
+        if (!own.isEmpty()) plan.text = own;
+    }
+    ShowMessagePlan(plan);
+}
 
-void TfrmCliSelAct::openTanning() { ShowInfoMessage(kMsgNotInThisVersion); }
+void TfrmCliSelAct::openDayGrid(bool /*tanning*/) { notInThisVersion(); }
+
+void TfrmCliSelAct::openTanning() { notInThisVersion(); }
 
 void TfrmCliSelAct::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
@@ -377,20 +397,17 @@ void runStep(TData& data, KioskSession& session, QWidget* kiosk, const KioskMenu
 }
 }  // namespace
 
-void RunKioskBookButton(TData& data, KioskSession& session, QWidget* kiosk) {
-    const QDateTime now = QDateTime::currentDateTime();
+void RunKioskBookButton(TData& data, KioskSession& session, QWidget* kiosk, const QDateTime& now) {
     guarded([&] { runStep(data, session, kiosk, BookButtonState(session, now.date(), ws().MaxResDays), now); },
             kMsgActionFailed, lcKioskMenu());
 }
 
-void RunKioskJoinButton(TData& data, KioskSession& session, QWidget* kiosk) {
-    const QDateTime now = QDateTime::currentDateTime();
+void RunKioskJoinButton(TData& data, KioskSession& session, QWidget* kiosk, const QDateTime& now) {
     guarded([&] { runStep(data, session, kiosk, JoinButtonState(session, now.date()), now); },
             kMsgActionFailed, lcKioskMenu());
 }
 
-void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk) {
-    const QDateTime now = QDateTime::currentDateTime();
+void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk, const QDateTime& now) {
     guarded([&] {
         runStep(data, session, kiosk,
                 NowButtonState(session, now.date(), ws().CommonListOnClies, ws().ComListNotNowCliRes), now);

@@ -72,14 +72,16 @@ public:
     // A click on a group button of the page shown (sh1Click).
     void groupClicked(int index);
 
-    // The screens behind a group; each answers that it is not part of this version yet.
-    static void openDayGrid(bool tanning);
-    static void openTanning();
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The screens behind a group; each answers, in the member's language, that it is not part
+    // of this version yet.
+    void openDayGrid(bool tanning);
+    void openTanning();
+    void notInThisVersion();
+
     TData& data_;
     KioskSession& session_;
     QDateTime now_;
@@ -95,9 +97,12 @@ private:
 
 // The kiosk menu's buttons: set the session and open the calendar or the activity choice
 // modally over `kiosk`; return when the member is back on the kiosk's main screen.
-void RunKioskBookButton(TData& data, KioskSession& session, QWidget* kiosk);
-void RunKioskJoinButton(TData& data, KioskSession& session, QWidget* kiosk);
-void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk);
+void RunKioskBookButton(TData& data, KioskSession& session, QWidget* kiosk,
+                        const QDateTime& now = QDateTime::currentDateTime());
+void RunKioskJoinButton(TData& data, KioskSession& session, QWidget* kiosk,
+                        const QDateTime& now = QDateTime::currentDateTime());
+void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk,
+                       const QDateTime& now = QDateTime::currentDateTime());
 
 // After a booking: closes the day grid, the tanning screen and the activity choice, and the
 // calendar unless the session is in join or now mode (no calendar was opened then).
