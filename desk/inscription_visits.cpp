@@ -103,10 +103,9 @@ std::optional<int> visitTakenSince(const TData& data, int member, const std::opt
 InscriptionVisitResult refuse(Transaction& tx, const InscriptionVisitHooks& hooks, int message) {
     tx.commit();
     InscriptionVisitResult r;
-    if (!hooks.kioskOpen) {
-        r.message = message;
-        if (hooks.showInfo) hooks.showInfo(message);
-    }
+    r.message = message;
+    // The kiosk shows the member its refusal in his own language itself.
+    if (!hooks.kioskOpen && hooks.showInfo) hooks.showInfo(message);
     return r;
 }
 

@@ -25,7 +25,7 @@ struct InscriptionVisitHooks {
     std::function<bool(int message)> confirm;   // a yes/no question by number; empty: yes
     std::function<void(int message)> showInfo;  // a message by number
     bool checkinScreenOpen = false;  // the self check-in screen counts NoVisFit visits
-    bool kioskOpen = false;          // the reservation kiosk: refusals are silent
+    bool kioskOpen = false;          // the reservation kiosk: refusals are not shown here (the kiosk shows them)
     int userId = 0;                  // the logged-in user, for staff registrations
 };
 
@@ -47,7 +47,7 @@ struct InscriptionVisit {
 
 struct InscriptionVisitResult {
     bool registered = false;     // a visit row was written or updated
-    int message = 0;             // the refusal shown, 0 none
+    int message = 0;             // the refusal, 0 none
     std::optional<int> visitId;  // the row written or merged into
     bool merged = false;
     bool counted = false;

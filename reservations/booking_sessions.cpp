@@ -244,7 +244,10 @@ private:
             if (row.resId != resId || row.toFinish != start) continue;
             const int result = row.extStatus == kSessionEndedAtKiosk ? -1 : row.reservee.value_or(0);
             if (!CloseSession(data_, row.id, now_.time())) return result;
-            if (const auto closed = ReadSession(data_, row.id)) settleSession(data_, *closed, now_.time());
+            // A member's start at the kiosk bills the previous session only where its resource
+            // gives no bonus minutes.
+            if (kiosk_) BillSessionMinutes(data_, row.id, now_.time());
+            else if (const auto closed = ReadSession(data_, row.id)) settleSession(data_, *closed, now_.time());
             CloseSessionBookingLines(data_, row.atomId, row.session);
             return result;
         }

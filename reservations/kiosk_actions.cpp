@@ -106,7 +106,7 @@ std::optional<CheckinLine> holdLine(TData& data, int lineId) {
 }
 
 // What a VIP or a joinee borrowed comes back before the line is confirmed or started.
-void giveBack(TData& data, int lineId) { RefundVIPBorrowing(data, lineId); }
+void giveBack(TData& data, int lineId) { RefundVIPBorrowing(data, lineId, standardGiveBackHooks(), VipRefundRules::Kiosk); }
 
 // The confirmation's writes after its claim, inside the caller's transaction: the visit, the
 // slot's come count, the points and the pass. A refused visit: its message, and the caller
@@ -168,7 +168,7 @@ KioskActionResult StartKioskLine(TData& data, int lineId, bool giveBackFirst, co
         }
     }
     // Of two kiosks starting the line, the first starts it; the launch claims the slot's session.
-    if (!AdvanceBookingLineSessionState(data, lineId, kSessionNotStarted, kSessionStarted)) return {};
+    if (!AdvanceBookingLineSessionState(data, lineId, kSessionNotStarted, kSessionStarted)) return nothing();
     LaunchKioskSession(data, lineId, now, hooks);
     tx.commit();
     return {true, 0};

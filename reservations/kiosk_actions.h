@@ -21,14 +21,17 @@ struct KioskActionResult {
 // registered, the slot counts one more come, the line's loyalty points are added and a pass
 // of the kiosk is written; what a VIP or a joinee borrowed comes back first. The confirmation
 // is claimed (ExtStatus 0 -> 1) in one statement, so of two kiosks confirming one line only one
-// writes. A replaced line is never confirmed (message 1233).
+// writes. A replaced line is never confirmed (1233, the caption the list shows on such a line);
+// a visit the inscription refuses leaves everything unwritten, with its message. A confirmation
+// switches no light: `hooks` is taken for the list's one call shape of the actions.
 KioskActionResult ConfirmKioskLine(TData& data, int lineId, const QDateTime& now, const SessionControlHooks* hooks = nullptr);
 
 // The member starts his slot's session: a line on a resource not taken as a whole is confirmed
 // (once, with its one visit) and started; the session is launched (session row, slot launched,
 // the previous session of the resource finished, the lines of a whole court started) and the
-// light switched on. `giveBackFirst`: the line was not confirmed yet, so the give-back of what
-// it borrowed comes first.
+// light switched on (through `hooks`; null: the program's lights). `giveBackFirst`: the list
+// found the line not confirmed yet, so the give-back of what it borrowed comes first (it is made
+// only while the line is still unconfirmed). A replaced line: 1233, nothing written.
 KioskActionResult StartKioskLine(TData& data, int lineId, bool giveBackFirst, const QDateTime& now,
                                  const SessionControlHooks* hooks = nullptr);
 

@@ -59,6 +59,7 @@ struct BorrowedLine {
     int inscrType = 0;
     bool vip = false;
     bool joinee = false;
+    bool now = false;  // booked for immediate use
 };
 
 BorrowedLine borrowedLine(const QVariantMap& row) {
@@ -77,6 +78,7 @@ BorrowedLine borrowedLine(const QVariantMap& row) {
     l.inscrType = i(rd::InscrType);
     l.vip = valueOf(row, rd::VIP).toBool();
     l.joinee = valueOf(row, rd::Joinee).toBool();
+    l.now = valueOf(row, QStringLiteral("Now")).toBool();
     return l;
 }
 
@@ -176,7 +178,7 @@ std::optional<int> LockRefundLines(TData& data, int lineId) {
     return partnerId;
 }
 
-VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks& hooks) {
+VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks& hooks, VipRefundRules rules) {
     VipRefundResult result;
     Transaction tx(data.database());
     const std::optional<int> partnerId = LockRefundLines(data, lineId);
@@ -195,7 +197,8 @@ VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks&
     }
     result.done = true;
     Refund refund(data, *res, line, hooks);
-    if (modes->own != RefundShare::None) {
+    const bool ownNowVip = rules == VipRefundRules::Kiosk && line.vip && line.now;
+    if (modes->own != RefundShare::None && !ownNowVip) {
         const int inscription = line.subscrId != 0 ? line.subscrId : line.inscrType;
         // A VIP type keeps its visits; a missing inscription or type leaves them as they are.
         const bool visitsBack = inscription > 0 && inscriptionTypeIsVip(data, inscription) == std::optional<bool>(false);
@@ -207,7 +210,9 @@ VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks&
                 const BorrowedLine partner = borrowedLine(*partnerRow);
                 if (memberStored(data, partner.cliNum)) {
                     const bool visitsBack = !partner.vip && partner.inscrType > 0 && inscriptionStored(data, partner.inscrType);
-                    result.partner = refund.give(partner, modes->partner, kMsgPartnerRefund, visitsBack ? partner.inscrType : 0);
+                    const bool partnerNowVip = rules == VipRefundRules::Kiosk && partner.vip && partner.now;
+                    result.partner = refund.give(partner, partnerNowVip ? RefundShare::All : modes->partner, kMsgPartnerRefund,
+                                                 visitsBack ? partner.inscrType : 0);
                 }
             }
         }

@@ -49,6 +49,10 @@ struct VipRefundResult {
 // inside the caller's transaction; the partner's ID, nothing when the slot has no other line.
 std::optional<int> LockRefundLines(TData& data, int lineId);
 
-VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks& hooks = standardGiveBackHooks());
+// The kiosk's rules add one for bookings made for immediate use (Now): a VIP's own line of that
+// kind gets nothing back of its own, and a VIP partner's line of that kind gets all of it back.
+enum class VipRefundRules { Desk, Kiosk };
+VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks& hooks = standardGiveBackHooks(),
+                                   VipRefundRules rules = VipRefundRules::Desk);
 
 }  // namespace vd

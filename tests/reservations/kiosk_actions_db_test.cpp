@@ -5,6 +5,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/inscription_visits.h"
 #include "reservations/kiosk_actions.h"
 #include "reservations/res_sessions.h"
 #include "resources/booking_lines.h"
@@ -74,15 +75,16 @@ protected:
         bool vip = false;
         bool joinee = false;
         const char* bookTime = "08:00:00";
+        bool now = false;  // booked for immediate use
     };
     int line(int atomId, const Line& l) {
         const QVariant resId = scalar(d(), "SELECT ResID FROM Reservations WHERE ID = ?", {atomId});
         const QVariant start = scalar(d(), "SELECT StartTime FROM Reservations WHERE ID = ?", {atomId});
         execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, Bookdate, BookTime, CliType, CliNum, Cliname, QtyBooked, "
-                     "Qtycame, Status, ExtStatus, Price, BorrMoney, BorrCC, BorrVisits, SubscrID, InscrType, VIP, Joinee, CheckoutInTime) "
-                     "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 'Player', 1, 0, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0)",
+                     "Qtycame, Status, ExtStatus, Price, BorrMoney, BorrCC, BorrVisits, SubscrID, InscrType, VIP, Joinee, CheckoutInTime, "
+                     "Now) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 'Player', 1, 0, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?)",
                 {atomId, resId, kDay, start, kDay.addDays(-1), l.bookTime, l.cliNum, l.status, l.ext, l.price, l.borrMoney,
-                 l.inscrType, l.vip, l.joinee});
+                 l.inscrType, l.vip, l.joinee, l.now});
         return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
     }
     QVariant lineValue(int id, const char* col) {
@@ -189,16 +191,19 @@ TEST_P(KioskActionsTest, ReplacedLineIsNeitherConfirmedNorStarted) {
 }
 
 // On a court of two taken as a whole: a VIP joinee gets everything he borrowed back, the booker
-// half; a paying joinee nothing himself, the booker half. A cancelled line booked first is no
-// partner. What came back is no longer borrowed.
+// half; a paying joinee nothing himself, the booker half. Booked for immediate use, a VIP joinee
+// gets nothing himself, and a VIP booker all. A cancelled line booked first is no partner. What
+// came back is no longer borrowed.
 TEST_P(KioskActionsTest, ConfirmationGivesBackWhatAVipOrJoineeBorrowed) {
     const struct {
         const char* what;
-        bool joineeVip;
-        Money joineeBack;
+        bool joineeVip, joineeNow, bookerVipNow;
+        Money joineeBack, bookerBack;
     } cases[] = {
-        {"VIP joinee", true, Money::fromUnits(6)},
-        {"paying joinee", false, Money()},
+        {"VIP joinee", true, false, false, Money::fromUnits(6), Money::fromUnits(4)},
+        {"paying joinee", false, false, false, Money(), Money::fromUnits(4)},
+        {"VIP joinee booked for now", true, true, false, Money(), Money::fromUnits(4)},
+        {"paying joinee, VIP booker for now", false, false, true, Money(), Money::fromUnits(8)},
     };
     int res = 6;
     for (const auto& c : cases) {
@@ -207,14 +212,15 @@ TEST_P(KioskActionsTest, ConfirmationGivesBackWhatAVipOrJoineeBorrowed) {
         court({.id = res, .resComplete = true});
         const int atom = slot(res);
         line(atom, {.cliNum = kPartner, .status = srCANCELED, .borrMoney = 20, .bookTime = "07:00:00"});
-        const int booker = line(atom, {.cliNum = kPartner, .borrMoney = 8, .bookTime = "08:00:00"});
-        const int joinee = line(atom, {.borrMoney = 6, .vip = c.joineeVip, .joinee = true, .bookTime = "09:00:00"});
+        const int booker =
+            line(atom, {.cliNum = kPartner, .borrMoney = 8, .vip = c.bookerVipNow, .bookTime = "08:00:00", .now = c.bookerVipNow});
+        const int joinee = line(atom, {.borrMoney = 6, .vip = c.joineeVip, .joinee = true, .bookTime = "09:00:00", .now = c.joineeNow});
 
         ASSERT_TRUE(ConfirmKioskLine(*data_, joinee, at(9, 45)).done);
         EXPECT_EQ(minutes(kMember), c.joineeBack);
-        EXPECT_EQ(minutes(kPartner), Money::fromUnits(4));
+        EXPECT_EQ(minutes(kPartner), c.bookerBack);
         EXPECT_EQ(Money::fromVariant(lineValue(joinee, "BorrMoney")), Money::fromUnits(6) - c.joineeBack);
-        EXPECT_EQ(Money::fromVariant(lineValue(booker, "BorrMoney")), Money::fromUnits(4));
+        EXPECT_EQ(Money::fromVariant(lineValue(booker, "BorrMoney")), Money::fromUnits(8) - c.bookerBack);
         ++res;
     }
 }
@@ -241,6 +247,23 @@ TEST_P(KioskActionsTest, FailedConfirmationLeavesEverythingAsItWas) {
     EXPECT_EQ(count("MinuteCard"), 0);
     EXPECT_EQ(minutes(kMember), Money());
     EXPECT_EQ(count("TgPassesGone"), 0);
+}
+
+// The inscription refuses the visit (it ended yesterday): the confirmation writes nothing and
+// says why.
+TEST_P(KioskActionsTest, VisitRefusedByTheInscriptionConfirmsNothing) {
+    court({});
+    execSql(d(), "UPDATE Inscriptions SET EndDate = ?", {kDay.addDays(-1)});
+    const int atom = slot(6);
+    const int id = line(atom, {.status = srRESERVEDINSCR, .inscrType = kInscription});
+    const KioskActionResult r = ConfirmKioskLine(*data_, id, at(9, 45));
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message, kMsgInscriptionNotValidToday);
+    EXPECT_EQ(lineValue(id, "ExtStatus").toInt(), vsNOTCONFIRMED);
+    EXPECT_EQ(lineValue(id, "Status").toInt(), srRESERVEDINSCR);
+    EXPECT_EQ(slotValue(atom, "QTYCame").toInt(), 0);
+    EXPECT_EQ(count("Visits"), 0);
+    EXPECT_EQ(count("TgPasses"), 0);
 }
 
 TEST_P(KioskActionsTest, TwoKiosksConfirmingOneLineConfirmItOnce) {
@@ -305,6 +328,39 @@ TEST_P(KioskActionsTest, EarlyStartOfAWholeCourt) {
     EXPECT_EQ(lineValue(booker, "Session").toInt(), 0);
     EXPECT_EQ(slotValue(atom, "LaunchStatus").toInt(), 1);
     EXPECT_EQ(relayState(6), kLightOn);
+}
+
+// Two kiosks at once: starting one line starts it once; the two players of a court starting their
+// own lines launch one session.
+TEST_P(KioskActionsTest, TwoKiosksStartingAtOnceLaunchOneSession) {
+    const struct {
+        const char* what;
+        bool ownLines;
+        int started;
+    } cases[] = {{"one line", false, 1}, {"each his own line", true, 2}};
+    int res = 6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        court({.id = res, .resComplete = true});
+        const int atom = slot(res);
+        const int booker = line(atom, {.cliNum = kPartner, .ext = vsNOTSTARTED, .bookTime = "07:00:00"});
+        const int joinee = line(atom, {.ext = vsNOTSTARTED, .joinee = true});
+        std::atomic<int> started{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            SessionControlHooks hooks;
+            hooks.lights = standardResourceLightHooks(data);
+            const int id = c.ownLines && desk == 1 ? booker : joinee;
+            if (StartKioskLine(data, id, false, at(10, 0), &hooks).done) ++started;
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(started.load(), c.started);
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ResSessions WHERE AtomID = ?", {atom}).toInt(), 1);
+        EXPECT_EQ(lineValue(joinee, "ExtStatus").toInt(), vsSTARTED);
+        EXPECT_EQ(lineValue(booker, "ExtStatus").toInt(), c.ownLines ? vsSTARTED : vsNOTSTARTED);
+        ++res;
+    }
 }
 
 // The light of a whole court at the start: with LightOn2d a court with a single line stays dark;
