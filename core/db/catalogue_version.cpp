@@ -16,8 +16,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 35; }
-const char* const kCatalogueFingerprint = "1d6f47109ab91969";
+int catalogueVersion() { return 36; }
+const char* const kCatalogueFingerprint = "e6e7ece961aae002";
 
 namespace {
 
