@@ -389,19 +389,6 @@ void TfrmClires::BarcodeLine(const QString& line) {
     codeEntered(nEdbarCode);
 }
 
-void TfrmClires::StaffCard(const QByteArray& bytes) {
-    bool staff = false;
-    guarded(
-        [&] {
-            const std::optional<quint16> number = staffCardUserNumber(bytes);
-            if (!number) return;
-            const std::optional<UserRecord> user = findUserByNumber(data_, *number);
-            staff = user && UserMayLeaveTerminal(*user);
-        },
-        kMsgActionFailed, lcResources());
-    if (staff) leave();
-}
-
 void TfrmClires::leave() {
     leaving_ = true;
     Timer1->stop();

@@ -41,8 +41,6 @@ public:
     void IdentifyByBarcode(const QString& code);
     // A scanned line: written into the code edit and entered.
     void BarcodeLine(const QString& line);
-    // A staff card's bytes, as the staff-card readers give them.
-    void StaffCard(const QByteArray& bytes);
     // Focus to the visible input edit (the log-in panel's user, the search, the code edit).
     void FocusInput();
 

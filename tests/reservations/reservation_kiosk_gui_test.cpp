@@ -13,6 +13,8 @@
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "core/users/rights.h"
+#include "app/desk_program.h"
+#include "desk/reader_dispatch.h"
 #include "reservations/reservation_kiosk.h"
 #include "reservations/ui/kiosk_calendar_form.h"
 #include "reservations/ui/kiosk_grid.h"
@@ -140,6 +142,38 @@ TEST_F(ReservationKioskScreenTest, ATypedNumberShowsTheMemberAndTheTimeOutReturn
     EXPECT_TRUE(ran);
     EXPECT_EQ(TfrmClires::instance(), nullptr);
     EXPECT_TRUE(window.frame.isVisible());
+}
+
+// A terminal started with "RES" opens the kiosk; the readers' codes reach it while it is open: a
+// member's card and a scanned line identify him, the swipe of a member of staff allowed to leave
+// closes it.
+TEST_F(ReservationKioskScreenTest, TheTerminalStartOpensTheKioskAndTheReadersReachIt) {
+    execSql(d(), "UPDATE Members SET FSNo = 777 WHERE Number = 5");
+    KioskFrame window(*data_);
+    ASSERT_TRUE(window.hooks.openTerminalScreen);
+    EXPECT_FALSE(window.hooks.openTerminalScreen(TerminalScreen::SunbedKiosk));
+    ReaderScreens screens;
+    connectReaderScreens(screens);
+    ReaderDispatch readers(screens, {}, {});
+    readers.dispatchSwipeCode(777, 1);  // no kiosk open: nothing happens
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TfrmClires* kiosk = TfrmClires::instance();
+        ASSERT_NE(kiosk, nullptr);
+        readers.dispatchSwipeCode(777, 1);
+        EXPECT_EQ(kiosk->LbHello->text(), "Ann Lee");
+        kiosk->logic().LogOff();
+        readers.dispatchBarcodeLine(QStringLiteral("1005"));
+        EXPECT_EQ(kiosk->LbHello->text(), "Ann Lee");
+        readers.dispatchSwipeCode(1111, 1);  // staff without the right: no member either
+        EXPECT_TRUE(kiosk->isVisible());
+        EXPECT_EQ(kiosk->LbHello->text(), GetMessageText(45));
+        ran = true;
+        readers.dispatchSwipeCode(4711, 1);
+    });
+    EXPECT_TRUE(window.hooks.openTerminalScreen(TerminalScreen::ReservationKiosk));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(TfrmClires::instance(), nullptr);
 }
 
 // At the desk the planner's client button opens the kiosk with its search panel: a member shown
