@@ -52,7 +52,10 @@ void fill(Club& c) {
         kiosk.IdentifyByCardCode(kCardBase + n);
         if (kiosk.display().listVisible) c.shown.push_back(n);
     }
-    c.size = QStringLiteral("%1 members, %2 shown").arg(numbers.size()).arg(c.shown.size());
+    c.size = QStringLiteral("%1 members (%2 of the first %3 shown)")
+                 .arg(scalar(db, "SELECT COUNT(*) FROM Members").toInt())
+                 .arg(c.shown.size())
+                 .arg(numbers.size());
     if (c.shown.empty()) throw std::runtime_error("no member passes the kiosk's checks");
 }
 
