@@ -18,6 +18,8 @@
 #include "reservations/reservation_kiosk.h"
 #include "reservations/ui/kiosk_calendar_form.h"
 #include "reservations/ui/kiosk_grid.h"
+#include "reservations/planner_grid.h"
+#include "reservations/ui/planner_window.h"
 #include "reservations/ui/reservation_kiosk_form.h"
 #include "reservations/ui/reservation_kiosk_module.h"
 #include "tests/support/desk_window_fixture.h"
@@ -178,19 +180,27 @@ TEST_F(ReservationKioskScreenTest, TheTerminalStartOpensTheKioskAndTheReadersRea
 
 // At the desk the planner's client button opens the kiosk with its search panel: a member shown
 // there stays until the next one.
-TEST_F(ReservationKioskScreenTest, TheDesksKioskKeepsItsMember) {
-    TfrmClires kiosk(*data_);
-    kiosk.ShowSearchPanel();
-    kiosk.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&kiosk));
-    EXPECT_TRUE(kiosk.pnsearch->isVisible());
-    EXPECT_TRUE(kiosk.edbarcode1->hasFocus());
-    QTest::keyClicks(kiosk.edbarcode1, "1005");
-    QTest::keyClick(kiosk.edbarcode1, Qt::Key_Return);
-    EXPECT_EQ(kiosk.LbHello->text(), "Ann Lee");
-    kiosk.logic().TcarrierTimer();
-    EXPECT_EQ(kiosk.LbHello->text(), "Ann Lee");
-    EXPECT_TRUE(kiosk.pnsearch->isVisible());
+TEST_F(ReservationKioskScreenTest, ThePlannersClientButtonOpensTheDesksKioskThatKeepsItsMember) {
+    TfrmReserv planner(*data_, standardPlannerAtomWrites());
+    planner.show();
+    bool ran = false;
+    whenShown<TfrmClires>([&](TfrmClires& kiosk) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&kiosk));
+        EXPECT_TRUE(kiosk.pnsearch->isVisible());
+        EXPECT_TRUE(kiosk.edbarcode1->hasFocus());
+        QTest::keyClicks(kiosk.edbarcode1, "1005");
+        QTest::keyClick(kiosk.edbarcode1, Qt::Key_Return);
+        EXPECT_EQ(kiosk.LbHello->text(), "Ann Lee");
+        kiosk.logic().TcarrierTimer();
+        EXPECT_EQ(kiosk.LbHello->text(), "Ann Lee");
+        EXPECT_TRUE(kiosk.pnsearch->isVisible());
+        ran = true;
+        QTest::keyClicks(kiosk.edbarcode1, "4711");
+        QTest::keyClick(kiosk.edbarcode1, Qt::Key_Return);
+    });
+    planner.findChild<QPushButton*>("bbClient")->click();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(TfrmClires::instance(), nullptr);
 }
 
 }  // namespace
