@@ -1,6 +1,7 @@
 // The reservation kiosk opened from the main window's kiosk button: a typed number shows the
-// member and his booking of today, the time-out takes down the screens in front and returns to
-// rest, Escape and the window's close leave the member on the kiosk, and a staff code leaves it.
+// member and his booking of today, a touch on its action cell confirms it, the time-out takes down
+// the activity choice in front and returns to rest, Escape and the window's close leave the
+// member on the kiosk, and a staff code leaves it.
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/frame/app_context.h"
@@ -110,6 +111,16 @@ TEST_F(ReservationKioskScreenTest, ATypedNumberShowsTheMemberAndTheTimeOutReturn
         EXPECT_TRUE(kiosk->shbMake->isVisible());
         EXPECT_TRUE(kiosk->shbLogoff->isVisible());
         EXPECT_EQ(kiosk->findChild<QTimer*>("Tcarrier")->remainingTime() > 25000, true);
+
+        // A touch on the line's first action cell confirms it.
+        TKioskGrid* grid = kiosk->dxDBGridReserv;
+        const int row = grid->rowOfLine(line_);
+        if (row >= 0) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, int(KioskColumn::Action1)));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            EXPECT_EQ(scalar(d(), "SELECT ExtStatus FROM ReservDetails WHERE ID = ?", {line_}).toInt(), 1);
+            EXPECT_EQ(scalar(d(), "SELECT QTYCame FROM Reservations WHERE ID = 1").toInt(), 1);
+        }
 
         // A member cannot leave: Escape and the window's close do nothing.
         QTest::keyClick(kiosk, Qt::Key_Escape);
