@@ -280,6 +280,26 @@ TEST_P(ReservationKioskTest, AChipCardIsReadOnceAfterTwoPollsAndTakingItOutLogsO
         EXPECT_EQ(lastArmed(), 2000);
     }
 
+    // A read that fails (the card half in, the reader busy) is tried again at the next poll.
+    struct FailingOnce : SimulatedChipCardReader {
+        std::optional<QByteArray> read(int offset, int length) override {
+            if (failures-- > 0) return std::nullopt;
+            return SimulatedChipCardReader::read(offset, length);
+        }
+        int failures = 1;
+    } flaky;
+    execSql(d(), "UPDATE Members SET HasCard = ? WHERE Number = ?", {true, kAnn});
+    devices_.cardReader = &flaky;
+    kiosk_.reset();
+    flaky.insertCard(memory);
+    kiosk().Timer1Timer();
+    kiosk().Timer1Timer();
+    EXPECT_FALSE(kiosk().session().identified());
+    EXPECT_EQ(kiosk().display().hello, GetMessageText(97));  // nothing shown for the failed read
+    kiosk().Timer1Timer();
+    EXPECT_EQ(kiosk().session().memberNumber, kAnn);
+    devices_.cardReader = &reader;
+
     // AutCheckin: the reader is not polled at all.
     ws().AutCheckin = true;
     execSql(d(), "UPDATE Members SET HasCard = ? WHERE Number = ?", {true, kAnn});
