@@ -396,10 +396,6 @@ void TfrmClires::leave() {
     accept();
 }
 
-void TfrmClires::reject() {
-    if (leaving_) QDialog::reject();
-}
-
 void TfrmClires::keyPressEvent(QKeyEvent* event) {
     // Enter belongs to the code edits (and to the log-in panel's OK through its edits).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;

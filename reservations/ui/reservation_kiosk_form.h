@@ -71,10 +71,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-public slots:
-    // Escape's way out of a dialog: the unattended kiosk stays.
-    void reject() override;
-
 private:
     void showDisplay();
     void SetCaptions(int lang);
