@@ -272,13 +272,9 @@ bool ReservationKiosk::ShowClient(int n) {
         ResetWithMessage(QString());
         return false;
     }
-    // A new member starts from nothing: no day, group or mode of the one before.
+    // A new member starts from nothing: no day, group or mode of the one before. He is the
+    // session's member only once no check refuses him.
     session_ = IdleKioskSession(today);
-    session_.memberNumber = m->number;
-    session_.memberLanguage = m->lang;
-    session_.memberName = m->fullName();
-    session_.idMethod = m->idMethod;
-    session_.minutesCredit = m->minutes;
     const int lang = m->lang;
     display_.photoPath.clear();
     display_.vipVisible = false;
@@ -325,6 +321,11 @@ bool ReservationKiosk::ShowClient(int n) {
             return false;
         }
     }
+    session_.memberNumber = m->number;
+    session_.memberLanguage = m->lang;
+    session_.memberName = m->fullName();
+    session_.idMethod = m->idMethod;
+    session_.minutesCredit = m->minutes;
     const std::optional<int> current = HasValidInscription(data_, n, today);
     const ShownInscription ins = current ? readInscription(data_, *current) : ShownInscription{};
     if (ins.found) {
@@ -369,7 +370,6 @@ bool ReservationKiosk::ShowClient(int n) {
 
 void ReservationKiosk::Button1Click() {
     if (!session_.identified() || display_.memberPanel) return;
-    if (display_.hello != session_.memberName) return;  // a refusal is on the screen
     showClientPanel();
     display_.show2Play = display_.showStat = ws().Show2player;
     display_.showNow = ws().ShowNow;

@@ -189,6 +189,7 @@ TEST_P(ReservationKioskTest, RefusalsInTheMembersLanguage) {
             EXPECT_EQ(kiosk().display().captionLanguage, 2);
         } else {
             EXPECT_EQ(kiosk().display().hello, c.refusal);
+            EXPECT_FALSE(kiosk().session().identified());  // nothing is open to him
             EXPECT_FALSE(kiosk().display().listVisible);
             EXPECT_FALSE(kiosk().display().memberPanel);
         }
