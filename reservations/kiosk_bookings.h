@@ -108,7 +108,8 @@ std::vector<KioskBookingRow> LoadClientReservations(const TData& data, int membe
 std::optional<KioskBookingRow> ReadKioskBookingRow(const TData& data, int lineId, int memberNumber, const QDateTime& now,
                                                    const KioskListOptions& options = kioskListOptions());
 
-// The latest moment (MinBeforeEnd subtracted) from which the member may book again.
+// The moment from which the member may book again: the latest end that holds him back, less
+// MinBeforeEnd minutes.
 struct FreeBookingAfter {
     QTime time;  // invalid: no limit
     QDate date;  // invalid: today
@@ -143,6 +144,8 @@ struct KioskCellLook {
     int font = kKioskWhite;
     KioskCellAction action = KioskCellAction::None;
 };
+// The cell of the row's column at `now`, its captions in `memberLanguage` (-1: the
+// workstation's). The rules of each column apply in a fixed order, a later one over an earlier.
 KioskCellLook DrawKioskCell(const KioskBookingRow& row, KioskColumn column, const KioskListOptions& options,
                             const QDateTime& now, int memberLanguage = -1);
 
@@ -165,7 +168,7 @@ KioskLineActions standardKioskLineActions();
 struct KioskClickOutcome {
     KioskCellAction action = KioskCellAction::None;  // what was done; None when nothing
     bool checkedOut = false;                          // the check-out that follows with ConfirmOnCliRes
-    bool ticketPrinted = false;
+    bool ticketPrinted = false;                       // the start ticket was sent to the printer
     int message = 0;                                  // an action refused: the message to show
     bool acted() const { return action != KioskCellAction::None; }
 };

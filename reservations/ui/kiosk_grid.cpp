@@ -1,6 +1,7 @@
 #include "reservations/ui/kiosk_grid.h"
 
 #include "core/frame/windows_colors.h"
+#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
@@ -52,6 +53,7 @@ TKioskGrid::TKioskGrid(TData& data, KioskSession& session, QWidget* parent)
     actions_ = standardKioskLineActions();
     actions_.printStartTicket = [this](TData& d, int lineId) { PrintStartTicket(d, lineId, clock_(), this); };
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) { actOnCell(row, column); });
+    applyColours();
     applyColumns();
 }
 
@@ -65,7 +67,14 @@ void TKioskGrid::setActions(KioskLineActions actions) {
 
 void TKioskGrid::setOptions(const KioskListOptions& options) {
     options_ = options;
+    applyColours();
     applyColumns();
+}
+
+void TKioskGrid::applyColours() {
+    // The kiosk's colours: the list on the panel colour, its header on the header colour.
+    setStyleSheet(QStringLiteral("QTableWidget { background: %1; gridline-color: %2; } QHeaderView::section { background: %2; color: white; }")
+                      .arg(colorFromWindows(options_.PanelColor).name(), colorFromWindows(ws().GridHeaderColor).name()));
 }
 
 void TKioskGrid::applyColumns() {

@@ -59,6 +59,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void applyColours();
     void applyColumns();
     void fill();
 
