@@ -89,7 +89,9 @@ TfrmCalend::TfrmCalend(TData& data, KioskSession& session, const QDate& lastDay,
     auto* root = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     auto* pnMn = panelLabel(this, QStringLiteral("pnMn"), KioskMonthCaption(model_.startDay, lang));
-    pnMn->setStyleSheet(QStringLiteral("background: %1;").arg(css(s.GridHeaderColor)));
+    // Its own text colour: the kiosk's labels are written in the header colour, which would vanish
+    // on this panel.
+    pnMn->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(css(s.GridHeaderColor)));
     auto* pnMn1 = panelLabel(this, QStringLiteral("pnMn1"), KioskMonthCaption(model_.lastDay, lang));
     pnMn1->setStyleSheet(QStringLiteral("background: %1;").arg(css(s.PanelColor)));
     pnMn1->setVisible(model_.showSecondMonth);
