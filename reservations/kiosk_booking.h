@@ -8,6 +8,7 @@
 // one transaction. What the member is asked or told goes through the hooks, so the screens fill
 // in the real boxes and tests answer them.
 #include "reservations/kiosk_session.h"
+#include "reservations/member_booking.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,19 +16,17 @@
 #include <QStringList>
 #include <QTime>
 #include <functional>
+#include <optional>
 
 namespace vd {
 
 class TData;
 
-// Messages of the kiosk's booking road.
+// Messages of the kiosk's booking road (the payment's are BookClient's: 103, 111, 61; the sun
+// beds' 140 and 141).
 inline constexpr int kMsgKioskConfirmBooking = 100;     // %1 resource, %2 date, %3 start
-inline constexpr int kMsgKioskNotEnoughCredit = 103;    // %1 total, %2 resource, %3 available
 inline constexpr int kMsgKioskConfirmSecondPlayer = 104;// %1 resource, %2 date, %3 start
 inline constexpr int kMsgKioskConfirmMove = 110;        // old resource, date, start; new resource, date, start
-inline constexpr int kMsgKioskNoCashSession = 111;
-inline constexpr int kMsgKioskTanningThatDay = 140;
-inline constexpr int kMsgKioskTanningWeekLimit = 141;
 inline constexpr int kMsgKioskInscriptionNeeded = 167;
 inline constexpr int kMsgKioskNowLimit = 235;           // %1 the limit
 inline constexpr int kMsgKioskFreeBookingTime = 236;    // %1 the time
@@ -46,6 +45,9 @@ struct KioskBookingHooks {
     std::function<void()> reloadClientList;
     // The new line is confirmed at once, as the member's touch on its confirm cell in the list.
     std::function<void(int lineId)> confirmAtOnce;
+    // The member picks one of the resource's options (ResourceOptions, not empty); the chosen
+    // one. No hook, or nothing chosen: no option is noted.
+    std::function<std::optional<QString>(int resId, const QStringList& options)> chooseOption;
 };
 
 // What the road needs beyond the kiosk's session: where the kiosk is used and what it is doing.
@@ -65,7 +67,7 @@ struct KioskCellTarget {
     QDate date;        // the day shown
     QTime start;       // the start of the cell's column on the row's time-label row
     int slotLength = 0;// minutes
-    bool sunbed = false; // the grid shows sun beds
+    bool sunbed = false; // the grid shows sun beds: the day and week limits of tanning apply
 };
 
 struct KioskBookingOutcome {
@@ -77,6 +79,10 @@ struct KioskBookingOutcome {
     bool reloaded = false;   // the kiosk's list was reloaded
     bool confirmed = false;  // the new line was handed to confirmAtOnce
     bool moved = false;      // a move: the old booking was cancelled with the new one's writing
+    // What the screen does next: close the kiosk's booking screens, and log the member off.
+    bool closeScreens = false;
+    bool logOff = false;
+    bool refreshGrid = false;  // a move on the grid that does not log off: the grid is built again
 };
 
 // The grid's touch on a cell: the normal road, the second player's in JoinMode, a move in
