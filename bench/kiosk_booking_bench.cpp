@@ -23,7 +23,7 @@ using namespace vd::bench;
 namespace {
 
 const QDate g_today = QDate::currentDate();
-const QDate g_day = g_today.addDays(1);
+const QDate g_day = g_today.addDays(90);  // beyond the chain's bookings still to come: no clash with his own
 const QTime g_start(10, 0);
 
 struct Club : BenchClub {
@@ -33,7 +33,7 @@ struct Club : BenchClub {
 };
 
 // On the copy of the chain: a court of its own in a group of its own, priced 12.00, and one slot
-// on it tomorrow without a place limit that every iteration books a member on, paid from his
+// on it in three months without a place limit that every iteration books a member on, paid from his
 // minute card (the credit allowed covers it). The chain's lines are what the checks look through.
 void fill(Club& c) {
     ws().MinCardMaxCredit = 1000000000;

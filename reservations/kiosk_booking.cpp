@@ -59,6 +59,7 @@ struct Road {
 struct RoadResource {
     SlotResource res;
     bool priorRes = false;
+    bool blockTickets = false;    // no reservation ticket for it
     bool useEnd = false;          // its booking group is free of the free-booking rules
     bool groupSubscrRes = false;
     bool groupWithoutInscr = false;
@@ -72,6 +73,7 @@ std::optional<RoadResource> readRoadResource(const TData& data, int resId) {
     RoadResource r;
     r.limits = activityLimitsOf(q.record());
     r.priorRes = q.record().value(QStringLiteral("PriorRes")).toBool();
+    r.blockTickets = q.record().value(QStringLiteral("BlockTickets")).toBool();
     r.res = ReadSlotResource(data, resId);
     QSqlQuery g = execSql(data.database(), QStringLiteral("SELECT UseEnd, SubscrRes, WithoutInscr, Tick FROM BookGroupNames WHERE ID = ?"),
                           {r.res.bookGroup});
@@ -244,7 +246,9 @@ KioskLineOptions lineOptions(const Road& road, const RoadInscription& ins, bool 
 bool bookSlot(Road& road, const RoadResource& r, int atomId, const QDate& date, const QTime& start, KioskLineOptions options) {
     const WorkstationSettings& s = ws();
     const BookingSlot slot{atomId, r.res.id, date, start, 0, false};
-    options.unpaid = options.unpaid || coveredByFitnessVisit(road.data, road.session.memberNumber, options.inscriptionId, date, road.now);
+    // A second player pays whatever his visit of today.
+    if (!options.secondPlayer)
+        options.unpaid = options.unpaid || coveredByFitnessVisit(road.data, road.session.memberNumber, options.inscriptionId, date, road.now);
     const MemberBookingOutcome o = BookClient(road.data, slot, road.session.memberNumber, options, standardMemberBookingHooks(), road.now);
     if (!o.booked()) {
         if (o.message != 0) road.tell(o.message, o.args);
@@ -258,7 +262,7 @@ bool bookSlot(Road& road, const RoadResource& r, int atomId, const QDate& date, 
     if (s.PrintResTicket) {
         if (r.res.tanning) {
             if (road.hooks.printTanningTicket) road.hooks.printTanningTicket(road.data, o.lineId);
-        } else if (road.hooks.printReservationTicket) {
+        } else if (!r.blockTickets && road.hooks.printReservationTicket) {
             road.hooks.printReservationTicket(road.data, o.lineId);
         }
     }

@@ -330,6 +330,30 @@ TEST_P(KioskBookingTest, TheLineAndItsPayment) {
     }
 }
 
+// A booking in the free-bookkeeping window of today's slot passes both free-booking rules and
+// costs nothing: no visit, no minutes, price 0. A club-card resource has no such window.
+TEST_P(KioskBookingTest, TheFreeBookkeepingWindowCostsNothing) {
+    const int ins = inscription(10, 0);
+    ws().FreeBookkeeping = true;
+    ws().FreebookingAfter = true;
+    ws().FreebookingAfterAlways = true;
+    session_.FreeBookingAfterTime = QTime(11, 0);
+    session_.FreeBookingAfterDate = today_.addDays(1);
+    now_ = QDateTime(today_, QTime(9, 58));
+    const KioskBookingOutcome o = book(cell("1", QTime(10, 0)));
+    ASSERT_TRUE(o.booked) << o.message;
+    EXPECT_EQ(field("SubscrID", o.lineId).toInt(), ins);
+    EXPECT_EQ(field("BorrVisits", o.lineId).toInt(), 0);
+    EXPECT_EQ(Money::fromVariant(field("Price", o.lineId)), Money());
+    EXPECT_EQ(visitsDone(ins), 0);
+    EXPECT_EQ(minutes(), Money());
+    // The same slot of a club-card resource is held to the free-booking time.
+    execSql(d(), "UPDATE Resourses SET ClubcardRes = ?", {true});
+    forget();
+    const KioskBookingOutcome club = book(cell("1", QTime(10, 0), today_, kHall));
+    EXPECT_EQ(club.message, kMsgKioskFreeBookingTime);
+}
+
 // Staff at the desk book with ResType 0; a court booked whole tells that another member may
 // join it; the reservation ticket prints with PrintResTicket; the chosen option goes on the
 // slot's memo as four lines.
