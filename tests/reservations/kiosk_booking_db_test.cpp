@@ -330,6 +330,24 @@ TEST_P(KioskBookingTest, TheLineAndItsPayment) {
     }
 }
 
+// A club-card resource with this point of sale's cash session open is paid from the club card
+// alone, with its booked payment; the visits of his inscription stay.
+TEST_P(KioskBookingTest, TheClubCardPaysWithTheCashSessionOpen) {
+    const int ins = inscription(10, 0);
+    ws().Pos = 2;
+    execSql(d(), "INSERT INTO cashreg (Pos, Status) VALUES (2, 1)");
+    execSql(d(), "UPDATE Resourses SET ClubcardRes = ?", {true});
+    execSql(d(), "UPDATE Members SET Amount = 50");
+    const KioskBookingOutcome o = book(cell("1", QTime(10, 0)));
+    ASSERT_TRUE(o.booked) << o.message;
+    EXPECT_EQ(Money::fromVariant(field("BorrCC", o.lineId)), money(12));
+    EXPECT_EQ(field("BorrVisits", o.lineId).toInt(), 0);
+    EXPECT_EQ(visitsDone(ins), 0);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Amount FROM Members WHERE Number = ?", {kMember})), money(38));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE PersNo = ? AND PaymentMethod = ?", {kMember, pmCLUBCARD}).toInt(), 1);
+    EXPECT_EQ(minutes(), Money());
+}
+
 // A booking in the free-bookkeeping window of today's slot passes both free-booking rules and
 // costs nothing: no visit, no minutes, price 0. A club-card resource has no such window.
 TEST_P(KioskBookingTest, TheFreeBookkeepingWindowCostsNothing) {
