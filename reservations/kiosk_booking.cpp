@@ -400,4 +400,17 @@ KioskBookingOutcome BookKioskListSlot(TData& data, KioskSession& session, int at
     return road.out;
 }
 
+KioskScreenExit KioskGridExit(const KioskSession& session, bool lastBooked) {
+    const WorkstationSettings& s = ws();
+    KioskScreenExit e;
+    if (!lastBooked || session.JoinMode) return e;
+    if (s.LogoffAfterReserve && !session.NowMode) {
+        e.closeScreens = true;
+        e.logOff = true;
+    } else if (s.CloseResNow && session.NowMode && !s.LogoffAfterReserve) {
+        e.closeScreens = true;
+    }
+    return e;
+}
+
 }  // namespace vd

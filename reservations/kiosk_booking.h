@@ -97,4 +97,15 @@ KioskBookingOutcome BookKioskListSlot(TData& data, KioskSession& session, int at
                                       const KioskBookingHooks& hooks, const QDateTime& now,
                                       const KioskBookingContext& context = {});
 
+// What the grid does once a touch, and the following slots it offered after it, are done
+// (`lastBooked`: the last of them booked a line): with LogoffAfterReserve, outside the now
+// mode, the booking screens close and the member is logged off; with CloseResNow, in the now
+// mode and without LogoffAfterReserve, the screens close. A second player's booking closes
+// nothing. Settings of this workstation.
+struct KioskScreenExit {
+    bool closeScreens = false;
+    bool logOff = false;
+};
+KioskScreenExit KioskGridExit(const KioskSession& session, bool lastBooked);
+
 }  // namespace vd
