@@ -331,7 +331,8 @@ TEST_P(KioskBookingTest, TheLineAndItsPayment) {
 }
 
 // A club-card resource with this point of sale's cash session open is paid from the club card
-// alone, with its booked payment; the visits of his inscription stay.
+// alone, with its booked payment; the visits of his inscription stay. A failure after the line
+// takes the payment back with it.
 TEST_P(KioskBookingTest, TheClubCardPaysWithTheCashSessionOpen) {
     const int ins = inscription(10, 0);
     ws().Pos = 2;
@@ -346,6 +347,15 @@ TEST_P(KioskBookingTest, TheClubCardPaysWithTheCashSessionOpen) {
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Amount FROM Members WHERE Number = ?", {kMember})), money(38));
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE PersNo = ? AND PaymentMethod = ?", {kMember, pmCLUBCARD}).toInt(), 1);
     EXPECT_EQ(minutes(), Money());
+    // A take-over that finds no unconfirmed line fails after the line and its payment were
+    // written: neither stays.
+    const int full = atom(kCourt, today_, QTime(12, 0), 1);
+    otherLine(full, kOther, 1, QTime(8, 0));
+    const KioskBookingOutcome none = BookKioskListSlot(*data_, session_, full, true, hooks_, now_);
+    EXPECT_EQ(none.message, kMsgSlotFull);
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Amount FROM Members WHERE Number = ?", {kMember})), money(38));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE PersNo = ? AND PaymentMethod = ?", {kMember, pmCLUBCARD}).toInt(), 1);
 }
 
 // A booking in the free-bookkeeping window of today's slot passes both free-booking rules and
