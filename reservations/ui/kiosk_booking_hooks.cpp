@@ -37,7 +37,7 @@ KioskBookingHooks kioskScreenBookingHooks(const KioskSession& session, QWidget* 
     h.confirmAtOnce = std::move(confirmAtOnce);
     // The row the window closes on is the choice, however it is closed.
     h.chooseOption = [parent, language](int, const QStringList& options) -> std::optional<QString> {
-        TfrmCliSelOpt form(options, language < 0 ? 0 : language, parent.data());
+        TfrmCliSelOpt form(options, language, parent.data());
         form.exec();
         return form.selectedOption();
     };
