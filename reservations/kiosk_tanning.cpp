@@ -13,6 +13,13 @@
 
 namespace vd {
 
+QString KioskLongTime(const QTime& t) {
+    // The long time format of the locale without its time zone: a time of day has none.
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return t.toString(format.trimmed());
+}
+
 namespace {
 
 QTime storedTimeOf(const QVariant& v) {
@@ -146,7 +153,7 @@ KioskTanningOutcome KioskTanningClick(TData& data, const KioskSession& session, 
     if (fit.message) return tell(fit.message);
     if (fit.ask && !ask(kMsgTanningShorterSession, {QString::number(minutes), QString::number(fit.minutes)})) return out;
 
-    if (!ask(kMsgConfirmTanningSession, {panel.resourceName, QLocale().toString(start, QLocale::LongFormat)})) return out;
+    if (!ask(kMsgConfirmTanningSession, {panel.resourceName, KioskLongTime(start)})) return out;
     const BookingSlot slot = slotHolding(data, panel.bed.ResID, today, start);
     if (slot.atomId <= 0) return out;
     TanningSessionRequest req;

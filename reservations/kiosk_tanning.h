@@ -67,6 +67,9 @@ struct KioskTanningOutcome {
     int minutes = 0;  // the session's minutes
     bool booked() const { return lineId > 0; }
 };
+// A time of day in the locale's long time format (with seconds), as the screen shows it.
+QString KioskLongTime(const QTime& t);
+
 // A click on a panel: 140 a session today already, 141 the week's sessions used up, 167 no
 // inscription where one is required, the fit (145, or 137 asked), 142 asked, then BookClient on
 // today's slot of the bed that holds the start (none: not booked).

@@ -88,6 +88,10 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
         // held a second screen on the bed waits here and then sees this session.
         const QVariantMap mrow = LockBookingMember(data, memberNumber).value_or(QVariantMap());
         if (mrow.isEmpty()) return refusedWith(0);
+        // One session a day and the week's sessions, counted again with the member held: two
+        // screens booking him at once on two beds make one line.
+        if (HasTanningBookingOnDate(data, memberNumber, slot.date)) throw TanningRefused{kMsgTanningBookedThatDay, {}};
+        if (IsTanningWeekLimitReached(data, memberNumber, slot.date)) throw TanningRefused{kMsgTanningWeekLimit, {}};
         if (!LockAtom(data, slot.atomId)) return refusedWith(kMsgSlotFull);
         if (IsSunbedBusyBetween(data, slot.resId, slot.date, times.actTime, times.endOfSession))
             throw TanningRefused{kMsgSunbedBusy, {}};

@@ -226,7 +226,7 @@ void TfrmCliTanning::showPanel(int index) {
 
 void TfrmCliTanning::clockTick() {
     const QDateTime now = clock_();
-    RxClock1->setText(QLocale().toString(now.time(), QLocale::LongFormat));
+    RxClock1->setText(KioskLongTime(now.time()));
     guarded([&] {
         for (int i = 0; i < int(panels_.size()); ++i) {
             KioskTanningPanel& p = panels_[size_t(i)];

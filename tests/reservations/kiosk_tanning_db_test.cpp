@@ -302,32 +302,47 @@ TEST_P(KioskTanningTest, AFailureAfterTheLineLeavesNothing) {
     EXPECT_EQ(scalar(d(), "SELECT QTYCame FROM Reservations WHERE ResID = ?", {kFirstBed}).toInt(), 0);
 }
 
-// Two kiosks book one bed at the same minute for two members: one line, the other told 144.
-TEST_P(KioskTanningTest, TwoScreensOnOneBedMakeOneLine) {
+// Two kiosks book at the same minute: two members on one bed make one line (the other told
+// 144), one member on two beds makes one line too (140: one session a day).
+TEST_P(KioskTanningTest, TwoScreensAtOnceMakeOneLine) {
+    const int secondBed = addBed(kFirstBed + 1);
     const int atom = FindAtom(*data_, {kFirstBed, today_, QTime(8, 0)})->id;
-    const BookingSlot slot{atom, kFirstBed, today_, QTime(8, 0), 1, false};
+    const BookingSlot first{atom, kFirstBed, today_, QTime(8, 0), 1, false};
+    const BookingSlot second{secondBed, kFirstBed + 1, today_, QTime(8, 0), 1, false};
     execSql(d(), "UPDATE Members SET Minutes = 20");
+    struct Case {
+        const char* name;
+        int members[2];
+        BookingSlot beds[2];
+        int refusal;
+    };
+    const Case cases[] = {
+        {"two members, one bed", {kMember, kOther}, {first, first}, kMsgSunbedBusy},
+        {"one member, two beds", {kMember, kMember}, {first, second}, kMsgTanningBookedThatDay},
+    };
     constexpr int kRounds = 4;
-    for (int round = 0; round < kRounds; ++round) {
-        TanningSessionRequest req;
-        req.actTime = QTime(10, 6);
-        req.minutes = 12;
-        req.nowMode = true;
-        std::atomic<int> booked{0};
-        int messages[2] = {0, 0};
-        QString failures[2];
-        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
-            const MemberBookingOutcome o = BookClient(data, slot, desk == 0 ? kMember : kOther, req, {}, now_);
-            if (o.booked()) ++booked;
-            messages[desk] = o.message;
-        });
-        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
-        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
-        EXPECT_EQ(booked.load(), 1) << round;
-        EXPECT_EQ(messages[0] + messages[1], kMsgSunbedBusy) << round;
-        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE ResID = ?", {kFirstBed}).toInt(), 1) << round;
-        execSql(d(), "DELETE FROM ReservDetails");
-        execSql(d(), "UPDATE Members SET Minutes = 20");
+    for (const Case& c : cases) {
+        for (int round = 0; round < kRounds; ++round) {
+            TanningSessionRequest req;
+            req.actTime = QTime(10, 6);
+            req.minutes = 12;
+            req.nowMode = true;
+            std::atomic<int> booked{0};
+            int messages[2] = {0, 0};
+            QString failures[2];
+            runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+                const MemberBookingOutcome o = BookClient(data, c.beds[desk], c.members[desk], req, {}, now_);
+                if (o.booked()) ++booked;
+                messages[desk] = o.message;
+            });
+            EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+            EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+            EXPECT_EQ(booked.load(), 1) << c.name << round;
+            EXPECT_EQ(messages[0] + messages[1], c.refusal) << c.name << round;
+            EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails").toInt(), 1) << c.name << round;
+            execSql(d(), "DELETE FROM ReservDetails");
+            execSql(d(), "UPDATE Members SET Minutes = 20");
+        }
     }
 }
 
