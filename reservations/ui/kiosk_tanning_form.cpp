@@ -11,6 +11,8 @@
 #include "reservations/kiosk_menu.h"
 #include "reservations/kiosk_session.h"
 #include "reservations/ui/kiosk_calendar_form.h"
+#include "reservations/ui/kiosk_grid.h"
+#include "reservations/ui/reservation_kiosk_form.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -246,6 +248,9 @@ void TfrmCliTanning::panelClicked(int number) {
     booked_ = true;
     accept();
     CloseKioskScreens(session_);
+    // The kiosk's list of his bookings of today shows the new session.
+    if (TfrmClires* kiosk = TfrmClires::instance(); kiosk && kiosk->dxDBGridReserv)
+        guarded([&] { kiosk->dxDBGridReserv->load(clock_()); }, kMsgActionFailed, lcKioskMenu());
 }
 
 void TfrmCliTanning::infoClicked(int number) {
