@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/booking_entitlement.h"
 #include "resources/sunbenches.h"
@@ -22,16 +23,6 @@ QString KioskLongTime(const QTime& t) {
 
 namespace {
 
-QTime storedTimeOf(const QVariant& v) {
-    if (v.isNull()) return QTime();
-    if (v.metaType().id() == QMetaType::QTime) return v.toTime();
-    const QString s = v.toString();
-    QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
-    if (!t.isValid()) t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
-    if (!t.isValid()) t = v.toDateTime().time();
-    return t;
-}
-
 // Today's slot of the resource that holds `start`, the earliest of them; 0 when none.
 BookingSlot slotHolding(const TData& data, int resId, const QDate& day, const QTime& start) {
     BookingSlot slot;
@@ -43,7 +34,7 @@ BookingSlot slotHolding(const TData& data, int resId, const QDate& day, const QT
     slot.atomId = q.value(0).toInt();
     slot.resId = resId;
     slot.date = day;
-    slot.start = storedTimeOf(q.value(1));
+    slot.start = storedTime(q.value(1));
     return slot;
 }
 
