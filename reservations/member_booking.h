@@ -126,9 +126,9 @@ struct TanningSessionRequest {
     bool clientIsStudent = false;
     bool nowMode = false;
 };
-// BookClient for that session, in one transaction that holds the member and the slot: his one
-// session a day (140) and the week's sessions (141) with him held, the bed checked free for the
-// whole session with the slot held (144), the payment worked out
+// BookClient for that session, in one transaction that holds the member, the bed and its slot:
+// his one session a day (140) and the week's sessions (141) counted with him held, the bed
+// checked free for the whole session with it held (144), the payment worked out
 // (reservations/tanning_booking.h: 102, 103, 111), then the line (come, not started), the visits,
 // the minute-card or club-card money and the slot's session state, all or nothing. The tanning
 // ticket through `printTanningTicket` with PrintResTicket.

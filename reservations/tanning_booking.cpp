@@ -4,6 +4,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/booking_entitlement.h"
 #include "memberships/entitlement.h"
@@ -84,14 +85,15 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
     namespace m = tbl::Members;
     try {
         Transaction tx(db);
-        // The member first, then the slot, the order every booking takes them in. With the slot
-        // held a second screen on the bed waits here and then sees this session.
+        // The member first, then the bed and its slot. With the bed held a second screen booking
+        // it waits here and then sees this session, whichever slot of the bed its session is in.
         const QVariantMap mrow = LockBookingMember(data, memberNumber).value_or(QVariantMap());
         if (mrow.isEmpty()) return refusedWith(0);
         // One session a day and the week's sessions, counted again with the member held: two
         // screens booking him at once on two beds make one line.
         if (HasTanningBookingOnDate(data, memberNumber, slot.date)) throw TanningRefused{kMsgTanningBookedThatDay, {}};
         if (IsTanningWeekLimitReached(data, memberNumber, slot.date)) throw TanningRefused{kMsgTanningWeekLimit, {}};
+        if (!lockStoredRow(data, tbl::Resourses::TABLE, QStringLiteral("ID = ?"), {slot.resId})) return refusedWith(0);
         if (!LockAtom(data, slot.atomId)) return refusedWith(kMsgSlotFull);
         if (IsSunbedBusyBetween(data, slot.resId, slot.date, times.actTime, times.endOfSession))
             throw TanningRefused{kMsgSunbedBusy, {}};

@@ -302,35 +302,46 @@ TEST_P(KioskTanningTest, AFailureAfterTheLineLeavesNothing) {
     EXPECT_EQ(scalar(d(), "SELECT QTYCame FROM Reservations WHERE ResID = ?", {kFirstBed}).toInt(), 0);
 }
 
-// Two kiosks book at the same minute: two members on one bed make one line (the other told
-// 144), one member on two beds makes one line too (140: one session a day).
+// Two kiosks book at once: two members on one bed make one line (the other told 144), also when
+// their sessions lie in two slots of the bed; one member on two beds makes one line too (140:
+// one session a day).
 TEST_P(KioskTanningTest, TwoScreensAtOnceMakeOneLine) {
     const int secondBed = addBed(kFirstBed + 1);
     const int atom = FindAtom(*data_, {kFirstBed, today_, QTime(8, 0)})->id;
     const BookingSlot first{atom, kFirstBed, today_, QTime(8, 0), 1, false};
     const BookingSlot second{secondBed, kFirstBed + 1, today_, QTime(8, 0), 1, false};
+    // A bed of two slots: sessions at 10:28 and 10:31 overlap across them.
+    constexpr int kSplitBed = kFirstBed + 2;
+    addBed(kSplitBed);
+    execSql(d(), "UPDATE Reservations SET EndTime = '10:30:00' WHERE ResID = ?", {kSplitBed});
+    const int early = FindAtom(*data_, {kSplitBed, today_, QTime(8, 0)})->id;
+    const int late = EnsureAtom(*data_, {kSplitBed, today_, QTime(10, 30)}, QTime(22, 0), 1);
+    const BookingSlot earlySlot{early, kSplitBed, today_, QTime(8, 0), 1, false};
+    const BookingSlot lateSlot{late, kSplitBed, today_, QTime(10, 30), 1, false};
     execSql(d(), "UPDATE Members SET Minutes = 20");
     struct Case {
         const char* name;
         int members[2];
         BookingSlot beds[2];
+        QTime starts[2];
         int refusal;
     };
     const Case cases[] = {
-        {"two members, one bed", {kMember, kOther}, {first, first}, kMsgSunbedBusy},
-        {"one member, two beds", {kMember, kMember}, {first, second}, kMsgTanningBookedThatDay},
+        {"two members, one bed", {kMember, kOther}, {first, first}, {{10, 6}, {10, 6}}, kMsgSunbedBusy},
+        {"one member, two beds", {kMember, kMember}, {first, second}, {{10, 6}, {10, 6}}, kMsgTanningBookedThatDay},
+        {"two members, two slots of a bed", {kMember, kOther}, {earlySlot, lateSlot}, {{10, 28}, {10, 31}}, kMsgSunbedBusy},
     };
     constexpr int kRounds = 4;
     for (const Case& c : cases) {
         for (int round = 0; round < kRounds; ++round) {
-            TanningSessionRequest req;
-            req.actTime = QTime(10, 6);
-            req.minutes = 12;
-            req.nowMode = true;
             std::atomic<int> booked{0};
             int messages[2] = {0, 0};
             QString failures[2];
             runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+                TanningSessionRequest req;
+                req.actTime = c.starts[desk];
+                req.minutes = 12;
+                req.nowMode = true;
                 const MemberBookingOutcome o = BookClient(data, c.beds[desk], c.members[desk], req, {}, now_);
                 if (o.booked()) ++booked;
                 messages[desk] = o.message;
