@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextEdit>
 #include <QLabel>
 #include <QPushButton>
 
@@ -109,6 +111,19 @@ TEST_P(KioskTanningWindow, TheInformationButtonShowsTheBedsText) {
     EXPECT_FALSE(info->isVisible());
     screen.findChild<QPushButton*>("fcInfo1")->click();
     EXPECT_TRUE(info->isVisible());
+    // A touch on the box hides it at once.
+    QMouseEvent touch(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(static_cast<QTextEdit*>(info)->viewport(), &touch);
+    EXPECT_FALSE(info->isVisible());
+    // The regulations button gives way to the regulations panel; its close button brings it back.
+    auto* regulations = screen.findChild<QPushButton*>("fcsbReg");
+    auto* panel = screen.findChild<QWidget*>("pnRegul");
+    regulations->click();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(regulations->isVisible());
+    screen.findChild<QPushButton*>("fcSBClose")->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(regulations->isVisible());
     // The back button closes the screen without a booking.
     screen.findChild<QPushButton*>("bbBack")->click();
     EXPECT_FALSE(screen.isVisible());
