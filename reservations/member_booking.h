@@ -142,6 +142,26 @@ struct KioskLineOptions {
 // player takes no place and pays one place (a VIP nothing). Any refusal leaves everything as it
 // was, the moved line too. No ticket is printed.
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const KioskLineOptions& kiosk,
+                                 const MemberBookingHooks& hooks, const QDateTime& now);
+
+// A tanning session the kiosk's tanning screen books on a sun bed of today: the session starts
+// at `actTime` (its slot is the caller's `slot`) and tans `minutes` (perhaps cut to the bed's
+// free time); the kiosk's VIP, student and now flags price it. Every check of the screen has
+// been made before.
+struct TanningSessionRequest {
+    QTime actTime;
+    int minutes = 0;
+    bool clientIsVIP = false;
+    bool clientIsStudent = false;
+    bool nowMode = false;
+};
+// BookClient for that session, in one transaction that holds the member, the bed and its slot:
+// his one session a day (140) and the week's sessions (141) counted with him held, the bed
+// checked free for the whole session with it held (144), the payment worked out
+// (reservations/tanning_booking.h: 102, 103, 111), then the line (come, not started), the visits,
+// the minute-card or club-card money and the slot's session state, all or nothing. The tanning
+// ticket through `printTanningTicket` with PrintResTicket.
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const TanningSessionRequest& session,
                                 const MemberBookingHooks& hooks, const QDateTime& now);
 
 // The day visitor a booking dialog holds: what the day-visitor form returned (his number 0 when
