@@ -138,6 +138,7 @@ void ReservationKiosk::identified(std::optional<int> member) {
     // The time-out counts from the identification, also for a refusal the member reads.
     arm(ws().ReservTimeout * 1000);
     notify();
+    runPendingNow();
 }
 
 void ReservationKiosk::IdentifyByNumber(const QString& numberText) {
@@ -182,6 +183,16 @@ void ReservationKiosk::nedBarcodeKeyPress(const QString& text) {
     // Nothing that could name a member: refused before any look-up.
     case TypedMemberCode::Kind::None: ResetWithMessage(QString()); break;
     }
+}
+
+bool ReservationKiosk::typedCodeNamesMember(const QString& text) const {
+    const TypedMemberCode code = ParseTypedMemberCode(text, ws().Use2BarCode, ws().staffbarcodePrefix);
+    switch (code.kind) {
+    case TypedMemberCode::Kind::Barcode: return FindMemberByBarcode(data_, code.code).has_value();
+    case TypedMemberCode::Kind::IDMethod: return FindMemberByIDMethod(data_, code.idMethod).has_value();
+    case TypedMemberCode::Kind::None: return false;
+    }
+    return false;
 }
 
 bool ReservationKiosk::loginLocked(const QString& key, const QDateTime& at) {
@@ -364,8 +375,15 @@ bool ReservationKiosk::ShowClient(int n) {
         display_.listVisible = true;
     }
     notify();
-    if (commonListFirst && devices_.runNow) devices_.runNow();
+    // The common list opens once the caller has armed the time-out, which then runs behind it.
+    nowPending_ = commonListFirst;
     return true;
+}
+
+void ReservationKiosk::runPendingNow() {
+    if (!nowPending_) return;
+    nowPending_ = false;
+    if (devices_.runNow) devices_.runNow();
 }
 
 void ReservationKiosk::Button1Click() {
@@ -442,7 +460,10 @@ void ReservationKiosk::Timer1Timer() {
         return;
     }
     // The card's session lasts until the card is taken out: no time-out.
-    if (ShowClient(*member)) arm(0);
+    if (ShowClient(*member)) {
+        arm(0);
+        runPendingNow();
+    }
 }
 
 }  // namespace vd

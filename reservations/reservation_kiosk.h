@@ -78,6 +78,8 @@ public:
     void IdentifyByIDMethod(int idMethod);
     void IdentifyByCardCode(qint64 code);
     // Enter in a code edit with its text (typed or scanned).
+    // Whether a typed code names a member (a user's code that does too stays the member's).
+    bool typedCodeNamesMember(const QString& text) const;
     void nedBarcodeKeyPress(const QString& text);
     // The log-in panel's OK. A user name with five failures within 15 minutes is locked for 15
     // minutes after the fifth: message 45 without a password check.
@@ -108,6 +110,8 @@ private:
     void identified(std::optional<int> member);
     // False when he was refused (the refusal is on the screen).
     bool ShowClient(int memberNumber);
+    // The now action ShowClient left for after the time-out was armed (the common list first).
+    void runPendingNow();
     void refuse(const QString& text);
     void showClientPanel();
     void hideClientPanel();
@@ -118,6 +122,7 @@ private:
     void loginFailed(const QString& key, const QDateTime& at);
 
     TData& data_;
+    bool nowPending_ = false;
     ReservationKioskDevices devices_;
     KioskSession session_;
     KioskDisplay display_;

@@ -10,6 +10,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/users.h"
 #include "desk/checkin_support.h"
+#include "members/member_lookups.h"
 #include "members/ui/member_search_form.h"
 #include "platform/chip_card.h"
 #include "reservations/reservation_kiosk.h"
@@ -354,7 +355,9 @@ void TfrmClires::codeEntered(QLineEdit* edit) {
     const QString text = edit->text();
     edit->clear();
     bool staff = false;
-    guarded([&] { staff = !text.trimmed().isEmpty() && StaffCodeMayLeaveTerminal(data_, text); }, kMsgActionFailed, lcResources());
+    // A code that names a member is the member's, also when a user holds the same code.
+    guarded([&] { staff = !text.trimmed().isEmpty() && !logic_->typedCodeNamesMember(text) && StaffCodeMayLeaveTerminal(data_, text); },
+            kMsgActionFailed, lcResources());
     if (staff) {
         leave();
         return;
@@ -367,7 +370,7 @@ void TfrmClires::IdentifyByCardCode(qint64 code) {
     bool staff = false;
     guarded(
         [&] {
-            if (code > 0 && code <= std::numeric_limits<int>::max()) {
+            if (code > 0 && code <= std::numeric_limits<int>::max() && !FindMemberByCardCode(data_, code)) {
                 const std::optional<UserRecord> user = findUserByCode(data_, QString::number(code));
                 staff = user && UserMayLeaveTerminal(*user);
             }
@@ -399,8 +402,13 @@ void TfrmClires::leave() {
 void TfrmClires::keyPressEvent(QKeyEvent* event) {
     // Enter belongs to the code edits (and to the log-in panel's OK through its edits).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-    // A member at the kiosk never gets behind it: Escape does nothing.
+    // A member at the kiosk never gets behind it: Escape does nothing. At the desk (the search
+    // panel shown) the logged-in clerk opened it and closes it with Escape.
     if (event->key() == Qt::Key_Escape) {
+        if (pnsearch->isVisible()) {
+            leave();
+            return;
+        }
         FocusInput();
         return;
     }
@@ -411,8 +419,8 @@ void TfrmClires::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmClires::closeEvent(QCloseEvent* event) {
-    // Only staff leave the kiosk: any other close is refused like Escape.
-    if (!leaving_) {
+    // Only staff leave the kiosk: any other close is refused like Escape (the desk's may close).
+    if (!leaving_ && !pnsearch->isVisible()) {
         event->ignore();
         return;
     }

@@ -109,7 +109,8 @@ TEST_P(MemberLookupsTest, KioskLoginBeforeAndAfterThePasswordsAreHashed) {
         SCOPED_TRACE(when);
         EXPECT_TRUE(CheckMemberLogin(*data_, "ann", "ABC"));
         EXPECT_TRUE(CheckMemberLogin(*data_, "ann", "abc"));
-        EXPECT_FALSE(CheckMemberLogin(*data_, "Ann", "ABC"));   // the user name as typed
+        EXPECT_TRUE(CheckMemberLogin(*data_, "ANN", "ABC"));    // user names without regard to case, as the portal
+        EXPECT_FALSE(CheckMemberLogin(*data_, "anna", "ABC"));
         EXPECT_TRUE(CheckMemberLogin(*data_, "bob", "plain"));
         EXPECT_FALSE(CheckMemberLogin(*data_, "bob", "WRONG"));
         EXPECT_FALSE(CheckMemberLogin(*data_, "nobody", ""));
