@@ -107,6 +107,7 @@ public:
     QString GetCellText(TData& data, int col, int row);
 
 private:
+    struct Builder;
     KioskDayGridOptions options_;
     bool verticalMode_ = false;
     int colCount_ = 1;
