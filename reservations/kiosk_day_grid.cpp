@@ -47,6 +47,7 @@ struct ResourceRow {
     bool tanning = false;
     int sb = -1;
     bool resComplete = false;
+    bool resNext = false;
 };
 
 struct ScheduleRow {
@@ -122,20 +123,20 @@ KioskCellPaint KioskCellColour(const QString& text, bool isTimeRow, int col, boo
     KioskCellPaint p;
     if (isTimeRow) {
         p.brush = kKioskTimeRowBrush;
-        p.font = kKioskYellow;
+        p.font = kGridYellow;
         return p;
     }
     if (col == 0) {
         p.gridDefault = true;
         return p;
     }
-    p.font = kKioskYellow;
+    p.font = kGridYellow;
     if (joinMode) {
         if (text.isEmpty() || text == QStringLiteral(".")) {
             p.brush = kKioskGridBackground;
             p.font = kKioskGridBackground;
         } else {
-            p.brush = kKioskGreen;
+            p.brush = kGridGreen;
         }
         return p;
     }
@@ -147,15 +148,15 @@ KioskCellPaint KioskCellColour(const QString& text, bool isTimeRow, int col, boo
         if (text.isEmpty()) {
             p.brush = kKioskGridBackground;
         } else if (text.contains(kPartlyBookedMark)) {
-            p.brush = kKioskAqua;
-            p.font = kKioskBlue;
+            p.brush = kGridAqua;
+            p.font = kGridBlue;
         } else {
-            p.brush = kKioskLightGreen;
-            if (text == QStringLiteral(".")) p.font = kKioskLightGreen;
+            p.brush = kGridLightGreen;
+            if (text == QStringLiteral(".")) p.font = kGridLightGreen;
         }
         return p;
     }
-    p.brush = text.endsWith(QLatin1Char(' ')) ? kKioskNonMember : kKioskRed;
+    p.brush = text.endsWith(QLatin1Char(' ')) ? kGridNonMember : kGridRed;
     return p;
 }
 
@@ -180,7 +181,7 @@ void readLayout(const TData& data, GroupData& g, const QDate& day) {
     const QSqlDatabase db = data.database();
     QSqlQuery r = execSql(db,
                           QStringLiteral("SELECT ID, Name, StartTime, EndTime, MaxQty, Active, Visible, minutes, Startdate, EndDate, "
-                                         "IsActivity, Tanning, SB, ResComplete FROM Resourses WHERE IDBook = ? "
+                                         "IsActivity, Tanning, SB, ResComplete, ResNext FROM Resourses WHERE IDBook = ? "
                                          "ORDER BY minutes, OrderNo, Name, ID"),
                           {g.group.id});
     while (r.next()) {
@@ -199,6 +200,7 @@ void readLayout(const TData& data, GroupData& g, const QDate& day) {
         x.tanning = r.value(11).toBool();
         x.sb = r.value(12).isNull() ? -1 : r.value(12).toInt();
         x.resComplete = r.value(13).toBool();
+        x.resNext = r.value(14).toBool();
         g.resources.push_back(x);
     }
     QSqlQuery s = execSql(db,
@@ -368,6 +370,7 @@ struct KioskDayGrid::Builder {
             if (!ownTimeRow || !timeRowIsActivity) return;
             KioskGridRow& r = addRow(res.name, {timeRow, false, res.id, g.group.tick});
             r.isActivity = true;
+            r.resNext = res.resNext;
             const KioskGridRow& times = grid.rows_[timeRow];
             for (int c = 1; c <= int(times.cells.size()) && !times.cells[c - 1].text.isEmpty(); ++c) {
                 widen(r, c);
@@ -377,6 +380,7 @@ struct KioskDayGrid::Builder {
             return;
         }
         KioskGridRow& r = addRow(res.name, {timeRow, false, res.id, g.group.tick});
+        r.resNext = res.resNext;
         int c = 1;
         for (int t = groupStart; t < res.end - 10; t += tickSecs()) {
             if (skipPast(t)) continue;
@@ -544,6 +548,13 @@ QString KioskDayGrid::GetCellText(TData& data, int col, int row) {
     readBookings(data, b.g, options_.date);
     b.fillCells(readCoachColours(data));
     return cellText(col, row);
+}
+
+bool KioskCellOffersNextSlot(const KioskDayGrid& grid, int row, int col) {
+    if (row < 0 || row >= grid.rowCount() || grid.rowInfo(row).IsTimeRow || !grid.row(row).resNext) return false;
+    bool ok = false;
+    const int free = grid.cellText(col, row).toInt(&ok);
+    return ok && free != 0;
 }
 
 }  // namespace vd

@@ -23,13 +23,13 @@ class TData;
 // Colours as the club's settings store them: $00BBGGRR.
 constexpr unsigned kKioskGridBackground = 0x00DCDCB8;
 constexpr unsigned kKioskTimeRowBrush = 0x00A6373A;
-constexpr unsigned kKioskYellow = 0x0000FFFF;
-constexpr unsigned kKioskAqua = 0x00FFFF00;
-constexpr unsigned kKioskBlue = 0x00FF0000;
-constexpr unsigned kKioskLightGreen = 0x008ED687;
-constexpr unsigned kKioskGreen = 0x00008000;
-constexpr unsigned kKioskRed = 0x000000FF;
-constexpr unsigned kKioskNonMember = 0x00CAAED9;
+constexpr unsigned kGridYellow = 0x0000FFFF;
+constexpr unsigned kGridAqua = 0x00FFFF00;
+constexpr unsigned kGridBlue = 0x00FF0000;
+constexpr unsigned kGridLightGreen = 0x008ED687;
+constexpr unsigned kGridGreen = 0x00008000;
+constexpr unsigned kGridRed = 0x000000FF;
+constexpr unsigned kGridNonMember = 0x00CAAED9;
 
 // The no-break space in front of the free places of a partly booked slot.
 inline constexpr QChar kPartlyBookedMark = QChar(0x00A0);
@@ -60,7 +60,7 @@ KioskDayGridOptions KioskDayGridOptionsOf(const KioskSession& s, const QDateTime
 // The colours a cell is drawn in.
 struct KioskCellPaint {
     unsigned brush = kKioskGridBackground;
-    unsigned font = kKioskYellow;
+    unsigned font = kGridYellow;
     bool gridDefault = false;  // column 0 of a resource row: the grid's own colours
 };
 // The colours of a cell from its text alone (column 0 is the names column).
@@ -77,6 +77,7 @@ struct KioskGridRow {
     RowInfo info;
     QString name;                      // column 0
     bool isActivity = false;
+    bool resNext = false;              // the resource offers its following slots after a booking
     std::vector<KioskGridCell> cells;  // columns 1 .. ; cells[c - 1] is column c
 };
 
@@ -113,5 +114,10 @@ private:
     int colCount_ = 1;
     std::vector<KioskGridRow> rows_;
 };
+
+// After a booking on a row, whether the slot in column `col` is offered next: the row's resource
+// offers its following slots and the cell shows a plain count of free places (a partly booked
+// slot, a full one, a booker's name or no count stop the offer).
+bool KioskCellOffersNextSlot(const KioskDayGrid& grid, int row, int col);
 
 }  // namespace vd

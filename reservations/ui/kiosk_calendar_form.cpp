@@ -7,10 +7,12 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "reservations/kiosk_session.h"
+#include "reservations/ui/kiosk_day_grid_form.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -371,7 +373,17 @@ void TfrmCliSelAct::notInThisVersion() {
     ShowMessagePlan(plan);
 }
 
-void TfrmCliSelAct::openDayGrid(bool /*tanning*/) { notInThisVersion(); }
+void TfrmCliSelAct::openDayGrid(bool tanning) {
+    std::vector<int> groups;
+    for (const KioskChoiceButton& b : model_.buttons) groups.push_back(b.groupId);
+    // The day screen's clock runs on from the moment this screen was given.
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    const QDateTime given = now_;
+    auto grid = TfrmCliActRes::CreateWithMode(data_, session_, std::move(groups), this, tanning ? 1 : 0,
+                                              [given, since] { return given.addMSecs(since->elapsed()); });
+    grid->exec();
+}
 
 void TfrmCliSelAct::openTanning() { notInThisVersion(); }
 
@@ -415,12 +427,14 @@ void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk, const
 }
 
 void CloseKioskScreens(const KioskSession& session) {
-    // The day grid and the tanning screen come with their own screens; nothing of them is open yet.
+    // The tanning screen comes with its own screen; nothing of it is open yet.
+    if (TfrmCliActRes* grid = TfrmCliActRes::instance()) grid->reject();
     if (s_choice) s_choice->reject();
     if (!session.JoinMode && !session.NowMode && s_calendar) s_calendar->reject();
 }
 
 void CloseAllKioskScreens() {
+    if (TfrmCliActRes* grid = TfrmCliActRes::instance()) grid->reject();
     if (s_choice) s_choice->reject();
     if (s_calendar) s_calendar->reject();
 }
