@@ -57,8 +57,9 @@ QColor tcolor(unsigned v) { return colorFromWindows(int(v)); }
 QString css(int windowsColor) { return colorFromWindows(windowsColor).name(); }
 
 QString formatted(int message, const QStringList& args, int lang) {
+    // Each place filled by its own number: a text that lacks one still shows the others.
     QString t = GetMessageTextNative(message, lang);
-    for (const QString& a : args) t = t.arg(a);
+    for (int i = int(args.size()); i >= 1; --i) t.replace(QStringLiteral("%") + QString::number(i), args[i - 1]);
     return t;
 }
 
