@@ -236,26 +236,31 @@ void readAtoms(const TData& data, GroupData& g, const QDate& day) {
 }
 
 void readBookings(const TData& data, GroupData& g, const QDate& day) {
-    g.places = SummariseSlotLinesOfGroupDay(data, g.group.id, day);
-    // The lines in the order they were made, members' last names with them.
+    g.places.clear();
+    // Every line of the day's slots in the order they were made, members' last names with them:
+    // the places taken follow the one rule of the booking lines (LineTakesPlaces), the booker is
+    // the first line that is not cancelled and not a client group's.
     QSqlQuery l = execSql(data.database(),
-                          QStringLiteral("SELECT D.AtomID, D.CliNum, D.Cliname, D.BorrVisits, D.BorrMoney, M.LastName FROM ReservDetails D "
-                                         "LEFT JOIN Members M ON M.Number = D.CliNum AND D.CliNum > 0 "
+                          QStringLiteral("SELECT D.AtomID, D.CliNum, D.Cliname, D.BorrVisits, D.BorrMoney, M.LastName, D.Status, D.CliType, "
+                                         "D.QtyBooked FROM ReservDetails D LEFT JOIN Members M ON M.Number = D.CliNum AND D.CliNum > 0 "
                                          "WHERE D.AtomID IN (SELECT A.ID FROM Reservations A JOIN Resourses R ON R.ID = A.ResID "
-                                         "WHERE R.IDBook = ? AND A.resDate = ?) AND D.Status <> ? AND D.CliType <> ? "
-                                         "ORDER BY D.AtomID, D.ID"),
-                          {g.group.id, day, srCANCELED, rtGROUP});
+                                         "WHERE R.IDBook = ? AND A.resDate = ?) ORDER BY D.AtomID, D.ID"),
+                          {g.group.id, day});
     while (l.next()) {
-        SlotBooker& b = g.bookers[l.value(0).toInt()];
+        const int atom = l.value(0).toInt();
+        const int status = l.value(6).isNull() ? 0 : l.value(6).toInt();
+        const int cliType = l.value(7).isNull() ? 0 : l.value(7).toInt();
+        if (LineTakesPlaces(status, cliType)) g.places[atom].places += l.value(8).toInt();
+        if (status == srCANCELED || cliType == rtGROUP) continue;
+        SlotBooker& b = g.bookers[atom];
         ++b.activeLines;
         if (b.found) continue;
         b.found = true;
-        b.cliNum = l.value(1).toInt();
+        b.cliNum = l.value(5).isNull() ? 0 : l.value(1).toInt();
         b.cliName = l.value(2).toString();
         b.borrVisits = l.value(3).toInt();
         b.borrMoney = Money::fromVariant(l.value(4));
-        b.lastName = l.value(5).isNull() ? QString() : l.value(5).toString();
-        if (l.value(5).isNull()) b.cliNum = 0;
+        b.lastName = l.value(5).toString();
     }
 }
 
