@@ -562,4 +562,10 @@ bool KioskCellOffersNextSlot(const KioskDayGrid& grid, int row, int col) {
     return ok && free != 0;
 }
 
+bool KioskLineTicketBlocked(const TData& data, int lineId) {
+    return scalar(data.database(),
+                  QStringLiteral("SELECT R.BlockTickets FROM ReservDetails D JOIN Resourses R ON R.ID = D.ResID WHERE D.ID = ?"), {lineId})
+        .toBool();
+}
+
 }  // namespace vd

@@ -115,6 +115,9 @@ private:
     std::vector<KioskGridRow> rows_;
 };
 
+// The reservation ticket of a booking line is not printed: its resource has BlockTickets.
+bool KioskLineTicketBlocked(const TData& data, int lineId);
+
 // After a booking on a row, whether the slot in column `col` is offered next: the row's resource
 // offers its following slots and the cell shows a plain count of free places (a partly booked
 // slot, a full one, a booker's name or no count stop the offer).

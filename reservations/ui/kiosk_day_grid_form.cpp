@@ -8,6 +8,8 @@
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "desk/manual_access.h"
+#include "desk/ui/fitness_ticket_printer.h"
 #include "reservations/kiosk_menu.h"
 #include "reservations/kiosk_session.h"
 #include "reservations/ui/kiosk_calendar_form.h"
@@ -23,7 +25,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,6 +58,23 @@ constexpr int kMsgBookNextSlot = 238;
 enum ListColumn { lcName, lcDate, lcStart, lcCapacity, lcBooked, lcFree, lcRoom, lcBook, lcCount };
 
 QColor tcolor(unsigned v) { return colorFromWindows(int(v)); }
+
+constexpr int kCoachRole = Qt::UserRole + 1;
+
+// The slot's coach as a thick frame in his colour.
+class CoachFrameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, option, index);
+        const unsigned coach = index.data(kCoachRole).toUInt();
+        if (coach == 0) return;
+        p->save();
+        p->setPen(QPen(tcolor(coach), 5));
+        p->drawRect(option.rect.adjusted(2, 2, -3, -3));
+        p->restore();
+    }
+};
 QString css(int windowsColor) { return colorFromWindows(windowsColor).name(); }
 
 QString formatted(int message, const QStringList& args, int lang) {
@@ -131,6 +152,7 @@ TfrmCliActRes::TfrmCliActRes(TData& data, KioskSession& session, std::vector<int
     asg->setStyleSheet(QStringLiteral("QTableWidget { background: %1; gridline-color: yellow; font: bold 16px; } "
                                       "QTableWidget::item:selected { background: yellow; color: black; }")
                            .arg(css(s.PanelColor)));
+    asg->setItemDelegate(new CoachFrameDelegate(asg));
     connect(asg, &QTableWidget::cellClicked, this, [this](int row, int col) { cellClicked(row, col); });
     root->addWidget(asg, 1);
 
@@ -269,6 +291,7 @@ void TfrmCliActRes::showGrid() {
                 item->setBackground(tcolor(p.brush));
                 item->setForeground(tcolor(p.font));
             }
+            if (const unsigned coach = grid_.coachColour(c, r)) item->setData(kCoachRole, coach);
             item->setTextAlignment(c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
             QFont f = item->font();
             f.setBold(true);
@@ -315,7 +338,7 @@ void TfrmCliActRes::showList() {
 }
 
 KioskBookingHooks TfrmCliActRes::hooks() {
-    KioskBookingHooks h;
+    KioskBookingHooks h = kioskHooks;
     const int lang = session_.memberLanguage;
     h.askYesNo = [lang](int message, const QStringList& args) {
         MessageBoxPlan p = planConfirmMessage(message);
@@ -329,6 +352,10 @@ KioskBookingHooks TfrmCliActRes::hooks() {
         p.text = formatted(message, args, lang);
         ShowMessagePlan(p);
     };
+    h.printReservationTicket = [this](TData& data, int lineId) {
+        if (!KioskLineTicketBlocked(data, lineId)) printOnTicketPrinter(buildReservationTicket(data, lineId, now()), WithoutPrinter::Log, this);
+    };
+    h.printTanningTicket = [this](TData& data, int lineId) { PrintTanningTicketOfLine(data, lineId, WithoutPrinter::Log, this); };
     return h;
 }
 
