@@ -7,6 +7,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "resources/booking_lines.h"
+#include "resources/slot_routines.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -106,6 +107,17 @@ std::vector<KioskListLine> BuildKioskDayList(const TData& data, const KioskDayLi
     // The captions once the rows are read: a text may be looked up in the database.
     for (KioskListLine& l : out) l.book = GetCaptionNative(l.bookCaption, o.language);
     return out;
+}
+
+std::optional<KioskListLine> NextListSlot(TData& data, const KioskListLine& line, const KioskDayListOptions& options) {
+    if (!line.resNext) return std::nullopt;
+    const std::optional<AtomRow> next = GetNextSlotAtom(data, line.resId, line.resDate, line.start, SlotTickOf(data, line.resId));
+    if (!next) return std::nullopt;
+    if (next->qtyBooked > 0 && line.resComplete) return std::nullopt;
+    if (line.resMaxQty && next->qtyBooked >= *line.resMaxQty) return std::nullopt;
+    for (const KioskListLine& l : BuildKioskDayList(data, options))
+        if (l.atomId == next->id) return l;
+    return std::nullopt;
 }
 
 KioskListPaint KioskListBookColour(const KioskListLine& line) {

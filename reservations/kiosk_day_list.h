@@ -15,6 +15,7 @@ namespace vd {
 
 class TData;
 
+constexpr int kMsgBookNextSlot = 238;  // %1 the next slot's start
 constexpr int kCaptionListFull = 1152;
 constexpr int kCaptionListBook = 724;
 
@@ -59,6 +60,13 @@ struct KioskListLine {
 
 // The list of the options' day. A SubscrRes group lists its events from that day on.
 std::vector<KioskListLine> BuildKioskDayList(const TData& data, const KioskDayListOptions& options);
+
+// The slot that follows the line's on the same day, offered after a booking of a resource with
+// ResNext: the list built again with `options` (the slot made when missing) and the next slot's
+// line in it. Nothing when the resource offers no following slot, there is none, it is not in
+// the list (blocked, say), or it has no place left (a whole court booked at all, or its places
+// all taken).
+std::optional<KioskListLine> NextListSlot(TData& data, const KioskListLine& line, const KioskDayListOptions& options);
 
 // The Book column's colours.
 struct KioskListPaint {

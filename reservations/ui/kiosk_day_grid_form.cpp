@@ -52,7 +52,6 @@ constexpr int kCaptionCapacity = 88;
 constexpr int kCaptionBooked = 203;
 constexpr int kCaptionFree = 827;
 constexpr int kCaptionRoom = 672;
-constexpr int kMsgBookNextSlot = 238;
 
 // The list's columns.
 enum ListColumn { lcName, lcDate, lcStart, lcCapacity, lcBooked, lcFree, lcRoom, lcBook, lcCount };
@@ -257,15 +256,7 @@ void TfrmCliActRes::RefreshGrid() {
     o.hidePast = cbAllday->isChecked();
     grid_.build(data_, o);
     if (grid_.verticalMode()) {
-        KioskDayListOptions l;
-        l.groupId = o.groupId;
-        l.choiceGroups = choiceGroups_;
-        l.date = o.date;
-        l.now = o.now;
-        l.hidePast = o.hidePast;
-        l.nowMode = o.nowMode;
-        l.language = o.language;
-        list_ = BuildKioskDayList(data_, l);
+        list_ = BuildKioskDayList(data_, listOptions());
         showList();
     } else {
         list_.clear();
@@ -414,16 +405,37 @@ void TfrmCliActRes::cellClicked(int row, int col) {
 
 void TfrmCliActRes::listBookClicked(int line) {
     if (line < 0 || line >= int(list_.size())) return;
-    const KioskListLine l = list_[size_t(line)];
+    KioskListLine l = list_[size_t(line)];
     if (!KioskListLineBookable(l)) return;
     guarded([&] {
-        const KioskBookingOutcome out = BookKioskListSlot(data_, session_, l.atomId, l.takeOver, hooks(), now());
-        if (out.closeScreens || out.logOff) {
-            finish(out, out.booked);
-            return;
+        KioskBookingContext ctx;
+        for (;;) {
+            const KioskBookingOutcome out = BookKioskListSlot(data_, session_, l.atomId, l.takeOver, hooks(), now(), ctx);
+            if (out.closeScreens || out.logOff) {
+                finish(out, out.booked);
+                return;
+            }
+            RefreshGrid();
+            if (!out.booked) return;
+            // The following slot of a resource that offers it, while the member says yes.
+            const std::optional<KioskListLine> next = NextListSlot(data_, l, listOptions());
+            if (!next || !hooks().askYesNo(kMsgBookNextSlot, {next->start.toString(QStringLiteral("HH:mm"))})) return;
+            l = *next;
+            ctx.nextSlotBooking = true;
         }
-        RefreshGrid();
     }, kMsgActionFailed, lcKioskDayGrid());
+}
+
+KioskDayListOptions TfrmCliActRes::listOptions() const {
+    KioskDayListOptions l;
+    l.groupId = DBLCGroup->currentData().toInt();
+    l.choiceGroups = choiceGroups_;
+    l.date = DTP->date();
+    l.now = now();
+    l.hidePast = cbAllday->isChecked();
+    l.nowMode = session_.NowMode;
+    l.language = session_.memberLanguage;
+    return l;
 }
 
 void TfrmCliActRes::keyPressEvent(QKeyEvent* e) {

@@ -62,6 +62,7 @@ protected:
 private:
     bool bookCell(int row, int col, bool nextSlot);
     KioskBookingHooks hooks();
+    KioskDayListOptions listOptions() const;
     void showGrid();
     void showList();
     void finish(const KioskBookingOutcome& out, bool booked);

@@ -152,6 +152,47 @@ TEST_P(KioskDayListTest, PlacesBookCaptionAndTakeOverComeFromTheLines) {
     EXPECT_LE(statementCounts(d().connectionName()).executed - before, 3);
 }
 
+TEST_P(KioskDayListTest, TheFollowingSlotIsOfferedWhileItHasRoom) {
+    execSql(d(), "UPDATE Resourses SET StartTime = '08:00:00', EndTime = '12:00:00', ResNext = ? WHERE ID = 10", {true});
+    struct Case {
+        const char* what;
+        bool resNext;
+        bool complete;
+        int bookedNext;  // lines on 10:30; -1: no slot yet
+        bool blockedNext;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"missing slot made and offered", true, false, -1, false, true},
+        {"partly booked", true, false, 2, false, true},
+        {"full", true, false, 4, false, false},
+        {"whole court already booked", true, true, 1, false, false},
+        {"blocked", true, false, 0, true, false},
+        {"resource offers none", false, false, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM Reservations");
+        execSql(d(), "UPDATE Resourses SET ResNext = ?, ResComplete = ? WHERE ID = 10", {c.resNext, c.complete});
+        addAtom(10, QTime(10, 0));
+        if (c.bookedNext >= 0) {
+            const int next = addAtom(10, QTime(10, 30), c.blockedNext ? rsBLOCKED : 0);
+            addLines(next, 10, c.bookedNext, 0);
+            execSql(d(), "UPDATE Reservations SET QtyBooked = ? WHERE ID = ?", {c.bookedNext, next});
+        }
+        const std::vector<KioskListLine> lines = list(QTime(8, 0));
+        ASSERT_FALSE(lines.empty());
+        KioskDayListOptions o;
+        o.groupId = 1;
+        o.date = kDay;
+        o.now = QDateTime(kDay, QTime(8, 0));
+        const std::optional<KioskListLine> next = NextListSlot(*data_, lines.front(), o);
+        EXPECT_EQ(next.has_value(), c.offered);
+        if (next) EXPECT_EQ(next->start, QTime(10, 30));
+    }
+}
+
 }  // namespace
 
 VELDESK_INSTANTIATE_ENGINES(KioskDayListTest);
