@@ -9,6 +9,8 @@
 #include "resources/booking_lines.h"
 #include "tests/support/test_db.h"
 
+#include <atomic>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -240,6 +242,32 @@ TEST_P(KioskDayGridTest, TheBuildMakesMissingAtomsFirstInAFixedNumberOfStatement
     const qint64 few = statementsFor(2);
     const qint64 many = statementsFor(12);
     EXPECT_EQ(many, few);
+}
+
+TEST_P(KioskDayGridTest, TwoKiosksDrawingTheSameNewDayMakeEachSlotOnce) {
+    for (int i = 0; i < 4; ++i) addResource(300 + i, QString("Court %1").arg(i), QTime(8, 0), QTime(22, 0));
+    for (int round = 0; round < 3; ++round) {
+        const QDate day = kTuesday.addDays(round);
+        QString failures[2];
+        std::atomic<int> shown{0};
+        runOnDesks(db(), 2, failures, [&](TData& data, int) {
+            KioskDayGridOptions o;
+            o.groupId = kGroup;
+            o.date = day;
+            o.now = kMorning;
+            KioskDayGrid g;
+            g.build(data, o);
+            int withAtom = 0;
+            for (int r = 0; r < g.rowCount(); ++r)
+                for (int c = 1; c < g.colCount(); ++c)
+                    if (!g.rowInfo(r).IsTimeRow && g.atomId(c, r) > 0) ++withAtom;
+            shown += withAtom;
+        });
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+        EXPECT_EQ(shown.load(), 2 * 4 * 28) << round;
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Reservations WHERE resDate = ?", {day}).toInt(), 4 * 28) << round;
+    }
 }
 
 TEST_P(KioskDayGridTest, ListGroupsAndCommonListsShowTheListInstead) {
