@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace vd;
 using namespace vd::test;
@@ -97,9 +98,12 @@ TEST_P(KioskDayGridWindow, EnterBooksTheCurrentCell) {
     TfrmCliActRes form(*data_, session_, {kGroup}, nullptr, clock());
     form.show();
     auto* asg = form.findChild<QTableWidget*>("asg");
-    asg->setCurrentCell(1, 3);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(&form, &enter);
+    asg->setFocus();
+    asg->setCurrentCell(1, 1);
+    QTest::keyClick(asg, Qt::Key_Right);
+    QTest::keyClick(asg, Qt::Key_Right);
+    EXPECT_EQ(asg->currentColumn(), 3);
+    QTest::keyClick(asg, Qt::Key_Return);
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(scalar(d(), "SELECT StartTime FROM ReservDetails WHERE CliNum = ?", {kMember}).toString().left(5), "11:00");
 }
