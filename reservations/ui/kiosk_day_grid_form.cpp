@@ -27,6 +27,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -169,12 +170,22 @@ TfrmCliActRes::TfrmCliActRes(TData& data, KioskSession& session, std::vector<int
                                          GetCaptionNative(kCaptionStart, lang), GetCaptionNative(kCaptionCapacity, lang),
                                          GetCaptionNative(kCaptionBooked, lang), GetCaptionNative(kCaptionFree, lang),
                                          GetCaptionNative(kCaptionRoom, lang), QString()});
+    // The list's widths as designed; a screen narrower than 900 pixels gets narrower columns and
+    // smaller fonts.
+    const bool narrow = screen() && screen()->geometry().width() < 900;
+    dxDBVert->setColumnWidth(lcName, narrow ? 300 * 2 / 3 : 300);
+    dxDBVert->setColumnWidth(lcRoom, narrow ? 200 / 2 : 200);
+    dxDBVert->setColumnWidth(lcBook, narrow ? 160 * 3 / 4 : 160);
+    const int listFont = narrow ? 12 : 24;
+    const int headerFont = narrow ? 10 : 16;
     dxDBVert->setColumnHidden(lcCapacity, !s.CapacityVis);
     dxDBVert->setColumnHidden(lcBooked, !s.BookedVis);
     dxDBVert->setColumnHidden(lcFree, !s.FreeVis);
-    dxDBVert->setStyleSheet(QStringLiteral("QTableWidget { background: %1; font: bold 24px Arial; color: white; } "
-                                           "QHeaderView::section { background: %2; font: bold 16px Arial; color: white; }")
-                                .arg(css(s.PanelColor), css(s.GridHeaderColor)));
+    dxDBVert->setStyleSheet(QStringLiteral("QTableWidget { background: %1; font: bold %3px Arial; color: white; } "
+                                           "QHeaderView::section { background: %2; font: bold %4px Arial; color: white; }")
+                                .arg(css(s.PanelColor), css(s.GridHeaderColor))
+                                .arg(listFont)
+                                .arg(headerFont));
     connect(dxDBVert, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == lcBook) listBookClicked(row);
     });
