@@ -216,6 +216,30 @@ SlotLinesSummary SummariseSlotLines(const TData& data, int atomId) {
     return summarise(data, QStringLiteral("AtomID = ?"), {atomId}).value(atomId);
 }
 
+QHash<int, SlotPlacesCount> CountPlacesOfGroupsDay(const TData& data, const std::vector<int>& groupIds, const QDate& day, bool fromDay) {
+    QHash<int, SlotPlacesCount> out;
+    if (groupIds.empty()) return out;
+    QStringList marks;
+    QVariantList params = placesRuleParams();
+    params += confirmedQuantityParams();
+    for (int id : groupIds) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    params << day;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT L.AtomID, SUM(CASE WHEN %1 THEN COALESCE(L.QtyBooked, 0) ELSE 0 END), "
+                                         "SUM(CASE WHEN %2 THEN COALESCE(L.QtyBooked, 0) ELSE 0 END) FROM ReservDetails L "
+                                         "WHERE L.AtomID IN (SELECT A.ID FROM Reservations A JOIN Resourses R ON R.ID = A.ResID "
+                                         "WHERE R.IDBook IN (%3) AND A.resDate %4 ?) GROUP BY L.AtomID")
+                              .arg(QString::fromLatin1(kTakesPlacesSql).replace(QStringLiteral("COALESCE("), QStringLiteral("COALESCE(L.")),
+                                   confirmedCondition(QStringLiteral("L")), marks.join(QStringLiteral(", ")),
+                                   fromDay ? QStringLiteral(">=") : QStringLiteral("=")),
+                          params);
+    while (q.next()) out.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt()});
+    return out;
+}
+
 int RecountAtomPlaces(TData& data, int atomId) {
     // Held first, so that the count below, a statement of its own, sees every place claimed on
     // the slot by a transaction that got there before.

@@ -84,6 +84,14 @@ QHash<int, SlotLinesSummary> SummariseSlotLinesOfDay(const TData& data, const QD
 QHash<int, SlotLinesSummary> SummariseSlotLinesOfGroupDay(const TData& data, int groupId, const QDate& day);
 // The same of one slot.
 SlotLinesSummary SummariseSlotLines(const TData& data, int atomId);
+// The places taken (CountBookedPlaces) and the places confirmed (GetConfirmedQuantity) of every
+// slot that has lines, of the booking groups' resources dated `day` (`fromDay`: that day or
+// later), in one read.
+struct SlotPlacesCount {
+    int places = 0;
+    int confirmed = 0;
+};
+QHash<int, SlotPlacesCount> CountPlacesOfGroupsDay(const TData& data, const std::vector<int>& groupIds, const QDate& day, bool fromDay);
 // Stores the slot's CountBookedPlaces as its places taken, inside the caller's transaction: the
 // slot's row is locked first, so that a booking of another desk is either counted or made after
 // this count is stored. The count.

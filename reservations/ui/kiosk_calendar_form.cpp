@@ -7,11 +7,13 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "reservations/kiosk_session.h"
+#include "reservations/ui/kiosk_day_grid_form.h"
 #include "reservations/ui/kiosk_tanning_form.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -375,7 +377,17 @@ void TfrmCliSelAct::notInThisVersion() {
     ShowMessagePlan(plan);
 }
 
-void TfrmCliSelAct::openDayGrid(bool /*tanning*/) { notInThisVersion(); }
+void TfrmCliSelAct::openDayGrid(bool tanning) {
+    std::vector<int> groups;
+    for (const KioskChoiceButton& b : model_.buttons) groups.push_back(b.groupId);
+    // The day screen's clock runs on from the moment this screen was given.
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    const QDateTime given = now_;
+    auto grid = TfrmCliActRes::CreateWithMode(data_, session_, std::move(groups), this, tanning ? 1 : 0,
+                                              [given, since] { return given.addMSecs(since->elapsed()); });
+    grid->exec();
+}
 
 void TfrmCliSelAct::openTanning() {
     // The tanning screen's clock runs on from the moment this choice was opened at.
@@ -425,13 +437,14 @@ void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk, const
 }
 
 void CloseKioskScreens(const KioskSession& session) {
-    // The day grid comes with its own screen; nothing of it is open yet.
+    if (TfrmCliActRes* grid = TfrmCliActRes::instance()) grid->reject();
     if (TfrmCliTanning* tanning = TfrmCliTanning::instance(); tanning && tanning->isVisible()) tanning->reject();
     if (s_choice) s_choice->reject();
     if (!session.JoinMode && !session.NowMode && s_calendar) s_calendar->reject();
 }
 
 void CloseAllKioskScreens() {
+    if (TfrmCliActRes* grid = TfrmCliActRes::instance()) grid->reject();
     if (TfrmCliTanning* tanning = TfrmCliTanning::instance(); tanning && tanning->isVisible()) tanning->reject();
     if (s_choice) s_choice->reject();
     if (s_calendar) s_calendar->reject();

@@ -76,8 +76,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    // The screens behind a group; each answers, in the member's language, that it is not part
-    // of this version yet.
+    // The screens behind a group: the day grid (or list), shown modally over this one; the
+    // tanning screen answers, in the member's language, that it is not part of this version yet.
     void openDayGrid(bool tanning);
     // The tanning screen, modally; a booking there closes this choice (CloseKioskScreens).
     void openTanning();

@@ -1,11 +1,12 @@
 // The kiosk's calendar and activity choice under the offscreen platform: the day buttons shown,
 // a holiday, a day in a stop period refused with 243, a day opening the choice, a group answered
-// with 501, pages of groups, and the screens closed by the kiosk.
+// opening the day grid, pages of groups, and the screens closed by the kiosk.
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "reservations/ui/kiosk_calendar_form.h"
+#include "reservations/ui/kiosk_day_grid_form.h"
 #include "tests/desk/checkin_fixture.h"
 #include "tests/support/modal_forms.h"
 
@@ -73,10 +74,17 @@ TEST_P(KioskCalendarWindow, AWednesdayWith21DaysARefusedDayAndAChosenOne) {
     EXPECT_EQ(session_.ChosenDate, today().addDays(-1));
     EXPECT_EQ(session_.KioskStep, kKioskStepNone);
 
-    // Another day opens the choice; a group answers 501 (its day grid comes later).
+    // Another day opens the choice; a group opens its day grid for that day.
     boxes_.clear();
     bool seen = false;
+    bool gridSeen = false;
     whenShown<TfrmCliSelAct>([&](TfrmCliSelAct& choice) {
+        whenShown<TfrmCliActRes>([&](TfrmCliActRes& grid) {
+            gridSeen = true;
+            EXPECT_EQ(grid.grid().options().date, today().addDays(7));
+            EXPECT_EQ(grid.grid().options().groupId, session_.ChosenGroup);
+            grid.findChild<QPushButton*>("bbBack")->click();
+        });
         seen = true;
         EXPECT_EQ(TfrmCliSelAct::instance(), &choice);
         EXPECT_EQ(choice.groupButton(1)->text(), "Group 001");
@@ -91,7 +99,8 @@ TEST_P(KioskCalendarWindow, AWednesdayWith21DaysARefusedDayAndAChosenOne) {
     });
     form.dayButton(10)->click();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(boxes_, std::vector<int>{501});
+    EXPECT_TRUE(gridSeen);
+    EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(TfrmCliSelAct::instance(), nullptr);
     EXPECT_EQ(session_.ChosenDate, today().addDays(7));
     EXPECT_EQ(session_.KioskStep, kKioskStepActivity);
@@ -153,9 +162,14 @@ TEST_P(KioskCalendarWindow, TheMenuButtonsOpenTheirScreens) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(TfrmCalend::instance(), nullptr);
 
-    // The now button with a common list: no groups shown, the list opens at once (501 until it
-    // exists). A choice that did show would be closed here and counted.
+    // The now button with a common list: no groups shown, the list opens at once. A choice
+    // that did show would be closed here and counted.
     ws().CommonListOnClies = true;
+    bool listSeen = false;
+    whenShown<TfrmCliActRes>([&](TfrmCliActRes& grid) {
+        listSeen = grid.verticalMode();
+        CloseAllKioskScreens();
+    });
     bool choiceShown = false;
     QTimer watch;
     watch.setInterval(10);
@@ -169,7 +183,9 @@ TEST_P(KioskCalendarWindow, TheMenuButtonsOpenTheirScreens) {
     RunKioskNowButton(*data_, session_, nullptr, now_);
     watch.stop();
     EXPECT_FALSE(choiceShown);
-    EXPECT_EQ(boxes_, std::vector<int>{501});
+    EXPECT_TRUE(listSeen);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(TfrmCliActRes::instance(), nullptr);
     EXPECT_TRUE(session_.NowMode);
     EXPECT_EQ(session_.ChosenDate, today());
     EXPECT_EQ(TfrmCliSelAct::instance(), nullptr);
@@ -197,9 +213,15 @@ TEST_P(KioskCalendarWindow, MoreThan48GroupsArePagedFromTheKeyboard) {
     EXPECT_EQ(choice.groupButton(2)->text(), "Group 050");
     EXPECT_FALSE(choice.groupButton(3)->isVisible());
     EXPECT_FALSE(more->isEnabled());
+    bool gridSeen = false;
+    whenShown<TfrmCliActRes>([&](TfrmCliActRes& grid) {
+        gridSeen = true;
+        grid.findChild<QPushButton*>("shbFin")->click();
+    });
     choice.groupButton(2)->click();
     EXPECT_EQ(session_.ChosenGroup, scalar(d(), "SELECT ID FROM BookGroupNames WHERE Name = 'Group 050'").toInt());
-    EXPECT_EQ(boxes_, std::vector<int>{501});
+    EXPECT_TRUE(gridSeen);
+    EXPECT_TRUE(boxes_.empty());
     // Opened again, the choice starts on the chosen group's page.
     TfrmCliSelAct again(*data_, session_, today(), nullptr, now_);
     EXPECT_EQ(again.page(), 1);
