@@ -8,6 +8,7 @@
 #include "core/ui/message_boxes.h"
 #include "reservations/kiosk_session.h"
 #include "reservations/ui/kiosk_day_grid_form.h"
+#include "reservations/ui/reservation_kiosk_form.h"
 #include "reservations/ui/kiosk_tanning_form.h"
 
 #include <QFrame>
@@ -386,6 +387,13 @@ void TfrmCliSelAct::openDayGrid(bool tanning) {
     const QDateTime given = now_;
     auto grid = TfrmCliActRes::CreateWithMode(data_, session_, std::move(groups), this, tanning ? 1 : 0,
                                               [given, since] { return given.addMSecs(since->elapsed()); });
+    // The kiosk behind: its list follows a booking, a booking for now is confirmed on it at once,
+    // and a log-off after a booking is its own.
+    if (TfrmClires* kiosk = TfrmClires::instance()) {
+        grid->kioskHooks.reloadClientList = [kiosk] { kiosk->ReloadClientList(); };
+        grid->kioskHooks.confirmAtOnce = [kiosk](int lineId) { kiosk->ConfirmAtOnce(lineId); };
+        grid->onLogOff = [kiosk] { kiosk->LogOffMember(); };
+    }
     grid->exec();
 }
 

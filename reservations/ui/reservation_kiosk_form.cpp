@@ -392,6 +392,22 @@ void TfrmClires::BarcodeLine(const QString& line) {
     codeEntered(nEdbarCode);
 }
 
+void TfrmClires::ReloadClientList() {
+    if (dxDBGridReserv) dxDBGridReserv->load(kioskNow());
+}
+
+void TfrmClires::ConfirmAtOnce(int lineId) {
+    if (!dxDBGridReserv) return;
+    dxDBGridReserv->load(kioskNow());
+    dxDBGridReserv->show();
+    dxDBGridReserv->actOnLine(lineId, KioskColumn::Action1);
+}
+
+void TfrmClires::LogOffMember() {
+    CloseAllKioskScreens();
+    guarded([&] { logic_->LogOff(); }, kMsgActionFailed, lcResources());
+}
+
 void TfrmClires::leave() {
     leaving_ = true;
     Timer1->stop();

@@ -43,6 +43,11 @@ public:
     void BarcodeLine(const QString& line);
     // Focus to the visible input edit (the log-in panel's user, the search, the code edit).
     void FocusInput();
+    // What the booking screens ask of the kiosk: the member's list loaded again, a new line
+    // confirmed as his touch on its confirm cell would, the member logged off.
+    void ReloadClientList();
+    void ConfirmAtOnce(int lineId);
+    void LogOffMember();
 
     QLabel* LbHello = nullptr;
     QLineEdit* nEdbarCode = nullptr;
