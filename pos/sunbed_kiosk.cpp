@@ -217,13 +217,12 @@ void SunbedBookingScreen::SetChosenMinutes(int minutes) {
     updatePrice();
 }
 
-void SunbedBookingScreen::NewCredit(Money acceptorCredit) {
+void SunbedBookingScreen::NewCredit(Money acceptorCredit, const CoinChannels& channels) {
     if (acceptorCredit < seenCredit_) seenCredit_ = acceptorCredit;  // the owner lowered it
     const int64_t cents = (acceptorCredit - seenCredit_).raw() / 100;
     seenCredit_ = acceptorCredit;
     if (cents <= 0) return;
     if (!takesMoney_) return;  // the acceptor is off then; a late poll is not money taken
-    CoinChannels channels;
     for (const int p : SplitIntoPieces(int(cents), channels)) pieces_.push_back(p);
     minutesForCredit();
 }

@@ -11,6 +11,7 @@
 // (he is warned before START) is booked with the session. The minutes card is charged once, at
 // START. Without an open cash session or without an acceptor the kiosk takes no money.
 #include "core/base/money.h"
+#include "platform/coin_acceptor.h"
 #include "resources/sunbed_checks.h"
 
 #include <QDateTime>
@@ -22,7 +23,6 @@
 namespace vd {
 
 class TData;
-struct CoinChannels;
 struct WorkstationSettings;
 
 inline constexpr int kMsgSunbedUnknownCode = 45;
@@ -135,8 +135,9 @@ public:
     // The minutes the user set; the price follows.
     void SetChosenMinutes(int minutes);
     // The acceptor's credit after a poll: what it grew by is split into the pieces it is made of
-    // and each counted once. The acceptor is the owner's; its credit is only read here.
-    void NewCredit(Money acceptorCredit);
+    // (by the acceptor's channel values) and each counted once. The acceptor is the owner's; its
+    // credit is only read here.
+    void NewCredit(Money acceptorCredit, const CoinChannels& channels = {});
     // The arrows: 0.50 (or the rest) from the member's minutes card into the money entered, or
     // back. Nothing for someone who is not an identified member. Nothing is written: the card is
     // charged at START.
