@@ -411,13 +411,18 @@ void TfrmCliSun::RxClock1GetTime() {
     }
 }
 
+KioskClock& sunbedKioskClock() {
+    static KioskClock clock = [] { return QDateTime::currentDateTime(); };
+    return clock;
+}
+
 TfrmCliSun* OpenSunbedKiosk(TData& data, QWidget* parent) {
     if (TfrmCliSun* open = TfrmCliSun::instance()) {
         open->raise();
         open->activateWindow();
         return open;
     }
-    auto* kiosk = new TfrmCliSun(data, parent);
+    auto* kiosk = new TfrmCliSun(data, parent, [] { return sunbedKioskClock()(); });
     kiosk->setAttribute(Qt::WA_DeleteOnClose);
     kiosk->showFullScreen();
     return kiosk;

@@ -127,6 +127,9 @@ private:
     int lastMinute_ = -1;
 };
 
+// The clock the kiosk opened by OpenSunbedKiosk runs on (the workstation's; a test sets its own).
+KioskClock& sunbedKioskClock();
+
 // Opens the kiosk full screen (the main window's sun-bed button and the "SUNB" terminal start).
 TfrmCliSun* OpenSunbedKiosk(TData& data, QWidget* parent);
 

@@ -1,0 +1,130 @@
+// The sun-bed kiosk from the main window's sun-bed button: a skin-type code, a bed, 2.00 through
+// the acceptor on a pseudo-terminal, START, and the line, its payment and the cash box's counters.
+#include "core/base/shared_codes.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "core/ui/main_window.h"
+#include "desk/coin_counts.h"
+#include "ledger/cash_sessions.h"
+#include "pos/ui/sunbed_kiosk_form.h"
+#include "resources/coin_acceptor_component.h"
+#include "resources/slot_places.h"
+#include "tests/support/desk_window_fixture.h"
+#include "tests/support/device_simulators.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 8000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+class SunbedKioskFormTest : public DeskWindowTest {
+protected:
+    void TearDown() override {
+        sunbedKioskClock() = [] { return QDateTime::currentDateTime(); };
+        DeskWindowTest::TearDown();
+    }
+};
+
+TEST_F(SunbedKioskFormTest, TheSunBedButtonTakesTwoEurosAndStartWritesLinePaymentAndCounters) {
+    CoinAcceptorSimulator sim;
+    ASSERT_TRUE(sim.ok());
+    const QDate today = QDate::currentDate();
+    const QDateTime now(today, QTime(10, 5, 30));
+    sunbedKioskClock() = [now] { return now; };
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    TfrmMain& main = startMainWindow(0);
+    logIn(5, 7);
+    ws().Pos = 2;
+    ws().CoinReaderPort = 1;
+    ws().COM1 = sim.device();
+    ws().Coinreaderperiod = 100;
+    const int group = insertRow(*data_, "BookGroupNames", {{"Name", "Sun"}, {"Tanning", true}}).toInt();
+    const int bench = insertRow(*data_, "Sunbenches", {{"Name", "Ergoline"}, {"ActivationTime", 2}, {"CoolDownTime", 3},
+                                                       {"T3", 10}, {"T3MIN", 2}, {"T3MAX", 30}})
+                          .toInt();
+    const int res = insertRow(*data_, "Resourses", {{"Name", "Bed 1"}, {"IDBook", group}, {"SB", bench}, {"Active", true},
+                                                    {"StartTime", QTime(8, 0)}, {"EndTime", QTime(22, 0)}, {"MinutePrice", 2.0}})
+                        .toInt();
+    const int atom = EnsureAtom(*data_, {res, today, QTime(8, 0)}, QTime(22, 0), 1);
+    OpenCashSession(*data_, 2, 5, Money(), today);
+
+    main.runCommand(QStringLiteral("atbSunbRes"));
+    TfrmCliSun* kiosk = TfrmCliSun::instance();
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_TRUE(kiosk->Pan[0]->isVisible());
+    EXPECT_FALSE(kiosk->Pan[1]->isVisible());
+
+    // A skin-type code typed into the hidden entry.
+    kiosk->nEdbarCode->setText(QStringLiteral("3777"));
+    emit kiosk->nEdbarCode->returnPressed();
+    EXPECT_EQ(kiosk->user().skinType, 3);
+    kiosk->Pan[0]->click();
+    TfrmCliSunReserv* screen = kiosk->BookingScreen();
+    ASSERT_TRUE(screen->isVisible());
+    ASSERT_TRUE(screen->tl6->Enabled());
+
+    sim.insertCents(200);
+    ASSERT_TRUE(waitUntil([&] { return screen->logic().EnteredMoney() == Money::fromUnits(2); }));
+    EXPECT_EQ(screen->stEntered->text(), FormatMoney(Money::fromUnits(2)));
+    EXPECT_EQ(kiosk->stEntered->text(), FormatMoney(Money::fromUnits(2)));
+    EXPECT_EQ(screen->stMinutes->value(), 4);  // 2.00 at 2 minutes a unit
+    EXPECT_EQ(ReadCoinCounts(*data_, 2).total, Money());
+
+    screen->fcShapeBtn1->click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_FALSE(screen->tl6->Enabled());
+    QSqlQuery q = execSql(d(), "SELECT CliType, ResType, Status, ExtStatus, Price, AtomID FROM ReservDetails");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), rtDAYVISITOR);
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(q.value(2).toInt(), srCAME);
+    EXPECT_EQ(q.value(3).toInt(), vsNOTSTARTED);
+    EXPECT_EQ(Money::fromVariant(q.value(4)), Money::fromUnits(2));
+    EXPECT_EQ(q.value(5).toInt(), atom);
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT SUM(AmountPaid) FROM BookedPayments WHERE Type = 5")), Money::fromUnits(2));
+    const CoinCounts counts = ReadCoinCounts(*data_, 2);
+    EXPECT_EQ(counts.pieces(200), 1);
+    EXPECT_EQ(counts.total, Money::fromUnits(2));
+    EXPECT_EQ(kiosk->stEntered->text(), FormatMoney(Money()));
+    EXPECT_EQ(kiosk->user().skinType, 0);  // back to the welcome state
+    kiosk->close();
+}
+
+TEST_F(SunbedKioskFormTest, WithoutAnIdentificationABedClickDoesNothing) {
+    TfrmMain& main = startMainWindow(0);
+    ws().Pos = 2;
+    ws().SBNoCard = false;
+    const int group = insertRow(*data_, "BookGroupNames", {{"Name", "Sun"}, {"Tanning", true}}).toInt();
+    const int bench = insertRow(*data_, "Sunbenches", {{"Name", "Ergoline"}, {"ActivationTime", 2}, {"CoolDownTime", 3}}).toInt();
+    insertRow(*data_, "Resourses", {{"Name", "Bed 1"}, {"IDBook", group}, {"SB", bench}, {"Active", true}});
+    main.runCommand(QStringLiteral("atbSunbRes"));
+    TfrmCliSun* kiosk = TfrmCliSun::instance();
+    ASSERT_NE(kiosk, nullptr);
+    kiosk->Pan[0]->click();
+    EXPECT_FALSE(kiosk->BookingScreen()->isVisible());
+    kiosk->close();
+}
+
+}  // namespace
