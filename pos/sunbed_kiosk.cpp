@@ -218,9 +218,9 @@ void SunbedBookingScreen::SetChosenMinutes(int minutes) {
 }
 
 void SunbedBookingScreen::NewCredit(Money acceptorCredit, const CoinChannels& channels) {
-    if (acceptorCredit < seenCredit_) seenCredit_ = acceptorCredit;  // the owner lowered it
-    const int64_t cents = (acceptorCredit - seenCredit_).raw() / 100;
-    seenCredit_ = acceptorCredit;
+    // The owner keeps the acceptor's credit at the coins not yet booked (AcceptorCredit): what
+    // it holds beyond them came in since.
+    const int64_t cents = (acceptorCredit - coinMoney()).raw() / 100;
     if (cents <= 0) return;
     if (!takesMoney_) return;  // the acceptor is off then; a late poll is not money taken
     for (const int p : SplitIntoPieces(int(cents), channels)) pieces_.push_back(p);

@@ -134,9 +134,9 @@ public:
 
     // The minutes the user set; the price follows.
     void SetChosenMinutes(int minutes);
-    // The acceptor's credit after a poll: what it grew by is split into the pieces it is made of
-    // (by the acceptor's channel values) and each counted once. The acceptor is the owner's; its
-    // credit is only read here.
+    // The acceptor's credit after a poll: what it holds beyond the coins entered so far is split
+    // into the pieces it is made of (by the acceptor's channel values), each counted once. The
+    // acceptor is the owner's, who sets its credit to AcceptorCredit() after a START or close.
     void NewCredit(Money acceptorCredit, const CoinChannels& channels = {});
     // The arrows: 0.50 (or the rest) from the member's minutes card into the money entered, or
     // back. Nothing for someone who is not an identified member. Nothing is written: the card is
@@ -168,7 +168,6 @@ private:
     bool takesMoney_ = false;
     int minMinutes_ = 0, maxMinutes_ = 0, recommended_ = 0, chosen_ = 0;
     Money price_;
-    Money seenCredit_;          // the acceptor's credit already split into pieces
     std::vector<int> pieces_;   // coins and notes entered and not yet booked, in cents
     Money fromCard_;
     Money cardBalance_;

@@ -4,8 +4,12 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/messages.h"
 #include "core/ui/main_window.h"
+#include "core/users/login.h"
 #include "desk/coin_counts.h"
+#include "desk/reader_dispatch.h"
+#include "desk/reader_frame_module.h"
 #include "ledger/cash_sessions.h"
 #include "pos/ui/sunbed_kiosk_form.h"
 #include "resources/coin_acceptor_component.h"
@@ -109,21 +113,46 @@ TEST_F(SunbedKioskFormTest, TheSunBedButtonTakesTwoEurosAndStartWritesLinePaymen
     EXPECT_EQ(counts.total, Money::fromUnits(2));
     EXPECT_EQ(kiosk->stEntered->text(), FormatMoney(Money()));
     EXPECT_EQ(kiosk->user().skinType, 0);  // back to the welcome state
+
+    // The next user's coin is his, whatever the last one paid.
+    EXPECT_EQ(screen->tl6->Credit(), Money());
+    kiosk->IdentifyByIDMethod(3777);
+    kiosk->Pan[0]->click();
+    EXPECT_FALSE(screen->isVisible());  // NotOccupSB: the bed in session sends him back to the welcome
+    ws().NotOccupSB = false;
+    kiosk->IdentifyByIDMethod(3777);
+    kiosk->Pan[0]->click();
+    ASSERT_TRUE(screen->isVisible());
+    sim.insertCents(100);
+    ASSERT_TRUE(waitUntil([&] { return screen->logic().EnteredMoney() == Money::fromUnits(1); }));
+    screen->fcClose->click();  // anonymous: the 1.00 stays on the kiosk, booked nowhere
+    EXPECT_EQ(kiosk->stEntered->text(), FormatMoney(Money::fromUnits(1)));
+    EXPECT_EQ(ReadCoinCounts(*data_, 2).total, Money::fromUnits(2));
     kiosk->close();
 }
 
-TEST_F(SunbedKioskFormTest, WithoutAnIdentificationABedClickDoesNothing) {
-    TfrmMain& main = startMainWindow(0);
-    ws().Pos = 2;
+TEST_F(SunbedKioskFormTest, TheTerminalStartOpensItAndTheReadersReachIt) {
+    startMainWindow(0);
     ws().SBNoCard = false;
     const int group = insertRow(*data_, "BookGroupNames", {{"Name", "Sun"}, {"Tanning", true}}).toInt();
     const int bench = insertRow(*data_, "Sunbenches", {{"Name", "Ergoline"}, {"ActivationTime", 2}, {"CoolDownTime", 3}}).toInt();
     insertRow(*data_, "Resourses", {{"Name", "Bed 1"}, {"IDBook", group}, {"SB", bench}, {"Active", true}});
-    main.runCommand(QStringLiteral("atbSunbRes"));
+    ASSERT_TRUE(loginHooks().openTerminalScreen);
+    ws().Pos = 0;  // no point of sale: no kiosk
+    EXPECT_FALSE(loginHooks().openTerminalScreen(TerminalScreen::SunbedKiosk));
+    ws().Pos = 2;
+    ASSERT_TRUE(loginHooks().openTerminalScreen(TerminalScreen::SunbedKiosk));
     TfrmCliSun* kiosk = TfrmCliSun::instance();
     ASSERT_NE(kiosk, nullptr);
+    // Without an identification a bed click does nothing.
     kiosk->Pan[0]->click();
     EXPECT_FALSE(kiosk->BookingScreen()->isVisible());
+    // A code read by the desk's reader identifies the user.
+    ASSERT_NE(deskReaderDispatch(), nullptr);
+    EXPECT_TRUE(deskReaderDispatch()->screens().sunbedKioskByCode.offer(4111));
+    EXPECT_EQ(kiosk->user().skinType, 4);
+    EXPECT_TRUE(deskReaderDispatch()->screens().sunbedKioskByBarcode.offer(QStringLiteral("NOBODY")));
+    EXPECT_EQ(kiosk->LbHello->text(), GetMessageText(kMsgSunbedUnknownCode));
     kiosk->close();
 }
 
