@@ -87,6 +87,9 @@ TfrmCliSunReserv::TfrmCliSunReserv(TData& data, QWidget* parent, KioskClock cloc
         show_();
     });
 
+    // An acceptor that cannot be enabled takes nothing: the user is told before he inserts.
+    connect(tl6, &TrstTL6::OnError, this, [this](int, const QString&) { lbInsert->setText(message(kMsgSunbedNoMoneyTaken)); });
+
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     lbSkinType = label(this, "lbSkinType");
@@ -304,7 +307,10 @@ TfrmCliSun::TfrmCliSun(TData& data, QWidget* parent, KioskClock clock, std::uniq
     connect(clockTimer, &QTimer::timeout, this, [this] { RxClock1GetTime(); });
 
     booking_ = new TfrmCliSunReserv(data_, this, clock_, std::move(device));
-    connect(booking_, &TfrmCliSunReserv::enteredChanged, stEntered, &QLabel::setText);
+    connect(booking_, &TfrmCliSunReserv::enteredChanged, this, [this](const QString& text) {
+        stEntered->setText(text);
+        Lbucan->setVisible(booking_->logic().EnteredMoney() > Money());
+    });
     connect(booking_, &QDialog::finished, this, [this] {
         if (booking_->Booked()) {
             for (TSunbedPanel& p : panels_)
