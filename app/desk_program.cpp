@@ -27,6 +27,7 @@
 #include "desk/ui/self_checkin_form.h"
 #include "members/member_lookups.h"
 #include "members/ui/member_page.h"
+#include "reservations/ui/reservation_kiosk_form.h"
 #include "platform/local_messages.h"
 
 #include <QApplication>
@@ -149,6 +150,10 @@ void connectReaderScreens(ReaderScreens& s) {
                                 edit->setText(line);
                                 emit edit->returnPressed();
                             }};
+    const auto kioskOpen = [] { return TfrmClires::instance() != nullptr; };
+    s.reservationKioskByCode = {kioskOpen, [](std::int64_t code) { TfrmClires::instance()->IdentifyByCardCode(code); }};
+    s.reservationKioskByBarcode = {kioskOpen, [](QString code) { TfrmClires::instance()->IdentifyByBarcode(code); }};
+    s.reservationKioskBarcodeLine = {kioskOpen, [](QString line) { TfrmClires::instance()->BarcodeLine(line); }};
     s.manualAccessByCode = {manualDeskActive, [](std::int64_t code) { TfrmManAccess::instance()->FSNoLogin(code); }};
     s.manualAccessBarcodeLine = {manualDeskActive, [](QString line) {
                                      TfrmManAccess* desk = TfrmManAccess::instance();

@@ -40,6 +40,7 @@
 #include "pos/ui/product_form.h"
 #include "reservations/ui/reservation_settings_form.h"
 #include "reservations/ui/planner_frame_module.h"
+#include "reservations/ui/reservation_kiosk_module.h"
 #include "reservations/ui/session_control_module.h"
 #include "resources/ui/booking_groups_form.h"
 #include "resources/ui/sunbenches_form.h"
@@ -92,6 +93,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<PlannerFrameModule>());
     modules.push_back(std::make_unique<SessionControlFrameModule>());
+    modules.push_back(std::make_unique<ReservationKioskModule>());
     CourtGridHooks courtHooks;
     // The grid cancels as every desk cancel in time does, and checks in as the booking dialog.
     courtHooks.cancelLine = [](TData& data, int lineId) { CancelSecondPlayers(data, lineId, true, 0, standardGiveBackHooks()); };

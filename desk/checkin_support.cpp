@@ -5,6 +5,9 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/messages.h"
+#include "core/users/current_user.h"
+#include "core/users/rights.h"
+#include "core/users/users.h"
 #include "desk/desk_log.h"
 
 #include <QDir>
@@ -94,6 +97,28 @@ bool WriteDebugSwipe(const QString& text) { return writeDebug(ws().DebugSwipeChe
 
 QString RandomNumberText() {
     return QString::number(QRandomGenerator::global()->bounded(quint64(1000000001)));
+}
+
+namespace {
+// The management right over the check-in screen (its settings menu): the right to leave it too.
+constexpr int kRightCheckinScreen = 7;
+}  // namespace
+
+bool UserMayLeaveTerminal(const UserRecord& user) {
+    TUser staff;
+    staff.AccessLevel = quint8(user.AccessLevel);
+    staff.ManageItem = user.ManageItem;
+    staff.ManageItem1 = user.ManageItem1;
+    return HasManagementRight(staff, kRightCheckinScreen);
+}
+
+bool StaffCodeMayLeaveTerminal(TData& data, const QString& code) {
+    const QString typed = code.trimmed();
+    if (typed.isEmpty()) return false;
+    std::optional<UserRecord> user = findUserByCode(data, typed);
+    const QString& prefix = ws().staffbarcodePrefix;
+    if (!user && !prefix.isEmpty() && typed.startsWith(prefix)) user = findUserByCode(data, typed.mid(prefix.size()));
+    return user && UserMayLeaveTerminal(*user);
 }
 
 }  // namespace vd

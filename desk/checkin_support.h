@@ -11,6 +11,7 @@ class QSqlRecord;
 namespace vd {
 
 class TData;
+struct UserRecord;
 
 // The admission limits of an activity, as the row describing it carries them. An empty limit
 // admits; a Gender of 1 admits only members of Sex 0, 2 only those of Sex 1.
@@ -47,6 +48,13 @@ bool appendDebugLine(const QString& folder, const QString& fileName, const QStri
 bool WriteDebugLight(const QString& text);
 bool WriteDebugKELVO(const QString& text);
 bool WriteDebugSwipe(const QString& text);
+
+// Who may leave an unattended screen (the self check-in, the reservation kiosk) for the logged-in
+// program behind it: a user who holds management right 7, the right over the check-in screen.
+// By his staff code (Users.code; a scanned code may carry the staff prefix), or the user a staff
+// card or swipe named.
+bool StaffCodeMayLeaveTerminal(TData& data, const QString& code);
+bool UserMayLeaveTerminal(const UserRecord& user);
 
 // A whole random number from 0 to 1,000,000,000 as decimal text (identifiers of messages).
 QString RandomNumberText();

@@ -286,30 +286,24 @@ void SelfCheckin::CheckinByIDMethod(int idMethod) {
 }
 
 void SelfCheckin::nedBarcodeKeyPress(const QString& typed) {
-    QString text = typed;
-    if (text.trimmed().isEmpty()) return;
-    if (!ws().Use2BarCode && text.startsWith(QLatin1Char('$'))) text.remove(0, 1);
-    QString s = text;
-    const QString prefix = ws().staffbarcodePrefix;
-    if (!prefix.isEmpty() && s.startsWith(prefix)) s = s.mid(prefix.size());
+    const TypedMemberCode code = ParseTypedMemberCode(typed, ws().Use2BarCode, ws().staffbarcodePrefix);
+    if (code.blank) return;
     // A prefix alone (or "$" alone) is no code: it names nobody in any of the modes.
-    if (IsNoBarcode(s)) {
+    if (IsNoBarcode(code.code)) {
         member_.reset();
         ShowCheckinRefusal(checkin::NoMemberFound);
         return;
     }
     if (ws().UseBarcodeIns) {
-        const int number = devices_.findClientByInscriptionBarcode ? devices_.findClientByInscriptionBarcode(data_, text) : 0;
-        CheckinByNumber(QString::number(number), s);
-    } else if (ws().Use2BarCode) {
-        CheckinByBarcode(s);
+        const int number = devices_.findClientByInscriptionBarcode ? devices_.findClientByInscriptionBarcode(data_, code.scanned) : 0;
+        CheckinByNumber(QString::number(number), code.code);
+    } else if (code.kind == TypedMemberCode::Kind::Barcode) {
+        CheckinByBarcode(code.code);
+    } else if (code.kind == TypedMemberCode::Kind::IDMethod) {
+        CheckinByIDMethod(code.idMethod);
     } else {
-        QString digits;
-        for (QChar c : s)
-            if (c.isDigit()) digits += c;
-        bool ok = false;
-        const int id = digits.left(9).toInt(&ok);
-        CheckinByIDMethod(ok ? id : 0);
+        member_.reset();
+        ShowCheckinRefusal(checkin::NoMemberFound);
     }
 }
 

@@ -30,6 +30,31 @@ bool IsNoBarcode(const QString& code) {
     return rest.trimmed().isEmpty();
 }
 
+TypedMemberCode ParseTypedMemberCode(const QString& text, bool use2BarCode, const QString& prefix) {
+    TypedMemberCode r;
+    r.blank = text.trimmed().isEmpty();
+    r.scanned = text;
+    if (!use2BarCode && r.scanned.startsWith(QLatin1Char('$'))) r.scanned.remove(0, 1);
+    r.code = r.scanned;
+    if (!prefix.isEmpty() && r.code.startsWith(prefix)) r.code = r.code.mid(prefix.size());
+    if (r.blank || IsNoBarcode(r.code)) return r;
+    if (use2BarCode) {
+        r.kind = TypedMemberCode::Kind::Barcode;
+        return r;
+    }
+    QString digits;
+    for (QChar c : r.code)
+        if (c.isDigit() && c.unicode() < 128) digits += c;
+    while (digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+    // Ten digits at most, and within the identification number's range.
+    if (digits.isEmpty() || digits.size() > 10) return r;
+    const qint64 value = digits.toLongLong();
+    if (value <= 0 || value > std::numeric_limits<int>::max()) return r;
+    r.kind = TypedMemberCode::Kind::IDMethod;
+    r.idMethod = static_cast<int>(value);
+    return r;
+}
+
 // An empty, blank or prefix-only code and code 0 name nobody: they never reach the members
 // table, where they would match every member stored without that code.
 std::optional<int> FindMemberByBarcode(const TData& data, const QString& code) {
@@ -68,15 +93,25 @@ bool MemberPasswordMatches(const QString& stored, const QString& typed, SecretSt
     return matchPassword(stored, typed) != PasswordMatch::None;
 }
 
-bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets) {
-    if (userName.isEmpty() || password.isEmpty()) return false;
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Password FROM Members WHERE UserName = ? ORDER BY Number"),
-                          {userName});
+std::optional<int> FindMemberByLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets) {
+    if (userName.isEmpty() || password.isEmpty()) return std::nullopt;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Number, Password FROM Members WHERE UserName = ? ORDER BY Number"), {userName});
     // The first member with the name decides, as a seek on the user-name index would.
-    if (!q.next()) return false;
-    const QString stored = q.value(0).toString();
+    if (!q.next()) return std::nullopt;
+    const int number = q.value(0).toInt();
+    const QString stored = q.value(1).toString();
     q.finish();
-    return MemberPasswordMatches(stored, password, secrets);
+    if (!MemberPasswordMatches(stored, password, secrets)) return std::nullopt;
+    return number;
+}
+
+std::optional<int> FindMemberByLogin(const TData& data, const QString& userName, const QString& password) {
+    return FindMemberByLogin(data, userName, password, SecretStore::installation());
+}
+
+bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets) {
+    return FindMemberByLogin(data, userName, password, secrets).has_value();
 }
 
 bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password) {

@@ -18,6 +18,22 @@ class TData;
 //
 // Whether a scanned bar code is no code at all: empty, blank, or nothing but its "$" prefix.
 bool IsNoBarcode(const QString& code);
+// A code typed or scanned into a screen's code edit, read by the workstation's rules: without
+// Use2BarCode a leading "$" (a scanner's mark) is dropped; a `prefix` (staffbarcodePrefix) at
+// the front is cut off; then, with Use2BarCode, what is left is a member bar code, else its
+// digits are an identification number ("4711ST" gives 4711 too). A code that names nobody in
+// that mode is Kind::None, to be refused without a look-up: nothing typed, "$" or the prefix
+// alone, no digits, only zeros, or more digits than an identification number holds (never cut
+// down: the first digits of a longer code could name another member).
+struct TypedMemberCode {
+    enum class Kind { None, IDMethod, Barcode };
+    Kind kind = Kind::None;
+    bool blank = false;   // nothing but blanks was typed
+    int idMethod = 0;     // Kind::IDMethod
+    QString scanned;      // the text without its "$" mark (as without Use2BarCode)
+    QString code;         // `scanned` without the prefix: Kind::Barcode's bar code
+};
+TypedMemberCode ParseTypedMemberCode(const QString& text, bool use2BarCode, const QString& prefix);
 // By bar code: the scanned code made independent of the keyboard layout, and when no member has
 // it, the same with "$" in front (codes are stored with their prefix).
 std::optional<int> FindMemberByBarcode(const TData& data, const QString& code);
@@ -33,6 +49,9 @@ bool MemberPasswordMatches(const QString& stored, const QString& typed, SecretSt
 // The self-service log-in: the first member with the user name (as typed) has a password that
 // the typed one matches.
 bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password);
+// The same log-in answering the member it names.
+std::optional<int> FindMemberByLogin(const TData& data, const QString& userName, const QString& password);
+std::optional<int> FindMemberByLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets);
 bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets);
 // The member portal's log-in: a user name holding "@" is the member's e-mail address, any other
 // his portal user name (either without regard to case); the password matches as above. Of

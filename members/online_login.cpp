@@ -29,11 +29,12 @@ QString likePrefix(const QString& prefix) {
 // writes them (no leading zero).
 std::set<int> takenNumbers(const TData& data, const QString& prefix, int number) {
     std::set<int> taken;
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT UserName FROM Members WHERE UserName LIKE ? ESCAPE '\\' AND Number <> ?"),
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT UserName FROM Members WHERE UPPER(UserName) LIKE UPPER(?) ESCAPE '\\' AND Number <> ?"),
                           {likePrefix(prefix), number});
     while (q.next()) {
         const QString name = q.value(0).toString();
-        if (!name.startsWith(prefix)) continue;  // LIKE ignores case on SQLite
+        // The portal finds a member by his user name without regard to case: "Ann1" holds "ann1".
+        if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
         const QString digits = name.mid(prefix.size());
         bool ok = false;
         const int n = digits.toInt(&ok);
@@ -69,7 +70,7 @@ bool AssignUniqueOnlineLogin(const TData& data, int number, const QString& email
     if (!login.userName.isEmpty()) return AssignOnlineLogin(email, login);
     claimInTransaction(data, QStringLiteral("Members.UserName"));
     auto taken = [&](const QString& name) {
-        return scalar(data.database(), QStringLiteral("SELECT 1 FROM Members WHERE UserName = ? AND Number <> ?"), {name, number}).isValid();
+        return scalar(data.database(), QStringLiteral("SELECT 1 FROM Members WHERE UPPER(UserName) = UPPER(?) AND Number <> ?"), {name, number}).isValid();
     };
     for (int attempt = 0; attempt < kRandomDraws; ++attempt) {
         OnlineLogin drawn = login;

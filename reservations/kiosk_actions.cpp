@@ -69,8 +69,9 @@ std::optional<int> registerInscriptionVisit(TData& data, const CheckinLine& line
     hooks.visit = standardVisitHooks();
     hooks.kioskOpen = true;
     const InscriptionVisitResult r = RegisterInscriptionVisit(data, v, hooks);
-    // Without a row written, only a visit left uncounted on purpose is no refusal.
-    if (r.message != 0 || (!r.registered && !v.noCount)) return r.message;
+    // Only a refusal stops the confirmation: an inscription gone meanwhile, or a visit another
+    // desk wrote since, leaves the member confirmed for the booking he came for.
+    if (r.message != 0) return r.message;
     return std::nullopt;
 }
 
@@ -220,9 +221,10 @@ KioskActionResult CheckoutKioskLineInTime(TData& data, int lineId) {
         tx.commit();
         return {};
     }
-    // A line never launched into a session has no session row to mark.
+    // A line of a place (not a whole court) keeps no session number: it is in the slot's first
+    // session. Without a session row only the line is marked.
     const QVariant session = scalar(data.database(), QStringLiteral("SELECT Session FROM ReservDetails WHERE ID = ?"), {lineId});
-    if (!session.isNull()) MarkSessionCheckoutInTime(data, line->atomId, session.toInt());
+    MarkSessionCheckoutInTime(data, line->atomId, session.toInt());
     tx.commit();
     return {true, 0};
 }

@@ -130,6 +130,7 @@ bool isTooLate(const KioskBookingRow& r, const QDateTime& now, const KioskListOp
         const QDateTime from = QDateTime(r.resDate, r.StartTime).addSecs(-60LL * o.FreeBookkeepBefore);
         if (from <= now && now <= QDateTime(r.resDate, r.FinishTime)) return true;
     }
+    // A capacity of 0 is no limit (as everywhere a slot's places are counted): such a slot never fills.
     return r.MaxQty > 0 && r.confirmedQuantity >= r.MaxQty && r.ExtStatus == vsNOTCONFIRMED;
 }
 

@@ -71,9 +71,10 @@ int KioskCalendarModel::indexOf(const QDate& day) const {
 }
 
 KioskDayFrame KioskCalendarModel::frameOf(int index, const QDate& clicked) const {
-    if (index == firstIndex) return KioskDayFrame::Blue;
+    // The chosen day's red frame shows over today's blue one: a member who picked today sees it.
     const QDate red = clicked.isValid() ? clicked : markedDay;
     if (index > 0 && index == indexOf(red)) return KioskDayFrame::Red;
+    if (index == firstIndex) return KioskDayFrame::Blue;
     return KioskDayFrame::White;
 }
 
@@ -93,6 +94,7 @@ KioskCalendarModel BuildKioskCalendar(const QDate& today, const QDate& lastDay, 
         const QDate d = m.startDay.addDays(k);
         KioskDayButton& b = m.buttons[size_t(m.firstIndex - 1 + k)];
         b.date = d;
+        // Today too: the club is closed on a holiday, whichever button it falls on.
         b.kind = isHoliday && isHoliday(d) ? KioskDayButton::Kind::Holiday : KioskDayButton::Kind::Day;
         b.nextMonth = d.month() != m.startDay.month() || d.year() != m.startDay.year();
     }

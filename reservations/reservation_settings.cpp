@@ -273,7 +273,14 @@ std::optional<AssignedLogins> AssignMissingOnlineLogins(TData& data, MemberStore
             out.cancelled = true;
             return out;
         }
-        if (store.completeOnlineLogin(numbers[size_t(i)])) ++out.members;
+        const int number = numbers[size_t(i)];
+        QString password;
+        if (!store.completeOnlineLogin(number, &password)) continue;
+        ++out.members;
+        QSqlQuery m = execSql(data.database(), QStringLiteral("SELECT UserName, Name, Lastname FROM Members WHERE Number = ?"), {number});
+        if (m.next())
+            out.drawn.push_back({number, (m.value(1).toString() + QLatin1Char(' ') + m.value(2).toString()).trimmed(), m.value(0).toString(),
+                                 password});
     }
     if (progress) progress(total, total);
     return out;

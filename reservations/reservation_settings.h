@@ -109,9 +109,18 @@ std::optional<CorrectedBookings> CorrectBookingsOfMissingResources(TData& data, 
 // missing part (a user name no other member has), one member per transaction through the
 // members' write path. `progress(done, total)` is asked before each member; false stops the
 // walk. nullopt when the user may not run it.
+// A log-in the run gave: the initial password in the clear, handed to the caller once to show or
+// print for the members; it is stored only as its hash.
+struct DrawnLogin {
+    int number = 0;
+    QString name;
+    QString userName;
+    QString password;  // empty: the member kept his password
+};
 struct AssignedLogins {
     int members = 0;   // members that got a user name or password
     bool cancelled = false;
+    std::vector<DrawnLogin> drawn;
 };
 std::optional<AssignedLogins> AssignMissingOnlineLogins(TData& data, MemberStore& store, const TUser& user,
                                                         const std::function<bool(int done, int total)>& progress);

@@ -114,8 +114,8 @@ Money shareOf(Money amount, int divisor) { return RoundToCents(Money::fromRaw(di
 
 class Refund {
 public:
-    Refund(TData& data, const RefundResource& res, const BorrowedLine& checkedIn, const GiveBackHooks& hooks)
-        : data_(data), res_(res), checkedIn_(checkedIn), hooks_(hooks) {}
+    Refund(TData& data, const RefundResource& res, const BorrowedLine& checkedIn, const GiveBackHooks& hooks, VipRefundRules rules)
+        : data_(data), res_(res), checkedIn_(checkedIn), hooks_(hooks), rules_(rules) {}
 
     // What the line gets back; `visitsTo` the inscription the visits go back to (0: none).
     LineRefund give(const BorrowedLine& line, RefundShare share, int messageNo, int visitsTo) {
@@ -131,7 +131,9 @@ public:
         if (!res_.notRefundWithCC && clubCard.raw() >= 10 && hooks_.refundClubCard &&
             hooks_.refundClubCard(data_, line.cliNum, line.id, line.resId, clubCard))
             out.clubCard = clubCard;
-        const int visits = DivideVisits(line.borrVisits, divisor);
+        // The kiosk gives back whole visits of the share only; the desk rounds the share.
+        const int visits = rules_ == VipRefundRules::Kiosk ? (line.borrVisits > 0 ? line.borrVisits / divisor : 0)
+                                                           : DivideVisits(line.borrVisits, divisor);
         if (visitsTo > 0 && visits > 0 && addInscriptionVisitsDone(data_, visitsTo, -visits)) out.visits = visits;
         // What came back is no longer borrowed: a later cancel in time gives back only the rest.
         QVariantMap lowered;
@@ -149,6 +151,7 @@ private:
     const RefundResource& res_;
     const BorrowedLine& checkedIn_;
     const GiveBackHooks& hooks_;
+    VipRefundRules rules_;
 };
 
 }  // namespace
@@ -189,19 +192,33 @@ VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks&
     }
     const BorrowedLine line = borrowedLine(*row);
     const std::optional<RefundResource> res = readResource(data, line.resId);
-    const std::optional<VipRefundModes> modes =
+    std::optional<VipRefundModes> modes =
         res ? ChooseVipRefundModes(res->resComplete, res->notRefundVIP, line.vip, line.joinee) : std::nullopt;
+    // At the kiosk a place (not a whole court) gives back only to a VIP, and nothing where the
+    // resource keeps VIP borrowing; the desk then treats it as a court.
+    if (res && rules == VipRefundRules::Kiosk && !res->resComplete)
+        modes = line.vip && !res->notRefundVIP ? std::optional<VipRefundModes>(VipRefundModes{RefundShare::All, RefundShare::None})
+                                               : std::nullopt;
     if (!modes) {
         tx.commit();
         return result;
     }
     result.done = true;
-    Refund refund(data, *res, line, hooks);
+    Refund refund(data, *res, line, hooks, rules);
     const bool ownNowVip = rules == VipRefundRules::Kiosk && line.vip && line.now;
     if (modes->own != RefundShare::None && !ownNowVip) {
-        const int inscription = line.subscrId != 0 ? line.subscrId : line.inscrType;
-        // A VIP type keeps its visits; a missing inscription or type leaves them as they are.
-        const bool visitsBack = inscription > 0 && inscriptionTypeIsVip(data, inscription) == std::optional<bool>(false);
+        bool visitsBack = false;
+        int inscription = 0;
+        if (rules == VipRefundRules::Kiosk) {
+            // The kiosk: the visits go back to the inscription the booking counted on, unless the
+            // line itself is a VIP's.
+            inscription = line.inscrType != 0 ? line.inscrType : line.subscrId;
+            visitsBack = !line.vip && inscription > 0 && inscriptionStored(data, inscription);
+        } else {
+            inscription = line.subscrId != 0 ? line.subscrId : line.inscrType;
+            // A VIP type keeps its visits; a missing inscription or type leaves them as they are.
+            visitsBack = inscription > 0 && inscriptionTypeIsVip(data, inscription) == std::optional<bool>(false);
+        }
         result.own = refund.give(line, modes->own, kMsgOwnRefund, visitsBack ? inscription : 0);
     }
     if (modes->partner != RefundShare::None && line.atomId > 0) {

@@ -51,6 +51,9 @@ std::optional<int> LockRefundLines(TData& data, int lineId);
 
 // The kiosk's rules add one for bookings made for immediate use (Now): a VIP's own line of that
 // kind gets nothing back of its own, and a VIP partner's line of that kind gets all of it back.
+// On a place (not a whole court) only a VIP gets his borrowing back, and nothing where the
+// resource keeps VIP borrowing (NotRefundVIP); a share gives back whole visits only (3 of 2
+// players: 1), and the own visits go back unless the line is a VIP's.
 enum class VipRefundRules { Desk, Kiosk };
 VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks& hooks = standardGiveBackHooks(),
                                    VipRefundRules rules = VipRefundRules::Desk);

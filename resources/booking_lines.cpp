@@ -428,9 +428,9 @@ bool JoinBookingLineToSession(TData& data, int lineId, int session) {
 int CloseSessionBookingLines(TData& data, int atomId, int session) {
     const int n = execSql(data.database(),
                           QStringLiteral("UPDATE ReservDetails SET ExtStatus = CASE WHEN ExtStatus IS NULL OR ExtStatus = 0 "
-                                         "THEN 5 ELSE 4 END WHERE AtomID = ? AND Session = ? AND CliType = 0 AND "
+                                         "THEN 5 ELSE 4 END WHERE AtomID = ? AND (Session = ? OR (Session IS NULL AND ? = 0)) AND CliType = 0 AND "
                                          "EXISTS (SELECT 1 FROM Members m WHERE m.Number = ReservDetails.CliNum)"),
-                          {atomId, session})
+                          {atomId, session, session})
                       .numRowsAffected();
     changed(data, n);
     return n;
@@ -493,9 +493,9 @@ bool LaunchBookingLineInSession(TData& data, int lineId, int session, bool start
 
 int StopSessionBookingLines(TData& data, int atomId, int session) {
     const int n = execSql(data.database(),
-                          QStringLiteral("UPDATE ReservDetails SET ExtStatus = 3 WHERE AtomID = ? AND Session = ? AND "
+                          QStringLiteral("UPDATE ReservDetails SET ExtStatus = 3 WHERE AtomID = ? AND (Session = ? OR (Session IS NULL AND ? = 0)) AND "
                                          "ExtStatus >= 1 AND ExtStatus <= 3"),
-                          {atomId, session})
+                          {atomId, session, session})
                       .numRowsAffected();
     changed(data, n);
     return n;

@@ -8,6 +8,7 @@
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
 #include "core/users/users.h"
+#include "desk/checkin_support.h"
 #include "desk/desk_log.h"
 #include "desk/locker_outputs.h"
 #include "desk/lockers.h"
@@ -35,8 +36,6 @@
 namespace vd {
 
 namespace {
-// The management right over the check-in screen (its settings menu): the right to leave it too.
-constexpr int kRightCheckinScreen = 7;
 TfrmCheckin* g_frmCheckin = nullptr;
 RecordingDoorOpener g_noDoor;
 DoorOpener* g_door = nullptr;
@@ -241,18 +240,7 @@ void TfrmCheckin::nedBarcodeKeyPress() {
     if (nEdbarCode->isEnabled()) nEdbarCode->setFocus();
 }
 
-bool TfrmCheckin::StaffMayLeave(TData& data, const QString& code) {
-    const QString typed = code.trimmed();
-    std::optional<UserRecord> user = findUserByCode(data, typed);
-    const QString& prefix = ws().staffbarcodePrefix;
-    if (!user && !prefix.isEmpty() && typed.startsWith(prefix)) user = findUserByCode(data, typed.mid(prefix.size()));
-    if (!user) return false;
-    TUser staff;
-    staff.AccessLevel = quint8(user->AccessLevel);
-    staff.ManageItem = user->ManageItem;
-    staff.ManageItem1 = user->ManageItem1;
-    return HasManagementRight(staff, kRightCheckinScreen);
-}
+bool TfrmCheckin::StaffMayLeave(TData& data, const QString& code) { return StaffCodeMayLeaveTerminal(data, code); }
 
 bool TfrmCheckin::staffLeaves() {
     QString code;

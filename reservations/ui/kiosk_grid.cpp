@@ -4,6 +4,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
 #include "desk/manual_access.h"
 #include "desk/ui/fitness_ticket_printer.h"
@@ -151,7 +152,8 @@ KioskClickOutcome TKioskGrid::actOnCell(int row, int column) {
     const QDateTime now = clock_();
     const bool ok = guarded([&] { outcome = ClickKioskCell(data_, session_, line, KioskColumn(column), now, actions_, options_); },
                             kMsgActionFailed, lcKioskGrid());
-    if (outcome.message) ShowInfoMessage(outcome.message);
+    // A refusal is the member's: in his language, with an OK only.
+    if (outcome.message) AskYesNo(GetMessageTextNative(outcome.message, session_.memberLanguage), true);
     if (ok && !outcome.acted() && !outcome.message) return outcome;
     load(now);
     const int again = rowOfLine(line.ID);

@@ -14,6 +14,7 @@
 #include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/day_waiting_list.h"
+#include "reservations/ui/reservation_kiosk_form.h"
 #include "resources/ui/booking_groups_form.h"
 
 #include <QButtonGroup>
@@ -172,6 +173,8 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
         if (QLatin1String(name) == QLatin1String("bbOpen")) bbOpen = b;
         else if (QLatin1String(name) == QLatin1String("bbBookingGroup")) bbBookingGroup = b;
         else if (QLatin1String(name) == QLatin1String("bbClientGroup")) bbClientGroup = b;
+        else if (QLatin1String(name) == QLatin1String("bbClient"))
+            connect(b, &QPushButton::clicked, this, [this] { bbClientClick(); });
         else if (QLatin1String(name) == QLatin1String("bbWaitList"))
             connect(b, &QPushButton::clicked, this, [this] { bbWaitListClick(); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });  // windows of other parts
@@ -301,6 +304,15 @@ void TfrmReserv::bbBookingGroupClick() {
     // Groups and resources made or changed there show at once.
     fillGroupChooser();
     RefreshGrid();
+}
+
+// The kiosk at the desk: with its search panel, so it never returns to rest by itself; a member
+// of staff leaves it with his code.
+void TfrmReserv::bbClientClick() {
+    TfrmClires kiosk(data_, this, clock_);
+    kiosk.ShowSearchPanel();
+    kiosk.showMaximized();
+    kiosk.exec();
 }
 
 void TfrmReserv::bbClientGroupClick() {

@@ -84,6 +84,8 @@ private:
     void fillGroupChooser();
     // The booking groups screen (right 40), then the chooser and the grid again.
     void bbBookingGroupClick();
+    // The reservation kiosk with its desk search panel.
+    void bbClientClick();
     // The client groups window; the grid again, with the lines it made or cancelled.
     void bbClientGroupClick();
     // The waiting lists of the shown day.

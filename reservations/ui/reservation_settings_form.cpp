@@ -8,6 +8,7 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/table_report.h"
 #include "core/users/current_user.h"
 #include "members/member_store.h"
 #include "ledger/product_reads.h"
@@ -36,6 +37,8 @@
 namespace vd {
 
 namespace {
+
+constexpr int kCapLoginsGiven = 6480;  // the list of the log-ins a run gave
 
 const QString kFreeAfter = QStringLiteral("FreebookingAfter");
 const QString kFreeAfterAlways = QStringLiteral("FreebookingAfterAlways");
@@ -285,6 +288,14 @@ void TfrmReservSettings::btUserClick() {
     progress.close();
     lbWait->hide();
     if (ok && done) showMessage(kMsgLoginsAssigned, {QString::number(done->members)});
+    // The initial passwords exist in the clear only now: listed once, to print for the members.
+    if (ok && done && !done->drawn.empty()) {
+        TableReport list;
+        list.title = GetCaption(kCapLoginsGiven);
+        list.headers = {GetCaption(83), GetCaption(378), GetCaption(122), GetCaption(123)};
+        for (const DrawnLogin& l : done->drawn) list.rows.push_back({QString::number(l.number), l.name, l.userName, l.password});
+        PreviewTableReport(list, QStringLiteral("OnlineLoginsGiven"), this);
+    }
 }
 
 void ReservationSettingsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {

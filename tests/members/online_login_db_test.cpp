@@ -37,12 +37,12 @@ protected:
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname, EMail, UserName, Password) VALUES (?, 'Ann', 'Peeters', ?, ?, ?)",
                 {number, email, userName.isEmpty() ? QVariant() : QVariant(userName), password.isEmpty() ? QVariant() : QVariant(password)});
     }
-    // Other members hold every name of the prefix "a" but those of `free`.
-    void takeNamesBut(const std::set<int>& free) {
+    // Other members hold every name of the prefix "a" (written `as`) but those of `free`.
+    void takeNamesBut(const std::set<int>& free, const char* as = "a") {
         Transaction tx(d());
         PreparedStatement insert(d(), "INSERT INTO Members (Number, Name, Lastname, UserName) VALUES (?, 'F', 'Filler', ?)");
         for (int n = 0; n < 9999; ++n)
-            if (!free.count(n)) insert.exec({100000 + n, QStringLiteral("a%1").arg(n)});
+            if (!free.count(n)) insert.exec({100000 + n, QStringLiteral("%1%2").arg(QLatin1String(as)).arg(n)});
         tx.commit();
     }
     QString stored(int number, const char* column) {
@@ -125,6 +125,15 @@ TEST_P(OnlineLoginTest, TheOneFreeNameIsFoundByTheSaveAndTheCompletion) {
     ASSERT_TRUE(store.save(third).saved);
     EXPECT_TRUE(stored(third.number(), "UserName").isEmpty());
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE UserName IS NOT NULL GROUP BY UserName ORDER BY COUNT(*) DESC LIMIT 1").toInt(), 1);
+}
+
+// The portal reads a user name without regard to case, so "A12" is taken for "a12" too.
+TEST_P(OnlineLoginTest, ANameHeldInOtherCaseIsTaken) {
+    takeNamesBut({4711}, "A");
+    member(1, "a@club.be");
+    MemberStore store(*data_);
+    ASSERT_TRUE(store.completeOnlineLogin(1));
+    EXPECT_EQ(stored(1, "UserName"), "a4711");
 }
 
 // Two desks completing the log-ins of two members of one prefix at once, with two names left:

@@ -76,15 +76,16 @@ protected:
         bool joinee = false;
         const char* bookTime = "08:00:00";
         bool now = false;  // booked for immediate use
+        int borrVisits = 0;
     };
     int line(int atomId, const Line& l) {
         const QVariant resId = scalar(d(), "SELECT ResID FROM Reservations WHERE ID = ?", {atomId});
         const QVariant start = scalar(d(), "SELECT StartTime FROM Reservations WHERE ID = ?", {atomId});
         execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, Bookdate, BookTime, CliType, CliNum, Cliname, QtyBooked, "
                      "Qtycame, Status, ExtStatus, Price, BorrMoney, BorrCC, BorrVisits, SubscrID, InscrType, VIP, Joinee, CheckoutInTime, "
-                     "Now) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 'Player', 1, 0, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?)",
+                     "Now) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 'Player', 1, 0, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?, 0, ?)",
                 {atomId, resId, kDay, start, kDay.addDays(-1), l.bookTime, l.cliNum, l.status, l.ext, l.price, l.borrMoney,
-                 l.inscrType, l.vip, l.joinee, l.now});
+                 l.borrVisits, l.inscrType, l.vip, l.joinee, l.now});
         return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
     }
     QVariant lineValue(int id, const char* col) {
@@ -475,6 +476,62 @@ TEST_P(KioskActionsTest, LeftInTimeMarksTheLineAndItsSession) {
     EXPECT_TRUE(CheckoutKioskLineInTime(*data_, unlaunched).done);
     EXPECT_EQ(lineValue(unlaunched, "CheckoutInTime").toInt(), 1);
     EXPECT_EQ(count("ResSessions"), 1);
+}
+
+// A place on a resource not taken as a whole keeps no session number: stopped late it is closed
+// with the slot's session, and its left-in-time mark reaches that session.
+TEST_P(KioskActionsTest, APlaceIsStoppedAndCheckedOutWithTheSlotsSession) {
+    court({});
+    const int atom = slot(6);
+    const int id = line(atom, {});
+    ASSERT_TRUE(StartKioskLine(*data_, id, true, at(10, 5), &lights_).done);
+    ASSERT_EQ(lineValue(id, "ExtStatus").toInt(), kSessionStarted);
+    ASSERT_TRUE(CheckoutKioskLineInTime(*data_, id).done);
+    EXPECT_EQ(sessionValue(atom, "CheckoutInTime").toInt(), 1);
+    ASSERT_TRUE(StopKioskSession(*data_, id, at(11, 20), &lights_).done);
+    EXPECT_EQ(sessionValue(atom, "ExtStatus").toInt(), kSessionDone);
+    EXPECT_EQ(lineValue(id, "ExtStatus").toInt(), kSessionDone);
+}
+
+// A booking whose inscription is gone is still confirmed when the member comes: only a refusal of
+// the visit stops the confirmation.
+TEST_P(KioskActionsTest, ALineWhoseInscriptionIsGoneIsConfirmed) {
+    court({});
+    const int atom = slot(6);
+    const int id = line(atom, {.status = srRESERVEDINSCR, .inscrType = 999});
+    const KioskActionResult r = ConfirmKioskLine(*data_, id, at(9, 45));
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(r.message, 0);
+    EXPECT_EQ(lineValue(id, "ExtStatus").toInt(), vsNOTSTARTED);
+    EXPECT_EQ(slotValue(atom, "QTYCame").toInt(), 1);
+    EXPECT_EQ(count("TgPasses"), 1);
+}
+
+// A place, not a whole court: only a VIP gets back what he borrowed, and nothing where the
+// resource keeps VIP borrowing; on a whole court a share of borrowed visits is whole visits only.
+TEST_P(KioskActionsTest, GiveBackOnAPlaceAndInWholeVisits) {
+    court({});  // NotRefundVIP off
+    const int vipLine = line(slot(6), {.borrMoney = 6, .vip = true});
+    ASSERT_TRUE(ConfirmKioskLine(*data_, vipLine, at(9, 45)).done);
+    EXPECT_EQ(minutes(kMember), Money::fromUnits(6));
+
+    execSql(d(), "UPDATE Members SET Minutes = 0");
+    court({.id = 7});
+    execSql(d(), "UPDATE Resourses SET NotRefundVIP = ? WHERE ID = 7", {true});
+    const int kept = line(slot(7), {.borrMoney = 6, .vip = true, .joinee = true});
+    ASSERT_TRUE(ConfirmKioskLine(*data_, kept, at(9, 45)).done);
+    EXPECT_EQ(minutes(kMember), Money());
+    EXPECT_EQ(Money::fromVariant(lineValue(kept, "BorrMoney")), Money::fromUnits(6));
+
+    // A paying joinee on a court of two: the booker gets half of his three visits back, one.
+    court({.id = 8, .resComplete = true});
+    const int atom = slot(8);
+    const int booker = line(atom, {.cliNum = kMember, .inscrType = kInscription, .bookTime = "08:00:00", .borrVisits = 3});
+    const int joinee = line(atom, {.cliNum = kPartner, .joinee = true, .bookTime = "09:00:00"});
+    const int before = visitsDone();
+    ASSERT_TRUE(ConfirmKioskLine(*data_, joinee, at(9, 45)).done);
+    EXPECT_EQ(visitsDone(), before - 1);
+    EXPECT_EQ(lineValue(booker, "BorrVisits").toInt(), 2);
 }
 
 VELDESK_INSTANTIATE_ENGINES(KioskActionsTest);

@@ -118,13 +118,15 @@ TEST(KioskCalendar, AWednesdayWith21DaysAndItsFrames) {
     EXPECT_EQ(m.buttons[2].date, kWednesday);
     for (int i = 4; i <= 23; ++i) EXPECT_EQ(m.buttons[size_t(i - 1)].kind, Kind::Day) << i;
     for (int i = 24; i <= 35; ++i) EXPECT_EQ(m.buttons[size_t(i - 1)].kind, Kind::Hidden) << i;
-    // Today blue, the marked day red, the rest white; a clicked day takes the red frame over.
+    // Today blue, the marked day red, the rest white; a clicked day takes the red frame over, also
+    // from today's blue.
     EXPECT_EQ(m.frameOf(3), KioskDayFrame::Blue);
     EXPECT_EQ(m.frameOf(8), KioskDayFrame::Red);
     EXPECT_EQ(m.frameOf(9), KioskDayFrame::White);
     EXPECT_EQ(m.frameOf(8, kWednesday.addDays(7)), KioskDayFrame::White);
     EXPECT_EQ(m.frameOf(10, kWednesday.addDays(7)), KioskDayFrame::Red);
-    EXPECT_EQ(m.frameOf(3, kWednesday), KioskDayFrame::Blue);
+    EXPECT_EQ(m.frameOf(3, kWednesday), KioskDayFrame::Red);
+    EXPECT_EQ(m.frameOf(3, kWednesday.addDays(7)), KioskDayFrame::Blue);
 }
 
 TEST(KioskCalendar, MarkedDayOnlyWithinTheOfferedDays) {
@@ -147,7 +149,7 @@ TEST(KioskCalendar, MarkedDayOnlyWithinTheOfferedDays) {
         EXPECT_EQ(m.markedDay.isValid(), c.kept) << c.what;
         int red = 0;
         for (int i = 1; i <= m.buttonCount(); ++i) red += m.frameOf(i) == KioskDayFrame::Red;
-        EXPECT_EQ(red, c.kept && c.marked != m.startDay ? 1 : 0) << c.what;
+        EXPECT_EQ(red, c.kept ? 1 : 0) << c.what;
     }
 }
 
