@@ -440,7 +440,7 @@ void InstallSunbedKiosk(QWidget& frame, AppContext& context) {
     for (const char* name : {"atbSunbRes", "Sunbenchesreservation1"})
         context.commands.setHandler(QString::fromLatin1(name), [&data, owner] { OpenSunbedKiosk(data, owner); });
     // The terminal start "SUNB"; the other terminal screens stay with whoever opens them.
-    LoginHooks& login = loginHooks();
+    LoginHooks& login = context.login;
     login.openTerminalScreen = [&data, owner, other = login.openTerminalScreen](TerminalScreen screen) {
         if (screen != TerminalScreen::SunbedKiosk) return other ? other(screen) : false;
         if (ws().Pos == 0) return false;
