@@ -322,7 +322,10 @@ TfrmCliSun::TfrmCliSun(TData& data, QWidget* parent, KioskClock clock, std::uniq
         for (size_t i = 0; i < panels_.size(); ++i) showPanel(int(i));
         ResetScreen();
     });
-    guarded([&] { panels_ = LoadSunbedPanels(data_, clock_()); }, kMsgSunbedNotBooked, lcPos());
+    guarded([&] {
+        panels_ = LoadSunbedPanels(data_, clock_());
+        for (const TSunbedPanel& p : panels_) names_.push_back(SunbedResourceName(data_, p.ResID));
+    }, kMsgSunbedNotBooked, lcPos());
     for (size_t i = 0; i < panels_.size(); ++i) showPanel(int(i));
     ResetScreen();
     RxClock1GetTime();
@@ -393,7 +396,7 @@ void TfrmCliSun::showPanel(int i) {
     QPushButton* b = Pan[size_t(i)];
     const QDateTime now = clock_();
     const int caption = p.State == sbINSESSION ? 693 : p.State == sbFREE ? 692 : 540;
-    QString text = SunbedResourceName(data_, p.ResID) + QLatin1Char('\n') + GetCaption(caption);
+    QString text = names_[size_t(i)] + QLatin1Char('\n') + GetCaption(caption);
     if (p.State != sbFREE && p.FinishTime.isValid()) text += QLatin1Char('\n') + SunbedTimeLeftText(now.time(), p.FinishTime);
     text += QLatin1Char('\n') + QString::number(p.MinutePrice) + QLatin1Char(' ') + GetCaption(kCaptionSunbedMinutesPerUnit);
     b->setText(text);
@@ -406,13 +409,18 @@ void TfrmCliSun::RxClock1GetTime() {
     const bool minuteChanged = now.time().minute() != lastMinute_;
     lastMinute_ = now.time().minute();
     // The beds are read again only on a new minute or when a state's time is up.
+    edgeRead_.resize(panels_.size());
     for (size_t i = 0; i < panels_.size(); ++i) {
         TSunbedPanel& p = panels_[i];
-        const bool edge = (p.State == sbINSESSION && p.FinishTime.isValid() && p.FinishTime <= now.time()) ||
-                          (p.State == sbFREE && p.FreeUntil.isValid() && p.FreeUntil <= now.time());
-        if (minuteChanged || edge)
+        // A state's end is read once: a line whose stored end differs from the panel's waits
+        // for the next minute instead of being read every second.
+        const QTime end = p.State == sbINSESSION ? p.FinishTime : p.State == sbFREE ? p.FreeUntil : QTime();
+        const bool edge = end.isValid() && end <= now.time() && edgeRead_[i] != end;
+        if (minuteChanged || edge) {
+            if (edge) edgeRead_[i] = end;
             guarded([&] { ShowSunbedPanelState(data_, p, GetSunbedStateByBookTime(data_, p.ResID, now), now); }, kMsgSunbedNotBooked,
                     lcPos());
+        }
         showPanel(int(i));
     }
 }

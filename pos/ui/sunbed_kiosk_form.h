@@ -101,6 +101,9 @@ public:
     // Back to the welcome state.
     void ResetScreen();
     TfrmCliSunReserv* BookingScreen() const { return booking_; }
+    // The clock's second: the beds are read again only on a new minute or when a bed's state
+    // runs out (a session's end, the end of a free spell).
+    void RxClock1GetTime();
     const SunbedKioskUser& user() const { return user_; }
 
     QWidget* Panel1 = nullptr;
@@ -116,12 +119,13 @@ public:
 private:
     void greet(const SunbedKioskUser& u);
     void showPanel(int i);
-    void RxClock1GetTime();
     void armCarrier(int ms);
 
     TData& data_;
     KioskClock clock_;
     std::vector<TSunbedPanel> panels_;
+    std::vector<QString> names_;  // the beds' resource names, read once
+    std::vector<QTime> edgeRead_; // per bed, the state's end already read
     SunbedKioskUser user_;
     TfrmCliSunReserv* booking_ = nullptr;
     int lastMinute_ = -1;

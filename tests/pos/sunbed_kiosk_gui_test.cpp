@@ -156,4 +156,42 @@ TEST_F(SunbedKioskFormTest, TheTerminalStartOpensItAndTheReadersReachIt) {
     kiosk->close();
 }
 
+TEST_F(SunbedKioskFormTest, TheClockReadsTheBedsOnlyOnANewMinuteOrWhenAStateRunsOut) {
+    startMainWindow(0);
+    ws().Pos = 2;
+    const QDate today = QDate::currentDate();
+    const int group = insertRow(*data_, "BookGroupNames", {{"Name", "Sun"}, {"Tanning", true}}).toInt();
+    const int bench = insertRow(*data_, "Sunbenches", {{"Name", "Ergoline"}, {"ActivationTime", 2}, {"CoolDownTime", 3}}).toInt();
+    for (const char* name : {"Bed 1", "Bed 2"})
+        insertRow(*data_, "Resourses", {{"Name", name}, {"IDBook", group}, {"SB", bench}, {"Active", true},
+                                        {"StartTime", QTime(8, 0)}, {"EndTime", QTime(22, 0)}});
+    // Bed 1 in session until 10:15:30 with its cool-down.
+    execSql(d(), "INSERT INTO ReservDetails (CliType, ResID, resDate, ActTime, StartTime, FinishTime, EndOfSession, BookTime, Status, Tanning, QtyBooked) "
+                 "SELECT 2, MIN(ID), ?, '10:00:00', '10:02:00', '10:12:30', '10:15:30', '09:59:00', 3, ?, 1 FROM Resourses",
+            {today, true});
+    QTime at(10, 5, 10);
+    TfrmCliSun kiosk(*data_, nullptr, [&] { return QDateTime(today, at); });
+    int statements = 0;
+    setStatementObserver([&](const QSqlDatabase&, const QString&, const QVariantList&) { ++statements; });
+    const auto tick = [&](const QTime& t) {
+        statements = 0;
+        at = t;
+        kiosk.RxClock1GetTime();
+        return statements;
+    };
+    struct Case {
+        QTime at;
+        bool reads;
+    };
+    const Case cases[] = {
+        {QTime(10, 5, 20), false}, {QTime(10, 5, 59), false}, {QTime(10, 6, 0), true},   // a new minute
+        {QTime(10, 6, 30), false}, {QTime(10, 15, 0), true}, {QTime(10, 15, 20), false},
+        {QTime(10, 15, 31), true},                                                       // the session's end
+        {QTime(10, 15, 40), false}, {QTime(10, 15, 59), false},                          // free now: nothing runs out
+    };
+    for (const Case& c : cases) EXPECT_EQ(tick(c.at) > 0, c.reads) << c.at.toString().toStdString();
+    setStatementObserver({});
+    EXPECT_NE(kiosk.Pan[0]->text(), QString());
+}
+
 }  // namespace
