@@ -10,7 +10,9 @@
 #include "ledger/minute_credit.h"
 #include "ledger/payment_booking.h"
 #include "members/member_fields.h"
+#include "members/member_card.h"
 #include "members/member_lookups.h"
+#include "platform/chip_card.h"
 #include "platform/coin_acceptor.h"
 #include "pos/payment_service.h"
 #include "reservations/member_booking.h"
@@ -88,6 +90,41 @@ SunbedKioskUser IdentifySunbedUserByCode(const TData& data, qint64 code) {
 SunbedKioskUser IdentifySunbedUserByBarcode(const TData& data, const QString& code) {
     if (const std::optional<int> m = FindMemberByBarcode(data, code)) return identifyMember(data, *m);
     return refused();
+}
+
+SunbedKioskUser IdentifySunbedMember(const TData& data, int memberNumber) { return identifyMember(data, memberNumber); }
+
+SunbedCardPoll::Result SunbedCardPoll::Tick(const TData& data, ChipCardReader* reader) {
+    Result r;
+    if (!reader || busy_ || ws().AutCheckin) return r;
+    busy_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{busy_};
+    if (!reader->cardPresent()) {
+        if (handled_) r.action = Action::Reset;
+        handled_ = false;
+        ticks_ = 0;
+        return r;
+    }
+    if (handled_ || ++ticks_ < 2) return r;  // one brushed past the reader is not read
+    handled_ = true;
+    const MemberCardRead card = ReadMemberCard(reader, 0);
+    if (card.number == -1) {
+        handled_ = false;  // read again on the next poll
+        return r;
+    }
+    if (card.number <= 0) {
+        r.action = Action::Refuse;
+        return r;
+    }
+    const std::optional<int> member = FindMemberByNumber(data, card.number, card.clubId);
+    if (!member) return r;
+    const bool hasCard = scalar(data.database(), QStringLiteral("SELECT HasCard FROM Members WHERE Number = ?"), {*member}).toBool();
+    r.action = hasCard ? Action::Identify : Action::Refuse;
+    r.memberNumber = *member;
+    return r;
 }
 
 SunbedBedChoice ChooseSunbed(const TData& data, SunbedKioskUser& user, const TSunbedPanel& panel, const WorkstationSettings& s,

@@ -67,6 +67,29 @@ SunbedKioskUser IdentifySunbedUserByCode(const TData& data, qint64 code);
 // By bar code: a member (as above), else 45.
 SunbedKioskUser IdentifySunbedUserByBarcode(const TData& data, const QString& code);
 
+// By the member's number (his chip card): as by his code.
+SunbedKioskUser IdentifySunbedMember(const TData& data, int memberNumber);
+
+// The chip-card reader's poll (every 500 ms, only without AutCheckin): a card seen on two polls
+// in a row is read once; a member's card with HasCard identifies him, a card of nobody's number
+// or of a member without HasCard is refused (45), a failed read is tried again; taking the card
+// out after it was read returns to the welcome state.
+class ChipCardReader;
+class SunbedCardPoll {
+public:
+    enum class Action { None, Identify, Refuse, Reset };
+    struct Result {
+        Action action = Action::None;
+        int memberNumber = 0;
+    };
+    Result Tick(const TData& data, ChipCardReader* reader);
+
+private:
+    bool busy_ = false;
+    bool handled_ = false;
+    int ticks_ = 0;
+};
+
 // What a click on a bed does.
 struct SunbedBedChoice {
     bool open = false;      // open the booking screen for the bed

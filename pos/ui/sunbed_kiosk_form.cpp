@@ -13,6 +13,7 @@
 #include "core/users/current_user.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "pos/pos_log.h"
+#include "platform/chip_card.h"
 #include "resources/coin_acceptor_component.h"
 
 #include <QApplication>
@@ -302,6 +303,31 @@ TfrmCliSun::TfrmCliSun(TData& data, QWidget* parent, KioskClock clock, std::uniq
         if (booking_ && booking_->isVisible()) armCarrier(ws().ReservTimeout * 1000);
         else ResetScreen();
     });
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        SunbedCardPoll::Result r;
+        guarded([&] { r = cardPoll_.Tick(data_, CardReader()); }, kMsgSunbedNotBooked, lcPos());
+        switch (r.action) {
+        case SunbedCardPoll::Action::Identify: {
+            SunbedKioskUser u;
+            guarded([&] { u = IdentifySunbedMember(data_, r.memberNumber); }, kMsgSunbedNotBooked, lcPos());
+            greet(u);
+            break;
+        }
+        case SunbedCardPoll::Action::Refuse: {
+            SunbedKioskUser u;
+            u.refused = true;
+            u.greeting = kMsgSunbedUnknownCode;
+            greet(u);
+            break;
+        }
+        case SunbedCardPoll::Action::Reset: ResetScreen(); break;
+        case SunbedCardPoll::Action::None: break;
+        }
+    });
+    if (CardReader()) Timer1->start();
     clockTimer = new QTimer(this);
     clockTimer->setInterval(1000);
     connect(clockTimer, &QTimer::timeout, this, [this] { RxClock1GetTime(); });

@@ -115,6 +115,7 @@ public:
     std::array<QPushButton*, 8> Pan{};
     QTimer* Tcarrier = nullptr;
     QTimer* clockTimer = nullptr;
+    QTimer* Timer1 = nullptr;  // the chip-card reader's poll
 
 private:
     void greet(const SunbedKioskUser& u);
@@ -129,6 +130,7 @@ private:
     SunbedKioskUser user_;
     TfrmCliSunReserv* booking_ = nullptr;
     int lastMinute_ = -1;
+    SunbedCardPoll cardPoll_;
 };
 
 // The clock the kiosk opened by OpenSunbedKiosk runs on (the workstation's; a test sets its own).

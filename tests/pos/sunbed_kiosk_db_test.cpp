@@ -9,6 +9,8 @@
 #include "core/users/current_user.h"
 #include "desk/coin_counts.h"
 #include "ledger/cash_sessions.h"
+#include "members/member_card.h"
+#include "platform/chip_card.h"
 #include "platform/coin_acceptor.h"
 #include "pos/sunbed_kiosk.h"
 #include "resources/coin_acceptor_component.h"
@@ -131,6 +133,43 @@ TEST_P(SunbedKioskTest, SkinTypeComesFromTheRecordOrTheSkinTypeCode) {
     skinType(1);
     EXPECT_TRUE(IdentifySunbedUserByBarcode(*data_, "B21").identifiedMember);
     EXPECT_EQ(IdentifySunbedUserByBarcode(*data_, "NOBODY").greeting, kMsgSunbedUnknownCode);
+}
+
+TEST_P(SunbedKioskTest, TheChipCardIsReadOnceOnTheSecondPollAndTakingItOutResets) {
+    using A = SunbedCardPoll::Action;
+    SimulatedChipCardReader reader;
+    QByteArray memory(SimulatedChipCardReader::kCardSize, '\0');
+    memory.replace(kMemberCardHeaderOffset, kMemberCardHeaderLength, MemberCardHeader(kMember, 0));
+    struct Case {
+        const char* name;
+        bool hasCard;
+        bool header;
+        A onRead;
+    };
+    const Case cases[] = {
+        {"member with HasCard", true, true, A::Identify},
+        {"member without HasCard", false, true, A::Refuse},
+        {"card without a member header", true, false, A::Refuse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "UPDATE Members SET HasCard = ?", {c.hasCard});
+        SunbedCardPoll poll;
+        EXPECT_EQ(poll.Tick(*data_, &reader).action, A::None);  // no card
+        reader.insertCard(c.header ? memory : QByteArray(SimulatedChipCardReader::kCardSize, '\0'));
+        EXPECT_EQ(poll.Tick(*data_, &reader).action, A::None);  // seen once: not read yet
+        const SunbedCardPoll::Result r = poll.Tick(*data_, &reader);
+        EXPECT_EQ(r.action, c.onRead);
+        if (c.onRead == A::Identify) EXPECT_EQ(r.memberNumber, kMember);
+        const int reads = reader.reads();
+        EXPECT_EQ(poll.Tick(*data_, &reader).action, A::None);  // read once
+        EXPECT_EQ(reader.reads(), reads);
+        reader.removeCard();
+        EXPECT_EQ(poll.Tick(*data_, &reader).action, A::Reset);
+        EXPECT_EQ(poll.Tick(*data_, &reader).action, A::None);
+    }
+    skinType(2);
+    EXPECT_TRUE(IdentifySunbedMember(*data_, kMember).identifiedMember);
 }
 
 TEST_P(SunbedKioskTest, ChoosingABed) {
