@@ -2,6 +2,10 @@
 
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
+#include "core/base/app_paths.h"
+#include "core/base/languages.h"
+#include "core/db/data_module.h"
+#include "core/letters/rtf_reader.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/login.h"
 #include "desk/reader_dispatch.h"
@@ -17,6 +21,9 @@
 #include "resources/coin_acceptor_component.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -279,7 +286,13 @@ TfrmCliSun::TfrmCliSun(TData& data, QWidget* parent, KioskClock clock, std::uniq
     welcome->addWidget(label(Panel1, "lbEuro1", QStringLiteral("\u20AC")));
     welcome->addWidget(Lbucan);
     welcome->addWidget(nEdbarCode);
-    root->addWidget(Panel1);
+    re = new QTextEdit(Panel1);
+    re->setObjectName(QStringLiteral("re"));
+    re->setReadOnly(true);
+    re->setFocusPolicy(Qt::NoFocus);
+    re->setVisible(false);
+    welcome->addWidget(re, 1);
+    root->addWidget(Panel1, 1);
     auto* beds = new QGridLayout;
     for (int i = 0; i < 8; ++i) {
         Pan[size_t(i)] = button(this, "", QString());
@@ -370,11 +383,28 @@ void TfrmCliSun::ResetScreen() {
     Lbucan->setVisible(false);
     nEdbarCode->clear();
     if (booking_ && !booking_->isVisible()) booking_->AcceptorOff();
+    // The club's welcome text, when it has one for this language, fills the screen until
+    // someone identifies himself.
+    const QString welcome = QDir(programFolder()).filePath(data_.UILanguage + QStringLiteral("/88.rtf"));
+    const bool hasWelcome = LanguageNames().contains(data_.UILanguage, Qt::CaseInsensitive) && QFileInfo::exists(welcome);
+    if (hasWelcome) {
+        QFile f(welcome);
+        if (f.open(QIODevice::ReadOnly)) ReadRtfInto(*re->document(), QString::fromLatin1(f.readAll()));
+    }
+    // Where nobody needs to identify himself the beds stay within reach.
+    showWelcomeText(hasWelcome && !ws().SBNoCard);
     nEdbarCode->setFocus();
+}
+
+void TfrmCliSun::showWelcomeText(bool shown) {
+    welcomeShown_ = shown;
+    re->setVisible(shown);
+    for (size_t i = 0; i < Pan.size(); ++i) Pan[i]->setVisible(!shown && i < panels_.size() && panels_[i].InUse);
 }
 
 void TfrmCliSun::greet(const SunbedKioskUser& u) {
     user_ = u;
+    showWelcomeText(false);
     LbHello->setText(message(u.greeting, u.greetingArgs));
     nEdbarCode->clear();
     if (u.refused) {
@@ -426,7 +456,7 @@ void TfrmCliSun::showPanel(int i) {
     if (p.State != sbFREE && p.FinishTime.isValid()) text += QLatin1Char('\n') + SunbedTimeLeftText(now.time(), p.FinishTime);
     text += QLatin1Char('\n') + QString::number(p.MinutePrice) + QLatin1Char(' ') + GetCaption(kCaptionSunbedMinutesPerUnit);
     b->setText(text);
-    b->setVisible(p.InUse);
+    b->setVisible(p.InUse && !welcomeShown_);
 }
 
 void TfrmCliSun::RxClock1GetTime() {

@@ -112,6 +112,7 @@ public:
     QLabel* stEntered = nullptr;
     QLabel* Lbucan = nullptr;
     QLineEdit* nEdbarCode = nullptr;
+    QTextEdit* re = nullptr;  // the club's welcome text ("88.rtf" of the language's folder)
     std::array<QPushButton*, 8> Pan{};
     QTimer* Tcarrier = nullptr;
     QTimer* clockTimer = nullptr;
@@ -119,6 +120,7 @@ public:
 
 private:
     void greet(const SunbedKioskUser& u);
+    void showWelcomeText(bool shown);
     void showPanel(int i);
     void armCarrier(int ms);
 
@@ -130,6 +132,7 @@ private:
     SunbedKioskUser user_;
     TfrmCliSunReserv* booking_ = nullptr;
     int lastMinute_ = -1;
+    bool welcomeShown_ = false;
     SunbedCardPoll cardPoll_;
 };
 

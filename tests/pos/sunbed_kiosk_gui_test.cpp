@@ -1,5 +1,6 @@
 // The sun-bed kiosk from the main window's sun-bed button: a skin-type code, a bed, 2.00 through
 // the acceptor on a pseudo-terminal, START, and the line, its payment and the cash box's counters.
+#include "core/base/app_paths.h"
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -18,6 +19,10 @@
 #include "tests/support/device_simulators.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,6 +197,32 @@ TEST_F(SunbedKioskFormTest, TheClockReadsTheBedsOnlyOnANewMinuteOrWhenAStateRuns
     for (const Case& c : cases) EXPECT_EQ(tick(c.at) > 0, c.reads) << c.at.toString().toStdString();
     setStatementObserver({});
     EXPECT_NE(kiosk.Pan[0]->text(), QString());
+}
+
+TEST_F(SunbedKioskFormTest, TheClubsWelcomeTextCoversTheBedsUntilSomeoneIdentifiesHimself) {
+    startMainWindow(0);
+    ws().Pos = 2;
+    const int group = insertRow(*data_, "BookGroupNames", {{"Name", "Sun"}, {"Tanning", true}}).toInt();
+    const int bench = insertRow(*data_, "Sunbenches", {{"Name", "Ergoline"}, {"ActivationTime", 2}, {"CoolDownTime", 3}}).toInt();
+    insertRow(*data_, "Resourses", {{"Name", "Bed 1"}, {"IDBook", group}, {"SB", bench}, {"Active", true}});
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(data_->UILanguage));
+    QFile rtf(QDir(folder.path()).filePath(data_->UILanguage + "/88.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+    rtf.write("{\\rtf1\\ansi Tan with us}");
+    rtf.close();
+    const QString before = programFolder();
+    setProgramFolder(folder.path() + "/");
+    {
+        TfrmCliSun kiosk(*data_, nullptr);
+        EXPECT_TRUE(kiosk.re->isVisibleTo(&kiosk));
+        EXPECT_TRUE(kiosk.re->toPlainText().contains("Tan with us"));
+        EXPECT_FALSE(kiosk.Pan[0]->isVisibleTo(&kiosk));
+        kiosk.IdentifyByIDMethod(2111);
+        EXPECT_FALSE(kiosk.re->isVisibleTo(&kiosk));
+        EXPECT_TRUE(kiosk.Pan[0]->isVisibleTo(&kiosk));
+    }
+    setProgramFolder(before);
 }
 
 }  // namespace
