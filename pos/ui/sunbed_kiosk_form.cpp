@@ -371,7 +371,11 @@ TfrmCliSun::TfrmCliSun(TData& data, QWidget* parent, KioskClock clock, std::uniq
     clockTimer->start();
 }
 
-TfrmCliSun::~TfrmCliSun() = default;
+TfrmCliSun::~TfrmCliSun() {
+    // Money an anonymous user left for the next one is in the cash box but booked nowhere.
+    if (const Money left = booking_->logic().EnteredMoney(); left > Money())
+        qCWarning(lcPos).noquote() << "the sun-bed kiosk closed with" << FormatMoney(left) << "entered and not booked";
+}
 
 TfrmCliSun* TfrmCliSun::instance() { return g_kiosk.data(); }
 
