@@ -6,6 +6,7 @@
 #include "core/db/table_rows.h"
 #include "ledger/sales_documents.h"
 #include "memberships/inscription_lists.h"
+#include "reservations/inscription_reservation_list.h"
 #include "core/letters/template_merge.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -364,19 +365,14 @@ void InsertConfirmationList(const TData& data, int memberNumber, const QDate& fr
 }
 
 void InsertReservationList(const TData& data, int inscriptionId, bool contract, QTextCursor& cursor) {
-    QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT d.resDate, d.StartTime, r.Name FROM ReservDetails d LEFT JOIN Resourses r ON r.ID = d.ResID "
-                                         "WHERE d.SubscrID = ? AND d.Status = ? ORDER BY d.resDate, d.StartTime, d.ID"),
-                          {inscriptionId, contract ? 1 : 0});
     std::vector<QStringList> cells;
-    while (q.next()) {
-        const QDate day = dateValue(q.value(0));
-        const QVariant start = q.value(1);
-        const QTime time = start.metaType().id() == QMetaType::QTime ? start.toTime() : QTime::fromString(start.toString().left(8), Qt::ISODate);
-        cells.push_back({day.isValid() ? QLocale::system().toString(day, QLocale::ShortFormat) : QString(),
-                         time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString(), q.value(2).toString()});
-    }
-    insertListTable(cursor, {GetCaption(208), GetCaption(483), GetCaption(479)}, cells, 3, std::nullopt);
+    for (const ReservationListLine& l : InscriptionReservationList(data, inscriptionId, contract))
+        cells.push_back({l.resName, l.weekday, l.resDate.isValid() ? QLocale::system().toString(l.resDate, QLocale::ShortFormat) : QString(),
+                         l.start.isValid() ? l.start.toString(QStringLiteral("HH:mm")) : QString(),
+                         l.upTo.isValid() ? l.upTo.toString(QStringLiteral("HH:mm")) : QString()});
+    QStringList head;
+    for (const QString& h : ReservationListHeadings(contract)) head << h;
+    insertListTable(cursor, head, cells, int(head.size()), std::nullopt);
 }
 
 // ---- drawing ----

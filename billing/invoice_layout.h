@@ -119,9 +119,10 @@ void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate&
 // end, what is paid), without a sum.
 void InsertConfirmationList(const TData& data, int memberNumber, const QDate& from, const QDate& until, QTextCursor& cursor);
 
-// The reservations booked on an inscription at the cursor (the letters' blocks of an
-// inscription's bookings): the contract ones (status 1) or the ordinary ones (status 0), by date
-// and time, with their resource.
+// The list of an inscription's contract reservations at the cursor (the letters' blocks of an
+// inscription's reservations): the contract list, one line per weekly slot with the end of its
+// run, or the ordinary list, every slot with its date (InscriptionReservationList). Resource,
+// weekday, date, start and end; an inscription without slots gets the headings only.
 void InsertReservationList(const TData& data, int inscriptionId, bool contract, QTextCursor& cursor);
 
 // Draws the report on the device, page after page. The device's page size is set to A4 with no

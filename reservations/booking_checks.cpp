@@ -5,6 +5,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "resources/resource_schedule.h"
+#include "resources/slot_places.h"
 
 #include <algorithm>
 
@@ -57,13 +58,13 @@ QDate GetLastSlotBookingDate(const TData& data, int clientNumber, int resId, con
     const QVariant v = scalar(data.database(),
                               QStringLiteral("SELECT MAX(resDate) FROM ReservDetails WHERE CliType = 0 AND CliNum = ? AND ResID = ? "
                                              "AND resDate <= ? AND COALESCE(Status, 0) <> ? AND COALESCE(Status, 0) <> ? AND StartTime = ?"),
-                              {clientNumber, resId, today, srCANCELED, srREPLACED, start});
+                              {clientNumber, resId, today, srCANCELED, srREPLACED, slotTimeValue(start)});
     return v.isNull() ? QDate() : v.toDate();
 }
 
 bool SlotAtomExists(const TData& data, int resId, const QDate& day, const QTime& start) {
     return scalar(data.database(), QStringLiteral("SELECT ResID FROM Reservations WHERE ResID = ? AND resDate = ? AND StartTime = ?"),
-                  {resId, day, start})
+                  {resId, day, slotTimeValue(start)})
         .isValid();
 }
 

@@ -41,6 +41,7 @@
 
 namespace vd {
 
+
 namespace {
 
 MemberBookingOutcome refusal(int message, QStringList args = {}) {
@@ -472,6 +473,178 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const Book
         return o;
     }
     return bookMember(data, slot, client.number, client.groupId, hooks, now);
+}
+
+namespace {
+
+namespace rdk = tbl::ReservDetails;
+
+// The kiosk's payment of a line: the price of one place, what the visits take and what is left
+// to pay from the club card or the minute card.
+struct KioskPayment {
+    Money unitPrice;
+    bool paid = false;  // something was taken: the borrowed fields go on the line
+    int visitsUsed = 0;
+    Money rest;
+};
+
+KioskPayment kioskPayment(TData& data, const BookingSlot& slot, int memberNumber, const SlotResource& res, const KioskLineOptions& k,
+                          const QVariantMap& mrow, const MemberBookingHooks& hooks, const QDate& today) {
+    const WorkstationSettings& s = ws();
+    KioskPayment p;
+    if (k.unpaid || (k.secondPlayer && k.vip)) return p;
+    ClientRulesInput in;
+    in.inscriptionId = std::max(0, k.inscriptionId);
+    if (in.inscriptionId > 0) {
+        if (const std::optional<InscriptionRecord> ins = lockInscriptionForChange(data, in.inscriptionId)) {
+            if (ins->MaxVisits) in.visitsLeft = std::max(0, *ins->MaxVisits - ins->VisitsDone);
+            QSqlQuery t = execSql(data.database(), QStringLiteral("SELECT ActPrice, VIP FROM InscrTypes WHERE ID = ?"), {ins->SubscrID});
+            if (t.next()) {
+                in.visitPrice = Money::fromVariant(t.value(0));
+                in.inscriptionVip = t.value(1).toBool();
+            }
+        } else {
+            in.inscriptionId = 0;
+        }
+    }
+    // A second player is entitled by his inscription alone; the visits of an inscription that
+    // does not entitle him today pay nothing.
+    const bool entitled = k.secondPlayer || s.OnlyActivitiesInscr ? in.inscriptionId > 0
+                                                                  : IsClientEntitledToday(data, memberNumber, true, today);
+    if (!entitled) in.visitsLeft = 0;
+    const bool plain = in.inscriptionId > 0 && !res.clubCard;
+    int category = kPriceMember;
+    bool baseOnly = false;
+    if (entitled) {
+        category = k.vip ? kPriceVIP : k.student ? kPriceStudent : kPriceMember;
+        baseOnly = plain;
+    } else {
+        category = res.minCardTariff ? kPriceNonMember : kPriceMember;
+    }
+    if (k.vip) {
+        category = kPriceVIP;
+        baseOnly = plain;
+    }
+    p.unitPrice = GetReservationPrice(data, category, slot.resId, memberNumber, slot.start, slot.date, baseOnly);
+    // A VIP booking for the next hours pays one place, and nothing on a plain resource.
+    const bool vipNow = k.nowMode && k.vip && !k.secondPlayer;
+    if (vipNow && !(res.resComplete && res.maxQty > 1) && !res.clubCard) return p;
+    in.places = k.secondPlayer || vipNow ? 1 : res.places();
+    in.unitPrice = p.unitPrice;
+    in.clubCard = res.clubCard;
+    in.balance = Money::fromVariant(valueOf(mrow, res.clubCard ? QString(tbl::Members::Amount) : QString(tbl::Members::Minutes)));
+    in.maxCredit = res.clubCard ? s.MaxCredit : s.MinCardMaxCredit;
+    in.cashSessionOpen = s.Pos != 0 && hooks.cashSessionOpen && hooks.cashSessionOpen(data, s.Pos);
+    const ClientRulesResult rules = ComputeClientRules(in);
+    if (!rules.allowed) {
+        if (rules.message == kMsgCannotPayBooking) {
+            const Money shown = k.secondPlayer ? rules.available - Money::fromUnits(in.maxCredit) : rules.available;
+            throw BookingRefused{kMsgCannotPayBooking, {FormatMoney(rules.total), res.name, FormatMoney(shown)}};
+        }
+        throw BookingRefused{kMsgClubCardNeedsCashSession, {}};
+    }
+    p.paid = rules.total != Money();
+    p.visitsUsed = rules.visitsUsed;
+    // Visits worth more than the price are used up; what they cover beyond it is not money.
+    p.rest = std::max(Money(), rules.rest);
+    return p;
+}
+
+// Gives up the member's line being moved, inside the booking's transaction: false when it is
+// gone, cancelled or not his.
+bool giveUpMovedLine(TData& data, int lineId, int memberNumber, const QDateTime& now) {
+    const std::optional<QVariantMap> old = LockBookingLine(data, lineId);
+    if (!old) return false;
+    const CancelLine l = cancelLineFromRow(*old);
+    if (l.cliType != 0 || l.cliNum != memberNumber || l.status == srCANCELED || l.status == srREPLACED) return false;
+    return CancelSecondPlayers(data, lineId, false, 0, standardGiveBackHooks(), now).done;
+}
+
+// The take-over: the slot's first line other than the new one that is neither cancelled nor
+// replaced and not confirmed is replaced; the new line keeps its place. False when there is none.
+bool replaceFirstUnconfirmedLine(TData& data, int atomId, int newLineId) {
+    for (const QVariantMap& l : LockBookingLinesOfAtom(data, atomId)) {
+        if (valueOf(l, rdk::ID).toInt() == newLineId) continue;
+        const int status = valueOf(l, rdk::Status).toInt();
+        const QVariant ext = valueOf(l, rdk::ExtStatus);
+        if (status == srCANCELED || status == srREPLACED || ext.isNull() || ext.toInt() != 0) continue;
+        return SetBookingLineStatus(data, valueOf(l, rdk::ID).toInt(), srREPLACED);
+    }
+    return false;
+}
+
+}  // namespace
+
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const KioskLineOptions& k,
+                                const MemberBookingHooks& hooks, const QDateTime& now) {
+    const QDate today = now.date();
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    try {
+        Transaction tx(data.database());
+        // The member first, as every booking and cancel takes him; then the line he gives up
+        // (its give-back counts in what he can pay), then the slot.
+        std::optional<QVariantMap> mrow = LockBookingMember(data, memberNumber);
+        if (!mrow) return refusal(0);
+        if (k.lineToMove > 0) {
+            if (!giveUpMovedLine(data, k.lineToMove, memberNumber, now)) return refusal(0);
+            mrow = LockBookingMember(data, memberNumber);
+        }
+        if (k.takeOver && !LockAtom(data, slot.atomId)) throw BookingRefused{kMsgSlotFull, {}};
+        const KioskPayment pay = kioskPayment(data, slot, memberNumber, res, k, *mrow, hooks, today);
+        const int places = k.secondPlayer ? 0 : res.places();
+        if (!k.secondPlayer && !k.takeOver && !ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
+        if (k.secondPlayer && !ReadAtom(data, slot.atomId)) throw BookingRefused{kMsgSlotFull, {}};
+        namespace m = tbl::Members;
+        QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResType", k.atDesk ? 0 : 1},
+                         {"ResID", slot.resId}, {"resDate", slot.date}, {"Joinee", k.secondPlayer}, {"VIP", k.vip},
+                         {"ExtStatus", 0}, {"Status", srBOOKED}, {"QtyBooked", places}, {"Qtycame", 0},
+                         {"SubscrID", std::max(0, k.inscriptionId)}, {"Bookdate", today}, {"BookTime", now.time()},
+                         {"Cliname", valueOf(*mrow, m::Lastname).toString() + QLatin1Char(' ') + valueOf(*mrow, m::Name).toString()},
+                         {"PhoneNo", valueOf(*mrow, m::Phone).toString()}, {"Price", pay.unitPrice.toVariant()}};
+        QTime lineStart = slot.start;
+        if (k.secondPlayer) {
+            line.insert("SecondPlayer", 1);
+        } else {
+            line.insert("Now", k.nowMode);
+            line.insert("Tanning", res.tanning);
+            if (res.tanning) {
+                const SunbedSessionTimes t = sunbedSessionTimes(slot.start, GetSunbedActivationTime(data, res.sunbed),
+                                                                GetTanningMinutes(data, memberNumber, res.sunbed),
+                                                                GetSunbedCoolDownTime(data, res.sunbed));
+                lineStart = t.startTime;
+                line.insert("ActTime", t.actTime);
+                line.insert("FinishTime", t.finishTime);
+                line.insert("EndOfSession", t.endOfSession);
+            }
+        }
+        line.insert("StartTime", lineStart);
+
+        MemberBookingWrite w;
+        w.memberNumber = memberNumber;
+        w.resId = slot.resId;
+        w.resName = res.name;
+        w.clubCard = res.clubCard;
+        w.date = slot.date;
+        w.start = slot.start;
+        w.paid = pay.paid;
+        w.inscriptionId = std::max(0, k.inscriptionId);
+        w.visitsUsed = pay.visitsUsed;
+        w.rest = pay.rest;
+        w.line = std::move(line);
+        w.reasonTimeFormat = QStringLiteral("HH:mm:ss");
+        const int lineId = WriteMemberBooking(data, w, hooks, today);
+        if (lineId == 0) throw BookingRefused{kMsgClubCardNotPaid, {}, true};
+        if (k.takeOver && !k.secondPlayer && !replaceFirstUnconfirmedLine(data, slot.atomId, lineId))
+            throw BookingRefused{kMsgSlotFull, {}, true};
+        FillAtomLaunchStatus(data, slot.atomId);
+        tx.commit();
+        MemberBookingOutcome o;
+        o.lineId = lineId;
+        o.places = places;
+        return o;
+    } catch (const BookingRefused& r) {
+        return refusal(r.message, r.args);
+    }
 }
 
 namespace {

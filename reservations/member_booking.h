@@ -45,6 +45,7 @@ inline constexpr int kMsgGenderRefused = 353;
 inline constexpr int kMsgUnpaidNoShows = 371;
 inline constexpr int kMsgNotAvailableYet = 501;
 inline constexpr int kMsgClubCardNotPaid = 4330;      // the club card could not be charged
+inline constexpr int kMsgClubCardNeedsCashSession = 111;  // a paying club-card booking, no cash session open
 
 // The slot as the dialog holds it.
 struct BookingSlot {
@@ -114,6 +115,54 @@ MemberBookingOutcome AddMemberToSlot(TData& data, const BookingSlot& slot, int m
 // nothing written), the line, the visits taken, the minute-card change and the club-card payment.
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
                                 const QDateTime& now = QDateTime::currentDateTime());
+
+// How the reservation kiosk has a member's line written: the inscription its road found, where
+// the kiosk is used and what it is doing.
+struct KioskLineOptions {
+    int inscriptionId = 0;      // the inscription the road found; 0 none
+    bool unpaid = false;        // the free-bookkeeping window or today's fitness visit covers it
+    bool atDesk = false;        // staff at the desk (ResType 0), else the member himself (1)
+    bool nowMode = false;       // booking for the next hours
+    bool vip = false;
+    bool student = false;
+    bool takeOver = false;      // the place of the slot's first other unconfirmed line is taken
+    bool secondPlayer = false;  // joining a court another member booked
+    int lineToMove = 0;         // a move: the member's booking line given up for the new one
+};
+
+// BookClient for the kiosk: in one transaction that holds the member, then the slot's places:
+// the line being moved is given up first (what it borrowed given back, its second player
+// freed), then the payment settled on the member as he stands then (visits of the inscription,
+// club card or minute card within the credit allowed: 103, a club-card booking with no cash
+// session open at this point of sale: 111), the places claimed (a full slot: 61), or on a
+// take-over the slot's first other unconfirmed line replaced (none: 61), and the line written
+// (Status booked, not confirmed) with the visits, the credit and the club-card payment. Visits
+// worth more than the price leave nothing on the minute card. A VIP booking for the next hours
+// pays nothing on a plain resource and one place's price on a court booked whole. A second
+// player takes no place and pays one place (a VIP nothing). Any refusal leaves everything as it
+// was, the moved line too. No ticket is printed.
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const KioskLineOptions& kiosk,
+                                 const MemberBookingHooks& hooks, const QDateTime& now);
+
+// A tanning session the kiosk's tanning screen books on a sun bed of today: the session starts
+// at `actTime` (its slot is the caller's `slot`) and tans `minutes` (perhaps cut to the bed's
+// free time); the kiosk's VIP, student and now flags price it. Every check of the screen has
+// been made before.
+struct TanningSessionRequest {
+    QTime actTime;
+    int minutes = 0;
+    bool clientIsVIP = false;
+    bool clientIsStudent = false;
+    bool nowMode = false;
+};
+// BookClient for that session, in one transaction that holds the member, the bed and its slot:
+// his one session a day (140) and the week's sessions (141) counted with him held, the bed
+// checked free for the whole session with it held (144), the payment worked out
+// (reservations/tanning_booking.h: 102, 103, 111), then the line (come, not started), the visits,
+// the minute-card or club-card money and the slot's session state, all or nothing. The tanning
+// ticket through `printTanningTicket` with PrintResTicket.
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const TanningSessionRequest& session,
+                                const MemberBookingHooks& hooks, const QDateTime& now);
 
 // The day visitor a booking dialog holds: what the day-visitor form returned (his number 0 when
 // none was stored), and the persons he brings (0 until the form gave a count).

@@ -185,6 +185,14 @@ bool IsSunbedBusyAfter(const TData& data, int resId, const QDate& day, const QTi
     return n.toInt() > 0;
 }
 
+bool IsSunbedBusyBetween(const TData& data, int resId, const QDate& day, const QTime& from, const QTime& to) {
+    const QVariant n = scalar(data.database(),
+        QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE ResID = ? AND resDate = ? AND Tanning = true "
+                       "AND Status <> ? AND COALESCE(ActTime, StartTime) < ? AND EndOfSession > ?"),
+        {resId, day, srCANCELED, to, from});
+    return n.toInt() > 0;
+}
+
 bool HasTanningBookingOnDate(const TData& data, int memberNumber, const QDate& day) {
     const QVariant n = scalar(data.database(),
         QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate = ? AND Tanning = true "

@@ -86,6 +86,9 @@ bool IsSunbedInUse(const TData& data, int resId, const QDateTime& now = QDateTim
 // A tanning booking line of `day` on the resource, not cancelled, ends after `afterTime`
 // (EndOfSession > afterTime): a session booked at that time would run into it.
 bool IsSunbedBusyAfter(const TData& data, int resId, const QDate& day, const QTime& afterTime);
+// A tanning booking line of `day` on the resource, not cancelled, overlaps the session from
+// `from` (its ActTime) to `to` (its EndOfSession): it starts before `to` and ends after `from`.
+bool IsSunbedBusyBetween(const TData& data, int resId, const QDate& day, const QTime& from, const QTime& to);
 // The member has a tanning booking line on `day` that is not cancelled.
 bool HasTanningBookingOnDate(const TData& data, int memberNumber, const QDate& day);
 // The member's tanning lines dated in the ISO week of `day` (Monday to Sunday, across a year's

@@ -7,6 +7,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "reservations/kiosk_session.h"
+#include "reservations/ui/kiosk_tanning_form.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
@@ -89,7 +91,9 @@ TfrmCalend::TfrmCalend(TData& data, KioskSession& session, const QDate& lastDay,
     auto* root = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     auto* pnMn = panelLabel(this, QStringLiteral("pnMn"), KioskMonthCaption(model_.startDay, lang));
-    pnMn->setStyleSheet(QStringLiteral("background: %1;").arg(css(s.GridHeaderColor)));
+    // Its own text colour: the kiosk's labels are written in the header colour, which would vanish
+    // on this panel.
+    pnMn->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(css(s.GridHeaderColor)));
     auto* pnMn1 = panelLabel(this, QStringLiteral("pnMn1"), KioskMonthCaption(model_.lastDay, lang));
     pnMn1->setStyleSheet(QStringLiteral("background: %1;").arg(css(s.PanelColor)));
     pnMn1->setVisible(model_.showSecondMonth);
@@ -373,7 +377,13 @@ void TfrmCliSelAct::notInThisVersion() {
 
 void TfrmCliSelAct::openDayGrid(bool /*tanning*/) { notInThisVersion(); }
 
-void TfrmCliSelAct::openTanning() { notInThisVersion(); }
+void TfrmCliSelAct::openTanning() {
+    // The tanning screen's clock runs on from the moment this choice was opened at.
+    QElapsedTimer running;
+    running.start();
+    TfrmCliTanning tanning(data_, session_, this, [from = now_, running] { return from.addMSecs(running.elapsed()); });
+    tanning.exec();
+}
 
 void TfrmCliSelAct::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
@@ -415,12 +425,14 @@ void RunKioskNowButton(TData& data, KioskSession& session, QWidget* kiosk, const
 }
 
 void CloseKioskScreens(const KioskSession& session) {
-    // The day grid and the tanning screen come with their own screens; nothing of them is open yet.
+    // The day grid comes with its own screen; nothing of it is open yet.
+    if (TfrmCliTanning* tanning = TfrmCliTanning::instance(); tanning && tanning->isVisible()) tanning->reject();
     if (s_choice) s_choice->reject();
     if (!session.JoinMode && !session.NowMode && s_calendar) s_calendar->reject();
 }
 
 void CloseAllKioskScreens() {
+    if (TfrmCliTanning* tanning = TfrmCliTanning::instance(); tanning && tanning->isVisible()) tanning->reject();
     if (s_choice) s_choice->reject();
     if (s_calendar) s_calendar->reject();
 }

@@ -79,6 +79,7 @@ private:
     // The screens behind a group; each answers, in the member's language, that it is not part
     // of this version yet.
     void openDayGrid(bool tanning);
+    // The tanning screen, modally; a booking there closes this choice (CloseKioskScreens).
     void openTanning();
     void notInThisVersion();
 

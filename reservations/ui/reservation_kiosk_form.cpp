@@ -211,9 +211,9 @@ TfrmClires::TfrmClires(TData& data, QWidget* parent, std::function<QDateTime()> 
     clockTick->start();
     devices.closeScreens = [] { CloseAllKioskScreens(); };
     devices.loadList = [this](int) {
-        if (dxDBGridReserv) dxDBGridReserv->load(clock_ ? clock_() : QDateTime::currentDateTime());
+        if (dxDBGridReserv) dxDBGridReserv->load(kioskNow());
     };
-    devices.runNow = [this] { RunKioskNowButton(data_, logic_->session(), this); };
+    devices.runNow = [this] { RunKioskNowButton(data_, logic_->session(), this, kioskNow()); };
     logic_ = std::make_unique<ReservationKiosk>(data, std::move(devices));
     // The list's height is its own share of the window, whatever its size.
     dxDBGridReserv = new TKioskGrid(data, logic_->session(), this);
@@ -250,9 +250,9 @@ TfrmClires::TfrmClires(TData& data, QWidget* parent, std::function<QDateTime()> 
             ShowInfoMessage(501);
             FocusInput();
         });
-    menuButton(shbMake, [this] { RunKioskBookButton(data_, logic_->session(), this); });
-    menuButton(shb2play, [this] { RunKioskJoinButton(data_, logic_->session(), this); });
-    menuButton(shbNow, [this] { RunKioskNowButton(data_, logic_->session(), this); });
+    menuButton(shbMake, [this] { RunKioskBookButton(data_, logic_->session(), this, kioskNow()); });
+    menuButton(shb2play, [this] { RunKioskJoinButton(data_, logic_->session(), this, kioskNow()); });
+    menuButton(shbNow, [this] { RunKioskNowButton(data_, logic_->session(), this, kioskNow()); });
 
     // No button takes Enter from the code edits.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);

@@ -83,6 +83,7 @@ private:
     QPixmap background_;
     QPixmap buttonFace_;
     std::function<QDateTime()> clock_;
+    QDateTime kioskNow() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
     bool leaving_ = false;
 };
 

@@ -10,8 +10,17 @@
 
 namespace vd {
 
+namespace {
+std::function<QDateTime()>& kioskClock() {
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+}  // namespace
+
+void setReservationKioskClock(std::function<QDateTime()> clock) { kioskClock() = std::move(clock); }
+
 void OpenReservationKiosk(TData& data, QWidget* owner) {
-    TfrmClires kiosk(data, owner);
+    TfrmClires kiosk(data, owner, kioskClock());
     // The whole screen of the terminal, also where no window manager maximises it.
     if (QScreen* where = owner ? owner->screen() : nullptr) kiosk.setGeometry(where->geometry());
     kiosk.showMaximized();

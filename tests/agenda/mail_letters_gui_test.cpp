@@ -278,8 +278,8 @@ TEST_P(MailLettersTest, ARefusedJobRecordsNobody) {
 TEST_P(MailLettersTest, PageBreaksAndReservationBlocksOfALetter) {
     members({{"Ann", "1000", "Main 1"}});
     execSql(d(), "INSERT INTO Resourses (ID, IDBook, Name) VALUES (4, 1, 'Court 4')");
-    execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, Status, SubscrID) VALUES "
-                 "(1, 4, ?, ?, 0, 101, 1, 40), (2, 4, ?, ?, 0, 101, 0, 40)",
+    execSql(d(), "INSERT INTO ContractReserv (InscrID, ResID, GroupID, ResDate, StartTime, Status) VALUES "
+                 "(40, 4, 1, ?, ?, 1), (40, 4, 1, ?, ?, 0)",
             {QDate(2026, 5, 4), QTime(19, 0), QDate(2026, 5, 6), QTime(20, 30)});
     MergeContext c;
     c.memberNumber = 101;
@@ -293,7 +293,7 @@ TEST_P(MailLettersTest, PageBreaksAndReservationBlocksOfALetter) {
     EXPECT_FALSE(second.contains("First page"));
     EXPECT_TRUE(second.contains("Court 4"));
     EXPECT_TRUE(second.contains("19:00"));
-    EXPECT_FALSE(second.contains("20:30"));  // an ordinary booking is not a contract one
+    EXPECT_FALSE(second.contains("20:30"));  // an ordinary slot is not a contract one
 }
 
 }  // namespace

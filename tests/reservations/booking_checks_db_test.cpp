@@ -4,6 +4,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "reservations/booking_checks.h"
+#include "resources/slot_places.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;
@@ -33,9 +34,9 @@ protected:
     void booking(int resId, const QTime& from, const QTime& to, int status = srRESERVED, int cliType = 0) {
         execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, LaunchStatus) "
                      "VALUES (?, ?, ?, ?, 10, 1, 0, 0)",
-                {resId, day_, from, to});
+                {resId, day_, slotTimeValue(from), slotTimeValue(to)});
         execSql(d(), "INSERT INTO ReservDetails (AtomID, CliType, CliNum, ResID, resDate, StartTime, Status, QtyBooked) VALUES (0, ?, 21, ?, ?, ?, ?, 1)",
-                {cliType, resId, day_, from, status});
+                {cliType, resId, day_, slotTimeValue(from), status});
     }
     QDate day_;
 };

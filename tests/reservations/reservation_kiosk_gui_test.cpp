@@ -63,6 +63,12 @@ protected:
         insertRow(*data_, "Users", {{"Number", 20}, {"UserName", "DESK"}, {"AccessLevel", 1}, {"ManageItem", AllRightsString()},
                                     {"ManageItem1", NoRightsString()}, {"code", "1111"}});
         recordBoxes(boxes_, [](const MessageBoxPlan&) { return mrOk; });
+        // A fixed moment of the morning: the 23:00 booking is still to come, whenever the test runs.
+        setReservationKioskClock([this] { return QDateTime(today_, QTime(10, 0)); });
+    }
+    void TearDown() override {
+        setReservationKioskClock({});
+        DeskWindowTest::TearDown();
     }
 
     QDate today_;
