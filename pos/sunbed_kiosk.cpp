@@ -152,7 +152,7 @@ SunbedBedChoice ChooseSunbed(const TData& data, SunbedKioskUser& user, const TSu
     return c;
 }
 
-std::vector<TSunbedPanel> LoadSunbedPanels(const TData& data, const QDateTime& now) {
+std::vector<TSunbedPanel> LoadSunbedKioskPanels(const TData& data, const QDateTime& now) {
     std::vector<TSunbedPanel> out;
     const QSqlDatabase db = data.database();
     const QVariant group = scalar(db, QStringLiteral("SELECT ID FROM BookGroupNames WHERE Tanning = ? ORDER BY ID LIMIT 1"), {true});

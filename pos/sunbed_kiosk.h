@@ -104,8 +104,10 @@ SunbedBedChoice ChooseSunbed(const TData& data, SunbedKioskUser& user, const TSu
                              const QDateTime& now);
 
 // The beds of the first sun-bed booking group: its resources whose sun bench exists, at most
-// eight, with their bench's times, information and the minutes a currency unit buys.
-std::vector<TSunbedPanel> LoadSunbedPanels(const TData& data, const QDateTime& now);
+// eight, with their bench's times, information and the minutes a currency unit buys. Unlike the
+// reservation kiosk's tanning screen, a bed is shown whether or not it is active or visible and
+// whoever stands at the kiosk: he pays for his minutes here.
+std::vector<TSunbedPanel> LoadSunbedKioskPanels(const TData& data, const QDateTime& now);
 // The name of the panel's resource.
 QString SunbedResourceName(const TData& data, int resId);
 

@@ -362,7 +362,7 @@ TfrmCliSun::TfrmCliSun(TData& data, QWidget* parent, KioskClock clock, std::uniq
         ResetScreen();
     });
     guarded([&] {
-        panels_ = LoadSunbedPanels(data_, clock_());
+        panels_ = LoadSunbedKioskPanels(data_, clock_());
         for (const TSunbedPanel& p : panels_) names_.push_back(SunbedResourceName(data_, p.ResID));
     }, kMsgSunbedNotBooked, lcPos());
     for (size_t i = 0; i < panels_.size(); ++i) showPanel(int(i));

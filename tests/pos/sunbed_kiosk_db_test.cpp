@@ -66,7 +66,7 @@ protected:
     }
     void skinType(int t) { execSql(d(), "INSERT INTO Tanning (PersNo, SkinType) VALUES (?, ?)", {kMember, t}); }
     TSunbedPanel panel() {
-        const std::vector<TSunbedPanel> p = LoadSunbedPanels(*data_, now_);
+        const std::vector<TSunbedPanel> p = LoadSunbedKioskPanels(*data_, now_);
         return p.empty() ? TSunbedPanel{} : p.front();
     }
     SunbedKioskUser member() {
