@@ -19,12 +19,14 @@
 #include "pos/pos_log.h"
 #include "platform/chip_card.h"
 #include "resources/coin_acceptor_component.h"
+#include "resources/sunbenches.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -363,7 +365,17 @@ TfrmCliSun::TfrmCliSun(TData& data, QWidget* parent, KioskClock clock, std::uniq
     });
     guarded([&] {
         panels_ = LoadSunbedKioskPanels(data_, clock_());
-        for (const TSunbedPanel& p : panels_) names_.push_back(SunbedResourceName(data_, p.ResID));
+        for (size_t i = 0; i < panels_.size(); ++i) {
+            const TSunbedPanel& p = panels_[i];
+            names_.push_back(SunbedResourceName(data_, p.ResID));
+            // The bench's picture from the pictures' folder, when it is there.
+            const std::optional<QVariantMap> bench = SunbenchRow(data_, p.SunbedID);
+            const QString picture = bench ? SunbenchPicturePath(data_, bench->value(QStringLiteral("Picture")).toString()) : QString();
+            if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
+                Pan[i]->setIcon(QIcon(picture));
+                Pan[i]->setIconSize(QSize(96, 96));
+            }
+        }
     }, kMsgSunbedNotBooked, lcPos());
     for (size_t i = 0; i < panels_.size(); ++i) showPanel(int(i));
     ResetScreen();
