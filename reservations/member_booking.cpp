@@ -413,6 +413,46 @@ MemberBookingOutcome bookDayVisitor(TData& data, const BookingSlot& slot, const 
     return o;
 }
 
+// The sun-bed kiosk's session: the bed's slot held first (after the member), then the checks
+// that another screen on the same bed may have changed meanwhile, then the line.
+MemberBookingOutcome bookSelfServiceSunbed(TData& data, const BookingSlot& slot, int memberNumber, const SelfServiceSunbedSession& session,
+                                           const MemberBookingHooks& hooks, const QDateTime& now) {
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    Transaction tx(data.database());
+    QVariantMap mrow;
+    if (memberNumber > 0) {
+        const std::optional<QVariantMap> m = LockBookingMember(data, memberNumber);
+        if (!m) return refusal(0);
+        mrow = *m;
+    }
+    if (!LockAtom(data, slot.atomId)) return refusal(0);
+    if (IsSunbedBusyAfter(data, slot.resId, slot.date, session.start)) return refusal(kMsgSunbedBusy);
+    if (memberNumber > 0 && HasTanningBookingOnDate(data, memberNumber, slot.date)) return refusal(kMsgTanningBookedThatDay);
+    // At the kiosk the bed cools down after the lamps whatever the next session's activation.
+    const QTime lampsOn = session.start.addSecs(GetSunbedActivationTime(data, res.sunbed) * 60);
+    const QTime lampsOff = lampsOn.addSecs(session.minutes * 60);
+    const QTime free = lampsOff.addSecs(GetSunbedCoolDownTime(data, res.sunbed) * 60);
+    namespace m = tbl::Members;
+    const QString name = memberNumber > 0 ? valueOf(mrow, m::Lastname).toString() + QLatin1Char(' ') + valueOf(mrow, m::Name).toString()
+                                          : session.clientName;
+    QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", memberNumber > 0 ? 0 : rtDAYVISITOR},
+                     {"ResType", 1}, {"ResID", slot.resId}, {"resDate", slot.date}, {"ActTime", session.start},
+                     {"StartTime", lampsOn}, {"FinishTime", lampsOff}, {"EndOfSession", free}, {"Cliname", name},
+                     {"WeekNr", slot.date.weekNumber()}, {"Tanning", true}, {"QtyBooked", 1}, {"Qtycame", 1}, {"Now", true},
+                     {"BorrVisits", 0}, {"BorrMoney", 0}, {"Bookdate", now.date()}, {"BookTime", now.time()}, {"VIP", false},
+                     {"Joinee", false}, {"Price", session.price.toVariant()}, {"ExtStatus", vsNOTSTARTED}, {"Status", srCAME},
+                     {"GroupID", 0}, {"SubscrID", 0}};
+    if (memberNumber > 0) line.insert("PhoneNo", valueOf(mrow, m::Phone).toString());
+    const int lineId = InsertBookingLine(data, line);
+    UpdateAtom(data, slot.atomId, {{"QtyBooked", 1}, {"LaunchStatus", 0}, {"ExtStatus", 1}, {"QTYCame", 1}});
+    tx.commit();
+    printTickets(data, res, lineId, hooks);
+    MemberBookingOutcome o;
+    o.lineId = lineId;
+    o.places = 1;
+    return o;
+}
+
 }  // namespace
 
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
@@ -422,6 +462,7 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
 
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const MemberBookingHooks& hooks,
                                 const QDateTime& now) {
+    if (client.sunbedKiosk) return bookSelfServiceSunbed(data, slot, client.number, *client.sunbedKiosk, hooks, now);
     if (client.cliType == rtDAYVISITOR) return bookDayVisitor(data, slot, client.dayVisitor, hooks, now);
     if (client.cliType == rtGROUP) {
         // One way a group line is written: with its members, its refusals and the slot held.

@@ -173,21 +173,41 @@ struct HeldDayVisitor {
     int persons = 0;
 };
 
+// A session the unattended sun-bed kiosk books for now, paid at the kiosk: the line is written
+// as come and not yet started, its price as given, no visit, card or club card taken.
+struct SelfServiceSunbedSession {
+    QTime start;          // ActTime: the next whole minute, or when the bed is free again
+    int minutes = 0;      // tanning minutes
+    Money price;
+    QString clientName;   // the line's name for a user who is no member
+};
+
 // Whom a line is booked for, by the client kinds of the booking dialog.
 struct BookingClient {
     int cliType = 0;      // 0 member, rtGROUP, rtDAYVISITOR
     int number = 0;       // member number; the group's ID for a group line; 0 for a day visitor
     int groupId = 0;      // the group a member comes with (his line then has ResType 4)
     HeldDayVisitor dayVisitor;
-    static BookingClient member(int memberNumber, int groupId = 0) { return {0, memberNumber, groupId, {}}; }
-    static BookingClient group(int groupId) { return {1, groupId, groupId, {}}; }
-    static BookingClient visitor(const HeldDayVisitor& v) { return {2, 0, 0, v}; }
+    std::optional<SelfServiceSunbedSession> sunbedKiosk;  // booked on the sun-bed kiosk
+    static BookingClient member(int memberNumber, int groupId = 0) { return {0, memberNumber, groupId, {}, {}}; }
+    static BookingClient group(int groupId) { return {1, groupId, groupId, {}, {}}; }
+    static BookingClient visitor(const HeldDayVisitor& v) { return {2, 0, 0, v, {}}; }
+    // A member (number above 0) or an anonymous user (0) on the sun-bed kiosk.
+    static BookingClient sunbedKioskUser(int memberNumber, const SelfServiceSunbedSession& s) {
+        return {memberNumber > 0 ? 0 : 2, memberNumber, 0, {}, s};
+    }
 };
 
 // BookClient for every client kind of the dialog:
 // - a member (also one who comes with a group: ResType 4 and the group's ID) as above;
 // - a client group (`number` the group) through BookClientGroup: its line with its members' lines,
 //   its refusal's message, `lineId` the group line;
+// - a user of the sun-bed kiosk (`sunbedKiosk`): in one transaction that holds the member (when
+//   he is one) and the slot, 144 when a session of the bed runs into the start, 140 when the
+//   member tanned today already, else the line (CliType 0 or 2, ResType 1, Status 3, ExtStatus 1,
+//   one place booked and come, ActTime the start, lamps on after the bench's activation, off
+//   after the minutes, free after the cool-down) and the slot booked, come and started; the
+//   caller's transaction (its payment) joins it;
 // - a day visitor: CliType 2, CliNum 0, DayVisNo, name and phone as held, his persons (at least
 //   one) or the resource's places when it is booked whole, the non-member price; places claimed
 //   (61 when they do not fit); booked for today on a court of a racket group with

@@ -25,6 +25,7 @@
 #include "pos/ui/member_tables_form.h"
 #include "pos/ui/pos_choice_form.h"
 #include "pos/ui/table_billing.h"
+#include "pos/ui/sunbed_kiosk_form.h"
 #include "pos/ui/table_screen_form.h"
 
 #include <QLineEdit>
@@ -196,6 +197,8 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         options.parent = owner;
         guarded([&] { PayCurrentClientBasket(data, member.current(), options); }, kMsgSaveFailed, lcPos());
     });
+
+    InstallSunbedKiosk(frame, context);
 
     // Card codes and bar codes of the program's readers go to the open register.
     if (ReaderDispatch* readers = deskReaderDispatch()) {

@@ -34,7 +34,7 @@ void ReservationKioskModule::installWindow(TfrmMain& frame, AppContext& context)
     context.commands.setHandler(QStringLiteral("atbCliRes"), open);
     context.commands.setHandler(QStringLiteral("Reservation1"), open);
     // A terminal start: the kiosk, or the self check-in through its own command; the sun-bed
-    // kiosk is not in this program yet. A screen filled in by another module stays its own.
+    // kiosk is the point of sale's. A screen filled in by another module stays its own.
     const auto before = context.login.openTerminalScreen;
     context.login.openTerminalScreen = [owner, before](TerminalScreen screen) {
         switch (screen) {
