@@ -96,10 +96,11 @@ bool MemberPasswordMatches(const QString& stored, const QString& typed, SecretSt
 std::optional<int> FindMemberByLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets) {
     if (userName.isEmpty() || password.isEmpty()) return std::nullopt;
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT Number, Password FROM Members WHERE UPPER(UserName) = UPPER(?) ORDER BY Number"),
-                          {userName});
-    // The first member with the name decides. Names are unique without regard to case (the portal
-    // reads them so), and the kiosk's panel typed them in capitals.
+                          QStringLiteral("SELECT Number, Password FROM Members WHERE UserName IN (?, ?, ?) ORDER BY Number"),
+                          {userName, userName.toUpper(), userName.toLower()});
+    // The first member with the name decides. Names are drawn unique without regard to case (the
+    // portal reads them so) and stored as drawn, mostly in small letters, while a kiosk's panel may
+    // type them in capitals: the name as typed, in capitals and in small letters, on the index.
     if (!q.next()) return std::nullopt;
     const int number = q.value(0).toInt();
     const QString stored = q.value(1).toString();
