@@ -1,5 +1,8 @@
 #include "reservations/reservation_kiosk.h"
 
+#include "core/users/users.h"
+#include "desk/checkin_support.h"
+
 #include "core/base/person_names.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -443,6 +446,23 @@ void ReservationKiosk::Timer1Timer() {
     display_.amount.clear();
     display_.endDate.clear();
     cardShown_ = true;
+    // A staff card of a user allowed to leave closes the kiosk; any other staff card names nobody.
+    const std::optional<QByteArray> staff = reader->read(kStaffCardOffset, kStaffCardLength);
+    if (!staff) {
+        cardShown_ = false;  // the read failed: the next poll tries again
+        return;
+    }
+    {
+        if (const auto userNumber = staffCardUserNumber(*staff)) {
+            const std::optional<UserRecord> user = findUserByNumber(data_, *userNumber);
+            if (user && UserMayLeaveTerminal(*user) && devices_.staffLeaves) {
+                devices_.staffLeaves();
+                return;
+            }
+            ResetWithMessage(QString());
+            return;
+        }
+    }
     const MemberCardRead card = ReadMemberCard(reader, 0);
     if (card.number == -1) {
         cardShown_ = false;  // no card after all, or the read failed: the next poll tries again

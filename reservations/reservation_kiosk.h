@@ -65,6 +65,8 @@ struct ReservationKioskDevices {
     // At every log-off: the main window forgets its last transponder code, so the same card
     // identifies again.
     std::function<void()> forgetLastTransponder;
+    // A staff card of a user allowed to leave the kiosk was put in: the window closes.
+    std::function<void()> staffLeaves;
 };
 
 class ReservationKiosk {

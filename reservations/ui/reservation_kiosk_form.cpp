@@ -206,6 +206,7 @@ TfrmClires::TfrmClires(TData& data, QWidget* parent, std::function<QDateTime()> 
         else Tcarrier->stop();
     };
     devices.changed = [this] { showDisplay(); };
+    devices.staffLeaves = [this] { leave(); };
     const auto now = [clock] { return clock ? clock() : QDateTime::currentDateTime(); };
     connect(clockTick, &QTimer::timeout, this, [this, now] { RxClock1->setText(now().time().toString(QStringLiteral("HH:mm:ss"))); });
     RxClock1->setText(now().time().toString(QStringLiteral("HH:mm:ss")));

@@ -6,6 +6,8 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "core/users/rights.h"
+#include "core/users/users.h"
 #include "members/member_card.h"
 #include "platform/chip_card.h"
 #include "platform/password_hash.h"
@@ -312,6 +314,39 @@ TEST_P(ReservationKioskTest, AChipCardIsReadOnceAfterTwoPollsAndTakingItOutLogsO
     EXPECT_EQ(reader.reads(), before);
     EXPECT_FALSE(kiosk().session().identified());
 }
+// A staff card in the reader: a user with the check-in screen's right closes the kiosk, any other
+// user's card names nobody (45); neither is taken for a member.
+TEST_P(ReservationKioskTest, AStaffCardOfAUserAllowedToLeaveClosesTheKiosk) {
+    SimulatedChipCardReader reader;
+    devices_.cardReader = &reader;
+    int left = 0;
+    devices_.staffLeaves = [&] { ++left; };
+    QString kioskRight = NoRightsString();
+    kioskRight[6] = QLatin1Char('1');
+    insertRow(*data_, "Users", {{"Number", 21}, {"UserName", "LEAD"}, {"AccessLevel", 1}, {"ManageItem", NoRightsString()},
+                                {"ManageItem1", kioskRight}});
+    insertRow(*data_, "Users", {{"Number", 20}, {"UserName", "DESK"}, {"AccessLevel", 1}, {"ManageItem", NoRightsString()},
+                                {"ManageItem1", NoRightsString()}});
+    auto staffCard = [](quint16 user) {
+        QByteArray memory(SimulatedChipCardReader::kCardSize, '\0');
+        memory.replace(kStaffCardOffset, kStaffCardLength, staffCardBytes(user));
+        return memory;
+    };
+    reader.insertCard(staffCard(20));
+    kiosk().Timer1Timer();
+    kiosk().Timer1Timer();
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(kiosk().display().hello, GetMessageText(45));
+    EXPECT_FALSE(kiosk().session().identified());
+    reader.removeCard();
+    kiosk().Timer1Timer();
+    reader.insertCard(staffCard(21));
+    kiosk().Timer1Timer();
+    kiosk().Timer1Timer();
+    EXPECT_EQ(left, 1);
+    EXPECT_FALSE(kiosk().session().identified());
+}
+
 
 TEST_P(ReservationKioskTest, FiveFailedLogInsLockTheNameForFifteenMinutes) {
     execSql(d(), "UPDATE Members SET UserName = 'ann', Password = ? WHERE Number = ?", {hashPassword(QStringLiteral("SECRET")), kAnn});
