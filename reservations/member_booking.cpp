@@ -560,14 +560,17 @@ bool giveUpMovedLine(TData& data, int lineId, int memberNumber, const QDateTime&
     return CancelSecondPlayers(data, lineId, false, 0, standardGiveBackHooks(), now).done;
 }
 
-// The take-over: the slot's first line other than the new one that is neither cancelled nor
-// replaced and not confirmed is replaced; the new line keeps its place. False when there is none.
+// The take-over: the slot's first line other than the new one that holds places (not cancelled
+// or replaced, no client group's, not a second player's without places) and is not confirmed is
+// replaced; the new line keeps its place. False when there is none: replacing a line that holds
+// no place would overbook the slot.
 bool replaceFirstUnconfirmedLine(TData& data, int atomId, int newLineId) {
     for (const QVariantMap& l : LockBookingLinesOfAtom(data, atomId)) {
         if (valueOf(l, rdk::ID).toInt() == newLineId) continue;
         const int status = valueOf(l, rdk::Status).toInt();
         const QVariant ext = valueOf(l, rdk::ExtStatus);
-        if (status == srCANCELED || status == srREPLACED || ext.isNull() || ext.toInt() != 0) continue;
+        if (!LineTakesPlaces(status, valueOf(l, rdk::CliType).toInt()) || valueOf(l, rdk::QtyBooked).toInt() <= 0) continue;
+        if (ext.isNull() || ext.toInt() != 0) continue;
         return SetBookingLineStatus(data, valueOf(l, rdk::ID).toInt(), srREPLACED);
     }
     return false;

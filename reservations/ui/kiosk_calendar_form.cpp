@@ -8,6 +8,7 @@
 #include "core/ui/message_boxes.h"
 #include "reservations/kiosk_session.h"
 #include "reservations/ui/kiosk_day_grid_form.h"
+#include "reservations/reservation_kiosk.h"
 #include "reservations/ui/reservation_kiosk_form.h"
 #include "reservations/ui/kiosk_tanning_form.h"
 
@@ -393,6 +394,7 @@ void TfrmCliSelAct::openDayGrid(bool tanning) {
         grid->kioskHooks.reloadClientList = [kiosk] { kiosk->ReloadClientList(); };
         grid->kioskHooks.confirmAtOnce = [kiosk](int lineId) { kiosk->ConfirmAtOnce(lineId); };
         grid->onLogOff = [kiosk] { kiosk->LogOffMember(); };
+        grid->atDesk = kiosk->logic().display().searchVisible;
     }
     grid->exec();
 }

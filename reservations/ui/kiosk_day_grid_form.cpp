@@ -375,6 +375,7 @@ bool TfrmCliActRes::bookCell(int row, int col, bool nextSlot) {
     t.sunbed = mode_ != 0;
     KioskBookingContext ctx;
     ctx.nextSlotBooking = nextSlot;
+    ctx.atDesk = atDesk;
     const KioskBookingOutcome out = BookKioskCell(data_, session_, t, hooks(), now(), ctx);
     if (out.refreshGrid) {
         RefreshGrid();
@@ -402,14 +403,26 @@ void TfrmCliActRes::finish(const KioskBookingOutcome& out, bool) {
 
 void TfrmCliActRes::cellClicked(int row, int col) {
     guarded([&] {
-        const bool booked = bookCell(row, col, false);
-        if (!booked || session_.JoinMode || session_.ShiftMode || s_dayGrid != this) return;
-        // Following slots of a resource that offers them, while the member says yes.
-        for (int k = col + 1; k < grid_.colCount(); ++k) {
-            if (!KioskCellOffersNextSlot(grid_, row, k)) break;
-            const QString time = grid_.cellText(k, grid_.rowInfo(row).TimeRow);
-            if (!hooks().askYesNo(kMsgBookNextSlot, {time})) break;
-            if (!bookCell(row, k, true) || s_dayGrid != this) break;
+        bool lastBooked = bookCell(row, col, false);
+        if (s_dayGrid != this) return;  // the booking closed the screens itself
+        if (lastBooked && !session_.JoinMode && !session_.ShiftMode) {
+            // Following slots of a resource that offers them, while the member says yes.
+            for (int k = col + 1; k < grid_.colCount(); ++k) {
+                if (!KioskCellOffersNextSlot(grid_, row, k)) break;
+                const QString time = grid_.cellText(k, grid_.rowInfo(row).TimeRow);
+                if (!hooks().askYesNo(kMsgBookNextSlot, {time})) break;
+                lastBooked = bookCell(row, k, true);
+                if (s_dayGrid != this) return;
+                if (!lastBooked) break;
+            }
+        }
+        // Once the touch is done: log off or close the screens as the workstation is set up.
+        const KioskScreenExit exit = KioskGridExit(session_, lastBooked);
+        if (exit.closeScreens || exit.logOff) {
+            KioskBookingOutcome out;
+            out.closeScreens = exit.closeScreens;
+            out.logOff = exit.logOff;
+            finish(out, true);
         }
     }, kMsgActionFailed, lcKioskDayGrid());
 }
@@ -420,6 +433,7 @@ void TfrmCliActRes::listBookClicked(int line) {
     if (!KioskListLineBookable(l)) return;
     guarded([&] {
         KioskBookingContext ctx;
+        ctx.atDesk = atDesk;
         for (;;) {
             const KioskBookingOutcome out = BookKioskListSlot(data_, session_, l.atomId, l.takeOver, hooks(), now(), ctx);
             if (out.closeScreens || out.logOff) {

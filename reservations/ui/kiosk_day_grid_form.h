@@ -52,6 +52,8 @@ public:
     void listBookClicked(int line);
     // What the kiosk does when a booking logs the member off (its log-off button).
     std::function<void()> onLogOff;
+    // Staff book through the desk's kiosk (its search panel shown): the lines are the desk's.
+    bool atDesk = false;
     // The kiosk's own part of the booking road (its list reloaded, a line confirmed at once, an
     // option chosen); the questions, messages and tickets are the screen's.
     KioskBookingHooks kioskHooks;

@@ -479,9 +479,14 @@ TEST_P(KioskBookingTest, TheTakeOverReplacesTheFirstOtherUnconfirmedLine) {
     ws().MinCardMaxCredit = 100;
     const int slot = atom(kCourt, today_, QTime(10, 0));
     const int confirmedFirst = otherLine(slot, kOther, 1, QTime(7, 0));
+    // A second player's line holds no place: replacing it would overbook the slot.
+    const int joinee = otherLine(slot, kOther, 0, QTime(7, 30));
+    execSql(d(), "UPDATE ReservDetails SET QtyBooked = 0 WHERE ID = ?", {joinee});
+    execSql(d(), "UPDATE Reservations SET QtyBooked = QtyBooked - 1 WHERE ID = ?", {slot});
     const int unconfirmed = otherLine(slot, kThird, 0, QTime(8, 0));
     const KioskBookingOutcome o = BookKioskListSlot(*data_, session_, slot, true, hooks_, now_);
     ASSERT_TRUE(o.booked) << o.message;
+    EXPECT_EQ(field("Status", joinee).toInt(), srBOOKED);
     EXPECT_EQ(field("Status", unconfirmed).toInt(), srREPLACED);
     EXPECT_EQ(field("Status", confirmedFirst).toInt(), srBOOKED);
     EXPECT_EQ(field("Status", o.lineId).toInt(), srBOOKED);
