@@ -172,7 +172,8 @@ Road3 commonChecks(Road& road, const RoadResource& r, int resId, const QDate& da
         return Road3::Stopped;
     }
     int minutes = slotMinutes;
-    if (list) minutes = (s.CommonListOnClies || s.ComListNotNowCliRes) ? r.groupTick : 0;
+    // The list's slot is as long as its booking group's time unit.
+    if (list) minutes = r.groupTick;
     auto notice = [&](int message, const QString& name, const QString& time) { road.tell(message, {name, time}); };
     if (CheckChildCareReservation(road.data, k.memberNumber, resId, date, start, minutes * 60, notice)) return Road3::Ended;
     return Road3::Pass;
@@ -347,6 +348,7 @@ KioskBookingOutcome BookKioskCell(TData& data, KioskSession& session, const Kios
             road.out.logOff = true;
         } else {
             road.out.refreshGrid = true;
+            road.reload();  // the moved booking shows on the kiosk's list
         }
         return road.out;
     }
