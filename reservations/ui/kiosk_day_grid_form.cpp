@@ -1,4 +1,5 @@
 #include "reservations/ui/kiosk_day_grid_form.h"
+#include "reservations/ui/kiosk_booking_hooks.h"
 
 #include "core/base/date_routines.h"
 #include "core/db/data_module.h"
@@ -358,6 +359,8 @@ KioskBookingHooks TfrmCliActRes::hooks() {
         if (!KioskLineTicketBlocked(data, lineId)) printOnTicketPrinter(buildReservationTicket(data, lineId, now()), WithoutPrinter::Log, this);
     };
     h.printTanningTicket = [this](TData& data, int lineId) { PrintTanningTicketOfLine(data, lineId, WithoutPrinter::Log, this); };
+    // A resource's options are chosen on the kiosk's option window, in the member's language.
+    if (!h.chooseOption) h.chooseOption = kioskScreenBookingHooks(session_, this, {}, {}).chooseOption;
     return h;
 }
 
