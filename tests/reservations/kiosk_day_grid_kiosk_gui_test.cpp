@@ -12,6 +12,7 @@
 #include "core/users/login.h"
 #include "reservations/ui/kiosk_calendar_form.h"
 #include "reservations/ui/kiosk_day_grid_form.h"
+#include "reservations/ui/kiosk_grid.h"
 #include "reservations/ui/reservation_kiosk_form.h"
 #include "reservations/ui/reservation_kiosk_module.h"
 #include "tests/support/desk_window_fixture.h"
@@ -104,6 +105,46 @@ TEST_F(KioskDayGridFromKioskTest, AMemberBooksACourtThroughCalendarGroupAndGrid)
     EXPECT_TRUE(gridSeen);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE CliNum = 5 AND resDate = ?", {today_.addDays(1)}).toInt(), 1);
     EXPECT_EQ(scalar(d(), "SELECT StartTime FROM ReservDetails WHERE CliNum = 5").toString().left(5), "10:00");
+}
+
+// For the next hours: the now button, the group and the grid's 10:00 cell at 08:30 book the court,
+// and the line is confirmed at once on the kiosk's own list.
+TEST_F(KioskDayGridFromKioskTest, ABookingForNowIsConfirmedAtOnceOnTheKiosksList) {
+    setReservationKioskClock([this] { return QDateTime(today_, QTime(8, 30)); });
+    KioskFrame window(*data_);
+    bool gridSeen = false;
+    int listRows = -1;
+    QTimer::singleShot(0, [&] {
+        TfrmClires* kiosk = TfrmClires::instance();
+        ASSERT_NE(kiosk, nullptr);
+        auto* code = kiosk->findChild<QLineEdit*>("nEdbarCode");
+        QTest::keyClicks(code, "1005");
+        QTest::keyClick(code, Qt::Key_Return);
+        whenShown<TfrmCliSelAct>([&](TfrmCliSelAct& choice) {
+            whenShown<TfrmCliActRes>([&](TfrmCliActRes& grid) {
+                gridSeen = true;
+                auto* asg = grid.findChild<QTableWidget*>("asg");
+                int column = -1;
+                for (int c = 1; c < asg->columnCount(); ++c)
+                    if (asg->item(0, c) && asg->item(0, c)->text() == "10:00") column = c;
+                ASSERT_GT(column, 0);
+                grid.cellClicked(1, column);
+                if (TfrmCliActRes::instance()) CloseAllKioskScreens();
+            });
+            choice.groupButton(1)->click();
+        });
+        kiosk->shbNow->click();
+        CloseAllKioskScreens();
+        listRows = kiosk->dxDBGridReserv->rowCount();
+        QTest::keyClicks(code, "4711");
+        QTest::keyClick(code, Qt::Key_Return);
+    });
+    window.frame.findChild<QToolButton*>("atbCliRes")->click();
+    setReservationKioskClock({});
+    EXPECT_TRUE(gridSeen);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE CliNum = 5 AND resDate = ?", {today_}).toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT ExtStatus FROM ReservDetails WHERE CliNum = 5").toInt(), 1);
+    EXPECT_EQ(listRows, 1);
 }
 
 }  // namespace
