@@ -79,8 +79,10 @@ public:
 QString css(int windowsColor) { return colorFromWindows(windowsColor).name(); }
 
 QString formatted(int message, const QStringList& args, int lang) {
-    // Each place filled by its own number: a text that lacks one still shows the others.
-    QString t = GetMessageTextNative(message, lang);
+    // Each place filled by its own number: a text that lacks one still shows the others. The
+    // message that sends the member to the desk (no cash session) speaks to the desk, in the
+    // workstation's language.
+    QString t = message == kMsgClubCardNeedsCashSession ? GetMessageText(message) : GetMessageTextNative(message, lang);
     for (int i = int(args.size()); i >= 1; --i) t.replace(QStringLiteral("%") + QString::number(i), args[i - 1]);
     return t;
 }
