@@ -1,4 +1,6 @@
 #include "desk/self_checkin.h"
+
+#include "core/base/busy_flag.h"
 #include "desk/desk_hooks.h"
 
 #include "ledger/dues.h"
@@ -46,17 +48,6 @@ public:
 private:
     T& ref_;
     T saved_;
-};
-
-class BusyFlag {
-public:
-    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~BusyFlag() { flag_ = false; }
-    BusyFlag(const BusyFlag&) = delete;
-    BusyFlag& operator=(const BusyFlag&) = delete;
-
-private:
-    bool& flag_;
 };
 
 bool exitOnlyStation() { return ws().IPTurngateIn == 0 && ws().IPTurngateOut != 0; }

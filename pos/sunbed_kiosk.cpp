@@ -1,5 +1,6 @@
 #include "pos/sunbed_kiosk.h"
 
+#include "core/base/busy_flag.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -97,11 +98,7 @@ SunbedKioskUser IdentifySunbedMember(const TData& data, int memberNumber) { retu
 SunbedCardPoll::Result SunbedCardPoll::Tick(const TData& data, ChipCardReader* reader) {
     Result r;
     if (!reader || busy_ || ws().AutCheckin) return r;
-    busy_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{busy_};
+    BusyFlag busy(busy_);
     if (!reader->cardPresent()) {
         if (handled_) r.action = Action::Reset;
         handled_ = false;

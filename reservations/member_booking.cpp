@@ -297,9 +297,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
                      {"PhoneNo", valueOf(mrow, m::Phone).toString()}};
     QTime lineStart = slot.start;
     if (res.tanning) {
-        const SunbedSessionTimes t = sunbedSessionTimes(slot.start, GetSunbedActivationTime(data, res.sunbed),
-                                                        GetTanningMinutes(data, memberNumber, res.sunbed),
-                                                        GetSunbedCoolDownTime(data, res.sunbed));
+        const SunbedSessionTimes t = MemberSunbedSession(data, memberNumber, res.sunbed, slot.start);
         lineStart = t.startTime;
         line.insert("ActTime", t.actTime);
         line.insert("FinishTime", t.finishTime);
@@ -611,9 +609,7 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
             line.insert("Now", k.nowMode);
             line.insert("Tanning", res.tanning);
             if (res.tanning) {
-                const SunbedSessionTimes t = sunbedSessionTimes(slot.start, GetSunbedActivationTime(data, res.sunbed),
-                                                                GetTanningMinutes(data, memberNumber, res.sunbed),
-                                                                GetSunbedCoolDownTime(data, res.sunbed));
+                const SunbedSessionTimes t = MemberSunbedSession(data, memberNumber, res.sunbed, slot.start);
                 lineStart = t.startTime;
                 line.insert("ActTime", t.actTime);
                 line.insert("FinishTime", t.finishTime);

@@ -1,5 +1,6 @@
 #include "reservations/reservation_kiosk.h"
 
+#include "core/base/busy_flag.h"
 #include "core/users/users.h"
 #include "desk/checkin_support.h"
 
@@ -37,17 +38,6 @@ constexpr int kRefusalMs = 2000;
 // The log-in panel's lockout.
 constexpr int kLoginFailures = 5;
 constexpr qint64 kLoginWindowSecs = 15 * 60;
-
-class BusyFlag {
-public:
-    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~BusyFlag() { flag_ = false; }
-    BusyFlag(const BusyFlag&) = delete;
-    BusyFlag& operator=(const BusyFlag&) = delete;
-
-private:
-    bool& flag_;
-};
 
 struct ShownMember {
     int number = 0;

@@ -138,9 +138,7 @@ MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot
                      {"PhoneNo", found ? m.value(2).toString() : QString()}};
     QTime start = slot.start;
     if (res.tanning) {
-        const SunbedSessionTimes t = sunbedSessionTimes(slot.start, GetSunbedActivationTime(data, res.sunbed),
-                                                        GetTanningMinutes(data, memberNumber, res.sunbed),
-                                                        GetSunbedCoolDownTime(data, res.sunbed));
+        const SunbedSessionTimes t = MemberSunbedSession(data, memberNumber, res.sunbed, slot.start);
         start = t.startTime;
         line.insert("ActTime", t.actTime);
         line.insert("FinishTime", t.finishTime);

@@ -76,6 +76,11 @@ QString GetSunbedName(const TData& data, int sunbedId) {
     return benchValue(data, sunbedId, QString(tbl::Sunbenches::Name)).toString();
 }
 
+SunbedSessionTimes MemberSunbedSession(const TData& data, int memberNumber, int sunbedId, const QTime& start) {
+    return sunbedSessionTimes(start, GetSunbedActivationTime(data, sunbedId), GetTanningMinutes(data, memberNumber, sunbedId),
+                              GetSunbedCoolDownTime(data, sunbedId));
+}
+
 SunbedSessionTimes sunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown) {
     SunbedSessionTimes t;
     t.actTime = start;

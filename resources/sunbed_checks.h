@@ -46,6 +46,9 @@ struct SunbedSessionTimes {
     QTime actTime, startTime, finishTime, endOfSession;
 };
 SunbedSessionTimes sunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown);
+// A member's session on the bench from `start`: his minutes on it and the bench's activation
+// and cool-down, as every booking road times a sun-bed line.
+SunbedSessionTimes MemberSunbedSession(const TData& data, int memberNumber, int sunbedId, const QTime& start);
 
 // The resource is active, `now` lies within its StartTime..EndTime and in none of its breaks
 // (both ends inclusive). A resource that does not exist is not open.
