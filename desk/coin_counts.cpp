@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 
 #include <array>
 #include <map>
@@ -46,7 +47,14 @@ void CountCoinsTaken(TData& data, int pos, const std::vector<int>& cents) {
     params << pos;
     const QString update = QStringLiteral("UPDATE CoinReader SET ") + sets + QStringLiteral(" WHERE ") + d.ident(QStringLiteral("Pos")) +
                            QStringLiteral(" = ?");
-    if (execSql(db, update, params).numRowsAffected() == 0) {
+    bool counted = execSql(db, update, params).numRowsAffected() > 0;
+    if (!counted) {
+        // Two kiosks of one point of sale taking their first coins at once make one row: the
+        // second waits for the first's row and counts on it.
+        claimInTransaction(data, QStringLiteral("CoinReader:%1").arg(pos));
+        counted = execSql(db, update, params).numRowsAffected() > 0;
+    }
+    if (!counted) {
         QString columns = d.ident(QStringLiteral("Pos"));
         QString marks = QStringLiteral("?");
         QVariantList values{pos};

@@ -35,7 +35,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"e200", K::Integer, 0, "", "number of 200 euro notes taken"},
         {"e500", K::Integer, 0, "", "number of 500 euro notes taken"},
         {"Total", K::Money, 0, "", "amount taken"},
-    }, {}, {}, false});
+    }, {}, {{"POS", {"Pos"}, true}}, false});
     out.push_back({"Contracts", "desk", "staff contract or overwork row of a member", {
         {"MemberID", K::Integer, 0, "", "member number"},
         {"bContract", K::Bool, 0, "", "true contract, false overwork"},

@@ -15,7 +15,7 @@ ClientRulesResult ComputeClientRules(const ClientRulesInput& in) {
     const bool onInscription = in.inscriptionId > 0;
     // A club-card resource is paid from the club card alone: the visits left neither add to what
     // is available nor cover a booking the card cannot.
-    const Money visitsValue = onInscription && !in.clubCard ? in.visitPrice * in.visitsLeft : Money();
+    const Money visitsValue = onInscription && !in.clubCard && in.visitsAsMoney ? in.visitPrice * in.visitsLeft : Money();
     r.total = in.unitPrice * in.places;
     r.available = in.balance + visitsValue + Money::fromUnits(in.maxCredit);
     if (isZero(r.total)) {

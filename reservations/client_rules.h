@@ -15,6 +15,8 @@ struct ClientRulesInput {
     Money unitPrice;            // one place, as the rules price it (ClientRulesPriceKind)
     int inscriptionId = 0;      // the inscription booked on; 0 without one
     int visitsLeft = 0;         // visits left on it
+    bool visitsAsMoney = true;  // the visits left count as money (a member not entitled today:
+                                // they add nothing, though one of them may still pay the booking)
     Money visitPrice;           // value of one visit (the type's ActPrice)
     bool inscriptionVip = false;
     bool clubCard = false;      // the resource is paid from the club card

@@ -426,16 +426,14 @@ MemberBookingOutcome bookSelfServiceSunbed(TData& data, const BookingSlot& slot,
     if (!LockAtom(data, slot.atomId)) return refusal(0);
     if (IsSunbedBusyAfter(data, slot.resId, slot.date, session.start)) return refusal(kMsgSunbedBusy);
     if (memberNumber > 0 && HasTanningBookingOnDate(data, memberNumber, slot.date)) return refusal(kMsgTanningBookedThatDay);
-    // At the kiosk the bed cools down after the lamps whatever the next session's activation.
-    const QTime lampsOn = session.start.addSecs(GetSunbedActivationTime(data, res.sunbed) * 60);
-    const QTime lampsOff = lampsOn.addSecs(session.minutes * 60);
-    const QTime free = lampsOff.addSecs(GetSunbedCoolDownTime(data, res.sunbed) * 60);
+    const SunbedSessionTimes t = walkUpSunbedSessionTimes(session.start, GetSunbedActivationTime(data, res.sunbed), session.minutes,
+                                                          GetSunbedCoolDownTime(data, res.sunbed));
     namespace m = tbl::Members;
     const QString name = memberNumber > 0 ? valueOf(mrow, m::Lastname).toString() + QLatin1Char(' ') + valueOf(mrow, m::Name).toString()
                                           : session.clientName;
     QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", memberNumber > 0 ? 0 : rtDAYVISITOR},
-                     {"ResType", 1}, {"ResID", slot.resId}, {"resDate", slot.date}, {"ActTime", session.start},
-                     {"StartTime", lampsOn}, {"FinishTime", lampsOff}, {"EndOfSession", free}, {"Cliname", name},
+                     {"ResType", 1}, {"ResID", slot.resId}, {"resDate", slot.date}, {"ActTime", t.actTime},
+                     {"StartTime", t.startTime}, {"FinishTime", t.finishTime}, {"EndOfSession", t.endOfSession}, {"Cliname", name},
                      {"WeekNr", slot.date.weekNumber()}, {"Tanning", true}, {"QtyBooked", 1}, {"Qtycame", 1}, {"Now", true},
                      {"BorrVisits", 0}, {"BorrMoney", 0}, {"Bookdate", now.date()}, {"BookTime", now.time()}, {"VIP", false},
                      {"Joinee", false}, {"Price", session.price.toVariant()}, {"ExtStatus", vsNOTSTARTED}, {"Status", srCAME},
@@ -505,11 +503,11 @@ KioskPayment kioskPayment(TData& data, const BookingSlot& slot, int memberNumber
             in.inscriptionId = 0;
         }
     }
-    // A second player is entitled by his inscription alone; the visits of an inscription that
-    // does not entitle him today pay nothing.
+    // A second player is entitled by his inscription alone. The visits of an inscription that
+    // does not entitle him today are worth nothing, yet one of them still pays a booking whole.
     const bool entitled = k.secondPlayer || s.OnlyActivitiesInscr ? in.inscriptionId > 0
                                                                   : IsClientEntitledToday(data, memberNumber, true, today);
-    if (!entitled) in.visitsLeft = 0;
+    in.visitsAsMoney = entitled;
     const bool plain = in.inscriptionId > 0 && !res.clubCard;
     int category = kPriceMember;
     bool baseOnly = false;
@@ -824,8 +822,8 @@ int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBoo
         if (w.clubCard) {
             if (!hooks.payByClubCard || !hooks.payByClubCard(data, w.memberNumber, w.resId, lineId, -w.rest)) return 0;
         } else {
-            const QString reason =
-                w.start.toString(w.reasonTimeFormat) + QLatin1Char(' ') + GetMessageText(kMsgMinuteCardReason).arg(w.resName);
+            QString reason = GetMessageText(kMsgMinuteCardReason).arg(w.resName);
+            if (!w.reasonTimeFormat.isEmpty()) reason.prepend(w.start.toString(w.reasonTimeFormat) + QLatin1Char(' '));
             ChangeMinuteCredit(data, w.memberNumber, lineId, reason, -w.rest, w.date);
         }
     }

@@ -267,7 +267,8 @@ struct MemberBookingWrite {
     // The desk counts the visits taken as visits of the inscription (its points, and its restart
     // on the last visit); a booking from the portal only takes them.
     bool countAsDeskVisit = true;
-    // How the minute card's history names the slot's start ("HH:mm" at the desk).
+    // How the minute card's history names the slot's start ("HH:mm" at the desk); empty: the
+    // history names the resource alone.
     QString reasonTimeFormat = QStringLiteral("HH:mm");
 };
 int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBookingHooks& hooks, const QDate& today);

@@ -80,7 +80,7 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
     if (!res.tanning || res.sunbed <= 0 || session.minutes <= 0 || slot.atomId <= 0) return refusedWith(0);
     const int activation = GetSunbedActivationTime(data, res.sunbed);
     const int coolDown = GetSunbedCoolDownTime(data, res.sunbed);
-    const SunbedSessionTimes times = sunbedSessionTimes(session.actTime, activation, session.minutes, coolDown);
+    const SunbedSessionTimes times = walkUpSunbedSessionTimes(session.actTime, activation, session.minutes, coolDown);
     QSqlDatabase db = data.database();
     namespace m = tbl::Members;
     try {
@@ -140,6 +140,7 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
         w.clubCard = res.clubCard;
         w.date = slot.date;
         w.start = session.actTime;
+        w.reasonTimeFormat.clear();  // the tanning ticket carries the session's times
         w.paid = true;
         w.inscriptionId = inscriptionId;
         w.visitsUsed = pay.visitsUsed;

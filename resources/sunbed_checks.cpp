@@ -90,6 +90,12 @@ SunbedSessionTimes sunbedSessionTimes(const QTime& start, int activation, int ta
     return t;
 }
 
+SunbedSessionTimes walkUpSunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown) {
+    SunbedSessionTimes t = sunbedSessionTimes(start, activation, tanning, coolDown);
+    t.endOfSession = t.finishTime.addSecs(std::max(0, coolDown) * 60);
+    return t;
+}
+
 bool IsResourceOpenNow(const TData& data, int resId, const QTime& now) {
     const QTime t = toSecond(now);
     QSqlQuery r = execSql(data.database(), QStringLiteral("SELECT Active, StartTime, EndTime FROM Resourses WHERE ID = ?"), {resId});

@@ -46,6 +46,9 @@ struct SunbedSessionTimes {
     QTime actTime, startTime, finishTime, endOfSession;
 };
 SunbedSessionTimes sunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown);
+// A session taken on the spot at a kiosk's bed panel: the kiosks fit it into the bed's free time
+// with its whole cool-down, so the bed is free again only after all of it.
+SunbedSessionTimes walkUpSunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown);
 // A member's session on the bench from `start`: his minutes on it and the bench's activation
 // and cool-down, as every booking road times a sun-bed line.
 SunbedSessionTimes MemberSunbedSession(const TData& data, int memberNumber, int sunbedId, const QTime& start);

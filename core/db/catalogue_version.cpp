@@ -16,8 +16,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 36; }
-const char* const kCatalogueFingerprint = "0c4d1d28ea536c3a";
+int catalogueVersion() { return 37; }
+const char* const kCatalogueFingerprint = "87400fa9469bd1be";
 
 namespace {
 

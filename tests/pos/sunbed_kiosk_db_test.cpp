@@ -485,6 +485,20 @@ TEST_P(SunbedKioskTest, TwoScreensOnOneBedBookOneLine) {
     EXPECT_EQ(ReadCoinCounts(*data_, kPos).total, Money::fromCents(300));
 }
 
+// Two kiosks of one point of sale taking their first coins at once make one row holding both.
+TEST_P(SunbedKioskTest, TwoKiosksFirstCoinsMakeOneRow) {
+    execSql(d(), "DELETE FROM CoinReader");
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) { CountCoinsTaken(data, kPos, {desk == 0 ? 100 : 200}); });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CoinReader WHERE Pos = ?", {kPos}), 1);
+    const CoinCounts counts = ReadCoinCounts(*data_, kPos);
+    EXPECT_EQ(counts.total, Money::fromCents(300));
+    EXPECT_EQ(counts.pieces(100), 1);
+    EXPECT_EQ(counts.pieces(200), 1);
+}
+
 }  // namespace
 
 VELDESK_INSTANTIATE_ENGINES(SunbedKioskTest);

@@ -330,6 +330,21 @@ TEST_P(KioskBookingTest, TheLineAndItsPayment) {
     }
 }
 
+// A member whose inscription starts tomorrow is not entitled today: its visits add nothing to
+// what he has, yet one of them pays tomorrow's booking whole.
+TEST_P(KioskBookingTest, AnInscriptionNotEntitlingTodayPaysWithOneVisit) {
+    const int ins = inscription(10, 0);
+    execSql(d(), "UPDATE Inscriptions SET StartDate = ? WHERE ID = ?", {today_.addDays(1), ins});
+    session_.ChosenDate = today_.addDays(1);
+    const KioskBookingOutcome o = book(cell("1", QTime(10, 0), today_.addDays(1)));
+    ASSERT_TRUE(o.booked) << o.message;
+    EXPECT_EQ(field("SubscrID", o.lineId).toInt(), ins);
+    EXPECT_EQ(field("BorrVisits", o.lineId).toInt(), 1);
+    EXPECT_EQ(Money::fromVariant(field("BorrMoney", o.lineId)), Money());
+    EXPECT_EQ(visitsDone(ins), 1);
+    EXPECT_EQ(minutes(), Money());
+}
+
 // A club-card resource with this point of sale's cash session open is paid from the club card
 // alone, with its booked payment; the visits of his inscription stay. A failure after the line
 // takes the payment back with it.
@@ -438,6 +453,41 @@ TEST_P(KioskBookingTest, ASunbedLineCarriesItsSessionTimes) {
     EXPECT_FALSE(again.booked);
     EXPECT_EQ(told_, QList<int>{kMsgTanningBookedThatDay});
     EXPECT_TRUE(asked_.isEmpty());
+    // Tomorrow is in the same week, and his one session a week is taken.
+    forget();
+    KioskCellTarget tomorrow = cell("1", QTime(10, 0), today_.addDays(1));
+    tomorrow.sunbed = true;
+    session_.ChosenDate = today_.addDays(1);
+    const KioskBookingOutcome week = book(tomorrow);
+    EXPECT_FALSE(week.booked);
+    EXPECT_EQ(told_, QList<int>{kMsgTanningWeekLimit});
+    EXPECT_TRUE(asked_.isEmpty());
+    EXPECT_EQ(lines(), 1);
+}
+
+// A hall booked whole tells that others may join it, but not with BlockJoins_g when visits alone
+// paid for it.
+TEST_P(KioskBookingTest, BlockJoinsKeepsAVisitsOnlyHallQuiet) {
+    struct Case {
+        bool blockJoins;
+        int visitsLeft;  // 0: paid from the minute card
+        bool notice;
+    };
+    const Case cases[] = {{false, 10, true}, {true, 10, false}, {true, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.blockJoins << " " << c.visitsLeft);
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM Inscriptions");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+        ws() = WorkstationSettings();
+        ws().MinCardMaxCredit = 100;
+        ws().BlockJoins_g = c.blockJoins;
+        if (c.visitsLeft > 0) inscription(c.visitsLeft, 0);
+        forget();
+        const KioskBookingOutcome o = book(cell("4", QTime(10, 0), today_, kHall));
+        ASSERT_TRUE(o.booked) << o.message;
+        EXPECT_EQ(told_.contains(kMsgKioskJoinableCourt), c.notice);
+    }
 }
 
 // A second player joins a booked court: only a booker's name goes on, he takes no place, pays

@@ -5,7 +5,9 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/message_boxes.h"
+#include "reservations/ui/client_option_dialog.h"
 #include "reservations/ui/kiosk_day_grid_form.h"
+#include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
@@ -49,7 +51,7 @@ protected:
         session_.KioskStep = kKioskStepActivity;
         setMessageBoxPresenter([this](const MessageBoxPlan& p) {
             boxes_.push_back(p.number);
-            return 6;
+            return answer_ ? answer_(p.number) : 6;
         });
     }
     void TearDown() override {
@@ -63,6 +65,7 @@ protected:
     QDateTime now_{QDate(2026, 3, 10), QTime(18, 0)};
     KioskSession session_;
     std::vector<int> boxes_;
+    std::function<int(int message)> answer_;  // 6 Yes, 7 No; none: Yes
 };
 
 TEST_P(KioskDayGridWindow, ShowsTheGroupsDayAndBooksATouchedCell) {
@@ -126,6 +129,44 @@ TEST_P(KioskDayGridWindow, AListGroupShowsItsListAndBooksFromIt) {
     form.listBookClicked(1);
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(scalar(d(), "SELECT StartTime FROM ReservDetails WHERE CliNum = ?", {kMember}).toString().left(5), "10:00");
+}
+
+// A resource that offers its following slots: after the 09:00 booking the member is asked for
+// 10:00 (Yes, booked without another confirmation) and then for 11:00 (No, the offer ends).
+TEST_P(KioskDayGridWindow, TheFollowingSlotsAreOfferedWhileTheMemberSaysYes) {
+    execSql(d(), "UPDATE Resourses SET ResNext = ?", {true});
+    int offers = 0;
+    answer_ = [&](int message) { return message == kMsgBookNextSlot && ++offers == 2 ? 7 : 6; };
+    TfrmCliActRes form(*data_, session_, {kGroup}, nullptr, clock());
+    form.show();
+    form.cellClicked(1, 1);
+    EXPECT_EQ(offers, 2);
+    EXPECT_EQ(std::count(boxes_.begin(), boxes_.end(), kMsgBookNextSlot), 2);
+    QStringList starts;
+    QSqlQuery q = execSql(d(), "SELECT StartTime FROM ReservDetails WHERE CliNum = ? ORDER BY StartTime", {kMember});
+    while (q.next()) starts << q.value(0).toString().left(5);
+    EXPECT_EQ(starts, (QStringList{"09:00", "10:00"}));
+}
+
+// A resource with options lets the member pick one on the kiosk's option window; the pick goes
+// on the slot's memo.
+TEST_P(KioskDayGridWindow, TheMemberPicksAnOptionOnTheOptionWindow) {
+    execSql(d(), "INSERT INTO ResSelections (ResID, Comment) VALUES (?, 'Beginners'), (?, 'Advanced')", {kCourt, kCourt});
+    TfrmCliActRes form(*data_, session_, {kGroup}, nullptr, clock());
+    form.show();
+    int shown = 0;
+    whenShown<TfrmCliSelOpt>([&](TfrmCliSelOpt& f) {
+        ++shown;
+        EXPECT_EQ(f.dxShedule->rowCount(), 2);
+        f.dxShedule->selectRow(1);
+        f.btSelect->click();
+    });
+    form.cellClicked(1, 2);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(lines(), 1);
+    EXPECT_TRUE(scalar(d(), "SELECT R.Memo FROM Reservations R JOIN ReservDetails D ON D.AtomID = R.ID WHERE D.CliNum = ?", {kMember})
+                    .toString()
+                    .contains("Advanced"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/messages.h"
 #include "reservations/client_rules.h"
 #include "reservations/kiosk_tanning.h"
 #include "reservations/member_booking.h"
@@ -156,12 +157,12 @@ TEST_P(KioskTanningTest, BedInSessionBooksFromTheEndOfItsCoolDown) {
     EXPECT_EQ(timeOf("ActTime", o.lineId), QTime(10, 15));
     EXPECT_EQ(timeOf("StartTime", o.lineId), QTime(10, 17));
     EXPECT_EQ(timeOf("FinishTime", o.lineId), QTime(10, 29));
-    EXPECT_EQ(timeOf("EndOfSession", o.lineId), QTime(10, 30));
+    EXPECT_EQ(timeOf("EndOfSession", o.lineId), QTime(10, 32));
 }
 
 // Free from 10:06 to another session at 10:20: 12 minutes are offered as 9 (137), and the line
-// runs 10:06, lamps on 10:08, off 10:17, the bed free again once its cool-down outlasts the next
-// activation, at 10:18. No to the offer books nothing.
+// runs 10:06, lamps on 10:08, off 10:17, the bed free again after its whole cool-down, at 10:20,
+// when the next session starts. No to the offer books nothing.
 TEST_P(KioskTanningTest, ClickFitsTheSessionInTheFreeTimeAndBooksIt) {
     sessionOfOther(kFirstBed, QTime(10, 20));
     const int ins = inscription(kMember, 5);
@@ -186,7 +187,7 @@ TEST_P(KioskTanningTest, ClickFitsTheSessionInTheFreeTimeAndBooksIt) {
     EXPECT_EQ(timeOf("ActTime", o.lineId), QTime(10, 6));
     EXPECT_EQ(timeOf("StartTime", o.lineId), QTime(10, 8));
     EXPECT_EQ(timeOf("FinishTime", o.lineId), QTime(10, 17));
-    EXPECT_EQ(timeOf("EndOfSession", o.lineId), QTime(10, 18));
+    EXPECT_EQ(timeOf("EndOfSession", o.lineId), QTime(10, 20));
     EXPECT_EQ(field("Status", o.lineId).toInt(), srCAME);
     EXPECT_EQ(field("ExtStatus", o.lineId).toInt(), vsNOTSTARTED);
     EXPECT_EQ(field("ResType", o.lineId).toInt(), 1);
@@ -274,6 +275,14 @@ TEST_P(KioskTanningTest, PaidFromVisitsThenTheMinuteCard) {
         EXPECT_EQ(field("BorrVisits", o.lineId).toInt(), c.visitsUsed) << c.name;
         EXPECT_EQ(memberMoney("Minutes"), c.minutesAfter) << c.name;
         EXPECT_EQ(Money::fromVariant(field("BorrMoney", o.lineId)), money(5) - c.minutesAfter) << c.name;
+        QSqlQuery h = execSql(d(), "SELECT Change, Reason FROM MinuteCard WHERE ClientID = ? AND idresdet = ?", {kMember, o.lineId});
+        if (c.minutesAfter == money(5)) {
+            EXPECT_FALSE(h.next()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(h.next()) << c.name;
+        EXPECT_EQ(Money::fromVariant(h.value(0)), c.minutesAfter - money(5)) << c.name;
+        EXPECT_EQ(h.value(1).toString(), GetMessageText(kMsgMinuteCardReason).arg("Sun 40")) << c.name;
     }
 }
 
