@@ -116,6 +116,11 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
         return result;
     }
 
+    if (request.refuseLate && IsCancelTooLate(deadlineOf(data, *seen), request.now)) {
+        result.kind = CancelKind::TooLate;
+        return result;
+    }
+
     // The question comes before the transaction: nothing is held while the user reads it.
     bool late = false;
     if (seen->groupId <= 0 && IsCancelTooLate(deadlineOf(data, *seen), request.now))
@@ -156,7 +161,8 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
             const bool charged = result.visitCharged || !result.minutesCharged.isZero();
             result.feeToPay = line.resType == 0 && wholeUnits(line.price) > 0 && !charged;
         }
-        QVariantMap values{{QString(rd::Status), srCANCELED}, {QString(rd::CancelType), 0}, {QString(rd::CancelTime), request.now}};
+        QVariantMap values{{QString(rd::Status), srCANCELED}, {QString(rd::CancelType), request.cancelType},
+                              {QString(rd::CancelTime), request.now}};
         if (result.feeToPay) values.insert(QString(rd::TopayAfterCancel), scTOPAY);
         UpdateBookingLine(data, line.id, values);
         if (line.atomId > 0) RecountAtomPlaces(data, line.atomId);
@@ -166,7 +172,7 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
 
     result.kind = CancelKind::InTime;
     const bool mark = request.sender == CancelSender::ListDelete;
-    result.inTime = CancelSecondPlayers(data, line.id, mark, 0, hooks, request.now);
+    result.inTime = CancelSecondPlayers(data, line.id, mark, request.cancelType, hooks, request.now);
     if (mark) {
         UpdateBookingLine(data, line.id, {{QString(rd::BorrVisits), 0}, {QString(rd::BorrMoney), 0}, {QString(rd::Price), 0}});
     } else {

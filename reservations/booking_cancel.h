@@ -52,6 +52,10 @@ struct CancelRequest {
     // MustPayCancelingTooLate charges it without a question; before the transaction begins.
     // True charges it. Empty: not charged (cancelled in time).
     std::function<bool()> confirmLateCharge;
+    // The channel written as the line's CancelType (0 the desk, 1 the kiosk).
+    int cancelType = 0;
+    // A late cancel is refused (CancelKind::TooLate, nothing written) instead of charged.
+    bool refuseLate = false;
 };
 
 enum class CancelKind {
@@ -60,6 +64,7 @@ enum class CancelKind {
     GroupMember,     // the line of a member booked through a group
     Late,            // kept, cancelled, maybe charged
     InTime,          // given back; marked cancelled or deleted
+    TooLate,         // refused: past the deadline with refuseLate, nothing written
 };
 
 struct CancelResult {

@@ -20,6 +20,7 @@
 #include "desk/reader_frame_module.h"
 #include "desk/reader_ports.h"
 #include "desk/ui/day_visitor_form.h"
+#include "desk/ui/todays_bookings_form.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "desk/ui/member_dialogs.h"
 #include "members/member_card.h"
@@ -342,8 +343,15 @@ void TfrmManAccess::build() {
     static const QStringList ownScreens{QStringLiteral("btDocs"), QStringLiteral("btProspects"), QStringLiteral("bbAct"),
                                         QStringLiteral("btTrsOpened"), QStringLiteral("btByGroup"), QStringLiteral("btKeyStatus")};
     for (QPushButton* b : std::vector<QPushButton*>(sideButtons.begin(), sideButtons.end()))
-        if (!ownScreens.contains(b->objectName()) && b->objectName() != QLatin1String("bbtodayProd"))
+        if (!ownScreens.contains(b->objectName()) && b->objectName() != QLatin1String("bbtodayProd") &&
+            b != reservedButton())
             connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    // The member's bookings of today: his arrival for one, its payment.
+    connect(reservedButton(), &QPushButton::clicked, this, [this] {
+        if (!FMemberFound || member_ <= 0) return;
+        TfrmCliToDayRes form(data_, member_, edClient->text(), this);
+        form.exec();
+    });
     // What the member found bought today (the point of sale's list).
     if (QPushButton* today = findChild<QPushButton*>(QStringLiteral("bbtodayProd")))
         connect(today, &QPushButton::clicked, this, [this] {

@@ -7,6 +7,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "reservations/kiosk_session.h"
+#include "reservations/ui/client_booking_lists_form.h"
 #include "reservations/ui/kiosk_day_grid_form.h"
 #include "reservations/reservation_kiosk.h"
 #include "reservations/ui/reservation_kiosk_form.h"
@@ -454,6 +455,7 @@ void CloseKioskScreens(const KioskSession& session) {
 }
 
 void CloseAllKioskScreens() {
+    CloseKioskBookingListScreens();
     if (TfrmCliActRes* grid = TfrmCliActRes::instance()) grid->reject();
     if (TfrmCliTanning* tanning = TfrmCliTanning::instance(); tanning && tanning->isVisible()) tanning->reject();
     if (s_choice) s_choice->reject();

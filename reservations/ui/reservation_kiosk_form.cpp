@@ -14,6 +14,7 @@
 #include "members/ui/member_search_form.h"
 #include "platform/chip_card.h"
 #include "reservations/reservation_kiosk.h"
+#include "reservations/ui/client_booking_lists_form.h"
 #include "reservations/ui/kiosk_calendar_form.h"
 #include "reservations/ui/kiosk_grid.h"
 #include "resources/resources_log.h"
@@ -245,9 +246,17 @@ TfrmClires::TfrmClires(TData& data, QWidget* parent, std::function<QDateTime()> 
         if (chosen) guarded([&] { logic_->searchChosen(*chosen); }, kMsgActionFailed, lcResources());
     });
     menuButton(shbLogoff, [this] { logic_->LogOff(); });
-    // The member's future bookings, his history and his inscriptions are screens of their own
-    // that this program does not have yet.
-    for (QPushButton* later : {shbShedule, shbStat, shbInscriptions})
+    // The member's bookings from today on and his history, each modal to this window alone.
+    menuButton(shbShedule, [this] {
+        TfrmCliShedule form(data_, logic_->session(), this, clock_);
+        form.exec();
+    });
+    menuButton(shbStat, [this] {
+        TfrmCliStat form(data_, logic_->session(), this);
+        form.exec();
+    });
+    // His inscriptions are a screen of its own that this program does not have yet.
+    for (QPushButton* later : {shbInscriptions})
         connect(later, &QPushButton::clicked, this, [this] {
             ShowInfoMessage(501);
             FocusInput();
