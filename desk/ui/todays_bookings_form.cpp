@@ -3,6 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "desk/desk_log.h"
@@ -54,6 +55,7 @@ TfrmCliToDayRes::TfrmCliToDayRes(TData& data, int memberNumber, const QString& m
     connect(btAdd, &QPushButton::clicked, this, [this] { btAddClick(); });
     connect(fcbPay, &QPushButton::clicked, this, [this] { fcbPayClick(); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
+    ApplyLanguageCharset(this);
     reload();
     resize(600, 360);
 }

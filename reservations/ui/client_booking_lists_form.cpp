@@ -6,6 +6,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "reservations/kiosk_menu.h"
 #include "reservations/kiosk_session.h"
@@ -119,6 +120,7 @@ TfrmCliShedule::TfrmCliShedule(TData& data, KioskSession& session, QWidget* kios
     connect(fcSBShift, &QPushButton::clicked, this, [this] { fcSBShiftClick(); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(dxShedule, &QTableWidget::currentCellChanged, this, [this] { updateButtons(); });
+    ApplyLanguageCharset(this);
     s_shedule = this;
     reload();
     resize(800, 600);
@@ -242,6 +244,7 @@ TfrmCliStat::TfrmCliStat(TData& data, const KioskSession& session, QWidget* kios
         for (int c = 0; c < int(cells.size()); ++c) setCell(dxStat, i, c, cells[c]);
     }
     if (!rows_.empty()) dxStat->setCurrentCell(0, 0);
+    ApplyLanguageCharset(this);
     s_stat = this;
     resize(900, 600);
 }
