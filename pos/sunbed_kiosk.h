@@ -114,6 +114,10 @@ QString SunbedResourceName(const TData& data, int resId);
 // The pieces of a sum the acceptor reported in one poll, by the channels' values, largest
 // first (a sum that no channel value makes leaves its rest as one piece of no known value).
 std::vector<int> SplitIntoPieces(int cents, const CoinChannels& channels);
+// The acceptor's channel values as the workstation's coin-reader settings choose them (coins 1 to
+// 6: 5, 10, 20, 50 cents, 1 and 2 euro; notes 1 to 4: 5, 10, 20 and 50 euro); a channel set to
+// 0 keeps the acceptor's own value.
+CoinChannels CoinChannelsFromSettings(const WorkstationSettings& s);
 
 // What the booking screen asks of the program.
 struct SunbedBookingHooks {

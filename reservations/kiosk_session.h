@@ -34,6 +34,7 @@ struct KioskSession {
     bool ClientIsStudent = false;
     bool NowMode = false;     // booking an activity of the next hours
     bool ShiftMode = false;   // moving an existing booking to another day
+    int lineToMove = 0;       // ShiftMode: the member's booking line being moved
     // The earliest moment he may book again (free-booking rule): a time of day, and the day it
     // belongs to (invalid date: today); an invalid time means no restriction.
     QTime FreeBookingAfterTime;

@@ -580,10 +580,17 @@ TEST_P(KioskBookingTest, AMoveBooksTheNewAndGivesUpTheOldTogether) {
     EXPECT_EQ(field("BorrVisits", first.lineId).toInt(), 3);
     EXPECT_EQ(visitsDone(ins), 3);
     EXPECT_EQ(booked(from), 1);
-    // Accepted, from the list: no question; the old line's visits pay the new one.
+    // A move that lost its booking books nothing, never a second line.
     const int to = atom(kCourt, today_, QTime(12, 0));
     forget();
-    const KioskBookingOutcome moved = BookKioskListSlot(*data_, session_, to, false, hooks_, now_, move);
+    const KioskBookingOutcome lost = BookKioskListSlot(*data_, session_, to, false, hooks_, now_);
+    EXPECT_FALSE(lost.booked);
+    EXPECT_EQ(lines(), 1);
+    // Accepted, from the list on the booking the kiosk's schedule chose: no question; the old
+    // line's visits pay the new one.
+    session_.lineToMove = first.lineId;
+    forget();
+    const KioskBookingOutcome moved = BookKioskListSlot(*data_, session_, to, false, hooks_, now_);
     ASSERT_TRUE(moved.booked);
     EXPECT_TRUE(moved.moved);
     EXPECT_TRUE(asked_.isEmpty());
@@ -619,6 +626,31 @@ TEST_P(KioskBookingTest, TheKioskAndADeskOnTheLastPlaceMakeOneLine) {
         EXPECT_EQ(made.load(), 1) << round;
         EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ?", {slot}).toInt(), 1) << round;
         EXPECT_EQ(booked(slot), 1) << round;
+    }
+}
+
+// Two members joining one court as second player at once: one joins, the other is told the
+// slot is taken.
+TEST_P(KioskBookingTest, TwoKiosksJoiningOneCourtMakeOneSecondPlayer) {
+    ws().MinCardMaxCredit = 100;
+    for (int round = 0; round < 3; ++round) {
+        const QDate day = today_.addDays(1 + round);
+        const int slot = atom(kCourt, day, QTime(10, 0));
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, CliType, CliNum, ResID, resDate, StartTime, Status, QtyBooked, ExtStatus) "
+                     "VALUES (?, 0, ?, ?, ?, '10:00:00', ?, 1, 0)",
+                {slot, kThird, kCourt, day, srBOOKED});
+        std::atomic<int> joined{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            KioskLineOptions o;
+            o.secondPlayer = true;
+            const BookingSlot b{slot, kCourt, day, QTime(10, 0), 2, false};
+            if (BookClient(data, b, desk == 0 ? kMember : kOther, o, MemberBookingHooks{}, now_).booked()) ++joined;
+        });
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+        EXPECT_EQ(joined.load(), 1) << round;
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND SecondPlayer = 1", {slot}).toInt(), 1) << round;
     }
 }
 
