@@ -345,6 +345,36 @@ TEST_P(KioskBookingTest, AnInscriptionNotEntitlingTodayPaysWithOneVisit) {
     EXPECT_EQ(minutes(), Money());
 }
 
+// Today's fitness visit covers a booking made within SubtractFromFitness whole hours of its
+// check-in, once the visit used up the inscription's visits: nothing is taken. Past the window
+// the booking is paid as any other, though the inscription still books the slot.
+TEST_P(KioskBookingTest, TodaysFitnessVisitCoversABookingInItsWindow) {
+    ws().SubtractFromFitness = 2;
+    ws().MinCardMaxCredit = 50;
+    const int ins = inscription(10, 10);
+    execSql(d(), "UPDATE Inscriptions SET LastVisit = ? WHERE ID = ?", {today_, ins});
+    execSql(d(), "INSERT INTO Visits (ClientID, VisitDate, Checkin, LastCheckin, Status, SubscrID) VALUES (?, ?, '08:00:00', '08:00:00', 1, ?)",
+            {kMember, today_, ins});
+    struct Case {
+        QTime now;
+        bool covered;
+    };
+    for (const Case c : {Case{QTime(9, 15), true}, Case{QTime(10, 5), false}}) {
+        SCOPED_TRACE(c.now.toString().toStdString());
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+        execSql(d(), "UPDATE Members SET Minutes = 0");
+        now_ = QDateTime(today_, c.now);
+        forget();
+        const KioskBookingOutcome o = book(cell("1", QTime(9, 30)));
+        ASSERT_TRUE(o.booked) << o.message;
+        EXPECT_EQ(field("SubscrID", o.lineId).toInt(), ins);
+        EXPECT_EQ(Money::fromVariant(field("Price", o.lineId)), c.covered ? Money() : money(12));
+        EXPECT_EQ(minutes(), c.covered ? Money() : money(-12));
+        EXPECT_EQ(visitsDone(ins), 10);
+    }
+}
+
 // A club-card resource with this point of sale's cash session open is paid from the club card
 // alone, with its booked payment; the visits of his inscription stay. A failure after the line
 // takes the payment back with it.
