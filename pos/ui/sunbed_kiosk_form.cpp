@@ -340,12 +340,14 @@ TfrmCliSun::TfrmCliSun(TData& data, QWidget* parent, KioskClock clock, std::uniq
     re->setFocusPolicy(Qt::NoFocus);
     re->setVisible(false);
     welcome->addWidget(re, 1);
+    welcome->addStretch();
     root->addWidget(Panel1, 1);
     auto* beds = new QGridLayout;
     for (int i = 0; i < 8; ++i) {
         Pan[size_t(i)] = button(this, "", QString());
         Pan[size_t(i)]->setObjectName(QStringLiteral("Pan%1").arg(i + 1));
         Pan[size_t(i)]->setVisible(false);
+        Pan[size_t(i)]->setMinimumHeight(140);  // a bed is touched, not clicked
         beds->addWidget(Pan[size_t(i)], i / 4, i % 4);
         connect(Pan[size_t(i)], &QPushButton::clicked, this, [this, i] { Pan1Click(i); });
     }
