@@ -385,12 +385,33 @@ CoinChannels CoinChannelsFromSettings(const WorkstationSettings& s) {
     return c;
 }
 
-int SunbedBookingScreen::Close(const SunbedBookingHooks& hooks) {
+int SunbedBookingScreen::Close(const SunbedBookingHooks& hooks, const QDateTime& now, bool ask) {
+    if (pieces_.empty()) {
+        fromCard_ = Money();
+        return 0;
+    }
+    const Money entered = coinMoney();
+    if (!user_.identifiedMember && ask &&
+        !(hooks.confirm && hooks.confirm(kMsgSunbedLeaveWithoutSession, {FormatMoney(entered)})))
+        return kSunbedStayOpen;
     fromCard_ = Money();
-    if (!user_.identifiedMember || pieces_.empty()) return 0;  // an anonymous user's money waits for the next
     try {
         Transaction tx(data_.database());
-        if (!bookTopUp(user_.memberNumber, coinMoney(), hooks)) return kMsgSunbedNoMoneyTaken;
+        if (user_.identifiedMember) {
+            if (!bookTopUp(user_.memberNumber, entered, hooks)) return kMsgSunbedNoMoneyTaken;
+        } else {
+            // Money nobody claims is the bed's takings, not a credit for whoever comes next.
+            PaymentScreenState state;
+            PaymentInput in;
+            in.kind = PaymentKind::Reservation;
+            in.paymentMethod = 1;
+            in.amount = entered;
+            in.origAmount = entered;
+            in.tendered = entered;
+            in.date = now.date();
+            in.reservation = ReservationToPay{panel_.ResID, 0, 4, 1, entered, 0};
+            if (BookPayment(data_, state, in).result != BookingResult::Booked) return kMsgSunbedNoMoneyTaken;
+        }
         CountCoinsTaken(data_, ws().Pos, pieces_);
         tx.commit();
     } catch (const DbError&) {

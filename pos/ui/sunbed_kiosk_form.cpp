@@ -279,11 +279,17 @@ void TfrmCliSunReserv::fcShapeBtn1Click() {
     fcCloseClick();
 }
 
-void TfrmCliSunReserv::fcCloseClick() {
+void TfrmCliSunReserv::fcCloseClick() { closeUse(true); }
+
+void TfrmCliSunReserv::closeUse(bool ask) {
     int failed = 0;
-    guarded([&] { failed = logic_.Close(bookingHooks()); }, kMsgSunbedNotBooked, lcPos());
+    guarded([&] { failed = logic_.Close(bookingHooks(), clock_(), ask); }, kMsgSunbedNotBooked, lcPos());
+    if (failed == kSunbedStayOpen) {
+        idleSeconds_ = 0;
+        return;
+    }
     if (failed != 0) showText(failed, {});
-    // What is left stays in the acceptor for the next user (an anonymous user's money).
+    // Only money a failed booking could not take stays in the acceptor.
     tl6->SetCredit(logic_.AcceptorCredit());
     TimSec->stop();
     tl6->Close();
@@ -296,7 +302,7 @@ void TfrmCliSunReserv::TimSecTimer() {
     // Walking away ends the use; it never starts a session nobody asked for.
     if (++idleSeconds_ >= std::max(1, ws().SBCliTimeout)) {
         idleSeconds_ = 0;
-        fcCloseClick();
+        closeUse(false);  // nobody is there to answer
     }
 }
 

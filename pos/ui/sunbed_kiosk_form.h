@@ -77,6 +77,8 @@ private:
     void show_();
     void fcShapeBtn1Click();
     void fcCloseClick();
+    // Ends the use; `ask`: an anonymous user leaving money is asked first.
+    void closeUse(bool ask);
     void TimSecTimer();
 
     TData& data_;

@@ -482,13 +482,24 @@ TEST_P(SunbedKioskTest, AnAnonymousRestIsWarnedAndBookedWithTheSession) {
     EXPECT_EQ(taken(), Money::fromCents(500));
     EXPECT_EQ(screen.EnteredMoney(), Money());
 
-    // Closed without START: an anonymous user's money waits for the next user, booked nowhere.
+    // Closed without START: asked first; No stays with his money, nothing booked. Yes (or the
+    // time-out, which cannot ask) books it as the bed's takings and counts the coins, so no money
+    // waits on the kiosk for the next user.
     SunbedBookingScreen other(*data_);
     other.Prepare(panel(), anon, now_);
     other.NewCredit(Money::fromCents(200));
-    EXPECT_EQ(other.Close(yes()), 0);
+    asked_.clear();
+    EXPECT_EQ(other.Close(no, now_), kSunbedStayOpen);
+    EXPECT_EQ(asked_, (std::vector<int>{kMsgSunbedLeaveWithoutSession}));
     EXPECT_EQ(other.EnteredMoney(), Money::fromCents(200));
     EXPECT_EQ(taken(), Money::fromCents(500));
+    EXPECT_EQ(other.Close(yes(), now_), 0);
+    EXPECT_EQ(other.EnteredMoney(), Money());
+    EXPECT_EQ(taken(), Money::fromCents(700));
+    EXPECT_EQ(ReadCoinCounts(*data_, kPos).pieces(200), 1);
+    other.NewCredit(Money::fromCents(100));
+    EXPECT_EQ(other.Close(no, now_, false), 0);
+    EXPECT_EQ(taken(), Money::fromCents(800));
 }
 
 TEST_P(SunbedKioskTest, AMemberClosingPutsHisCoinsOnHisCard) {
@@ -496,7 +507,7 @@ TEST_P(SunbedKioskTest, AMemberClosingPutsHisCoinsOnHisCard) {
     SunbedBookingScreen screen(*data_);
     screen.Prepare(panel(), m, now_);
     screen.NewCredit(Money::fromCents(200));
-    EXPECT_EQ(screen.Close(yes()), 0);
+    EXPECT_EQ(screen.Close(yes(), now_), 0);
     EXPECT_EQ(money("SELECT Minutes FROM Members WHERE Number = ?", {kMember}), Money::fromCents(200));
     EXPECT_EQ(money("SELECT SUM(AmountPaid) FROM BookedPayments WHERE Type = 6"), Money::fromCents(200));
     EXPECT_EQ(ReadCoinCounts(*data_, kPos).pieces(200), 1);
