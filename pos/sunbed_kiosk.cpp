@@ -6,6 +6,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/texts/messages.h"
 #include "desk/coin_counts.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/minute_credit.h"
@@ -247,7 +248,8 @@ void SunbedBookingScreen::minutesForCredit() {
 }
 
 void SunbedBookingScreen::SetChosenMinutes(int minutes) {
-    chosen_ = std::max(0, minutes);
+    // Never past the skin type's longest session (or the first session's cut).
+    chosen_ = std::clamp(minutes, 0, std::max(0, maxMinutes_));
     updatePrice();
 }
 
@@ -295,15 +297,19 @@ SunbedStartOutcome SunbedBookingScreen::Start(const QDateTime& now, const Sunbed
     };
     if (!takesMoney_) return refuse(kMsgSunbedNoMoneyTaken);
     if (chosen_ < minMinutes_) return refuse(kMsgSunbedTooFewMinutes, {QString::number(minMinutes_)});
+    chosen_ = std::min(chosen_, maxMinutes_);
     if (price_ > EnteredMoney()) return refuse(kMsgSunbedNotEnoughMoney);
     const int member = user_.identifiedMember ? user_.memberNumber : 0;
     if (member > 0 && HasTanningBookingOnDate(data_, member, now.date())) return refuse(kMsgTanningBookedThatDay);
     const SunbedStateResult state = GetSunbedStateByBookTime(data_, panel_.ResID, now);
-    const QTime start = state.state == sbFREE ? GetNextFullMinute(now.time()) : state.endOfSession;
+    // A free bed starts at the next whole minute, one in session once it has cooled down, a
+    // closed one when it opens again.
+    const QTime start = state.state == sbFREE      ? GetNextFullMinute(now.time())
+                        : state.state == sbCLOSED ? GetSunbedOpensAt(data_, panel_.ResID, now.time())
+                                                  : state.endOfSession;
     const SunbedFreeUntil freeUntil = GetSunbedFreeUntil(data_, panel_.ResID, now);
     const int gap = start.isValid() && freeUntil.until > start ? start.secsTo(freeUntil.until) / 60 : 0;
-    if (state.state == sbCLOSED || panel_.ActivationTime + chosen_ + panel_.CoolDownTime > gap)
-        return refuse(kMsgSunbedSessionDoesNotFit);
+    if (panel_.ActivationTime + chosen_ + panel_.CoolDownTime > gap) return refuse(kMsgSunbedSessionDoesNotFit);
     // The card pays first, as far as the user took it; the coins pay the rest of the price.
     const Money cardPays = std::min(fromCard_, price_);
     const Money cashPays = price_ - cardPays;
@@ -328,8 +334,8 @@ SunbedStartOutcome SunbedBookingScreen::Start(const QDateTime& now, const Sunbed
     session.minutes = chosen_;
     session.price = price_;
     session.clientName = GetCaption(kCaptionSunbedAnonymous);
+    // The ticket prints once the session and its money are stored, never for a rolled-back one.
     MemberBookingHooks bookingHooks;
-    bookingHooks.printTanningTicket = hooks.printTanningTicket;
     try {
         Transaction tx(data_.database());
         const MemberBookingOutcome booked = BookClient(data_, slot, BookingClient::sunbedKioskUser(member, session), bookingHooks, now);
@@ -351,7 +357,8 @@ SunbedStartOutcome SunbedBookingScreen::Start(const QDateTime& now, const Sunbed
             if (paid.result != BookingResult::Booked) return refuse(kMsgSunbedNoMoneyTaken);
         }
         if (cardPays > Money() &&
-            !ChangeMinuteCredit(data_, member, booked.lineId, GetCaption(kCaptionSunbedMinutesPerUnit), -cardPays, now.date()))
+            !ChangeMinuteCredit(data_, member, booked.lineId, GetMessageText(kMsgMinuteCardReason).arg(SunbedResourceName(data_, panel_.ResID)),
+                                -cardPays, now.date()))
             return refuse(kMsgSunbedNotBooked);
         if (member > 0 && rest > Money() && !bookTopUp(member, rest, hooks)) return refuse(kMsgSunbedNoMoneyTaken);
         CountCoinsTaken(data_, s.Pos, pieces_);
@@ -363,15 +370,48 @@ SunbedStartOutcome SunbedBookingScreen::Start(const QDateTime& now, const Sunbed
     pieces_.clear();
     fromCard_ = Money();
     panel_.FinishTime = QTime();
+    if (s.PrintResTicket && hooks.printTanningTicket) hooks.printTanningTicket(data_, out.lineId);
     return out;
 }
 
-int SunbedBookingScreen::Close(const SunbedBookingHooks& hooks) {
+CoinChannels CoinChannelsFromSettings(const WorkstationSettings& s) {
+    static constexpr int kCoinCents[] = {5, 10, 20, 50, 100, 200};
+    static constexpr int kNoteCents[] = {500, 1000, 2000, 5000};
+    CoinChannels c;
+    for (int i = 1; i <= 6; ++i)
+        if (const int choice = s.coins(i); choice >= 1 && choice <= 6) c.coins[size_t(i - 1)] = kCoinCents[choice - 1];
+    for (int i = 1; i <= 4; ++i)
+        if (const int choice = s.banknotes(i); choice >= 1 && choice <= 4) c.notes[size_t(i - 1)] = kNoteCents[choice - 1];
+    return c;
+}
+
+int SunbedBookingScreen::Close(const SunbedBookingHooks& hooks, const QDateTime& now, bool ask) {
+    if (pieces_.empty()) {
+        fromCard_ = Money();
+        return 0;
+    }
+    const Money entered = coinMoney();
+    if (!user_.identifiedMember && ask &&
+        !(hooks.confirm && hooks.confirm(kMsgSunbedLeaveWithoutSession, {FormatMoney(entered)})))
+        return kSunbedStayOpen;
     fromCard_ = Money();
-    if (!user_.identifiedMember || pieces_.empty()) return 0;  // an anonymous user's money waits for the next
     try {
         Transaction tx(data_.database());
-        if (!bookTopUp(user_.memberNumber, coinMoney(), hooks)) return kMsgSunbedNoMoneyTaken;
+        if (user_.identifiedMember) {
+            if (!bookTopUp(user_.memberNumber, entered, hooks)) return kMsgSunbedNoMoneyTaken;
+        } else {
+            // Money nobody claims is the bed's takings, not a credit for whoever comes next.
+            PaymentScreenState state;
+            PaymentInput in;
+            in.kind = PaymentKind::Reservation;
+            in.paymentMethod = 1;
+            in.amount = entered;
+            in.origAmount = entered;
+            in.tendered = entered;
+            in.date = now.date();
+            in.reservation = ReservationToPay{panel_.ResID, 0, 4, 1, entered, 0};
+            if (BookPayment(data_, state, in).result != BookingResult::Booked) return kMsgSunbedNoMoneyTaken;
+        }
         CountCoinsTaken(data_, ws().Pos, pieces_);
         tx.commit();
     } catch (const DbError&) {

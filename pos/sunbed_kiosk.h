@@ -39,6 +39,8 @@ inline constexpr int kMsgSunbedHint = 204;
 inline constexpr int kMsgSunbedNoMoneyTaken = 6960;
 // %1 what an anonymous user entered beyond the price: it is not given back; Yes starts.
 inline constexpr int kMsgSunbedRestNotReturned = 6961;
+inline constexpr int kMsgSunbedLeaveWithoutSession = 6963;  // %1 the money entered
+inline constexpr int kSunbedStayOpen = -1;                   // Close: the user stays on the screen
 // The session or its money could not be booked: nothing was taken.
 inline constexpr int kMsgSunbedNotBooked = 6962;
 inline constexpr int kCaptionSunbedAnonymous = 443;   // the line's name of a user who is no member
@@ -114,6 +116,10 @@ QString SunbedResourceName(const TData& data, int resId);
 // The pieces of a sum the acceptor reported in one poll, by the channels' values, largest
 // first (a sum that no channel value makes leaves its rest as one piece of no known value).
 std::vector<int> SplitIntoPieces(int cents, const CoinChannels& channels);
+// The acceptor's channel values as the workstation's coin-reader settings choose them (coins 1 to
+// 6: 5, 10, 20, 50 cents, 1 and 2 euro; notes 1 to 4: 5, 10, 20 and 50 euro); a channel set to
+// 0 keeps the acceptor's own value.
+CoinChannels CoinChannelsFromSettings(const WorkstationSettings& s);
 
 // What the booking screen asks of the program.
 struct SunbedBookingHooks {
@@ -175,9 +181,12 @@ public:
     // charge and the coins counted, in one transaction (6962 when it failed: nothing written).
     SunbedStartOutcome Start(const QDateTime& now, const SunbedBookingHooks& hooks);
     // Ends the use (the close button, the time-out): a member's coins go onto his minutes card
-    // (a minutes-card sale, counted in the cash box, one transaction); an anonymous user's money
-    // stays on the kiosk for the next user. 0 when done, else the message of a failed booking.
-    int Close(const SunbedBookingHooks& hooks);
+    // (a minutes-card sale, counted in the cash box, one transaction). An anonymous user who
+    // leaves money without a session is asked first (6963, when `ask`; No: kSunbedStayOpen and
+    // nothing changes); his money is then booked as the bed's takings in the open cash session
+    // and counted, so no money waits on the kiosk booked nowhere. 0 when done, else the message of
+    // a failed booking.
+    int Close(const SunbedBookingHooks& hooks, const QDateTime& now, bool ask = true);
     // What an acceptor's credit must be set to after a START or a close.
     Money AcceptorCredit() const { return coinMoney(); }
 

@@ -277,6 +277,11 @@ bool bookSlot(Road& road, const RoadResource& r, int atomId, const QDate& date, 
     return true;
 }
 
+// The booking a move gives up: the screen's, else the one the kiosk's schedule chose.
+int lineBeingMoved(const KioskSession& session, const KioskBookingContext& context) {
+    return context.lineToMove > 0 ? context.lineToMove : session.lineToMove;
+}
+
 // The old booking of a move, as message 110 names it.
 QStringList movedLineTexts(const TData& data, int lineId) {
     QSqlQuery q = execSql(data.database(),
@@ -335,13 +340,16 @@ KioskBookingOutcome BookKioskCell(TData& data, KioskSession& session, const Kios
     RoadInscription ins;
     if (commonChecks(road, *r, t.resId, t.date, t.start, t.slotLength, false, ins) != Road3::Pass) return road.out;
     const WorkstationSettings& s = ws();
-    if (session.ShiftMode && context.lineToMove > 0) {
-        QStringList args = movedLineTexts(data, context.lineToMove);
+    if (session.ShiftMode) {
+        // A move without the booking it moves books nothing: never a second line.
+        const int moving = lineBeingMoved(session, context);
+        if (moving <= 0) return road.out;
+        QStringList args = movedLineTexts(data, moving);
         args << t.rowName << dateText(t.date) << timeText(t.start);
         if (!road.ask(kMsgKioskConfirmMove, args)) return road.out;
         const int atomId = slotAtom(data, t.resId, t.date, t.start, t.slotLength);
         KioskLineOptions o = lineOptions(road, ins, ins.freeWindow);
-        o.lineToMove = context.lineToMove;
+        o.lineToMove = moving;
         bookSlot(road, *r, atomId, t.date, t.start, o);
         if (s.LogoffAfterReserve) {
             road.out.closeScreens = true;
@@ -371,9 +379,11 @@ KioskBookingOutcome BookKioskListSlot(TData& data, KioskSession& session, int at
     RoadInscription ins;
     if (commonChecks(road, *r, atom->resId, atom->date, atom->start, 0, true, ins) != Road3::Pass) return road.out;
     const WorkstationSettings& s = ws();
-    if (session.ShiftMode && context.lineToMove > 0) {
+    if (session.ShiftMode) {
+        const int moving = lineBeingMoved(session, context);
+        if (moving <= 0) return road.out;
         KioskLineOptions o = lineOptions(road, ins, ins.freeWindow);
-        o.lineToMove = context.lineToMove;
+        o.lineToMove = moving;
         bookSlot(road, *r, atomId, atom->date, atom->start, o);
         if (s.LogoffAfterReserve) {
             road.out.closeScreens = true;

@@ -29,8 +29,8 @@ std::vector<KioskListLine> BuildKioskDayList(const TData& data, const KioskDayLi
     const WorkstationSettings& s = ws();
     const QSqlDatabase db = data.database();
     const bool commonList = s.CommonListOnClies || s.ComListNotNowCliRes;
-    bool subscrRes = false;
-    if (!commonList) subscrRes = scalar(db, QStringLiteral("SELECT SubscrRes FROM BookGroupNames WHERE ID = ?"), {o.groupId}).toBool();
+    // The chosen group says whether the list runs over the coming days, a common list too.
+    const bool subscrRes = o.groupId > 0 && scalar(db, QStringLiteral("SELECT SubscrRes FROM BookGroupNames WHERE ID = ?"), {o.groupId}).toBool();
     std::vector<int> groups = commonList ? o.choiceGroups : std::vector<int>{o.groupId};
     if (groups.empty()) return out;  // a common list with no group on the choice is empty
 

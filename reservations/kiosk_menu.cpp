@@ -28,6 +28,7 @@ KioskMenuStep BookButtonState(KioskSession& s, const QDate& today, int maxResDay
     s.JoinMode = false;
     s.NowMode = false;
     s.ShiftMode = false;
+    s.lineToMove = 0;
     s.KioskStep = kKioskStepNone;
     KioskMenuStep step;
     step.screen = KioskMenuStep::Screen::Calendar;
@@ -40,6 +41,7 @@ KioskMenuStep BookButtonState(KioskSession& s, const QDate& today, int maxResDay
 namespace {
 KioskMenuStep choiceForToday(KioskSession& s, const QDate& today) {
     s.ShiftMode = false;
+    s.lineToMove = 0;
     s.ChosenDate = today;
     s.KioskStep = std::max(s.KioskStep, kKioskStepCalendar);
     KioskMenuStep step;

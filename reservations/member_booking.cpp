@@ -423,11 +423,15 @@ MemberBookingOutcome bookSelfServiceSunbed(TData& data, const BookingSlot& slot,
         if (!m) return refusal(0);
         mrow = *m;
     }
+    // The bed, then its slot: a screen booking the bed from another slot waits here and then
+    // sees this session.
+    if (!lockStoredRow(data, tbl::Resourses::TABLE, QStringLiteral("ID = ?"), {slot.resId})) return refusal(0);
     if (!LockAtom(data, slot.atomId)) return refusal(0);
-    if (IsSunbedBusyAfter(data, slot.resId, slot.date, session.start)) return refusal(kMsgSunbedBusy);
-    if (memberNumber > 0 && HasTanningBookingOnDate(data, memberNumber, slot.date)) return refusal(kMsgTanningBookedThatDay);
     const SunbedSessionTimes t = walkUpSunbedSessionTimes(session.start, GetSunbedActivationTime(data, res.sunbed), session.minutes,
                                                           GetSunbedCoolDownTime(data, res.sunbed));
+    // Only a session that overlaps this one keeps the bed: one booked for later in the day does not.
+    if (IsSunbedBusyBetween(data, slot.resId, slot.date, t.actTime, t.endOfSession)) return refusal(kMsgSunbedBusy);
+    if (memberNumber > 0 && HasTanningBookingOnDate(data, memberNumber, slot.date)) return refusal(kMsgTanningBookedThatDay);
     namespace m = tbl::Members;
     const QString name = memberNumber > 0 ? valueOf(mrow, m::Lastname).toString() + QLatin1Char(' ') + valueOf(mrow, m::Name).toString()
                                           : session.clientName;
@@ -503,11 +507,10 @@ KioskPayment kioskPayment(TData& data, const BookingSlot& slot, int memberNumber
             in.inscriptionId = 0;
         }
     }
-    // A second player is entitled by his inscription alone. The visits of an inscription that
-    // does not entitle him today are worth nothing, yet one of them still pays a booking whole.
-    const bool entitled = k.secondPlayer || s.OnlyActivitiesInscr ? in.inscriptionId > 0
-                                                                  : IsClientEntitledToday(data, memberNumber, true, today);
-    in.visitsAsMoney = entitled;
+    // The visits of an inscription that does not entitle him today are worth nothing, yet one of
+    // them still pays a booking whole; a second player's visits count by his inscription alone.
+    const bool entitled = s.OnlyActivitiesInscr ? in.inscriptionId > 0 : IsClientEntitledToday(data, memberNumber, true, today);
+    in.visitsAsMoney = k.secondPlayer ? in.inscriptionId > 0 : entitled;
     const bool plain = in.inscriptionId > 0 && !res.clubCard;
     int category = kPriceMember;
     bool baseOnly = false;
@@ -534,7 +537,8 @@ KioskPayment kioskPayment(TData& data, const BookingSlot& slot, int memberNumber
     const ClientRulesResult rules = ComputeClientRules(in);
     if (!rules.allowed) {
         if (rules.message == kMsgCannotPayBooking) {
-            const Money shown = k.secondPlayer ? rules.available - Money::fromUnits(in.maxCredit) : rules.available;
+            // A second player is shown what he has without the minute card's credit.
+            const Money shown = k.secondPlayer ? rules.available - Money::fromUnits(s.MinCardMaxCredit) : rules.available;
             throw BookingRefused{kMsgCannotPayBooking, {FormatMoney(rules.total), res.name, FormatMoney(shown)}};
         }
         throw BookingRefused{kMsgClubCardNeedsCashSession, {}};
@@ -592,7 +596,17 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
         const KioskPayment pay = kioskPayment(data, slot, memberNumber, res, k, *mrow, hooks, today);
         const int places = k.secondPlayer ? 0 : res.places();
         if (!k.secondPlayer && !k.takeOver && !ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
-        if (k.secondPlayer && !ReadAtom(data, slot.atomId)) throw BookingRefused{kMsgSlotFull, {}};
+        // A court takes one second player: the booker's line alone stands on it, counted with the
+        // slot held, so two kiosks joining it at once make one second player.
+        if (k.secondPlayer) {
+            if (!LockAtom(data, slot.atomId)) throw BookingRefused{kMsgSlotFull, {}};
+            const int standing = scalar(data.database(),
+                                        QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND COALESCE(Status, 0) <> ? "
+                                                       "AND COALESCE(CliType, 0) <> ?"),
+                                        {slot.atomId, srCANCELED, rtGROUP})
+                                     .toInt();
+            if (standing != 1) throw BookingRefused{kMsgSlotFull, {}};
+        }
         namespace m = tbl::Members;
         QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResType", k.atDesk ? 0 : 1},
                          {"ResID", slot.resId}, {"resDate", slot.date}, {"Joinee", k.secondPlayer}, {"VIP", k.vip},

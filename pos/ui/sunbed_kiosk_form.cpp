@@ -5,7 +5,9 @@
 #include "core/base/app_paths.h"
 #include "core/base/languages.h"
 #include "core/db/data_module.h"
+#include "core/frame/windows_colors.h"
 #include "core/letters/rtf_reader.h"
+#include "core/letters/template_merge.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/login.h"
 #include "desk/reader_dispatch.h"
@@ -68,6 +70,16 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 
+// An entry a scanner or keyboard types into unseen: it keeps the focus, not the eye.
+void makeUnseenEntry(QLineEdit* e) {
+    e->setFixedSize(1, 1);
+    e->setFrame(false);
+    e->setStyleSheet(QStringLiteral("background: transparent; color: transparent; border: none;"));
+}
+
+// The greetings and hints of the kiosk in the club's orange-blue ($FF8000).
+constexpr const char* kGreetingStyle = "color: #0080FF;";
+
 SunbedBookingHooks bookingHooks() {
     SunbedBookingHooks h;
     h.confirm = [](int number, const QStringList& args) { return showText(number, args, MessageBoxKind::Confirmation) == 6; };
@@ -88,6 +100,10 @@ TfrmCliSunReserv::TfrmCliSunReserv(TData& data, QWidget* parent, KioskClock cloc
     tl6->setObjectName(QStringLiteral("tl6"));
     tl6->SetTimerDelay(s.Coinreaderperiod);
     tl6->SetComPort(s.CoinReaderPort);
+    // The coins and notes each channel takes, as the coin-reader settings chose them.
+    const CoinChannels channels = CoinChannelsFromSettings(s);
+    for (int i = 1; i <= 6; ++i) tl6->SetCoin(i, channels.coins[size_t(i - 1)]);
+    for (int i = 1; i <= 4; ++i) tl6->SetNote(i, channels.notes[size_t(i - 1)]);
     connect(tl6, &TrstTL6::OnNewCredit, this, [this] {
         if (updating_) return;
         updating_ = true;
@@ -112,6 +128,30 @@ TfrmCliSunReserv::TfrmCliSunReserv(TData& data, QWidget* parent, KioskClock cloc
     reInfo->setReadOnly(true);
     reInfo->setFocusPolicy(Qt::NoFocus);
     root->addWidget(reInfo);
+    REregul = new QTextEdit(this);
+    REregul->setObjectName(QStringLiteral("REregul"));
+    REregul->setReadOnly(true);
+    REregul->setFocusPolicy(Qt::NoFocus);
+    {
+        QString text;
+        guarded([&] { LoadTemplateFile(data_, 7, QString(), text); }, kMsgSunbedNotBooked, lcPos());
+        if (IsRtfText(text)) ReadRtfInto(*REregul->document(), text);
+        else REregul->setPlainText(text);
+    }
+    root->addWidget(REregul);
+    nEdbarCode = new QLineEdit(this);
+    nEdbarCode->setObjectName(QStringLiteral("nEdbarCode"));
+    makeUnseenEntry(nEdbarCode);
+    root->addWidget(nEdbarCode);
+    // A card scanned while the screen is open identifies at the kiosk, as on its own entry.
+    connect(nEdbarCode, &QLineEdit::returnPressed, this, [this] {
+        const QString t = nEdbarCode->text().trimmed();
+        nEdbarCode->clear();
+        TfrmCliSun* kiosk = TfrmCliSun::instance();
+        if (t.isEmpty() || !kiosk) return;
+        if (ws().Use2BarCode) kiosk->IdentifyByBarcode(t);
+        else kiosk->IdentifyByIDMethod(t.toLongLong());
+    });
 
     auto* grid = new QGridLayout;
     lbEntered = label(this, "lbEntered", GetCaption(993));
@@ -191,6 +231,9 @@ void TfrmCliSunReserv::Prepare(const TSunbedPanel& panel, const SunbedKioskUser&
     fcDown->setVisible(member);
     DBText->setVisible(member);
     lbSkinType->setText(message(kMsgSunbedSkinType, {QString::number(logic_.user().skinType)}));
+    updating_ = true;
+    stMinutes->setRange(0, std::max(0, logic_.MaxMinutes()));
+    updating_ = false;
     lbInsert->setText(message(logic_.takesMoney() ? kMsgSunbedInsertMoney : kMsgSunbedNoMoneyTaken));
     stRecom->setText(QString::number(logic_.RecommendedMinutes()));
     stmax->setText(QString::number(logic_.MaxMinutes()));
@@ -204,6 +247,7 @@ void TfrmCliSunReserv::Prepare(const TSunbedPanel& panel, const SunbedKioskUser&
     }
     TimSec->start();
     show_();
+    nEdbarCode->setFocus();
 }
 
 void TfrmCliSunReserv::AcceptorOff() { tl6->Close(); }
@@ -235,11 +279,17 @@ void TfrmCliSunReserv::fcShapeBtn1Click() {
     fcCloseClick();
 }
 
-void TfrmCliSunReserv::fcCloseClick() {
+void TfrmCliSunReserv::fcCloseClick() { closeUse(true); }
+
+void TfrmCliSunReserv::closeUse(bool ask) {
     int failed = 0;
-    guarded([&] { failed = logic_.Close(bookingHooks()); }, kMsgSunbedNotBooked, lcPos());
+    guarded([&] { failed = logic_.Close(bookingHooks(), clock_(), ask); }, kMsgSunbedNotBooked, lcPos());
+    if (failed == kSunbedStayOpen) {
+        idleSeconds_ = 0;
+        return;
+    }
     if (failed != 0) showText(failed, {});
-    // What is left stays in the acceptor for the next user (an anonymous user's money).
+    // Only money a failed booking could not take stays in the acceptor.
     tl6->SetCredit(logic_.AcceptorCredit());
     TimSec->stop();
     tl6->Close();
@@ -252,7 +302,7 @@ void TfrmCliSunReserv::TimSecTimer() {
     // Walking away ends the use; it never starts a session nobody asked for.
     if (++idleSeconds_ >= std::max(1, ws().SBCliTimeout)) {
         idleSeconds_ = 0;
-        fcCloseClick();
+        closeUse(false);  // nobody is there to answer
     }
 }
 
@@ -282,6 +332,8 @@ TfrmCliSun::TfrmCliSun(TData& data, QWidget* parent, KioskClock clock, std::uniq
     Lbucan = label(Panel1, "Lbucan", message(kMsgSunbedHint));
     nEdbarCode = new QLineEdit(Panel1);
     nEdbarCode->setObjectName(QStringLiteral("nEdbarCode"));
+    makeUnseenEntry(nEdbarCode);
+    LbHello->setStyleSheet(QString::fromLatin1(kGreetingStyle));
     welcome->addWidget(LbHello);
     welcome->addWidget(RxClock1);
     welcome->addWidget(stEntered);
@@ -294,12 +346,14 @@ TfrmCliSun::TfrmCliSun(TData& data, QWidget* parent, KioskClock clock, std::uniq
     re->setFocusPolicy(Qt::NoFocus);
     re->setVisible(false);
     welcome->addWidget(re, 1);
+    welcome->addStretch();
     root->addWidget(Panel1, 1);
     auto* beds = new QGridLayout;
     for (int i = 0; i < 8; ++i) {
         Pan[size_t(i)] = button(this, "", QString());
         Pan[size_t(i)]->setObjectName(QStringLiteral("Pan%1").arg(i + 1));
         Pan[size_t(i)]->setVisible(false);
+        Pan[size_t(i)]->setMinimumHeight(140);  // a bed is touched, not clicked
         beds->addWidget(Pan[size_t(i)], i / 4, i % 4);
         connect(Pan[size_t(i)], &QPushButton::clicked, this, [this, i] { Pan1Click(i); });
     }
@@ -468,6 +522,8 @@ void TfrmCliSun::showPanel(int i) {
     QPushButton* b = Pan[size_t(i)];
     const QDateTime now = clock_();
     const int caption = p.State == sbINSESSION ? 693 : p.State == sbFREE ? 692 : 540;
+    const int colour = p.State == sbINSESSION ? kSunbedColourRed : p.State == sbFREE ? kSunbedColourGreen : kSunbedColourGrey;
+    b->setStyleSheet(QStringLiteral("background: %1;").arg(colorFromWindows(colour).name()));
     QString text = names_[size_t(i)] + QLatin1Char('\n') + GetCaption(caption);
     if (p.State != sbFREE && p.FinishTime.isValid()) text += QLatin1Char('\n') + SunbedTimeLeftText(now.time(), p.FinishTime);
     text += QLatin1Char('\n') + QString::number(p.MinutePrice) + QLatin1Char(' ') + GetCaption(kCaptionSunbedMinutesPerUnit);

@@ -46,6 +46,8 @@ public:
     QLabel* lbSkinType = nullptr;
     QLabel* lbInsert = nullptr;
     QTextEdit* reInfo = nullptr;
+    QTextEdit* REregul = nullptr;      // the sun-bed regulations (letter template 7)
+    QLineEdit* nEdbarCode = nullptr;   // the scanner's entry, passed on to the kiosk
     QLabel* lbEntered = nullptr;
     QLabel* stEntered = nullptr;
     QLabel* lbMinutes = nullptr;
@@ -75,6 +77,8 @@ private:
     void show_();
     void fcShapeBtn1Click();
     void fcCloseClick();
+    // Ends the use; `ask`: an anonymous user leaving money is asked first.
+    void closeUse(bool ask);
     void TimSecTimer();
 
     TData& data_;

@@ -185,10 +185,12 @@ TfrmCliActRes::TfrmCliActRes(TData& data, KioskSession& session, std::vector<int
     dxDBVert->setColumnHidden(lcBooked, !s.BookedVis);
     dxDBVert->setColumnHidden(lcFree, !s.FreeVis);
     dxDBVert->setStyleSheet(QStringLiteral("QTableWidget { background: %1; font: bold %3px Arial; color: white; } "
-                                           "QHeaderView::section { background: %2; font: bold %4px Arial; color: white; }")
+                                           "QHeaderView::section { background: %2; font: bold %4px Arial; color: white; } "
+                                           "QTableWidget::item:selected { background: %5; }")
                                 .arg(css(s.PanelColor), css(s.GridHeaderColor))
                                 .arg(listFont)
-                                .arg(headerFont));
+                                .arg(headerFont)
+                                .arg(tcolor(kKioskListCurrent).name()));
     connect(dxDBVert, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == lcBook) listBookClicked(row);
     });
@@ -295,6 +297,8 @@ void TfrmCliActRes::showGrid() {
             if (!p.gridDefault) {
                 item->setBackground(tcolor(p.brush));
                 item->setForeground(tcolor(p.font));
+            } else if (c == 0) {
+                item->setForeground(QColor(0x00, 0xFF, 0xFF));  // the names of the fixed column in aqua
             }
             if (const unsigned coach = grid_.coachColour(c, r)) item->setData(kCoachRole, coach);
             item->setTextAlignment(c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
@@ -410,6 +414,8 @@ void TfrmCliActRes::cellClicked(int row, int col) {
     guarded([&] {
         bool lastBooked = bookCell(row, col, false);
         if (s_dayGrid != this) return;  // the booking closed the screens itself
+        // The following slots follow a booking made: after a refusal or a No there is nothing to
+        // follow, and a refused following slot ends the offer.
         if (lastBooked && !session_.JoinMode && !session_.ShiftMode) {
             // Following slots of a resource that offers them, while the member says yes.
             for (int k = col + 1; k < grid_.colCount(); ++k) {
@@ -450,8 +456,9 @@ void TfrmCliActRes::listBookClicked(int line) {
             // The following slot of a resource that offers it, while the member says yes.
             const std::optional<KioskListLine> next = NextListSlot(data_, l, listOptions());
             if (!next || !hooks().askYesNo(kMsgBookNextSlot, {next->start.toString(QStringLiteral("HH:mm"))})) return;
+            // Each following slot of the list is a booking of its own: confirmed, and the joinable
+            // court's notice told, as the first.
             l = *next;
-            ctx.nextSlotBooking = true;
         }
     }, kMsgActionFailed, lcKioskDayGrid());
 }

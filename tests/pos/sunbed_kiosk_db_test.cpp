@@ -13,9 +13,11 @@
 #include "platform/chip_card.h"
 #include "platform/coin_acceptor.h"
 #include "pos/sunbed_kiosk.h"
+#include "reservations/member_booking.h"
 #include "resources/coin_acceptor_component.h"
 #include "resources/slot_places.h"
 #include "tests/support/device_simulators.h"
+#include "core/texts/messages.h"
 #include "tests/support/test_db.h"
 
 #include <QCoreApplication>
@@ -242,6 +244,10 @@ TEST_P(SunbedKioskTest, LimitsPriceAndMinutesForTheMoney) {
     screen.NewCredit(Money::fromCents(1550));
     EXPECT_EQ(screen.ChosenMinutes(), 20);
 
+    // Minutes chosen by hand never pass the maximum.
+    screen.SetChosenMinutes(45);
+    EXPECT_EQ(screen.ChosenMinutes(), 20);
+
     // MinutePrice 0: the minutes do not follow the money and the price is 0.
     execSql(d(), "UPDATE Resourses SET MinutePrice = 0");
     SunbedBookingScreen free(*data_);
@@ -351,6 +357,63 @@ TEST_P(SunbedKioskTest, StartRefusesInItsOrder) {
     EXPECT_EQ(ReadCoinCounts(*data_, kPos).total, Money());
 }
 
+// A session booked for the evening leaves the bed free now; one running into the new session
+// keeps it. The card pays with the resource named in its history.
+TEST_P(SunbedKioskTest, OnlyAnOverlappingSessionKeepsTheBed) {
+    SunbedKioskUser m = member();
+    pastSession(48);
+    pastSession(72);
+    execSql(d(), "UPDATE Members SET Minutes = 10 WHERE Number = ?", {kMember});
+    execSql(d(), "INSERT INTO ReservDetails (AtomID, CliType, CliNum, ResID, resDate, ActTime, StartTime, FinishTime, EndOfSession, "
+                 "Status, Tanning, QtyBooked) VALUES (?, 0, 99, ?, ?, '18:00:00', '18:02:00', '18:20:00', '18:23:00', 1, ?, 1)",
+            {atom_, res_, today_, true});
+    SunbedBookingScreen screen(*data_);
+    screen.Prepare(panel(), m, now_);
+    for (int i = 0; i < 12; ++i) screen.MoneyFromCard();  // 6.00 from the card buys 12 minutes
+    ASSERT_EQ(screen.ChosenMinutes(), 12);
+    const SunbedStartOutcome o = screen.Start(now_, yes());
+    ASSERT_TRUE(o.booked()) << o.message;
+    EXPECT_EQ(scalar(d(), "SELECT Reason FROM MinuteCard WHERE ClientID = ? AND idresdet = ?", {kMember, o.lineId}).toString(),
+              GetMessageText(kMsgMinuteCardReason).arg("Bed 1"));
+}
+
+// The ticket prints once START is stored, never for a START that went back.
+TEST_P(SunbedKioskTest, TheTicketPrintsOnlyForAStoredSession) {
+    ws().PrintResTicket = true;
+    SunbedKioskUser anon;
+    anon.anonymous = true;
+    anon.skinType = 3;
+    std::vector<int> printed;
+    SunbedBookingHooks h = yes();
+    h.printTanningTicket = [&](TData&, int lineId) { printed.push_back(lineId); };
+    SunbedBookingScreen screen(*data_);
+    screen.Prepare(panel(), anon, now_);
+    screen.NewCredit(Money::fromCents(300));
+    screen.SetChosenMinutes(6);
+    execSql(d(), "ALTER TABLE CoinReader RENAME TO CoinReaderAway");
+    EXPECT_FALSE(screen.Start(now_, h).booked());
+    EXPECT_TRUE(printed.empty());
+    execSql(d(), "ALTER TABLE CoinReaderAway RENAME TO CoinReader");
+    const SunbedStartOutcome o = screen.Start(now_, h);
+    ASSERT_TRUE(o.booked()) << o.message;
+    EXPECT_EQ(printed, std::vector<int>{o.lineId});
+}
+
+TEST(SunbedKioskChannels, TheSettingsChooseEachChannelsValue) {
+    WorkstationSettings s;
+    s.Coins1 = 1;
+    s.Coins2 = 6;
+    s.Coins3 = 0;  // keeps the acceptor's own
+    s.Banknotes1 = 4;
+    s.Banknotes2 = 0;
+    const CoinChannels c = CoinChannelsFromSettings(s);
+    EXPECT_EQ(c.coins[0], 5);
+    EXPECT_EQ(c.coins[1], 200);
+    EXPECT_EQ(c.coins[2], CoinChannels{}.coins[2]);
+    EXPECT_EQ(c.notes[0], 5000);
+    EXPECT_EQ(c.notes[1], CoinChannels{}.notes[1]);
+}
+
 TEST_P(SunbedKioskTest, TheLineItsPaymentTheCardAndTheRest) {
     SunbedKioskUser m = member();
     pastSession(48);
@@ -419,13 +482,24 @@ TEST_P(SunbedKioskTest, AnAnonymousRestIsWarnedAndBookedWithTheSession) {
     EXPECT_EQ(taken(), Money::fromCents(500));
     EXPECT_EQ(screen.EnteredMoney(), Money());
 
-    // Closed without START: an anonymous user's money waits for the next user, booked nowhere.
+    // Closed without START: asked first; No stays with his money, nothing booked. Yes (or the
+    // time-out, which cannot ask) books it as the bed's takings and counts the coins, so no money
+    // waits on the kiosk for the next user.
     SunbedBookingScreen other(*data_);
     other.Prepare(panel(), anon, now_);
     other.NewCredit(Money::fromCents(200));
-    EXPECT_EQ(other.Close(yes()), 0);
+    asked_.clear();
+    EXPECT_EQ(other.Close(no, now_), kSunbedStayOpen);
+    EXPECT_EQ(asked_, (std::vector<int>{kMsgSunbedLeaveWithoutSession}));
     EXPECT_EQ(other.EnteredMoney(), Money::fromCents(200));
     EXPECT_EQ(taken(), Money::fromCents(500));
+    EXPECT_EQ(other.Close(yes(), now_), 0);
+    EXPECT_EQ(other.EnteredMoney(), Money());
+    EXPECT_EQ(taken(), Money::fromCents(700));
+    EXPECT_EQ(ReadCoinCounts(*data_, kPos).pieces(200), 1);
+    other.NewCredit(Money::fromCents(100));
+    EXPECT_EQ(other.Close(no, now_, false), 0);
+    EXPECT_EQ(taken(), Money::fromCents(800));
 }
 
 TEST_P(SunbedKioskTest, AMemberClosingPutsHisCoinsOnHisCard) {
@@ -433,7 +507,7 @@ TEST_P(SunbedKioskTest, AMemberClosingPutsHisCoinsOnHisCard) {
     SunbedBookingScreen screen(*data_);
     screen.Prepare(panel(), m, now_);
     screen.NewCredit(Money::fromCents(200));
-    EXPECT_EQ(screen.Close(yes()), 0);
+    EXPECT_EQ(screen.Close(yes(), now_), 0);
     EXPECT_EQ(money("SELECT Minutes FROM Members WHERE Number = ?", {kMember}), Money::fromCents(200));
     EXPECT_EQ(money("SELECT SUM(AmountPaid) FROM BookedPayments WHERE Type = 6"), Money::fromCents(200));
     EXPECT_EQ(ReadCoinCounts(*data_, kPos).pieces(200), 1);

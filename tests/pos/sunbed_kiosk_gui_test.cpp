@@ -130,9 +130,19 @@ TEST_F(SunbedKioskFormTest, TheSunBedButtonTakesTwoEurosAndStartWritesLinePaymen
     ASSERT_TRUE(screen->isVisible());
     sim.insertCents(100);
     ASSERT_TRUE(waitUntil([&] { return screen->logic().EnteredMoney() == Money::fromUnits(1); }));
-    screen->fcClose->click();  // anonymous: the 1.00 stays on the kiosk, booked nowhere
-    EXPECT_EQ(kiosk->stEntered->text(), FormatMoney(Money::fromUnits(1)));
-    EXPECT_EQ(ReadCoinCounts(*data_, 2).total, Money::fromUnits(2));
+    // Leaving without a session asks first: No keeps him on the screen with his money.
+    screen->fcClose->click();
+    EXPECT_EQ(boxes, std::vector<int>{kMsgSunbedLeaveWithoutSession});
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(screen->logic().EnteredMoney(), Money::fromUnits(1));
+    // Yes: the 1.00 is the bed's takings, booked and counted, not a credit for the next user.
+    recordBoxes(boxes, [](const MessageBoxPlan&) { return 6; });
+    screen->fcClose->click();
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(kiosk->stEntered->text(), FormatMoney(Money()));
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT SUM(AmountPaid) FROM BookedPayments WHERE Type = 5")), Money::fromUnits(3));
+    EXPECT_EQ(ReadCoinCounts(*data_, 2).total, Money::fromUnits(3));
+    EXPECT_EQ(screen->tl6->Credit(), Money());
     kiosk->close();
 }
 

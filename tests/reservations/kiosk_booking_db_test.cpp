@@ -345,6 +345,36 @@ TEST_P(KioskBookingTest, AnInscriptionNotEntitlingTodayPaysWithOneVisit) {
     EXPECT_EQ(minutes(), Money());
 }
 
+// Today's fitness visit covers a booking made within SubtractFromFitness whole hours of its
+// check-in, once the visit used up the inscription's visits: nothing is taken. Past the window
+// the booking is paid as any other, though the inscription still books the slot.
+TEST_P(KioskBookingTest, TodaysFitnessVisitCoversABookingInItsWindow) {
+    ws().SubtractFromFitness = 2;
+    ws().MinCardMaxCredit = 50;
+    const int ins = inscription(10, 10);
+    execSql(d(), "UPDATE Inscriptions SET LastVisit = ? WHERE ID = ?", {today_, ins});
+    execSql(d(), "INSERT INTO Visits (ClientID, VisitDate, Checkin, LastCheckin, Status, SubscrID) VALUES (?, ?, '08:00:00', '08:00:00', 1, ?)",
+            {kMember, today_, ins});
+    struct Case {
+        QTime now;
+        bool covered;
+    };
+    for (const Case c : {Case{QTime(9, 15), true}, Case{QTime(10, 5), false}}) {
+        SCOPED_TRACE(c.now.toString().toStdString());
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+        execSql(d(), "UPDATE Members SET Minutes = 0");
+        now_ = QDateTime(today_, c.now);
+        forget();
+        const KioskBookingOutcome o = book(cell("1", QTime(9, 30)));
+        ASSERT_TRUE(o.booked) << o.message;
+        EXPECT_EQ(field("SubscrID", o.lineId).toInt(), ins);
+        EXPECT_EQ(Money::fromVariant(field("Price", o.lineId)), c.covered ? Money() : money(12));
+        EXPECT_EQ(minutes(), c.covered ? Money() : money(-12));
+        EXPECT_EQ(visitsDone(ins), 10);
+    }
+}
+
 // A club-card resource with this point of sale's cash session open is paid from the club card
 // alone, with its booked payment; the visits of his inscription stay. A failure after the line
 // takes the payment back with it.
@@ -580,10 +610,17 @@ TEST_P(KioskBookingTest, AMoveBooksTheNewAndGivesUpTheOldTogether) {
     EXPECT_EQ(field("BorrVisits", first.lineId).toInt(), 3);
     EXPECT_EQ(visitsDone(ins), 3);
     EXPECT_EQ(booked(from), 1);
-    // Accepted, from the list: no question; the old line's visits pay the new one.
+    // A move that lost its booking books nothing, never a second line.
     const int to = atom(kCourt, today_, QTime(12, 0));
     forget();
-    const KioskBookingOutcome moved = BookKioskListSlot(*data_, session_, to, false, hooks_, now_, move);
+    const KioskBookingOutcome lost = BookKioskListSlot(*data_, session_, to, false, hooks_, now_);
+    EXPECT_FALSE(lost.booked);
+    EXPECT_EQ(lines(), 1);
+    // Accepted, from the list on the booking the kiosk's schedule chose: no question; the old
+    // line's visits pay the new one.
+    session_.lineToMove = first.lineId;
+    forget();
+    const KioskBookingOutcome moved = BookKioskListSlot(*data_, session_, to, false, hooks_, now_);
     ASSERT_TRUE(moved.booked);
     EXPECT_TRUE(moved.moved);
     EXPECT_TRUE(asked_.isEmpty());
@@ -619,6 +656,31 @@ TEST_P(KioskBookingTest, TheKioskAndADeskOnTheLastPlaceMakeOneLine) {
         EXPECT_EQ(made.load(), 1) << round;
         EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ?", {slot}).toInt(), 1) << round;
         EXPECT_EQ(booked(slot), 1) << round;
+    }
+}
+
+// Two members joining one court as second player at once: one joins, the other is told the
+// slot is taken.
+TEST_P(KioskBookingTest, TwoKiosksJoiningOneCourtMakeOneSecondPlayer) {
+    ws().MinCardMaxCredit = 100;
+    for (int round = 0; round < 3; ++round) {
+        const QDate day = today_.addDays(1 + round);
+        const int slot = atom(kCourt, day, QTime(10, 0));
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, CliType, CliNum, ResID, resDate, StartTime, Status, QtyBooked, ExtStatus) "
+                     "VALUES (?, 0, ?, ?, ?, '10:00:00', ?, 1, 0)",
+                {slot, kThird, kCourt, day, srBOOKED});
+        std::atomic<int> joined{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            KioskLineOptions o;
+            o.secondPlayer = true;
+            const BookingSlot b{slot, kCourt, day, QTime(10, 0), 2, false};
+            if (BookClient(data, b, desk == 0 ? kMember : kOther, o, MemberBookingHooks{}, now_).booked()) ++joined;
+        });
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+        EXPECT_EQ(joined.load(), 1) << round;
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND SecondPlayer = 1", {slot}).toInt(), 1) << round;
     }
 }
 
