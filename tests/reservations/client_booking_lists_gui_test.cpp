@@ -17,6 +17,7 @@
 #include "reservations/reservation_kiosk.h"
 #include "reservations/ui/client_booking_lists_form.h"
 #include "reservations/ui/kiosk_calendar_form.h"
+#include "reservations/ui/kiosk_day_grid_form.h"
 #include "reservations/ui/reservation_kiosk_form.h"
 #include "reservations/ui/reservation_kiosk_module.h"
 #include "tests/support/desk_window_fixture.h"
@@ -181,3 +182,91 @@ TEST_F(ClientBookingListsWindowTest, TheDesksBookingsOfTodayRegisterOneArrival) 
 }
 
 }  // namespace
+
+// A booking moved from the list: the calendar, the activity and the day grid's cell of another
+// day book the new slot in place of the old line, and the list, read again, shows the new one.
+namespace {
+
+class ClientScheduleMoveTest : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        logIn(3, 7, true);
+        today_ = QDate::currentDate();
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status, Amount, Minutes) VALUES (5, 'Ann', 'Lee', 1005, 0, 0, 0)");
+        execSql(d(), "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Client, Now, Tanning, SubscrRes, Vertical, UseEnd, UseWithIns) "
+                     "VALUES (1, 'Tennis', '01:00:00', ?, ?, ?, ?, ?, ?, ?, ?)",
+                {true, true, false, false, false, false, false, false});
+        execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook, MaxQty, StartTime, EndTime, Active, Visible, minutes, OrderNo, "
+                     "PriceInclVat, ClubcardRes, ResComplete, PriorRes) VALUES (6, 'Court 1', 1, 2, '09:00:00', '12:00:00', ?, ?, 0, 1, 0, ?, ?, ?)",
+                {true, true, false, false, false});
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, Deleted, VIP, Student, ActPrice) VALUES (3, 'Courts', ?, ?, ?, 5)", {false, false, false});
+        execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID) VALUES (3, 1)");
+        execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, StartDate, EndDate, BonusDays, MaxVisits, VisitsDone, Status, Type) "
+                     "VALUES (5, 3, ?, ?, 0, 10, 0, 1, 1)",
+                {today_.addDays(-10), today_.addDays(60)});
+        QString kioskRight = NoRightsString();
+        kioskRight[6] = QLatin1Char('1');
+        insertRow(*data_, "Users", {{"Number", 21}, {"UserName", "LEAD"}, {"AccessLevel", 1}, {"ManageItem", NoRightsString()},
+                                    {"ManageItem1", kioskRight}, {"code", "4711"}});
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return mrYes; });
+        const int atom = insertRow(*data_, "Reservations", {{"ResID", 6}, {"resDate", today_.addDays(1)}, {"StartTime", QTime(10, 0)},
+                                                            {"EndTime", QTime(11, 0)}, {"QtyMax", 2}, {"QtyBooked", 1}, {"Status", 0}})
+                             .toInt();
+        old_ = insertRow(*data_, "ReservDetails", {{"AtomID", atom}, {"ResID", 6}, {"resDate", today_.addDays(1)},
+                                                   {"StartTime", QTime(10, 0)}, {"CliType", 0}, {"CliNum", 5}, {"Cliname", "Ann Lee"},
+                                                   {"QtyBooked", 1}, {"Status", 0}, {"ExtStatus", 0}, {"Price", 0}, {"BorrVisits", 0},
+                                                   {"BorrMoney", 0}, {"BorrCC", 0}})
+                   .toInt();
+    }
+    QDate today_;
+    int old_ = 0;
+    std::vector<int> boxes_;
+};
+
+}  // namespace
+
+TEST_F(ClientScheduleMoveTest, AMoveBooksTheNewDayInPlaceOfTheOldLine) {
+    KioskFrame window(*data_);
+    bool gridSeen = false;
+    std::vector<ClientScheduleRow> after;
+    QTimer::singleShot(0, [&] {
+        TfrmClires* kiosk = TfrmClires::instance();
+        ASSERT_NE(kiosk, nullptr);
+        auto* code = kiosk->findChild<QLineEdit*>("nEdbarCode");
+        QTest::keyClicks(code, "1005");
+        QTest::keyClick(code, Qt::Key_Return);
+        whenShown<TfrmCliShedule>([&](TfrmCliShedule& form) {
+            ASSERT_EQ(form.rows().size(), 1u);
+            whenShown<TfrmCalend>([&](TfrmCalend& cal) {
+                whenShown<TfrmCliSelAct>([&](TfrmCliSelAct& choice) {
+                    whenShown<TfrmCliActRes>([&](TfrmCliActRes& grid) {
+                        gridSeen = true;
+                        auto* asg = grid.findChild<QTableWidget*>("asg");
+                        int column = -1;
+                        for (int c = 1; c < asg->columnCount(); ++c)
+                            if (asg->item(0, c) && asg->item(0, c)->text() == "10:00") column = c;
+                        ASSERT_GT(column, 0);
+                        grid.cellClicked(1, column);
+                        CloseKioskScreens(kiosk->logic().session());
+                    });
+                    choice.groupButton(1)->click();
+                });
+                cal.dayButton(cal.model().indexOf(today_.addDays(2)))->click();
+            });
+            form.fcSBShift->click();
+            after = form.rows();
+            form.bbClose->click();
+        });
+        kiosk->shbShedule->click();
+        QTest::keyClicks(code, "4711");
+        QTest::keyClick(code, Qt::Key_Return);
+    });
+    window.frame.findChild<QToolButton*>("atbCliRes")->click();
+    EXPECT_TRUE(gridSeen);
+    EXPECT_NE(std::find(boxes_.begin(), boxes_.end(), 110), boxes_.end());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE ID = ? AND Status <> 2", {old_}).toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE CliNum = 5 AND resDate = ? AND Status <> 2", {today_.addDays(2)}).toInt(), 1);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.front().resDate, today_.addDays(2));
+}
