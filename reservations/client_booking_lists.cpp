@@ -47,7 +47,8 @@ ClientScheduleRow scheduleRowOf(const QSqlQuery& q, const QString& secondPlayerC
 
 std::optional<ClientScheduleRow> readScheduleLine(const TData& data, int memberNumber, int lineId) {
     const QString secondPlayer = GetCaption(kCapKioskSecondPlayer);
-    QSqlQuery q = execSql(data.database(), scheduleSql(QStringLiteral("D.ID = ?")), {0, memberNumber, lineId});
+    QSqlQuery q = execSql(data.database(), scheduleSql(QStringLiteral("D.ID = ? AND D.Status <> ? AND D.Status <> ?")),
+                          {0, memberNumber, lineId, srCANCELED, srREPLACED});
     if (!q.next()) return std::nullopt;
     return scheduleRowOf(q, secondPlayer);
 }

@@ -41,7 +41,7 @@ QString message(int number, const QStringList& args, int language) {
     return text;
 }
 
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd-MM-yyyy")); }
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString(); }
 
 // The member's name on the top panel, in the panel's colour.

@@ -239,8 +239,8 @@ TEST_P(ClientBookingListsTest, ACancelInTimeGivesTheVisitBackAsTheKiosksCancel) 
     EXPECT_TRUE(again.asked.empty());
 }
 
-// A line confirmed at the desk after the list was read is no longer cancelled from it; a line
-// whose resource is gone has no deadline.
+// A line confirmed at the desk or replaced after the list was read is no longer cancelled from
+// it; a line whose resource is gone has no deadline.
 TEST_P(ClientBookingListsTest, TheLineIsJudgedAsItStandsWhenTheButtonIsPressed) {
     const QDateTime now(kToday, QTime(9, 0));
     const int confirmed = line({.day = kToday.addDays(1)});
@@ -248,6 +248,13 @@ TEST_P(ClientBookingListsTest, TheLineIsJudgedAsItStandsWhenTheButtonIsPressed) 
     Conversation talk;
     EXPECT_EQ(CancelClientScheduleLine(*data_, kMember, confirmed, talk.hooks(), [&] { return now; }), ScheduleCancelOutcome::Nothing);
     EXPECT_EQ(lineValue("Status", confirmed).toInt(), srRESERVED);
+
+    // Replaced by another booking meanwhile: not his to cancel any more.
+    const int replaced = line({.day = kToday.addDays(1), .start = QTime(11, 0)});
+    execSql(d(), "UPDATE ReservDetails SET Status = ? WHERE ID = ?", {srREPLACED, replaced});
+    EXPECT_EQ(CancelClientScheduleLine(*data_, kMember, replaced, talk.hooks(), [&] { return now; }), ScheduleCancelOutcome::Nothing);
+    EXPECT_EQ(lineValue("Status", replaced).toInt(), srREPLACED);
+    EXPECT_TRUE(talk.asked.empty());
 
     const int gone = line({.resId = 99, .day = kToday, .start = QTime(9, 30)});
     EXPECT_EQ(CancelClientScheduleLine(*data_, kMember, gone, talk.hooks(), [&] { return now; }), ScheduleCancelOutcome::Cancelled);
