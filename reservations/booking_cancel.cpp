@@ -161,8 +161,9 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
             const bool charged = result.visitCharged || !result.minutesCharged.isZero();
             result.feeToPay = line.resType == 0 && wholeUnits(line.price) > 0 && !charged;
         }
-        QVariantMap values{{QString(rd::Status), srCANCELED}, {QString(rd::CancelType), request.cancelType},
-                              {QString(rd::CancelTime), request.now}};
+        QVariantMap values{{QString(rd::Status), srCANCELED},
+                           {QString(rd::CancelType), request.cancelType},
+                           {QString(rd::CancelTime), request.now}};
         if (result.feeToPay) values.insert(QString(rd::TopayAfterCancel), scTOPAY);
         UpdateBookingLine(data, line.id, values);
         if (line.atomId > 0) RecountAtomPlaces(data, line.atomId);
