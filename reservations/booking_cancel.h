@@ -52,6 +52,10 @@ struct CancelRequest {
     // MustPayCancelingTooLate charges it without a question; before the transaction begins.
     // True charges it. Empty: not charged (cancelled in time).
     std::function<bool()> confirmLateCharge;
+    // A late cancel on an inscription without a visit count (MaxVisits empty) is charged on the
+    // minutes credit instead of a visit, and one whose MaxVisits is 0 is charged nothing (the
+    // multi-slot dialog's rule).
+    bool minutesOnOpenInscription = false;
 };
 
 enum class CancelKind {
