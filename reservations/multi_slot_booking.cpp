@@ -28,11 +28,6 @@ QString lineName(const TData& data, int lineId) {
     return scalar(data.database(), QStringLiteral("SELECT Cliname FROM ReservDetails WHERE ID = ?"), {lineId}).toString();
 }
 
-bool tooFarAhead(const QDate& date, const QDate& today) {
-    const int days = ws().maxResDaysDesktop;
-    return days > 0 && date > today.addDays(days);
-}
-
 // Books `client` on every slot of the run; `before` may refuse a slot first (its message).
 SlotRunOutcome bookInSlots(TData& data, const SlotRun& run, const BookingClient& client, const MemberBookingHooks& hooks,
                            const QDateTime& now, const std::function<std::pair<int, QStringList>()>& before) {
@@ -65,6 +60,11 @@ SlotRunOutcome bookInSlots(TData& data, const SlotRun& run, const BookingClient&
 
 }  // namespace
 
+bool SlotRunTooFarAhead(const QDate& date, const QDate& today) {
+    const int days = ws().maxResDaysDesktop;
+    return days > 0 && date > today.addDays(days);
+}
+
 int EnsureRunSlot(TData& data, int resId, const QDate& date, const QTime& start, const QDate& today) {
     if (const std::optional<AtomRow> a = FindAtom(data, {resId, date, start})) return a->id;
     if (date < today) return 0;
@@ -77,7 +77,7 @@ SlotRunOutcome BookMemberInSlots(TData& data, const SlotRun& run, int memberNumb
                                  const QDateTime& now) {
     SlotRunOutcome out;
     if (memberNumber <= 0 || run.starts.empty()) return out;
-    if (tooFarAhead(run.date, now.date())) return out.message = kMsgTooFarAhead, out;
+    if (SlotRunTooFarAhead(run.date, now.date())) return out.message = kMsgTooFarAhead, out;
     if (hooks.addNoShowPenalties && hooks.addNoShowPenalties(data, memberNumber)) return out.message = kMsgUnpaidNoShows, out;
     // Looked up for the whole day, the entitlement is the same on every slot of the run: the
     // question on a booking without it is asked once.
@@ -97,7 +97,7 @@ SlotRunOutcome BookDayVisitorInSlots(TData& data, const SlotRun& run, const Held
                                      const QDateTime& now) {
     SlotRunOutcome out;
     if (run.starts.empty()) return out;
-    if (tooFarAhead(run.date, now.date())) return out.message = kMsgTooFarAhead, out;
+    if (SlotRunTooFarAhead(run.date, now.date())) return out.message = kMsgTooFarAhead, out;
     return bookInSlots(data, run, BookingClient::visitor(visitor), hooks, now, {});
 }
 

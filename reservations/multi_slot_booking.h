@@ -38,6 +38,10 @@ struct SlotRunOutcome {
     QString clientName;                // the client's name as the new lines hold it; empty without a line
 };
 
+// Whether the run's date lies beyond the setting maxResDaysDesktop (above 0) from `today`
+// (message 316): the dialog tests it before the day-visitor form is shown.
+bool SlotRunTooFarAhead(const QDate& date, const QDate& today);
+
 // The run's slot at `start`, made when it is missing (QtyMax the resource's MaxQty, nothing
 // booked, open, ending a booking group's tick later); a missing slot of a day before `today` is
 // not made (0).
