@@ -3,7 +3,11 @@
 // ticked slots, lists his name, and the planner redraws the cells when it closes; a refused slot
 // is shown in one list.
 #include "app/desk_program.h"
+#include "core/base/shared_codes.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
+#include "resources/booking_lines.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
@@ -85,4 +89,61 @@ TEST_F(MultiSlotDialog, BbMultiBooksTheCurrentMemberIntoTwoTickedSlots) {
     // The cell shows the place taken.
     for (int r = 0; r < asg->rowCount(); ++r)
         if (asg->item(r, 0)->text().startsWith("Studio")) EXPECT_NE(asg->item(r, col)->text(), freeBefore);
+}
+
+// The dialog's other commands on two ticked slots: blocking says so with caption 918, a day
+// visitor is refused on the blocked slots in one list, booked once they are opened, and cancelled
+// again by his number.
+TEST_F(MultiSlotDialog, BlockDayVisitorAndCancelOnTheTickedSlots) {
+    std::vector<MessageBoxPlan> boxes;
+    recordBoxes(boxes);
+    const QSqlDatabase d = data_->database();
+    execSql(d, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, Tanning) VALUES (1, 'Rooms', '01:00:00', ?, ?, ?, ?, ?)",
+            {true, false, false, false, false});
+    execSql(d, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, StartTime, EndTime, minutes, Active, Visible, IsActivity, ResComplete, OrderNo, PriceInclVatNM) "
+               "VALUES (5, 1, 'Studio', 4, '00:00:00', '23:00:00', 0, ?, ?, ?, ?, 1, 15)",
+            {true, true, false, false});
+    const QDate day = QDate::currentDate().addDays(3);
+    TfrmMulticell dialog(*data_, 5, day, "Studio", day.toString("dd.MM.yyyy"), {"09:00", "10:00", "11:00"});
+    EXPECT_EQ(dialog.windowTitle(), "Studio: " + day.toString("dd.MM.yyyy"));
+    int asked = 0;
+    dialog.setDayVisitorAsk([&](const QString&, HeldDayVisitor& into) {
+        ++asked;
+        into = {7, "Guest Ann", "0644", 2};
+        return true;
+    });
+    dialog.cb->item(0)->setCheckState(Qt::Checked);
+    dialog.cb->item(2)->setCheckState(Qt::Checked);
+    const auto status = [&](const char* start) {
+        return scalar(d, "SELECT Status FROM Reservations WHERE ResID = 5 AND resDate = ? AND StartTime = ?", {day, start});
+    };
+
+    dialog.btBlock->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, GetCaption(918));
+    EXPECT_EQ(status("09:00:00").toInt(), rsBLOCKED);
+    EXPECT_EQ(status("11:00:00").toInt(), rsBLOCKED);
+    EXPECT_FALSE(status("10:00:00").isValid());  // not ticked: not made
+
+    boxes.clear();
+    dialog.btDayVis1->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text.count(GetMessageText(kMsgSlotBlocked)), 2);
+    EXPECT_EQ(dialog.lbCli->count(), 0);
+
+    boxes.clear();
+    dialog.btUnblock->click();
+    dialog.btDayVis1->click();
+    ASSERT_EQ(boxes.size(), 1u);  // only the unblock's 918
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM ReservDetails WHERE DayVisNo = 7 AND QtyBooked = 2 AND Status = 0").toInt(), 2);
+    ASSERT_EQ(dialog.lbCli->count(), 1);
+    EXPECT_EQ(dialog.lbCli->item(0)->text(), "Guest Ann");
+
+    boxes.clear();
+    dialog.bbDel3->click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM ReservDetails WHERE DayVisNo = 7 AND Status = ?", {srCANCELED}).toInt(), 2);
+    EXPECT_EQ(scalar(d, "SELECT SUM(QtyBooked) FROM Reservations WHERE ResID = 5").toInt(), 0);
+    EXPECT_TRUE(dialog.changed());
 }
