@@ -134,7 +134,9 @@ SlotRunOutcome CancelClientInSlots(TData& data, const SlotRun& run, int cliType,
             continue;
         }
         lines.emplace_back(start, lineId);
-        anyLate = anyLate || IsCancelTooLate(data, lineId, now);
+        // A member booked with a client group leaves it without a late charge: nothing to ask.
+        const bool withGroup = scalar(data.database(), QStringLiteral("SELECT GroupID FROM ReservDetails WHERE ID = ?"), {lineId}).toInt() > 0;
+        anyLate = anyLate || (!withGroup && IsCancelTooLate(data, lineId, now));
     }
     // One answer for every late slot, given before anything is cancelled.
     bool charge = false;
