@@ -56,15 +56,24 @@ int64_t wholeUnits(Money price) { return divRoundHalfEven(price.raw(), Money::kS
 
 // The late cancel's charge of a line that borrowed nothing: a visit on its inscription, or the
 // price off the member's minutes credit.
-void chargeLateCancel(TData& data, const CancelLine& line, CancelResult& result) {
+void chargeLateCancel(TData& data, const CancelLine& line, bool minutesOnOpenInscription, CancelResult& result) {
     if (line.cliType != 0 || line.resType != 0 || !ws().ResCancelVisit) return;
     const Dialect& d = data.dialect();
     const std::optional<QVariantMap> member =
         lockStoredRow(data, tbl::Members::TABLE, d.ident(tbl::Members::Number) + QStringLiteral(" = ?"), {line.cliNum});
     if (!member) return;
+    const auto chargeMinutes = [&] {
+        const Money minutes = Money::fromVariant(valueOf(*member, tbl::Members::Minutes));
+        if (line.price > Money() && Money::fromUnits(wholeUnits(line.price)) < minutes) {
+            const QString reason = line.startTime.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + GetCaption(kCaptionCancel);
+            if (ChangeMinuteCredit(data, line.cliNum, line.id, reason, -line.price, line.resDate)) result.minutesCharged = line.price;
+        }
+    };
     if (line.subscrId > 0) {
         const std::optional<InscriptionRecord> ins = lockInscriptionForChange(data, line.subscrId);
         if (!ins) return;
+        if (minutesOnOpenInscription && !ins->MaxVisits) return chargeMinutes();
+        if (minutesOnOpenInscription && *ins->MaxVisits == 0) return;
         const bool unlimited = !ins->MaxVisits || *ins->MaxVisits == 0;
         const bool visitLeft = ins->MaxVisits && *ins->MaxVisits > 0 && ins->VisitsDone < *ins->MaxVisits;
         if (unlimited || visitLeft) {
@@ -73,11 +82,7 @@ void chargeLateCancel(TData& data, const CancelLine& line, CancelResult& result)
         }
         return;
     }
-    const Money minutes = Money::fromVariant(valueOf(*member, tbl::Members::Minutes));
-    if (line.price > Money() && Money::fromUnits(wholeUnits(line.price)) < minutes) {
-        const QString reason = line.startTime.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + GetCaption(kCaptionCancel);
-        if (ChangeMinuteCredit(data, line.cliNum, line.id, reason, -line.price, line.resDate)) result.minutesCharged = line.price;
-    }
+    chargeMinutes();
 }
 
 }  // namespace
@@ -157,7 +162,7 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
         result.kind = CancelKind::Late;
         const bool borrowed = !line.borrMoney.isZero() || !line.borrCC.isZero() || line.borrVisits != 0;
         if (!borrowed) {
-            chargeLateCancel(data, line, result);
+            chargeLateCancel(data, line, request.minutesOnOpenInscription, result);
             const bool charged = result.visitCharged || !result.minutesCharged.isZero();
             result.feeToPay = line.resType == 0 && wholeUnits(line.price) > 0 && !charged;
         }

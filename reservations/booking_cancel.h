@@ -56,6 +56,10 @@ struct CancelRequest {
     int cancelType = 0;
     // A late cancel is refused (CancelKind::TooLate, nothing written) instead of charged.
     bool refuseLate = false;
+    // A late cancel on an inscription without a visit count (MaxVisits empty) is charged on the
+    // minutes credit instead of a visit, and one whose MaxVisits is 0 is charged nothing (the
+    // multi-slot dialog's rule).
+    bool minutesOnOpenInscription = false;
 };
 
 enum class CancelKind {

@@ -201,6 +201,8 @@ struct MemberLineMode {
     bool checkLimits = true;
     bool claimPlaces = true;
     const QSet<int>* onSlot = nullptr;  // the members with a line on the slot; nothing: looked up
+    bool clientRules = true;             // the client rules pay the line (setting UseCliResRules)
+    bool nonMemberPriceUnlessEntitled = false;  // a member not entitled today pays the non-member price
 };
 
 // The member's line inside the caller's transaction, which holds his row (`mrow`). Every refusal
@@ -233,10 +235,14 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
             throw BookingRefused{kMsgInscriptionRequired, {}};
     }
 
-    const int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
-    const bool rulesRun = s.UseCliResRules;
-    Money unitPrice = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date,
-                                          ent.inscriptionId > 0 && !(rulesRun && res.clubCard));
+    int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
+    const bool rulesRun = s.UseCliResRules && mode.clientRules;
+    bool plainPrice = ent.inscriptionId > 0 && !(rulesRun && res.clubCard);
+    if (mode.nonMemberPriceUnlessEntitled && !ent.vip && !IsClientEntitledToday(data, memberNumber, true, today)) {
+        kind = kPriceNonMember;
+        plainPrice = false;
+    }
+    Money unitPrice = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date, plainPrice);
     ClientRulesResult rules;
     bool notCovered = false;
     if (rulesRun) {
@@ -979,6 +985,46 @@ int RemovePlaceFromLine(TData& data, const BookingSlot&, int lineId, const std::
         if (!row || qty > 1) return 0;
     }
     return cancel ? cancel(data, lineId) : kMsgNotAvailableYet;
+}
+
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const SlotRunLineOptions& options,
+                                const MemberBookingHooks& hooks, const QDateTime& now) {
+    if (client.sunbedKiosk || client.cliType == rtGROUP) return refusal(kMsgNotAvailableYet);
+    // The slot's state decides under its lock: a slot blocked by another desk since the run began
+    // is refused, as a slot without room is by the claim.
+    const auto slotRefusal = [&]() -> int {
+        const std::optional<AtomRow> atom = LockAtom(data, slot.atomId);
+        if (!atom) return kMsgSlotFull;
+        return atom->status == rsBLOCKED ? kMsgSlotBlocked : 0;
+    };
+    if (client.cliType == rtDAYVISITOR) {
+        Transaction tx(data.database());
+        if (const int refused = slotRefusal()) return refusal(refused);
+        MemberBookingOutcome o = bookDayVisitor(data, slot, client.dayVisitor, hooks, now);
+        if (!o.booked()) return o;  // nothing written: the transaction goes
+        tx.commit();
+        return o;
+    }
+    MemberBookingPlan plan;
+    plan.res = ReadSlotResource(data, slot.resId);
+    plan.ent = FindEntitlementWithVIPStudent(data, client.number, plan.res.bookGroup, slot.date,
+                                             options.entitlementFromDayStart ? QTime(0, 0) : slot.start, now);
+    // The question on a booking without inscription is the caller's, asked once for the run.
+    plan.warnWithout = false;
+    try {
+        Transaction tx(data.database());
+        const QVariantMap mrow = LockBookingMember(data, client.number).value_or(QVariantMap());
+        if (const int refused = slotRefusal()) return refusal(refused);
+        MemberLineMode mode;
+        mode.clientRules = options.clientRules;
+        mode.nonMemberPriceUnlessEntitled = options.nonMemberPriceUnlessEntitled;
+        MemberBookingOutcome o;
+        o.lineId = writeMemberLine(data, slot, client.number, client.groupId, plan, mrow, hooks, now, mode, o.places);
+        tx.commit();
+        return o;
+    } catch (const BookingRefused& r) {
+        return refusal(r.message, r.args);
+    }
 }
 
 MemberBookingHooks standardMemberBookingHooks() {

@@ -331,4 +331,22 @@ inline int DayVisitorPlaces(const SlotResource& res, int persons) { return res.r
 int AddPlaceToLine(TData& data, const BookingSlot& slot, int lineId);
 int RemovePlaceFromLine(TData& data, const BookingSlot& slot, int lineId, const std::function<int(TData&, int lineId)>& cancel = {});
 
+// How a run over several slots of one resource and day (the multi-slot dialog) has each line
+// written: the entitlement looked up for the whole day (from 00:00), the line only reserved (no
+// client rules: nothing is taken from visits or credit), a member who is not entitled today
+// priced as a non-member. The question on a booking without inscription is the caller's, asked
+// once before the run.
+struct SlotRunLineOptions {
+    bool entitlementFromDayStart = true;
+    bool clientRules = false;
+    bool nonMemberPriceUnlessEntitled = true;
+};
+// BookClient for one slot of such a run, a member or a day visitor, in one transaction that holds
+// the member (when one), then the slot: 62 when the slot is blocked as stored, 61 when its places
+// do not fit (nothing is booked beyond the capacity), for a member 63, 77 and 75 counted with him
+// held; else the line, as BookClient writes it for that client. Client groups and the sun-bed
+// kiosk are not booked this way (501).
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const SlotRunLineOptions& options,
+                                const MemberBookingHooks& hooks, const QDateTime& now);
+
 }  // namespace vd

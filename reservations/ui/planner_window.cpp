@@ -14,6 +14,10 @@
 #include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/day_waiting_list.h"
+#include "reservations/multi_slot_booking.h"
+#include "reservations/ui/multi_slot_dialog.h"
+#include "core/db/db_log.h"
+#include "core/ui/error_boundary.h"
 #include "reservations/ui/reservation_kiosk_form.h"
 #include "resources/ui/booking_groups_form.h"
 
@@ -175,6 +179,8 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
         else if (QLatin1String(name) == QLatin1String("bbClientGroup")) bbClientGroup = b;
         else if (QLatin1String(name) == QLatin1String("bbClient"))
             connect(b, &QPushButton::clicked, this, [this] { bbClientClick(); });
+        else if (QLatin1String(name) == QLatin1String("bbMulti"))
+            connect(b, &QPushButton::clicked, this, [this] { bbMultiClick(); });
         else if (QLatin1String(name) == QLatin1String("bbWaitList"))
             connect(b, &QPushButton::clicked, this, [this] { bbWaitListClick(); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });  // windows of other parts
@@ -496,6 +502,61 @@ void TfrmReserv::openListRow(int listRow) {
     if (dialog_ || listRow < 0 || listRow >= static_cast<int>(grid_.verticalRows().size())) return;
     const VerticalRow& v = grid_.verticalRows()[listRow];
     openDialogOn(v.atomId, v.name, v.start.toString(QStringLiteral("hh:mm")), -1, -1);
+}
+
+void TfrmReserv::bbMultiClick() {
+    if (dialog_ || multi_) return;
+    const QDate today = clock_().date();
+    if (grid_.verticalShown()) {
+        const int listRow = dxDBVert->currentRow();
+        const auto& rows = grid_.verticalRows();
+        if (listRow < 0 || listRow >= static_cast<int>(rows.size())) return;
+        const VerticalRow& v = rows[listRow];
+        if (v.resId == 0) return;
+        QStringList times;
+        for (int r = listRow; r < static_cast<int>(rows.size()); ++r)
+            if (rows[r].resId == v.resId) times << rows[r].start.toString(QStringLiteral("hh:mm"));
+        int atomId = 0;
+        if (!guarded([&] { atomId = EnsureRunSlot(data_, v.resId, shownDate(), v.start, today); }, kMsgSaveFailed, lcDb())) return;
+        if (atomId == 0) {
+            ShowErrorMessage(60);
+            return;
+        }
+        openMultiOn(v.resId, v.name, times);
+        return;
+    }
+    const int row = asg->currentRow(), col = asg->currentColumn();
+    if (!grid_.canOpen(row, col)) return;
+    QStringList times;
+    for (int c = col; c <= grid_.columnCount(); ++c)
+        if (const QString text = grid_.headerText(row, c); !text.isEmpty()) times << text;
+    int atomId = 0;
+    PlannerGrid::EnsureResult result = PlannerGrid::EnsureResult::NoSlot;
+    if (!guarded([&] { result = grid_.ensureAtom(data_, row, col, writes_, &atomId); }, kMsgSaveFailed, lcDb())) return;
+    if (result == PlannerGrid::EnsureResult::PastDay) {
+        ShowErrorMessage(60);
+        return;
+    }
+    if (atomId == 0) return;
+    const int resId = grid_.rows()[row].id;
+    openMultiOn(resId, PlannerResourceName(data_, resId), times);
+}
+
+void TfrmReserv::openMultiOn(int resId, const QString& resName, const QStringList& slotTimes) {
+    multi_ = new TfrmMulticell(data_, resId, shownDate(), resName, shownDate().toString(QStringLiteral("dd.MM.yyyy")), slotTimes, this);
+    multi_->setAttribute(Qt::WA_DeleteOnClose, false);
+    multi_->setCurrentMember(member_);
+    multi_->setClock(clock_);
+    connect(multi_, &QDialog::finished, this, [this] {
+        TfrmMulticell* d = multi_;
+        multi_ = nullptr;
+        if (d) d->deleteLater();
+        // Every slot of the run may have changed: the day is drawn again, lights and all.
+        RefreshGrid();
+        emit dialogFinished();
+    });
+    if (ws().UseCallerID) multi_->show();
+    else multi_->open();
 }
 
 QStringList TfrmReserv::showNames(int row, int col) {

@@ -23,6 +23,7 @@ namespace vd {
 
 class MemberContext;
 class TData;
+class TfrmMulticell;
 class TfrmResCell;
 
 // Switches the light or relay of a resource (the session control's switch); true when done.
@@ -49,6 +50,11 @@ public:
     void openCell(int row, int col);
     // Opens the booking dialog of a row of the vertical list (its atom must exist).
     void openListRow(int listRow);
+    // The multi-slot dialog on the current cell of the grid (or the selected row of the list):
+    // its start and the later starts of that resource on the shown day (bbMulti).
+    void bbMultiClick();
+    // The multi-slot dialog open now; null when none.
+    TfrmMulticell* multiDialog() const { return multi_; }
     // The name pop-up of a slot cell: the names booked on it; empty when nothing is shown.
     QStringList showNames(int row, int col);
 
@@ -75,6 +81,7 @@ private:
     void fillGrid();
     void fillVertical();
     void afterDialog(int row, int col);
+    void openMultiOn(int resId, const QString& resName, const QStringList& slotTimes);
     void openDialogOn(int atomId, const QString& resName, const QString& timeText, int row, int col);
     void weekdayClicked(int tag);
     void weekTyped();
@@ -101,6 +108,7 @@ private:
     int curWeekday_ = 0;
     int curWeek_ = 0;
     TfrmResCell* dialog_ = nullptr;
+    TfrmMulticell* multi_ = nullptr;
     MemberContext* member_ = nullptr;
 
     QComboBox* DBLCGroup = nullptr;
