@@ -2,11 +2,15 @@
 // the multi-court dialog on those cells, which books the current member into every one of them
 // whatever is ticked, lists the cell it could not do, books a day visitor through the day-visitor
 // form, blocks every cell and puts a status on them.
+#include "app/desk_program.h"
+#include "app/frame_modules.h"
 #include "core/base/shared_codes.h"
+#include "core/base/startup_options.h"
 #include "core/db/sql.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
@@ -17,6 +21,7 @@
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -147,4 +152,27 @@ TEST_F(MultiCourtDialogTest, SeveralSelectedCellsOpenTheDialogThatBooksEveryCell
 
     dialog->bbClose->click();
     EXPECT_EQ(w.openMultiDialog(), nullptr);
+}
+
+// From the launch panel the grid's dialog books the program's current member.
+TEST_F(MultiCourtDialogTest, TheGridOfTheLaunchPanelBooksTheProgramsCurrentMember) {
+    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    program_->context().member.setCurrent(5);
+    ws().MaxReservPerDay = 5;  // the program read the settings anew
+    program_->mainWindow().runCommand("atbRacket");
+    TfrmResSquash* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<TfrmResSquash*>(top); s && s->isVisible()) w = s;
+    ASSERT_NE(w, nullptr);
+    const CourtPanel& p = w->grid().panels()[0];
+    const int r9 = rowOf(p, QTime(9, 0));
+    w->cellClick(0, r9, 1);
+    w->cellClick(0, r9, 2);
+    w->cellDoubleClick(0, r9, 2);
+    TfrmMulticellSquash* dialog = w->openMultiDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->edName->text(), "Ann Court");
+    dialog->bbAddCli1->click();
+    EXPECT_EQ(lines("CliNum = 5 AND StartTime = '09:00:00'"), 2);
+    dialog->bbClose->click();
 }
