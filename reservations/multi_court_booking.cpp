@@ -2,6 +2,8 @@
 
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
+#include "core/db/db_log.h"
+#include "core/db/error_log.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "memberships/entitlement.h"
@@ -66,6 +68,14 @@ CourtCellOutcome bookedOutcome(int cell, const MemberBookingOutcome& o) {
     return c;
 }
 
+// A cell the database refused ends the command: it is listed with the later cells.
+void endAfterError(MultiCourtResult& out, const DbError& e, int cell, int cells) {
+    if (e.connectionLost()) throw e;
+    logError(e, lcDb(), QStringLiteral("booking several court cells"));
+    out.cells.push_back(refused(cell, kMsgCellNotSaved));
+    for (int j = cell + 1; j < cells; ++j) out.cells.push_back(refused(j, kMsgCellNotHandled));
+}
+
 BookingSlot slotOf(const AtomRow& atom) {
     return {atom.id, atom.resId, atom.date, atom.start, atom.qtyMax, atom.status == rsBLOCKED};
 }
@@ -102,7 +112,13 @@ MultiCourtResult BookMemberInCells(TData& data, const QDate& date, const std::ve
             out.cells.push_back(refused(i, message, args));
             continue;
         }
-        const MemberBookingOutcome o = BookClient(data, slot, memberNumber, options, booking, now);
+        MemberBookingOutcome o;
+        try {
+            o = BookClient(data, slot, memberNumber, options, booking, now);
+        } catch (const DbError& e) {
+            endAfterError(out, e, i, static_cast<int>(cells.size()));
+            break;
+        }
         out.cells.push_back(bookedOutcome(i, o));
         if (o.booked() && out.addedName.isEmpty()) out.addedName = lineName(data, o.lineId);
     }
@@ -127,7 +143,13 @@ MultiCourtResult BookDayVisitorInCells(TData& data, const QDate& date, const std
             continue;
         }
         // The claim inside BookClient refuses a cell where his persons do not fit (61).
-        const MemberBookingOutcome o = BookClient(data, slot, BookingClient::visitor(visitor), hooks.booking, now);
+        MemberBookingOutcome o;
+        try {
+            o = BookClient(data, slot, BookingClient::visitor(visitor), hooks.booking, now);
+        } catch (const DbError& e) {
+            endAfterError(out, e, i, static_cast<int>(cells.size()));
+            break;
+        }
         out.cells.push_back({i, o.lineId, o.message, o.args});
         if (o.booked() && out.addedName.isEmpty()) out.addedName = lineName(data, o.lineId);
     }

@@ -23,6 +23,7 @@ inline constexpr int kMsgCellWithoutSlot = 7045;     // the cell has no slot: no
 inline constexpr int kMsgCellsNotDone = 7046;        // heading of the list of cells not done
 inline constexpr int kMsgCellNotHandled = 7047;      // a cell after the one that ended the command
 inline constexpr int kMsgCellNothingToCancel = 7048; // no booking of the client in that cell
+inline constexpr int kMsgCellNotSaved = 522;         // the change could not be saved (the program's message)
 // Shown once a block, an unblock or a status is on every cell.
 inline constexpr int kCaptionCellsDone = 918;
 
@@ -66,13 +67,16 @@ struct MultiCourtHooks {
 // command before any cell. Per cell: no slot (7045), blocked (62), a stop period (242 with the
 // date), 77, 75, 63 already booked, 61 full (never overbooked), then BookClient with the cell
 // options (322, 168, 103, the client rules, the claim). A refused cell is listed and the next
-// handled.
+// handled. A database error in a cell leaves that cell unwritten (its transaction rolled back)
+// and ends the command: the cell is listed 522 and the later cells 7047, the cells before keep
+// their lines; a lost connection is thrown on, for the program's message.
 MultiCourtResult BookMemberInCells(TData& data, const QDate& date, const std::vector<CourtCellRef>& cells, int memberNumber,
                                    const MultiCourtHooks& hooks, const QDateTime& now = QDateTime::currentDateTime());
 
 // The day visitor on every cell: 316 stops the command first. A cell without a slot ends the
 // command there (7045; the later cells are listed 7047); a blocked cell (62) or one where his
-// persons do not fit (61) is refused and the next handled. No stop-period or limit test.
+// persons do not fit (61) is refused and the next handled. No stop-period or limit test. A
+// database error as for the member.
 MultiCourtResult BookDayVisitorInCells(TData& data, const QDate& date, const std::vector<CourtCellRef>& cells, const HeldDayVisitor& visitor,
                                        const MultiCourtHooks& hooks, const QDateTime& now = QDateTime::currentDateTime());
 

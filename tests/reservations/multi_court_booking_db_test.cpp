@@ -274,6 +274,18 @@ TEST_P(MultiCourtTest, ADayVisitorStopsAtACellWithoutSlot) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE CliType = ?", {rtDAYVISITOR}).toInt(), 2);
 }
 
+// The database refusing a cell's line: nothing of that cell is written (its places neither),
+// and it and the cells after it are listed.
+TEST_P(MultiCourtTest, AnErrorInACellLeavesItUnwrittenAndListed) {
+    const HeldDayVisitor visitor{40, "Guest Gus", "0622", 1};
+    // The engine refuses every visitor's line now.
+    execSql(d(), "ALTER TABLE ReservDetails RENAME COLUMN DayVisNo TO DayVisNoGone");
+    const MultiCourtResult r = BookDayVisitorInCells(*data_, day_, cells_, visitor, hooks_, now_);
+    EXPECT_EQ(messages(r), (std::vector<int>{kMsgCellNotSaved, kMsgCellNotHandled, kMsgCellNotHandled}));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails").toInt(), 0);
+    EXPECT_EQ(stored(a_), 0);  // the claim went back with the cell's transaction
+}
+
 TEST_P(MultiCourtTest, CancelsTheClientsBookingInEveryCell) {
     const int la = line(a_, kMember);
     const int lb = line(b_, kMember);
