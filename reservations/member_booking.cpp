@@ -178,7 +178,8 @@ struct MemberBookingPlan {
 // 144 on a sun bed in use, the entitlement, the warnings 322/168; a refusal (168 answered No: an
 // outcome without message) or the plan.
 std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const BookingSlot& slot, int memberNumber, const SlotResource& res,
-                                                      const MemberBookingHooks& hooks, const QDateTime& now, MemberBookingPlan& plan) {
+                                                      const MemberBookingHooks& hooks, const QDateTime& now, MemberBookingPlan& plan,
+                                                      const CellBookingOptions* cell = nullptr) {
     const WorkstationSettings& s = ws();
     plan.res = res;
     if (res.tanning && slot.date == now.date() && IsSunbedBusyAfter(data, slot.resId, slot.date, slot.start)) return refusal(kMsgSunbedBusy);
@@ -188,7 +189,8 @@ std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const Booking
     // An inscription the booking will renew entitles it: nothing to warn about.
     if (plan.ent.inscriptionId <= 0 && plan.ent.renewableId == 0 && plan.warnWithout) {
         if (res.useWithIns) return refusal(kMsgInscriptionRequired);
-        if (!(s.UseCliResRules && s.MoneyCliResRules) && !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {})))
+        const bool ask = !(s.UseCliResRules && s.MoneyCliResRules) || (cell && cell->alwaysAskWithoutInscription);
+        if (ask && !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {})))
             return MemberBookingOutcome{};
     }
     return std::nullopt;
@@ -203,6 +205,8 @@ struct MemberLineMode {
     const QSet<int>* onSlot = nullptr;  // the members with a line on the slot; nothing: looked up
     bool clientRules = true;             // the client rules pay the line (setting UseCliResRules)
     bool nonMemberPriceUnlessEntitled = false;  // a member not entitled today pays the non-member price
+    const CellBookingOptions* cell = nullptr;  // a cell of several courts booked at once
+    MemberBookingOutcome* told = nullptr;      // the message told with a line written all the same
 };
 
 // The member's line inside the caller's transaction, which holds his row (`mrow`). Every refusal
@@ -235,14 +239,16 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
             throw BookingRefused{kMsgInscriptionRequired, {}};
     }
 
-    int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
+    const CellBookingOptions* cell = mode.cell;
     const bool rulesRun = s.UseCliResRules && mode.clientRules;
-    bool plainPrice = ent.inscriptionId > 0 && !(rulesRun && res.clubCard);
-    if (mode.nonMemberPriceUnlessEntitled && !ent.vip && !IsClientEntitledToday(data, memberNumber, true, today)) {
-        kind = kPriceNonMember;
-        plainPrice = false;
-    }
-    Money unitPrice = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date, plainPrice);
+    // A cell's booking sees him as a member by his entitlement: a VIP one, or entitled today.
+    const bool entitledByCell = cell && cell->entitledByEntitlement && (ent.vip || IsClientEntitledToday(data, memberNumber, true, today));
+    // A run over several slots prices a member who is not entitled today as a non-member.
+    const bool nonMember = (cell && cell->entitledByEntitlement && !rulesRun && !entitledByCell) ||
+                           (mode.nonMemberPriceUnlessEntitled && !ent.vip && !IsClientEntitledToday(data, memberNumber, true, today));
+    const int kind = nonMember ? kPriceNonMember : ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
+    Money unitPrice = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date,
+                                          !nonMember && ent.inscriptionId > 0 && !(rulesRun && res.clubCard));
     ClientRulesResult rules;
     bool notCovered = false;
     if (rulesRun) {
@@ -262,15 +268,21 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
         in.clubCard = res.clubCard;
         in.balance = Money::fromVariant(valueOf(mrow, res.clubCard ? QString(m::Amount) : QString(m::Minutes)));
         in.maxCredit = res.clubCard ? s.MaxCredit : s.MinCardMaxCredit;
-        in.moneyRules = s.MoneyCliResRules;
+        const bool unpaidWhenRefused = cell && cell->bookUnpaidWhenRulesRefuse;
+        in.moneyRules = unpaidWhenRefused ? false : s.MoneyCliResRules;
         in.cashSessionOpen = s.Pos != 0 && hooks.cashSessionOpen && hooks.cashSessionOpen(data, s.Pos);
-        const bool entitled = s.OnlyActivitiesInscr ? in.inscriptionId > 0 : IsClientEntitledToday(data, memberNumber, true, today);
+        const bool entitled = cell && cell->entitledByEntitlement ? entitledByCell
+                              : s.OnlyActivitiesInscr      ? in.inscriptionId > 0
+                                                           : IsClientEntitledToday(data, memberNumber, true, today);
         const ClientRulesPrice pk = ClientRulesPriceKind(entitled, in.inscriptionVip, in.inscriptionId, res.clubCard, res.minCardTariff);
         in.unitPrice = GetReservationPrice(data, pk.category, slot.resId, memberNumber, slot.start, slot.date, pk.plain);
         rules = ComputeClientRules(in);
         if (!rules.allowed) {
             const QStringList args{FormatMoney(rules.total), res.name, FormatMoney(rules.available)};
-            if (s.MoneyCliResRules && !ent.vip) {
+            if (s.MoneyCliResRules && unpaidWhenRefused) {
+                notCovered = true;  // written unpaid, the refusal told with it
+                if (mode.told && rules.message) mode.told->message = rules.message, mode.told->args = args;
+            } else if (s.MoneyCliResRules && !ent.vip) {
                 notCovered = true;  // booked as an ordinary line, not paid by the rules
             } else if (s.MoneyCliResRules) {
                 throw BookingRefused{kMsgCannotPayBooking, args};
@@ -281,7 +293,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     }
     const bool paidByRules = rulesRun && !notCovered;
     int status = srRESERVED;
-    if (ent.inscriptionId > 0 && !notCovered) {
+    if (ent.inscriptionId > 0 && (!notCovered || cell)) {
         status = IsInscriptionStudent(data, ent.inscriptionId) ? srRESERVED : srRESERVEDINSCR;
     } else if (ent.inscriptionId > 0 && plan.warnWithout && res.useWithIns) {
         throw BookingRefused{kMsgInscriptionRequired, {}};
@@ -345,9 +357,10 @@ void printTickets(TData& data, const SlotResource& res, int lineId, const Member
 }
 
 MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int memberNumber, int groupId, const MemberBookingHooks& hooks,
-                                const QDateTime& now) {
+                                const QDateTime& now, const CellBookingOptions* cell = nullptr) {
     MemberBookingPlan plan;
-    if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan)) {
+    if (std::optional<MemberBookingOutcome> refused =
+            planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan, cell)) {
         refused->refusalReason = plan.ent.refusalReason;
         return *refused;
     }
@@ -358,7 +371,10 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         // his bookings after this one, and the places are claimed only while they fit.
         const QVariantMap mrow = LockBookingMember(data, memberNumber).value_or(QVariantMap());
         MemberBookingOutcome o;
-        o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, MemberLineMode{}, o.places);
+        MemberLineMode mode;
+        mode.cell = cell;
+        mode.told = &o;
+        o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, mode, o.places);
         tx.commit();
         printTickets(data, plan.res, o.lineId, hooks);
         if (plan.ent.inscriptionId == 0) o.refusalReason = plan.ent.refusalReason;
@@ -1047,6 +1063,11 @@ MemberBookingHooks standardMemberBookingHooks() {
 int CancelLineOfOnePlace(TData& data, int lineId, const std::function<bool()>& confirmLateCharge) {
     CancelBookingLine(data, {lineId, CancelSender::Minus, QDateTime::currentDateTime(), confirmLateCharge});
     return 0;
+}
+
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const CellBookingOptions& cell,
+                                const MemberBookingHooks& hooks, const QDateTime& now) {
+    return bookMember(data, slot, memberNumber, 0, hooks, now, &cell);
 }
 
 }  // namespace vd

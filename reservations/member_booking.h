@@ -347,6 +347,25 @@ struct SlotRunLineOptions {
 // held; else the line, as BookClient writes it for that client. Client groups and the sun-bed
 // kiosk are not booked this way (501).
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const SlotRunLineOptions& options,
+                                 const MemberBookingHooks& hooks, const QDateTime& now);
+
+// How a member's line is written in each cell of several courts booked at once (the court grid's
+// multi-court dialog), where the booking stands on the entitlement it found rather than on the
+// workstation's OnlyActivitiesInscr:
+struct CellBookingOptions {
+    // The client rules see him as a member when his entitlement is a VIP one or he is entitled
+    // today; without the rules a member who is neither pays the non-member price.
+    bool entitledByEntitlement = true;
+    // With MoneyCliResRules on, a booking the rules cannot pay (VIP too) is still written, unpaid
+    // and with its normal status, and the refusal's message (103) is told with the line; the
+    // money itself is judged as with MoneyCliResRules off.
+    bool bookUnpaidWhenRulesRefuse = true;
+    // A booking without inscription asks 168 whatever the client-rule settings.
+    bool alwaysAskWithoutInscription = true;
+};
+// BookClient with those options: every check and the claim as BookClient's above (63, 75, 77,
+// 322, 168, 103, 61), in one transaction that holds the member and the slot.
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const CellBookingOptions& cell,
                                 const MemberBookingHooks& hooks, const QDateTime& now);
 
 }  // namespace vd

@@ -32,6 +32,7 @@ void CourtGridFrameModule::showCourtGrids(TData& data) {
         if (it == windows_.end()) {
             if (windows_.size() >= kMostCourtWindows) continue;
             auto w = std::make_unique<TfrmResSquash>(data, id, hooks_, [this](int resId, int state) { refreshLight(resId, state); });
+            w->setMemberContext(member_);
             it = windows_.emplace(id, std::move(w)).first;
         }
         TfrmResSquash* w = it->second.get();
@@ -53,6 +54,7 @@ void CourtGridFrameModule::refreshLight(int resId, int state) {
 
 void CourtGridFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
+    member_ = &context.member;
     if (!hooks_.showMember) hooks_.showMember = [&frame](int number) { frame.ShowMember(number); };
     context.commands.setHandler(QStringLiteral("atbRacket"), [this, &data] { showCourtGrids(data); });
     // The exit command frees the court grid windows.

@@ -11,6 +11,7 @@
 
 namespace vd {
 
+class MemberContext;
 class TData;
 class TfrmResSquash;
 
@@ -30,6 +31,7 @@ private:
     CourtGridHooks hooks_;
     std::map<int, std::unique_ptr<TfrmResSquash>> windows_;
     bool listening_ = false;  // the program's light switches are told to refreshLight
+    MemberContext* member_ = nullptr;  // the program's current member, for the grids' dialogs
 };
 
 }  // namespace vd

@@ -13,6 +13,7 @@
 #include "reservations/planner_grid.h"
 #include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
+#include "reservations/ui/multi_court_dialog.h"
 #include "reservations/ui/planner_window.h"
 #include "resources/slot_places.h"
 #include "resources/ui/booking_groups_form.h"
@@ -593,13 +594,23 @@ void TfrmResSquash::SetResourceLightState(int resId, int state) {
 
 void TfrmResSquash::cellDoubleClick(int p, int row, int col) {
     clickBeforeActivation_.reset();
-    if (dialog_ || moveMode_ != CourtMoveMode::None) return;
+    if (dialog_ || multiDialog_ || moveMode_ != CourtMoveMode::None) return;
     const std::vector<Selected> sel = collectSelection();
     if (sel.empty()) return;
     if (sel.size() > 1) {
-        // Several courts at once: their dialog comes later.
-        ShowInfoMessage(kMsgNotAvailable);
-        ShowChecked();
+        // Several cells at once: every one of them, in the grid's order.
+        std::vector<CourtCellRef> cells;
+        for (const Selected& s : sel) cells.push_back({s.key.resId, s.key.start});
+        multiDialog_ = new TfrmMulticellSquash(data_, shownDate(), std::move(cells), this);
+        multiDialog_->setCurrentMember(member_);
+        connect(multiDialog_, &QDialog::finished, this, [this] {
+            TfrmMulticellSquash* d = multiDialog_;
+            multiDialog_ = nullptr;
+            if (d) d->deleteLater();
+            ShowChecked();
+            emit dialogFinished();
+        });
+        multiDialog_->open();
         return;
     }
     const CourtPanel& panel = grid_.panels()[p];

@@ -24,7 +24,9 @@ class QTimer;
 
 namespace vd {
 
+class MemberContext;
 class TData;
+class TfrmMulticellSquash;
 class TfrmResCell;
 
 class TfrmResSquash : public QWidget {
@@ -55,6 +57,10 @@ public:
     void btPlusVisitClick();
     CourtMoveMode moveMode() const { return moveMode_; }
     TfrmResCell* openDialog() const { return dialog_; }
+    // The dialog of several selected cells while it is open.
+    TfrmMulticellSquash* openMultiDialog() const { return multiDialog_; }
+    // The program's current member, whom the booking dialogs opened here book.
+    void setMemberContext(MemberContext* member) { member_ = member; }
 
 signals:
     void dialogFinished();
@@ -91,6 +97,8 @@ private:
     int weekNo_ = 0;
     int currentAtom_ = 0;
     TfrmResCell* dialog_ = nullptr;
+    TfrmMulticellSquash* multiDialog_ = nullptr;
+    MemberContext* member_ = nullptr;
 
     // Move state.
     CourtMoveMode moveMode_ = CourtMoveMode::None;
