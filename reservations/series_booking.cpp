@@ -3,6 +3,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "core/texts/lookups.h"
 #include "core/texts/messages.h"
 #include "desk/checkin_support.h"
@@ -184,6 +185,49 @@ std::optional<SeriesResource> ReadSeriesResource(const TData& data, int resId) {
     r.end = q.value(9).toTime();
     r.tickSeconds = tickSecondsOf(q.value(10));
     return r;
+}
+
+std::vector<SeriesResourceChoice> ListSeriesResources(const TData& data, const QDate& from, const QDate& to, const QDate& today,
+                                                      int bookGroup, int onlyResId) {
+    QString sql = QStringLiteral("SELECT ID FROM Resourses WHERE ");
+    QVariantList params;
+    if (onlyResId > 0) {
+        sql += QStringLiteral("ID = ?");
+        params << onlyResId;
+    } else {
+        sql += QStringLiteral("Active = ? AND Visible = ? AND (COALESCE(IsActivity, ?) = ? OR (IsActivity = ? AND EndDate >= ?))");
+        params << true << true << false << false << true << today;
+        if (bookGroup > 0) {
+            sql += QStringLiteral(" AND IDBook = ?");
+            params << bookGroup;
+        }
+    }
+    sql += QStringLiteral(" ORDER BY UPPER(Name), ID");
+    std::vector<SeriesResourceChoice> out;
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) {
+        const std::optional<SeriesResource> r = ReadSeriesResource(data, q.value(0).toInt());
+        if (!r) continue;
+        QString text = r->name;
+        if (r->isActivity) {
+            const bool meets = (from <= r->startDate && r->startDate <= to) || (from <= r->endDate && r->endDate <= to) ||
+                               (r->startDate <= from && to <= r->endDate);
+            if (!meets && onlyResId == 0) continue;
+            text += QLatin1Char(' ') + r->startDate.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('-') +
+                    r->endDate.toString(QStringLiteral("dd.MM.yyyy"));
+            QStringList days;
+            std::vector<int> seen;
+            for (const ScheduleRow& row : ScheduleRowsOf(data, r->id)) {
+                const int w = row.occurrence.weekday;
+                if (w < 0 || w > 6 || std::find(seen.begin(), seen.end(), w) != seen.end()) continue;
+                seen.push_back(w);
+                days << GetCaption(957 + w);
+            }
+            if (!days.isEmpty()) text += QLatin1Char(' ') + days.join(QLatin1Char('/'));
+        }
+        out.push_back({r->id, text});
+    }
+    return out;
 }
 
 std::vector<QTime> OfferedStartTimes(const QTime& open, const QTime& close, int tickSeconds, const std::vector<ResourceBreak>& breaks) {

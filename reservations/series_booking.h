@@ -45,6 +45,17 @@ struct SeriesResource {
 };
 std::optional<SeriesResource> ReadSeriesResource(const TData& data, int resId);
 
+// The resources the window offers: active and visible, an activity only while it has not
+// ended, in name order; with `bookGroup` only that booking group's, with `onlyResId` that one.
+// An activity is shown when the period meets its own dates, named with them and the short
+// names of its weekdays (captions 957 to 963).
+struct SeriesResourceChoice {
+    int id = 0;
+    QString text;
+};
+std::vector<SeriesResourceChoice> ListSeriesResources(const TData& data, const QDate& from, const QDate& to, const QDate& today,
+                                                      int bookGroup = 0, int onlyResId = 0);
+
 // The start times of the grid per weekday (0 the first day of the ISO week .. 6 Sunday), in
 // column order.
 using WeekTimes = std::array<std::vector<QTime>, 7>;
