@@ -295,6 +295,13 @@ TEST_P(SeriesBookingTest, ClosingTheListStopsAndNoLeavesTheWaitingListAlone) {
     r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
     EXPECT_EQ(r.lineIds.size(), 3u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList"), 0);
+    // Open no-show penalties stop a member's series before anything is checked or written.
+    hooks_.addNoShowPenalties = [](TData&, int) { return true; };
+    told_.clear();
+    r = BookSeriesRun(*data_, tuesdays(kCourt, QDate(2025, 4, 1), QDate(2025, 4, 30), member(kFirst)), ui_, hooks_, now_);
+    EXPECT_EQ(r.stopMessage, kMsgUnpaidNoShows);
+    EXPECT_EQ(toldArgs(kMsgSeriesCounts), QStringList{"not told"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate >= ?", {kFirst, QDate(2025, 4, 1)}), 0);
 }
 
 // A group of three on two evenings: the group's line (its members' count, no place) and one
@@ -405,6 +412,31 @@ TEST_P(SeriesBookingTest, AContractsReservationsAreWrittenWithTheirOccurrences) 
                     {ins, r.lineIds[0], r.lineIds[1]}),
               2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 0 AND ResDate = ?", {ins, full}), 1);
+}
+
+// A renewal books one weekday at one time without a word: a holiday is neither booked, listed
+// nor recorded; a full evening is recorded as not booked.
+TEST_P(SeriesBookingTest, ARenewalSkipsHolidaysAltogether) {
+    const int ins = inscription(kFirst, 50, 0);
+    execSql(d(), "INSERT INTO holidays (Dt) VALUES (?)", {QDate(2025, 3, 4)});
+    const QDate full(2025, 3, 11);
+    take(atomOn(kCourt, full), full, 10);
+    SeriesRequest rq = tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 31), member(kFirst));
+    rq.selected = {};
+    rq.contractMode = true;
+    rq.contractInscriptionId = ins;
+    rq.renewal = true;
+    rq.renewWeekday = 1;
+    rq.renewStart = hm(19);
+    const SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    EXPECT_EQ(r.lineIds.size(), 2u);  // 18 and 25 March
+    EXPECT_EQ(r.check.notPossible.size(), 1u);
+    EXPECT_TRUE(told_.empty());
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_TRUE(lists_.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 1", {ins}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 0 AND ResDate = ?", {ins, full}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE ResDate = ?", {QDate(2025, 3, 4)}), 0);
 }
 
 // Unbooking: the member's line stays cancelled with its places given back once; the day
