@@ -1,6 +1,7 @@
 #include "reservations/ui/series_booking_form.h"
 
 #include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "desk/ui/day_visitor_form.h"
@@ -319,7 +320,9 @@ void TfrmMultires::btBookClick() {
         r = BookSeriesRun(data_, request(), u, hooks, clock_());
     }
     booked_ = booked_ || !r.lineIds.empty();
-    if (contractMode_ && r.went) {
+    // An inscription's series closes the window, unless more than one activity may be booked
+    // on a contract.
+    if (contractMode_ && r.went && !ws().More1ActContract) {
         accept();
         return;
     }

@@ -109,6 +109,7 @@ protected:
         };
         ui_.showNotBooked = [this](const QStringList& items, bool anyway) {
             lists_.push_back(items);
+            offeredAnyway_.push_back(anyway);
             if (onList_) onList_();
             return anyway && anyway_;
         };
@@ -167,6 +168,7 @@ protected:
     std::vector<std::pair<int, QStringList>> told_;
     std::vector<int> asked_;
     std::vector<QStringList> lists_;
+    std::vector<bool> offeredAnyway_;
     std::function<void()> onList_;
     bool yes_ = true;
     bool anyway_ = true;
@@ -218,6 +220,7 @@ TEST_P(SeriesBookingTest, TheCheckCountsAndListsAHolidayAndWritesNothing) {
     EXPECT_EQ(toldArgs(kMsgSeriesCounts), (QStringList{"3", "1"}));
     ASSERT_EQ(lists_.size(), 1u);
     EXPECT_EQ(lists_[0], QStringList{"12.06.2025 18:00"});
+    EXPECT_EQ(offeredAnyway_, std::vector<bool>{false});  // the check never offers book anyway
     EXPECT_EQ(r.check.possible.size(), 3u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations"), 0);
@@ -260,6 +263,7 @@ TEST_P(SeriesBookingTest, AYearOfTuesdaysIsBookedAroundAHolidayAndFullEvenings) 
     EXPECT_EQ(r.refused[0].occurrence.date, late);
     EXPECT_EQ(r.refused[0].message, kMsgSlotFull);
     ASSERT_EQ(lists_.size(), 2u);  // the check's list, then the refusals
+    EXPECT_EQ(offeredAnyway_, (std::vector<bool>{true, false}));
     EXPECT_TRUE(lists_[1].value(0).startsWith("21.10.2025 19:00")) << lists_[1].value(0).toStdString();
     EXPECT_EQ(stored(lateAtom), 10);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND CliType = 0", {kFirst}), 49);
