@@ -368,7 +368,13 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     options.contractInscriptionId = contract ? rq.contractInscriptionId : 0;
     const MemberBookingHooks h = seriesHooks(hooks, std::make_shared<bool>(false));
     const BookingClient client = bookingClientOf(rq, quantity);
+    int done = 0;
+    const int total = static_cast<int>(r.check.possible.size());
     for (const SeriesOccurrence& o : r.check.possible) {
+        if (ui.progress && !ui.progress(done++, total)) {
+            r.cancelled = true;
+            break;
+        }
         SeriesRefusal refusal{o, 0, {}};
         try {
             // The occurrence whole or nothing of it: its slot, its line (or the group's lines)

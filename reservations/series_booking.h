@@ -130,6 +130,9 @@ struct SeriesUi {
     std::function<bool(int message, const QStringList& args)> ask;  // Yes; no hook: No
     // The list of occurrences not booked; true for book anyway (offered with `showAnyway`).
     std::function<bool(const QStringList& items, bool showAnyway)> showNotBooked;
+    // Before each occurrence is written (done of total): false stops the series there, the
+    // occurrences written so far kept. No hook: it runs to the end.
+    std::function<bool(int done, int total)> progress;
 };
 
 struct SeriesRefusal {
@@ -144,6 +147,7 @@ struct SeriesRunResult {
     std::vector<int> lineIds;        // the lines booked (a group's: its group lines)
     std::vector<SeriesRefusal> refused;  // occurrences refused while writing, listed
     int waiting = 0;       // waiting-list entries made
+    bool cancelled = false;  // stopped through the progress hook
 };
 
 // The check button: 14, the member's age and gender limits, 351, then 93 and the list without

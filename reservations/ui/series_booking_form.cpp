@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -317,6 +318,20 @@ void TfrmMultires::btBookClick() {
         u.tell = withCursor(u.tell);
         u.ask = withCursor(u.ask);
         u.showNotBooked = withCursor(u.showNotBooked);
+        // A long series shows how far it is and may be stopped between two occurrences.
+        std::unique_ptr<QProgressDialog> progress;
+        u.progress = [this, &progress](int done, int total) {
+            if (total < 2) return true;
+            if (!progress) {
+                progress = std::make_unique<QProgressDialog>(GetCaption(650), GetCaption(92), 0, total, this);
+                progress->setObjectName(QStringLiteral("pdSeries"));
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(500);
+            }
+            progress->setValue(done);
+            QCoreApplication::processEvents();
+            return !progress->wasCanceled();
+        };
         r = BookSeriesRun(data_, request(), u, hooks, clock_());
     }
     booked_ = booked_ || !r.lineIds.empty();

@@ -296,8 +296,18 @@ TEST_P(SeriesBookingTest, ClosingTheListStopsAndNoLeavesTheWaitingListAlone) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0"), 0);
     anyway_ = true;
     yes_ = false;
+    // Stopped after two occurrences: those two stay booked, nothing more is written.
+    SeriesUi stopping = ui_;
+    stopping.progress = [](int done, int total) { return done < 2 && total == 3; };
+    r = BookSeriesRun(*data_, rq, stopping, hooks_, now_);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.lineIds.size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0"), 2);
+    yes_ = true;
+    EXPECT_EQ(UnbookSeriesRun(*data_, rq, ui_, now_), 2);
+    yes_ = false;
     r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
-    EXPECT_EQ(r.lineIds.size(), 3u);
+    EXPECT_EQ(r.lineIds.size(), 3u);  // the cancelled lines leave room for the series again
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList"), 0);
     // Open no-show penalties stop a member's series before anything is checked or written.
     hooks_.addNoShowPenalties = [](TData&, int) { return true; };
