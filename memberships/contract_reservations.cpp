@@ -16,6 +16,19 @@ int DeleteContractReservations(TData& data, int inscriptionId) {
     return n;
 }
 
+void WriteContractReservation(TData& data, const ContractReservation& row) {
+    namespace cr = tbl::ContractReserv;
+    Transaction tx(data.database());
+    deleteRows(data, cr::TABLE, QStringLiteral("InscrID = ? AND GroupID = ? AND ResDate = ? AND StartTime = ?"),
+               {row.inscriptionId, row.bookGroup, row.date, slotTimeValue(row.start)});
+    insertRow(data, cr::TABLE,
+              {{"InscrID", row.inscriptionId}, {"ResID", row.resId}, {"GroupID", row.bookGroup}, {"ResDate", row.date},
+               {"StartTime", slotTimeValue(row.start)}, {"Status", row.booked ? 1 : 0},
+               {"ResDetID", row.lineId > 0 ? QVariant(row.lineId) : QVariant()}});
+    tx.commit();
+    data.notifyChanged(QString(cr::TABLE));
+}
+
 bool InscriptionHasBookings(const TData& data, int inscriptionId) {
     return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE SubscrID = ?"), {inscriptionId})
                .toInt() > 0;

@@ -1,12 +1,29 @@
 #pragma once
 // The contract reservations of inscriptions (table ContractReserv): the one write path of the
 // table for now; and the booking lines of an inscription, which go with them.
+#include <QDate>
+#include <QTime>
+
 namespace vd {
 
 class TData;
 
 // Deletes every contract reservation of the inscription; the number of rows.
 int DeleteContractReservations(TData& data, int inscriptionId);
+
+// One slot date of a contract: booked (Status 1, with its booking line) or not (0). A row of the
+// inscription on the same booking group, date and start is replaced. Inside the caller's
+// transaction, so a series writes it with its occurrence.
+struct ContractReservation {
+    int inscriptionId = 0;
+    int resId = 0;
+    int bookGroup = 0;
+    QDate date;
+    QTime start;
+    bool booked = false;
+    int lineId = 0;  // the booking line; 0 none
+};
+void WriteContractReservation(TData& data, const ContractReservation& row);
 
 // Whether any booking line was made on the inscription.
 bool InscriptionHasBookings(const TData& data, int inscriptionId);

@@ -179,11 +179,17 @@ struct MemberBookingPlan {
 // outcome without message) or the plan.
 std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const BookingSlot& slot, int memberNumber, const SlotResource& res,
                                                       const MemberBookingHooks& hooks, const QDateTime& now, MemberBookingPlan& plan,
-                                                      const CellBookingOptions* cell = nullptr) {
+                                                      const CellBookingOptions* cell = nullptr, int contractInscription = 0) {
     const WorkstationSettings& s = ws();
     plan.res = res;
     if (res.tanning && slot.date == now.date() && IsSunbedBusyAfter(data, slot.resId, slot.date, slot.start)) return refusal(kMsgSunbedBusy);
-    plan.ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
+    if (contractInscription > 0) {
+        // A contract's booking is made on its inscription: entitled, neither VIP nor student.
+        plan.ent = BookingEntitlement{};
+        plan.ent.inscriptionId = contractInscription;
+    } else {
+        plan.ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
+    }
     // A booking without inscription is settled before anything is taken.
     plan.warnWithout = (s.WarnNonInscrRes || res.useWithIns) && !res.subscrRes;
     // An inscription the booking will renew entitles it: nothing to warn about.
@@ -207,6 +213,7 @@ struct MemberLineMode {
     bool nonMemberPriceUnlessEntitled = false;  // a member not entitled today pays the non-member price
     const CellBookingOptions* cell = nullptr;  // a cell of several courts booked at once
     MemberBookingOutcome* told = nullptr;      // the message told with a line written all the same
+    const QVariantMap* extra = nullptr; // fields the line gets besides its own (a series' line)
 };
 
 // The member's line inside the caller's transaction, which holds his row (`mrow`). Every refusal
@@ -331,6 +338,8 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     }
     line.insert("Price", price.toVariant());
     line.insert("Status", status);
+    if (mode.extra)
+        for (auto it = mode.extra->cbegin(); it != mode.extra->cend(); ++it) line.insert(it.key(), it.value());
 
     MemberBookingWrite w;
     w.memberNumber = memberNumber;
@@ -357,10 +366,11 @@ void printTickets(TData& data, const SlotResource& res, int lineId, const Member
 }
 
 MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int memberNumber, int groupId, const MemberBookingHooks& hooks,
-                                const QDateTime& now, const CellBookingOptions* cell = nullptr) {
+                                const QDateTime& now, const CellBookingOptions* cell = nullptr, const SeriesLineOptions* series = nullptr) {
     MemberBookingPlan plan;
+    const int contract = series ? series->contractInscriptionId : 0;
     if (std::optional<MemberBookingOutcome> refused =
-            planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan, cell)) {
+            planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan, cell, contract)) {
         refused->refusalReason = plan.ent.refusalReason;
         return *refused;
     }
@@ -374,6 +384,14 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         MemberLineMode mode;
         mode.cell = cell;
         mode.told = &o;
+        QVariantMap extra;
+        if (series) {
+            // A series books many days at once: the limits of open bookings are the single
+            // booking's, not its.
+            mode.checkLimits = false;
+            extra = {{"Periodic", true}, {"ResType", series->resType}};
+            mode.extra = &extra;
+        }
         o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, mode, o.places);
         tx.commit();
         printTickets(data, plan.res, o.lineId, hooks);
@@ -391,15 +409,18 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
 // reserved line without inscription, VIP or student status, so UseNotMemberForReserved prices it
 // for a non-member, as it does a member's line.
 int writeGroupLine(TData& data, const BookingSlot& slot, const SlotResource& res, const ClientGroupName& group, int members,
-                   const QDateTime& now) {
+                   const QDateTime& now, const QVariantMap* extra = nullptr) {
     const int kind = ws().UseNotMemberForReserved ? kPriceNonMember : kPriceMember;
     const Money price = GetReservationPrice(data, kind, slot.resId, 0, slot.start, slot.date, false);
-    return InsertBookingLine(data, {{"AtomID", slot.atomId}, {"CliNum", group.id}, {"CliType", rtGROUP}, {"ResType", 0},
-                                    {"ResID", slot.resId}, {"resDate", slot.date}, {"StartTime", slot.start}, {"Joinee", false},
-                                    {"CheckoutInTime", 1}, {"VIP", false}, {"Tanning", res.tanning}, {"ExtStatus", 0},
-                                    {"GroupID", group.id}, {"QtyBooked", members}, {"Qtycame", 0}, {"SubscrID", 0},
-                                    {"Bookdate", now.date()}, {"BookTime", now.time()}, {"Cliname", group.name},
-                                    {"Price", price.toVariant()}, {"Status", srRESERVED}});
+    QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", group.id}, {"CliType", rtGROUP}, {"ResType", 0},
+                     {"ResID", slot.resId}, {"resDate", slot.date}, {"StartTime", slot.start}, {"Joinee", false},
+                     {"CheckoutInTime", 1}, {"VIP", false}, {"Tanning", res.tanning}, {"ExtStatus", 0},
+                     {"GroupID", group.id}, {"QtyBooked", members}, {"Qtycame", 0}, {"SubscrID", 0},
+                     {"Bookdate", now.date()}, {"BookTime", now.time()}, {"Cliname", group.name},
+                     {"Price", price.toVariant()}, {"Status", srRESERVED}};
+    if (extra)
+        for (auto it = extra->cbegin(); it != extra->cend(); ++it) line.insert(it.key(), it.value());
+    return InsertBookingLine(data, line);
 }
 
 bool groupLineOnSlot(const TData& data, int atomId, int groupId) {
@@ -410,18 +431,20 @@ bool groupLineOnSlot(const TData& data, int atomId, int groupId) {
 }
 
 MemberBookingOutcome bookDayVisitor(TData& data, const BookingSlot& slot, const HeldDayVisitor& v, const MemberBookingHooks& hooks,
-                                    const QDateTime& now) {
+                                    const QDateTime& now, const QVariantMap* extra = nullptr) {
     const SlotResource res = ReadSlotResource(data, slot.resId);
     const int places = DayVisitorPlaces(res, v.persons);
     const Money price = GetReservationPrice(data, kPriceNonMember, slot.resId, 0, slot.start, slot.date, false);
     Transaction tx(data.database());
     if (!ClaimSlotPlaces(data, slot.atomId, places)) return refusal(kMsgSlotFull);
-    const int lineId = InsertBookingLine(
-        data, {{"AtomID", slot.atomId}, {"CliNum", 0}, {"CliType", rtDAYVISITOR}, {"ResType", 0}, {"ResID", slot.resId},
-               {"resDate", slot.date}, {"StartTime", slot.start}, {"Joinee", false}, {"CheckoutInTime", 1}, {"VIP", false},
-               {"Tanning", res.tanning}, {"ExtStatus", 0}, {"GroupID", 0}, {"QtyBooked", places}, {"Qtycame", 0}, {"SubscrID", 0},
-               {"Bookdate", now.date()}, {"BookTime", now.time()}, {"Cliname", v.name}, {"PhoneNo", v.phone},
-               {"DayVisNo", v.number}, {"Price", price.toVariant()}, {"Status", srRESERVED}});
+    QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", 0}, {"CliType", rtDAYVISITOR}, {"ResType", 0}, {"ResID", slot.resId},
+                     {"resDate", slot.date}, {"StartTime", slot.start}, {"Joinee", false}, {"CheckoutInTime", 1}, {"VIP", false},
+                     {"Tanning", res.tanning}, {"ExtStatus", 0}, {"GroupID", 0}, {"QtyBooked", places}, {"Qtycame", 0}, {"SubscrID", 0},
+                     {"Bookdate", now.date()}, {"BookTime", now.time()}, {"Cliname", v.name}, {"PhoneNo", v.phone},
+                     {"DayVisNo", v.number}, {"Price", price.toVariant()}, {"Status", srRESERVED}};
+    if (extra)
+        for (auto it = extra->cbegin(); it != extra->cend(); ++it) line.insert(it.key(), it.value());
+    const int lineId = InsertBookingLine(data, line);
     // A guest of a racket court who plays today has his line on the restaurant's guest table.
     if (slot.date == now.date() && res.racketGroup > 0 && ws().AutoCreateGuestsTables && hooks.addToGuestTable)
         hooks.addToGuestTable(data, lineId);
@@ -707,8 +730,10 @@ std::vector<int> groupMemberNumbers(const TData& data, int groupId) {
 
 }  // namespace
 
-GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int groupId, const MemberBookingHooks& hooks,
-                                    const QDateTime& now) {
+namespace {
+
+GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int groupId, const MemberBookingHooks& hooks,
+                                    const QDateTime& now, const SeriesLineOptions* series) {
     GroupBookingOutcome out;
     const std::optional<ClientGroupName> group = ReadClientGroup(data, groupId);
     if (!group) return out.message = kMsgRowGone, out;
@@ -790,7 +815,8 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
                                   {slot.atomId, srCANCELED});
             while (q.next()) onSlot.insert(q.value(0).toInt());
         }
-        booked.groupLineId = writeGroupLine(data, slot, res, *group, count, now);
+        const QVariantMap extra{{"Periodic", true}};
+        booked.groupLineId = writeGroupLine(data, slot, res, *group, count, now, series ? &extra : nullptr);
         int unused = 0;
         // In the order the group lists them.
         std::vector<int> order;
@@ -812,7 +838,7 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
             }
             try {
                 int taken = 0;
-                const MemberLineMode mode{false, false, &onSlot};
+                const MemberLineMode mode{false, false, &onSlot, series ? &extra : nullptr};
                 booked.memberLines.push_back(writeMemberLine(data, slot, number, groupId, p, rows.value(number), hooks, now, mode, taken));
                 onSlot.insert(number);
             } catch (const BookingRefused& r) {
@@ -820,6 +846,13 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
                 booked.skipped.push_back({number, r.message, r.args});
                 unused += places;
             }
+        }
+        // A series books a group's occurrence whole or not at all: the first member left out
+        // says why.
+        if (series && series->allOrNothing && !booked.skipped.empty()) {
+            out.message = booked.skipped.front().message ? booked.skipped.front().message : kMsgConfirmWithoutInscription;
+            out.skipped = booked.skipped;
+            return out;
         }
         if (unused > 0) ReleaseSlotPlaces(data, slot.atomId, unused);
         tx.commit();
@@ -829,6 +862,13 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
     }
     for (const int line : booked.memberLines) printTickets(data, res, line, hooks);
     return booked;
+}
+
+}  // namespace
+
+GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int groupId, const MemberBookingHooks& hooks,
+                                    const QDateTime& now) {
+    return bookClientGroup(data, slot, groupId, hooks, now, nullptr);
 }
 
 
@@ -1068,6 +1108,24 @@ int CancelLineOfOnePlace(TData& data, int lineId, const std::function<bool()>& c
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const CellBookingOptions& cell,
                                 const MemberBookingHooks& hooks, const QDateTime& now) {
     return bookMember(data, slot, memberNumber, 0, hooks, now, &cell);
+}
+
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const SeriesLineOptions& series,
+                                const MemberBookingHooks& hooks, const QDateTime& now) {
+    if (client.cliType == rtDAYVISITOR) {
+        const QVariantMap extra{{"Periodic", true}, {"ResType", series.resType}};
+        return bookDayVisitor(data, slot, client.dayVisitor, hooks, now, &extra);
+    }
+    if (client.cliType == rtGROUP) {
+        const GroupBookingOutcome g = bookClientGroup(data, slot, client.number, hooks, now, &series);
+        MemberBookingOutcome o;
+        o.message = g.message;
+        o.lineId = g.groupLineId;
+        if (!g.skipped.empty()) o.args = g.skipped.front().args;
+        o.places = static_cast<int>(g.memberLines.size());
+        return o;
+    }
+    return bookMember(data, slot, client.number, client.groupId, hooks, now, nullptr, &series);
 }
 
 }  // namespace vd

@@ -366,6 +366,21 @@ struct CellBookingOptions {
 // BookClient with those options: every check and the claim as BookClient's above (63, 75, 77,
 // 322, 168, 103, 61), in one transaction that holds the member and the slot.
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const CellBookingOptions& cell,
+                                 const MemberBookingHooks& hooks, const QDateTime& now);
+
+// How a series books its occurrences: each line marked periodic, with the series' ResType (5 for a
+// contract's), none of the single booking's limits of open bookings (a series books many days),
+// a contract's inscription instead of the one the day would find, and a client group's
+// occurrence whole or not at all.
+struct SeriesLineOptions {
+    int resType = 0;                // ResType of a single client's line (a group's members keep theirs)
+    int contractInscriptionId = 0;  // above 0: the contract's inscription, entitled, neither VIP nor student
+    bool allOrNothing = true;       // a group member left out leaves the group's occurrence unwritten
+};
+// BookClient for one occurrence of a series, under the same claim and client rules as the desk's:
+// a member, a client group (`message` that of the first member left out when one is, `places` its
+// member lines) or a day visitor. The caller's transaction, when one is open, holds the result.
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const SeriesLineOptions& series,
                                 const MemberBookingHooks& hooks, const QDateTime& now);
 
 }  // namespace vd

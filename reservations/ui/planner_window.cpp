@@ -1,4 +1,5 @@
 #include "reservations/ui/planner_window.h"
+#include "reservations/ui/series_booking_form.h"
 
 #include "core/frame/windows_colors.h"
 #include "reservations/ui/client_groups_form.h"
@@ -183,6 +184,8 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
             connect(b, &QPushButton::clicked, this, [this] { bbMultiClick(); });
         else if (QLatin1String(name) == QLatin1String("bbWaitList"))
             connect(b, &QPushButton::clicked, this, [this] { bbWaitListClick(); });
+        else if (QLatin1String(name) == QLatin1String("bbPeriodBook"))
+            connect(b, &QPushButton::clicked, this, [this] { bbPeriodBookClick(); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });  // windows of other parts
     }
     right->addStretch();
@@ -332,6 +335,15 @@ void TfrmReserv::bbWaitListClick() {
     TfrmWaitList list(data_, shownDate(), this);
     list.exec();
     if (list.bookingAttempted()) cbAlldayClick();
+}
+
+void TfrmReserv::bbPeriodBookClick() {
+    TfrmMultires series(data_, member_, this);
+    series.setClock(clock_);
+    series.exec();
+    // The series' slots and lines show at once; the name pop-up shows what it read before.
+    dxDBClients->hide();
+    RefreshGrid();
 }
 
 int TfrmReserv::chosenGroup() const { return DBLCGroup->currentData().toInt(); }

@@ -97,6 +97,8 @@ private:
     void bbClientGroupClick();
     // The waiting lists of the shown day.
     void bbWaitListClick();
+    // The series booking; the grid again afterwards.
+    void bbPeriodBookClick();
     int chosenGroup() const;
 
     TData& data_;

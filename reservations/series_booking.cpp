@@ -1,0 +1,491 @@
+#include "reservations/series_booking.h"
+
+#include "core/base/shared_codes.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/texts/captions.h"
+#include "core/texts/lookups.h"
+#include "core/texts/messages.h"
+#include "desk/checkin_support.h"
+#include "members/client_groups.h"
+#include "memberships/contract_reservations.h"
+#include "reservations/cancel_giveback.h"
+#include "reservations/group_lines.h"
+#include "reservations/waiting_list.h"
+#include "resources/booking_lines.h"
+#include "resources/save_outcome.h"
+#include "resources/slot_places.h"
+
+#include <QSqlRecord>
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace vd {
+
+namespace {
+
+// The booking group's Tick: a time of day, or minutes in an older database.
+int tickSecondsOf(const QVariant& tick) {
+    if (tick.isNull()) return 0;
+    const QTime t = tick.toTime();
+    if (t.isValid()) return t.msecsSinceStartOfDay() / 1000;
+    const QTime parsed = QTime::fromString(tick.toString(), QStringLiteral("HH:mm:ss"));
+    if (parsed.isValid()) return parsed.msecsSinceStartOfDay() / 1000;
+    return tick.toInt() * 60;
+}
+
+int weekdayIndex(const QDate& d) { return d.dayOfWeek() - 1; }
+
+bool withinActivity(const SeriesResource& res, const QDate& d) {
+    if (!res.isActivity) return true;
+    if (res.startDate.isValid() && d < res.startDate) return false;
+    if (res.endDate.isValid() && d > res.endDate) return false;
+    return true;
+}
+
+// The activity's period test of both buttons: the series must meet the activity's dates.
+bool outsideActivity(const SeriesResource& res, const QDate& from, const QDate& to) {
+    if (!res.isActivity) return false;
+    const bool fromAfter = res.startDate.isValid() && res.endDate.isValid() && from > res.startDate && from > res.endDate;
+    const bool toBefore = res.startDate.isValid() && res.endDate.isValid() && to < res.startDate && to < res.endDate;
+    return fromAfter || toBefore;
+}
+
+int refusedMember(const TData& data, int resId, int memberNumber, const QDate& today) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {resId});
+    if (!q.next()) return 0;
+    const ActivityLimits limits = activityLimitsOf(q.record());
+    const MemberTraits traits = memberTraitsOf(data, memberNumber);
+    if (IsRefusedByAge(limits, traits, today)) return kMsgAgeRefused;
+    if (IsRefusedByGender(limits, traits)) return kMsgGenderRefused;
+    return 0;
+}
+
+QStringList texts(const std::vector<SeriesOccurrence>& list) {
+    QStringList out;
+    for (const SeriesOccurrence& o : list) out << OccurrenceText(o);
+    return out;
+}
+
+QString refusalText(const SeriesRefusal& r) {
+    QString text = GetMessageText(r.message);
+    for (const QString& a : r.args) text = text.arg(a);
+    return OccurrenceText(r.occurrence) + QLatin1Char(' ') + text;
+}
+
+// The part of both buttons before the series is expanded: 14, the member's limits, 351.
+int preCheck(const TData& data, const SeriesRequest& rq, const std::optional<SeriesResource>& res, int quantity, const QDate& today) {
+    if (!res) return -1;
+    if (!rq.renewal && quantity <= 0) return kMsgQuantityEmpty;
+    if (rq.client.kind == 0)
+        if (const int refused = refusedMember(data, res->id, rq.client.memberNumber, today)) return refused;
+    if (outsideActivity(*res, rq.from, rq.to)) return kMsgSeriesOutsideActivity;
+    return 0;
+}
+
+std::vector<SeriesOccurrence> occurrencesOf(const SeriesResource& res, const SeriesRequest& rq) {
+    return rq.renewal ? ExpandRenewalSeries(res, rq.from, rq.to, rq.renewWeekday, rq.renewStart) : ExpandSeries(res, rq.from, rq.to, rq.selected);
+}
+
+int quantityOf(const TData& data, const SeriesRequest& rq, const SeriesResource& res) {
+    if (rq.client.kind == 1) return static_cast<int>(ReadClientGroupMembers(data, rq.client.groupId).size());
+    if (rq.contractMode && !rq.renewal) return res.resComplete && res.maxQty ? *res.maxQty : 1;
+    return SeriesQuantity(rq.quantityText);
+}
+
+// A waiting-list entry for the occurrence; the entries made.
+int putOnWaitingList(TData& data, const SeriesResource& res, const SeriesRequest& rq, int quantity, const SeriesOccurrence& o,
+                     const QDateTime& now) {
+    const bool holiday = !IsNotHoliday(data, o.date);
+    const int atom = EnsureResourceAtom(data, {res.id, o.date, o.start}, SlotEndAfter(o.start, res.tickSeconds));
+    if (atom <= 0) return 0;
+    const BookingSlot slot{atom, res.id, o.date, o.start, res.maxQty.value_or(0), false};
+    int made = 0;
+    try {
+        if (rq.client.kind == 1) {
+            const std::optional<ClientGroupName> group = ReadClientGroup(data, rq.client.groupId);
+            if (!group) return 0;
+            Transaction tx(data.database());
+            if (!IsOnWaitingList(data, atom, rtGROUP, group->id)) {
+                if (InsertWaitingLine(data, {{"AtomID", atom}, {"CliNum", group->id}, {"CliType", rtGROUP}, {"ResID", res.id},
+                                             {"resDate", o.date}, {"StartTime", o.start}, {"Cliname", group->name},
+                                             {"QtyBooked", QVariant()}, {"Bookdate", now.date()}, {"BookTime", now.time()}}) > 0)
+                    ++made;
+            }
+            if (!holiday) {
+                for (const ClientGroupMember& m : ReadClientGroupMembers(data, group->id)) {
+                    if (IsOnWaitingList(data, atom, 0, m.clientId)) continue;
+                    if (InsertWaitingLine(data, {{"AtomID", atom}, {"CliNum", m.clientId}, {"CliType", 0}, {"ResID", res.id},
+                                                 {"resDate", o.date}, {"StartTime", o.start},
+                                                 {"Cliname", m.lastname + QLatin1Char(' ') + m.name}, {"QtyBooked", 1},
+                                                 {"Bookdate", now.date()}, {"BookTime", now.time()}}) > 0)
+                        ++made;
+                }
+            }
+            tx.commit();
+            return made;
+        }
+        if (holiday) return 0;
+        if (rq.client.kind == 2) {
+            HeldDayVisitor v = rq.client.visitor;
+            v.persons = quantity;
+            return PutDayVisitorOnWaitingList(data, slot, v, now).waitLineId > 0 ? 1 : 0;
+        }
+        return PutMemberOnWaitingList(data, slot, rq.client.memberNumber, now).waitLineId > 0 ? 1 : 0;
+    } catch (const std::exception&) {
+        // One entry that cannot be written keeps no one else off the list.
+        return made;
+    }
+}
+
+BookingClient bookingClientOf(const SeriesRequest& rq, int quantity) {
+    if (rq.client.kind == 1) return BookingClient::group(rq.client.groupId);
+    if (rq.client.kind == 2) {
+        HeldDayVisitor v = rq.client.visitor;
+        v.persons = quantity;
+        return BookingClient::visitor(v);
+    }
+    return BookingClient::member(rq.client.memberNumber);
+}
+
+// 168 is asked once in a series: a Yes answers every further occurrence (and member); a No
+// is asked again on the next.
+MemberBookingHooks seriesHooks(const MemberBookingHooks& hooks, std::shared_ptr<bool> withoutInscriptionAgreed) {
+    MemberBookingHooks h = hooks;
+    const auto confirm = hooks.confirm;
+    h.confirm = [confirm, withoutInscriptionAgreed](int message, const QStringList& args) {
+        if (message == kMsgConfirmWithoutInscription && *withoutInscriptionAgreed) return true;
+        const bool yes = confirm && confirm(message, args);
+        if (yes && message == kMsgConfirmWithoutInscription) *withoutInscriptionAgreed = true;
+        return yes;
+    };
+    return h;
+}
+
+}  // namespace
+
+std::optional<SeriesResource> ReadSeriesResource(const TData& data, int resId) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT r.ID, r.Name, r.IDBook, r.MaxQty, r.ResComplete, r.IsActivity, r.StartDate, r.EndDate, "
+                                         "r.StartTime, r.EndTime, g.Tick FROM Resourses r LEFT JOIN BookGroupNames g ON g.ID = r.IDBook "
+                                         "WHERE r.ID = ?"),
+                          {resId});
+    if (!q.next()) return std::nullopt;
+    SeriesResource r;
+    r.id = q.value(0).toInt();
+    r.name = q.value(1).toString();
+    r.bookGroup = q.value(2).toInt();
+    if (!q.value(3).isNull() && !q.value(3).toString().trimmed().isEmpty()) r.maxQty = q.value(3).toInt();
+    r.resComplete = q.value(4).toBool();
+    r.isActivity = q.value(5).toBool();
+    r.startDate = q.value(6).toDate();
+    r.endDate = q.value(7).toDate();
+    r.start = q.value(8).toTime();
+    r.end = q.value(9).toTime();
+    r.tickSeconds = tickSecondsOf(q.value(10));
+    return r;
+}
+
+std::vector<SeriesResourceChoice> ListSeriesResources(const TData& data, const QDate& from, const QDate& to, const QDate& today,
+                                                      int bookGroup, int onlyResId) {
+    QString sql = QStringLiteral("SELECT ID FROM Resourses WHERE ");
+    QVariantList params;
+    if (onlyResId > 0) {
+        sql += QStringLiteral("ID = ?");
+        params << onlyResId;
+    } else {
+        sql += QStringLiteral("Active = ? AND Visible = ? AND (COALESCE(IsActivity, ?) = ? OR (IsActivity = ? AND EndDate >= ?))");
+        params << true << true << false << false << true << today;
+        if (bookGroup > 0) {
+            sql += QStringLiteral(" AND IDBook = ?");
+            params << bookGroup;
+        }
+    }
+    sql += QStringLiteral(" ORDER BY UPPER(Name), ID");
+    std::vector<SeriesResourceChoice> out;
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) {
+        const std::optional<SeriesResource> r = ReadSeriesResource(data, q.value(0).toInt());
+        if (!r) continue;
+        QString text = r->name;
+        if (r->isActivity) {
+            const bool meets = (from <= r->startDate && r->startDate <= to) || (from <= r->endDate && r->endDate <= to) ||
+                               (r->startDate <= from && to <= r->endDate);
+            if (!meets && onlyResId == 0) continue;
+            text += QLatin1Char(' ') + r->startDate.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('-') +
+                    r->endDate.toString(QStringLiteral("dd.MM.yyyy"));
+            QStringList days;
+            std::vector<int> seen;
+            for (const ScheduleRow& row : ScheduleRowsOf(data, r->id)) {
+                const int w = row.occurrence.weekday;
+                if (w < 0 || w > 6 || std::find(seen.begin(), seen.end(), w) != seen.end()) continue;
+                seen.push_back(w);
+                days << GetCaption(957 + w);
+            }
+            if (!days.isEmpty()) text += QLatin1Char(' ') + days.join(QLatin1Char('/'));
+        }
+        out.push_back({r->id, text});
+    }
+    return out;
+}
+
+std::vector<QTime> OfferedStartTimes(const QTime& open, const QTime& close, int tickSeconds, const std::vector<ResourceBreak>& breaks) {
+    std::vector<QTime> out;
+    if (tickSeconds <= 0) return out;
+    const int from = open.isValid() ? open.msecsSinceStartOfDay() / 1000 : 0;
+    const int to = close.isValid() ? SlotEndSeconds(close) : kSecondsOfDay;
+    for (int t = from; t < to - 10; t += tickSeconds) {
+        bool inBreak = false;
+        for (const ResourceBreak& b : breaks) {
+            if (!b.start.isValid() || !b.end.isValid()) continue;
+            const int bs = b.start.msecsSinceStartOfDay() / 1000;
+            const int be = SlotEndSeconds(b.end);
+            if (bs <= t && be - 1 > t) inBreak = true;
+        }
+        if (!inBreak) out.push_back(QTime(0, 0).addSecs(t));
+    }
+    return out;
+}
+
+WeekTimes SeriesGridTimes(const TData& data, const SeriesResource& res) {
+    WeekTimes week;
+    if (res.isActivity) {
+        for (const ScheduleRow& row : ScheduleRowsOf(data, res.id))
+            if (row.occurrence.weekday >= 0 && row.occurrence.weekday < 7) week[row.occurrence.weekday].push_back(row.occurrence.start);
+        for (std::vector<QTime>& day : week) std::sort(day.begin(), day.end());
+        return week;
+    }
+    const std::vector<QTime> times = OfferedStartTimes(res.start, res.end, res.tickSeconds, BreaksOf(data, res.id));
+    for (std::vector<QTime>& day : week) day = times;
+    return week;
+}
+
+QString OccurrenceText(const SeriesOccurrence& o) {
+    return o.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + o.start.toString(QStringLiteral("HH:mm"));
+}
+
+std::vector<SeriesOccurrence> ExpandSeries(const SeriesResource& res, const QDate& from, const QDate& to, const WeekTimes& selected) {
+    std::vector<SeriesOccurrence> out;
+    for (QDate d = from; d.isValid() && d <= to; d = d.addDays(1)) {
+        if (!withinActivity(res, d)) continue;
+        for (const QTime& t : selected[weekdayIndex(d)]) out.push_back({d, t});
+    }
+    return out;
+}
+
+std::vector<SeriesOccurrence> ExpandRenewalSeries(const SeriesResource& res, const QDate& from, const QDate& to, int weekday,
+                                                  const QTime& start) {
+    std::vector<SeriesOccurrence> out;
+    for (QDate d = from; d.isValid() && d <= to; d = d.addDays(1))
+        if (withinActivity(res, d) && weekdayIndex(d) == weekday) out.push_back({d, start});
+    return out;
+}
+
+bool CanBookOccurrence(const TData& data, const SeriesResource& res, int quantity, const SeriesOccurrence& o) {
+    const std::optional<AtomRow> atom = FindAtom(data, {res.id, o.date, o.start});
+    if (atom && atom->status == rsBLOCKED) return false;
+    if (!res.maxQty || *res.maxQty <= 0) return true;
+    const int booked = atom ? CountBookedPlaces(data, atom->id) : 0;
+    return *res.maxQty >= booked + quantity;
+}
+
+int SeriesQuantity(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quantity, const std::vector<SeriesOccurrence>& occurrences,
+                        bool renewal) {
+    SeriesCheck c;
+    for (const SeriesOccurrence& o : occurrences) {
+        const bool holiday = !IsNotHoliday(data, o.date);
+        if (holiday && renewal) continue;
+        if (!holiday && CanBookOccurrence(data, res, quantity, o)) {
+            c.possible.push_back(o);
+        } else {
+            c.notPossible.push_back(o);
+            if (holiday) c.holidays.push_back(o);
+        }
+    }
+    return c;
+}
+
+SeriesRunResult CheckSeriesRun(TData& data, const SeriesRequest& rq, const SeriesUi& ui, const QDate& today) {
+    SeriesRunResult r;
+    const std::optional<SeriesResource> res = ReadSeriesResource(data, rq.resId);
+    const int quantity = res ? quantityOf(data, rq, *res) : 0;
+    if (const int stop = preCheck(data, rq, res, quantity, today)) {
+        r.stopMessage = stop;
+        if (stop > 0 && ui.tell) ui.tell(stop, {});
+        return r;
+    }
+    r.check = CheckSeries(data, *res, quantity, occurrencesOf(*res, rq), rq.renewal);
+    if (ui.tell) ui.tell(kMsgSeriesCounts, {QString::number(r.check.possible.size()), QString::number(r.check.notPossible.size())});
+    if (!r.check.notPossible.empty() && ui.showNotBooked) ui.showNotBooked(texts(r.check.notPossible), false);
+    return r;
+}
+
+SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const SeriesUi& ui, const MemberBookingHooks& hooks,
+                              const QDateTime& now) {
+    SeriesRunResult r;
+    const std::optional<SeriesResource> res = ReadSeriesResource(data, rq.resId);
+    auto stop = [&](int message) {
+        r.stopMessage = message;
+        if (message > 0 && ui.tell) ui.tell(message, {});
+        return r;
+    };
+    if (!res) return stop(-1);
+    if (rq.client.kind == 0 && hooks.addNoShowPenalties && hooks.addNoShowPenalties(data, rq.client.memberNumber))
+        return stop(kMsgUnpaidNoShows);
+    const int quantity = quantityOf(data, rq, *res);
+    if (const int refused = preCheck(data, rq, res, quantity, now.date())) return stop(refused);
+    if (rq.client.kind == 1 && quantity == 0) return stop(kMsgGroupWithoutMembers);
+
+    r.check = CheckSeries(data, *res, quantity, occurrencesOf(*res, rq), rq.renewal);
+    if (!rq.renewal) {
+        if (ui.tell) ui.tell(kMsgSeriesCounts, {QString::number(r.check.possible.size()), QString::number(r.check.notPossible.size())});
+        // Closing the list stops the series; book anyway goes on with what can be booked.
+        if (!r.check.notPossible.empty() && !(ui.showNotBooked && ui.showNotBooked(texts(r.check.notPossible), true))) return r;
+    } else if (r.check.possible.empty()) {
+        return r;
+    }
+    r.went = true;
+    // Every question before the first occurrence is written.
+    const bool toWaitingList = !rq.renewal && !r.check.notPossible.empty() && ui.ask && ui.ask(kMsgSeriesWaitingList, {});
+    const bool contract = rq.contractMode && rq.contractInscriptionId > 0 && rq.client.kind == 0;
+    auto writeContract = [&](const SeriesOccurrence& o, int lineId) {
+        if (!contract) return;
+        WriteContractReservation(data, {rq.contractInscriptionId, res->id, res->bookGroup, o.date, o.start, lineId > 0, lineId});
+    };
+
+    if (toWaitingList)
+        for (const SeriesOccurrence& o : r.check.notPossible) r.waiting += putOnWaitingList(data, *res, rq, quantity, o, now);
+
+    SeriesLineOptions options;
+    options.resType = contract ? 5 : 0;
+    options.contractInscriptionId = contract ? rq.contractInscriptionId : 0;
+    const MemberBookingHooks h = seriesHooks(hooks, std::make_shared<bool>(false));
+    const BookingClient client = bookingClientOf(rq, quantity);
+    int done = 0;
+    const int total = static_cast<int>(r.check.possible.size());
+    for (const SeriesOccurrence& o : r.check.possible) {
+        if (ui.progress && !ui.progress(done++, total)) {
+            r.cancelled = true;
+            break;
+        }
+        SeriesRefusal refusal{o, 0, {}};
+        try {
+            // The occurrence whole or nothing of it: its slot, its line (or the group's lines)
+            // and its contract reservation.
+            Transaction tx(data.database());
+            const QTime end = SlotEndAfter(o.start, res->tickSeconds);
+            const int atom = EnsureResourceAtom(data, {res->id, o.date, o.start}, end);
+            const std::optional<AtomRow> row = atom > 0 ? ReadAtom(data, atom) : std::nullopt;
+            if (!row) {
+                refusal.message = kMsgRowGone;
+            } else if (row->status == rsBLOCKED) {
+                refusal.message = kMsgSlotBlocked;
+            } else {
+                const BookingSlot slot{atom, res->id, o.date, o.start, row->qtyMax, false};
+                const MemberBookingOutcome out = BookClient(data, slot, client, options, h, now);
+                if (out.booked()) {
+                    writeContract(o, out.lineId);
+                    tx.commit();
+                    r.lineIds.push_back(out.lineId);
+                    continue;
+                }
+                refusal.message = out.message;
+                refusal.args = out.args;
+            }
+        } catch (const std::exception& e) {
+            refusal.message = kMsgSeriesOccurrenceFailed;
+            refusal.args = {QString::fromUtf8(e.what())};
+        }
+        r.refused.push_back(refusal);
+        // A 168 answered No asks nothing more of this occurrence; it is not booked.
+        if (refusal.message == kMsgSlotFull && toWaitingList) r.waiting += putOnWaitingList(data, *res, rq, quantity, o, now);
+        try {
+            writeContract(o, 0);
+        } catch (const std::exception&) {
+        }
+    }
+    for (const SeriesOccurrence& o : r.check.notPossible) writeContract(o, 0);
+
+    if (!rq.renewal && ui.tell) ui.tell(kMsgSeriesBooked, {QString::number(r.lineIds.size())});
+    if (!r.refused.empty() && ui.showNotBooked) {
+        QStringList items;
+        for (const SeriesRefusal& x : r.refused) items << refusalText(x);
+        ui.showNotBooked(items, false);
+    }
+    return r;
+}
+
+bool UnbookClientOccurrence(TData& data, const SeriesResource& res, const SeriesClient& client, const SeriesOccurrence& o,
+                            const QDateTime& now) {
+    const std::optional<AtomRow> atom = FindAtom(data, {res.id, o.date, o.start});
+    if (!atom) return false;
+    const bool visitor = client.kind == 2;
+    QSqlQuery q = visitor
+                      ? execSql(data.database(),
+                                QStringLiteral("SELECT ID, DayVisNo, Cliname FROM ReservDetails WHERE AtomID = ? AND CliType = ? "
+                                               "AND COALESCE(Status, 0) <> ? ORDER BY ID"),
+                                {atom->id, rtDAYVISITOR, srCANCELED})
+                      : execSql(data.database(),
+                                QStringLiteral("SELECT ID, 0, '' FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? "
+                                               "AND COALESCE(Status, 0) <> ? ORDER BY ID"),
+                                {atom->id, client.memberNumber, srCANCELED});
+    int lineId = 0;
+    while (q.next() && lineId == 0) {
+        if (!visitor) {
+            lineId = q.value(0).toInt();
+        } else if (client.visitor.number > 0 ? q.value(1).toInt() == client.visitor.number
+                                             : q.value(2).toString().compare(client.visitor.name, Qt::CaseInsensitive) == 0) {
+            lineId = q.value(0).toInt();
+        }
+    }
+    if (lineId == 0) return false;
+    // A member's line stays, cancelled; a day visitor's goes. Both give back what they borrowed
+    // and have the slot's places counted again.
+    return CancelSecondPlayers(data, lineId, !visitor, 0, standardGiveBackHooks(), now).done;
+}
+
+bool UnbookGroupOccurrence(TData& data, const SeriesResource& res, int groupId, const SeriesOccurrence& o) {
+    const std::optional<AtomRow> atom = FindAtom(data, {res.id, o.date, o.start});
+    if (!atom) return false;
+    return DeleteGroupLines(data, atom->id, groupId, standardGiveBackHooks()) > 0;
+}
+
+bool UnbookWaitingEntry(TData& data, const SeriesResource& res, const SeriesClient& client, const SeriesOccurrence& o) {
+    const std::optional<AtomRow> atom = FindAtom(data, {res.id, o.date, o.start});
+    if (!atom) return false;
+    for (const WaitingLine& w : ReadWaitingLines(data, atom->id)) {
+        const bool match = client.kind == 2 ? w.cliType == rtDAYVISITOR &&
+                                                  (client.visitor.number > 0 ? w.dayVisNo == client.visitor.number
+                                                                             : w.cliName.compare(client.visitor.name, Qt::CaseInsensitive) == 0)
+                                            : w.cliType == 0 && w.cliNum == client.memberNumber;
+        if (match) return DeleteWaitingLine(data, w.id);
+    }
+    return false;
+}
+
+int UnbookSeriesRun(TData& data, const SeriesRequest& rq, const SeriesUi& ui, const QDateTime& now) {
+    if (!ui.ask || !ui.ask(kMsgSeriesConfirmUnbook, {})) return 0;
+    const std::optional<SeriesResource> res = ReadSeriesResource(data, rq.resId);
+    const std::vector<SeriesOccurrence> occurrences = res ? occurrencesOf(*res, rq) : std::vector<SeriesOccurrence>{};
+    int count = 0;
+    for (const SeriesOccurrence& o : occurrences) {
+        const bool done = rq.client.kind == 1 ? UnbookGroupOccurrence(data, *res, rq.client.groupId, o)
+                                              : UnbookClientOccurrence(data, *res, rq.client, o, now);
+        count += done ? 1 : 0;
+    }
+    if (ui.tell) ui.tell(kMsgSeriesUnbookingsDone, {QString::number(count)});
+    if (rq.client.kind == 1 || !ui.ask(kMsgSeriesUnbookWaiting, {})) return count;
+    int waiting = 0;
+    for (const SeriesOccurrence& o : occurrences) waiting += UnbookWaitingEntry(data, *res, rq.client, o) ? 1 : 0;
+    if (ui.tell) ui.tell(kMsgSeriesUnbookingsDone, {QString::number(waiting)});
+    return count + waiting;
+}
+
+}  // namespace vd

@@ -1,0 +1,540 @@
+// Series booking: the grid's start times, the occurrences of a period, the check of each one
+// (blocked, full, a holiday) with its counts and list, writing every occurrence through the
+// booking's claim (a member on his own rules, a client group whole or not at all, a day
+// visitor), the waiting list, a contract's reservations, and unbooking.
+#include "core/base/shared_codes.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "members/client_groups.h"
+#include "reservations/client_rules.h"
+#include "reservations/series_booking.h"
+#include "reservations/waiting_list.h"
+#include "resources/booking_lines.h"
+#include "resources/slot_places.h"
+#include "tests/support/test_db.h"
+
+#include <atomic>
+#include <stdexcept>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+QTime hm(int h, int m = 0) { return QTime(h, m); }
+
+}  // namespace
+
+TEST(SeriesTimes, StartTimesFollowTheTickAndSkipBreaks) {
+    struct Case {
+        const char* what;
+        QTime open, close;
+        int tickMinutes;
+        std::vector<ResourceBreak> breaks;
+        std::vector<QTime> expected;
+    };
+    const Case cases[] = {
+        {"an hour, a break from 10 to 11", hm(9), hm(12), 60, {{0, 1, hm(10), hm(11)}}, {hm(9), hm(11)}},
+        {"half hours: 11:30 is before 11:59:50", hm(9), hm(12), 30, {}, {hm(9), hm(9, 30), hm(10), hm(10, 30), hm(11), hm(11, 30)}},
+        {"a break's last second is not in it", hm(9), hm(11), 60, {{0, 1, hm(9), QTime(10, 0, 1)}}, {hm(10)}},
+        {"two seconds past a start covers it", hm(9), hm(11), 60, {{0, 1, hm(9), QTime(10, 0, 2)}}, {}},
+        {"open until midnight", hm(22), QTime(0, 0), 60, {}, {hm(22), hm(23)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OfferedStartTimes(c.open, c.close, c.tickMinutes * 60, c.breaks), c.expected) << c.what;
+}
+
+TEST(SeriesTimes, OccurrencesComeByDateThenColumnAndKeepTheirClockTimeOverSummerTime) {
+    SeriesResource res;
+    WeekTimes sel;
+    sel[1] = {hm(18)};           // Tuesday
+    sel[3] = {hm(18), hm(19)};   // Thursday, two columns
+    const std::vector<SeriesOccurrence> two = ExpandSeries(res, QDate(2025, 6, 2), QDate(2025, 6, 15), sel);
+    const std::vector<SeriesOccurrence> expected{{QDate(2025, 6, 3), hm(18)}, {QDate(2025, 6, 5), hm(18)}, {QDate(2025, 6, 5), hm(19)},
+                                                 {QDate(2025, 6, 10), hm(18)}, {QDate(2025, 6, 12), hm(18)}, {QDate(2025, 6, 12), hm(19)}};
+    EXPECT_EQ(two, expected);
+
+    WeekTimes tuesdays;
+    tuesdays[1] = {hm(19)};
+    const std::vector<SeriesOccurrence> year = ExpandSeries(res, QDate(2025, 1, 1), QDate(2025, 12, 31), tuesdays);
+    ASSERT_EQ(year.size(), 52u);
+    for (size_t i = 1; i < year.size(); ++i) EXPECT_EQ(year[i - 1].date.daysTo(year[i].date), 7) << i;
+    EXPECT_EQ(year.front().date, QDate(2025, 1, 7));
+    EXPECT_EQ(year.back().date, QDate(2025, 12, 30));
+
+    // An activity only within its own dates; a renewal one weekday at one time.
+    res.isActivity = true;
+    res.startDate = QDate(2025, 6, 4);
+    res.endDate = QDate(2025, 6, 11);
+    EXPECT_EQ(ExpandSeries(res, QDate(2025, 6, 2), QDate(2025, 6, 15), sel).size(), 3u);
+    EXPECT_EQ(ExpandRenewalSeries(res, QDate(2025, 6, 1), QDate(2025, 6, 30), 2, hm(20)),
+              (std::vector<SeriesOccurrence>{{QDate(2025, 6, 4), hm(20)}, {QDate(2025, 6, 11), hm(20)}}));
+    EXPECT_EQ(SeriesQuantity("abc"), 0);
+    EXPECT_EQ(SeriesQuantity(" 3 "), 3);
+}
+
+namespace {
+
+constexpr int kBookGroup = 1;
+constexpr int kCourt = 6;   // ten places, 09:00 to 22:00, slots of an hour
+constexpr int kOpen = 8;    // no MaxQty
+constexpr int kFirst = 31;  // members 31..36
+
+class SeriesBookingTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        saved_ = ws();
+        now_ = QDateTime(QDate(2024, 12, 1), QTime(9, 0));
+        for (int i = 0; i < 6; ++i)
+            execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID, Amount, Minutes) "
+                         "VALUES (?, 'Al', ?, '0611', 0, 0, '1980-01-01', 0, 0, 0)",
+                    {kFirst + i, QStringLiteral("M%1").arg(i)});
+        execSql(d(), "INSERT INTO BookGroupNames (ID, Name, SubscrRes, Tanning, UseWithIns, Tick) VALUES (?, 'Tennis', ?, ?, ?, '01:00:00')",
+                {kBookGroup, false, false, false});
+        execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook, MaxQty, PriceInclVat, PriceInclVatNM, PriceInclVatVIP, PriceInclVatStud, "
+                     "ClubcardRes, ResComplete, StartTime, EndTime, IsActivity, RacketGroup) VALUES (?, 'Court 1', ?, 10, 25, 20, 8, 6, ?, ?, "
+                     "'09:00:00', '22:00:00', ?, 3)",
+                {kCourt, kBookGroup, false, false, false});
+        execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook, PriceInclVat, PriceInclVatNM, ClubcardRes, ResComplete, StartTime, EndTime, "
+                     "IsActivity) VALUES (?, 'Hall', ?, 12, 20, ?, ?, '09:00:00', '22:00:00', ?)",
+                {kOpen, kBookGroup, false, false, false});
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, Deleted, VIP, Student, ActPrice) VALUES (3, 'Courts', ?, ?, ?, 10)",
+                {false, false, false});
+        execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID) VALUES (3, ?)", {kBookGroup});
+        ui_.tell = [this](int m, const QStringList& a) { told_.push_back({m, a}); };
+        ui_.ask = [this](int m, const QStringList&) {
+            asked_.push_back(m);
+            return yes_;
+        };
+        ui_.showNotBooked = [this](const QStringList& items, bool anyway) {
+            lists_.push_back(items);
+            offeredAnyway_.push_back(anyway);
+            if (onList_) onList_();
+            return anyway && anyway_;
+        };
+    }
+    void TearDown() override {
+        if (!IsSkipped()) ws() = saved_;
+        DataTest::TearDown();
+    }
+    SeriesRequest tuesdays(int resId, const QDate& from, const QDate& to, const SeriesClient& client, const QString& qty = "1") {
+        SeriesRequest rq;
+        rq.resId = resId;
+        rq.client = client;
+        rq.quantityText = qty;
+        rq.from = from;
+        rq.to = to;
+        rq.selected[1] = {hm(19)};
+        return rq;
+    }
+    static SeriesClient member(int n) { return {0, n, 0, {}}; }
+    int atomOn(int resId, const QDate& day, const QTime& t = hm(19)) {
+        return EnsureResourceAtom(*data_, {resId, day, t}, t.addSecs(3600));
+    }
+    int stored(int atom) { return scalar(d(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}).toInt(); }
+    int count(const QString& sql, const QVariantList& p = {}) { return scalar(d(), sql, p).toInt(); }
+    QVariant field(const char* column, int lineId) {
+        return scalar(d(), QStringLiteral("SELECT %1 FROM ReservDetails WHERE ID = ?").arg(column), {lineId});
+    }
+    int group(int members) {
+        const int id = SaveClientGroupName(*data_, 0, "Team", "").groupId;
+        Transaction tx(d());
+        for (int i = 0; i < members; ++i) InsertClientGroupMember(*data_, id, kFirst + i, now_);
+        tx.commit();
+        return id;
+    }
+    // Places taken on a slot by a day visitor outside the series.
+    void take(int atom, const QDate& day, int places, const QTime& t = hm(19)) {
+        const BookingSlot s{atom, kCourt, day, t, 10, false};
+        ASSERT_TRUE(BookClient(*data_, s, BookingClient::visitor({0, "Other", "", places}), MemberBookingHooks{}, now_).booked());
+    }
+    int inscription(int member, int maxVisits, int done) {
+        execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, StartDate, EndDate, BonusDays, MaxVisits, VisitsDone, Status, Type) "
+                     "VALUES (?, 3, ?, ?, 0, ?, ?, 1, 1)",
+                {member, QDate(2024, 11, 1), QDate(2026, 1, 31), maxVisits, done});
+        return scalar(d(), "SELECT MAX(ID) FROM Inscriptions").toInt();
+    }
+    QStringList toldArgs(int message) {
+        for (const auto& [m, a] : told_)
+            if (m == message) return a;
+        return {"not told"};
+    }
+
+    WorkstationSettings saved_;
+    QDateTime now_;
+    SeriesUi ui_;
+    MemberBookingHooks hooks_;
+    std::vector<std::pair<int, QStringList>> told_;
+    std::vector<int> asked_;
+    std::vector<QStringList> lists_;
+    std::vector<bool> offeredAnyway_;
+    std::function<void()> onList_;
+    bool yes_ = true;
+    bool anyway_ = true;
+};
+
+}  // namespace
+
+TEST_P(SeriesBookingTest, RoomCountsOnlyLinesThatTakePlacesAndAnEmptyMaxQtyHasNoLimit) {
+    const QDate day(2025, 3, 4);
+    const int atom = atomOn(kCourt, day);
+    take(atom, day, 6);
+    // A cancelled line and a client group's line take no place.
+    execSql(d(), "INSERT INTO ReservDetails (AtomID, CliType, CliNum, ResID, resDate, StartTime, Status, QtyBooked) "
+                 "VALUES (?, 2, 0, ?, ?, '19:00:00', ?, 2), (?, ?, 5, ?, ?, '19:00:00', 0, 4)",
+            {atom, kCourt, day, srCANCELED, atom, rtGROUP, kCourt, day});
+    const SeriesResource court = *ReadSeriesResource(*data_, kCourt);
+    const SeriesResource open = *ReadSeriesResource(*data_, kOpen);
+    EXPECT_FALSE(open.maxQty.has_value());
+    EXPECT_EQ(court.tickSeconds, 3600);
+    struct Case {
+        const char* what;
+        const SeriesResource& res;
+        QDate day;
+        int qty;
+        bool fits;
+    };
+    const int openAtom = atomOn(kOpen, day.addDays(7));
+    take(openAtom, day.addDays(7), 40);
+    const int blocked = atomOn(kCourt, day.addDays(14));
+    UpdateAtom(*data_, blocked, {{"Status", rsBLOCKED}});
+    const Case cases[] = {
+        {"4 beside 6 fit in 10", court, day, 4, true},
+        {"5 beside 6 do not", court, day, 5, false},
+        {"a blocked slot never", court, day.addDays(14), 1, false},
+        {"no slot yet: within MaxQty", court, day.addDays(21), 10, true},
+        {"no slot yet: beyond MaxQty", court, day.addDays(21), 11, false},
+        {"empty MaxQty, no slot", open, day, 100, true},
+        {"empty MaxQty, a slot with 40 taken", open, day.addDays(7), 100, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CanBookOccurrence(*data_, c.res, c.qty, {c.day, hm(19)}), c.fits) << c.what;
+}
+
+TEST_P(SeriesBookingTest, TheCheckCountsAndListsAHolidayAndWritesNothing) {
+    execSql(d(), "INSERT INTO holidays (Dt) VALUES (?)", {QDate(2025, 6, 12)});
+    SeriesRequest rq = tuesdays(kCourt, QDate(2025, 6, 2), QDate(2025, 6, 15), member(kFirst));
+    rq.selected[1] = {hm(18)};
+    rq.selected[3] = {hm(18)};
+    const SeriesRunResult r = CheckSeriesRun(*data_, rq, ui_, now_.date());
+    EXPECT_EQ(toldArgs(kMsgSeriesCounts), (QStringList{"3", "1"}));
+    ASSERT_EQ(lists_.size(), 1u);
+    EXPECT_EQ(lists_[0], QStringList{"12.06.2025 18:00"});
+    EXPECT_EQ(offeredAnyway_, std::vector<bool>{false});  // the check never offers book anyway
+    EXPECT_EQ(r.check.possible.size(), 3u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations"), 0);
+
+    // Refusals before the series: an empty or unreadable quantity, an activity's period.
+    told_.clear();
+    for (const char* text : {"", "abc", "0"}) {
+        rq.quantityText = QString::fromLatin1(text);
+        EXPECT_EQ(CheckSeriesRun(*data_, rq, ui_, now_.date()).stopMessage, kMsgQuantityEmpty) << text;
+        EXPECT_EQ(BookSeriesRun(*data_, rq, ui_, hooks_, now_).stopMessage, kMsgQuantityEmpty) << text;
+    }
+    execSql(d(), "UPDATE Resourses SET IsActivity = ?, StartDate = ?, EndDate = ? WHERE ID = ?",
+            {true, QDate(2025, 1, 1), QDate(2025, 3, 31), kCourt});
+    rq.quantityText = "1";
+    EXPECT_EQ(CheckSeriesRun(*data_, rq, ui_, now_.date()).stopMessage, kMsgSeriesOutsideActivity);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 0);
+}
+
+// The 52 Tuesdays of 2025 at 19:00: a holiday and a full evening cannot be booked, one more is
+// filled by another desk after the check. Book anyway writes the others at 19:00 on both sides
+// of the changes to and from summer time; the two go on the waiting list on Yes, and the one
+// filled meanwhile is refused, listed and put on the waiting list, never overbooked.
+TEST_P(SeriesBookingTest, AYearOfTuesdaysIsBookedAroundAHolidayAndFullEvenings) {
+    execSql(d(), "INSERT INTO holidays (Dt) VALUES (?)", {QDate(2025, 5, 27)});
+    const QDate full(2025, 10, 14), late(2025, 10, 21);
+    const int fullAtom = atomOn(kCourt, full);
+    take(fullAtom, full, 10);
+    const int lateAtom = atomOn(kCourt, late);
+    onList_ = [&] {
+        take(lateAtom, late, 10);
+        onList_ = nullptr;
+    };
+    const SeriesRequest rq = tuesdays(kCourt, QDate(2025, 1, 1), QDate(2025, 12, 31), member(kFirst));
+    const SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    EXPECT_EQ(toldArgs(kMsgSeriesCounts), (QStringList{"50", "2"}));
+    EXPECT_EQ(asked_, std::vector<int>{kMsgSeriesWaitingList});
+    ASSERT_EQ(r.lineIds.size(), 49u);
+    EXPECT_EQ(toldArgs(kMsgSeriesBooked), QStringList{"49"});
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].occurrence.date, late);
+    EXPECT_EQ(r.refused[0].message, kMsgSlotFull);
+    ASSERT_EQ(lists_.size(), 2u);  // the check's list, then the refusals
+    EXPECT_EQ(offeredAnyway_, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(lists_[1].value(0).startsWith("21.10.2025 19:00")) << lists_[1].value(0).toStdString();
+    EXPECT_EQ(stored(lateAtom), 10);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND CliType = 0", {kFirst}), 49);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND CliType = 0 AND Periodic = ? AND StartTime = ?",
+                    {kFirst, true, slotTimeValue(hm(19))}),
+              49);
+    for (const QDate& day : {QDate(2025, 3, 25), QDate(2025, 4, 1), QDate(2025, 10, 21 - 7), QDate(2025, 10, 28)}) {
+        const std::optional<AtomRow> a = FindAtom(*data_, {kCourt, day, hm(19)});
+        ASSERT_TRUE(a) << day.toString().toStdString();
+        EXPECT_EQ(a->start, hm(19));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate IN (?, ?)", {kFirst, QDate(2025, 4, 1), QDate(2025, 10, 28)}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate = ?", {kFirst, QDate(2025, 5, 27)}), 0);
+    // The waiting list: the full evening and the one filled meanwhile; not the holiday.
+    EXPECT_EQ(r.waiting, 2);
+    EXPECT_TRUE(IsOnWaitingList(*data_, fullAtom, 0, kFirst));
+    EXPECT_TRUE(IsOnWaitingList(*data_, lateAtom, 0, kFirst));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList"), 2);
+    EXPECT_EQ(stored(fullAtom), 10);
+}
+
+TEST_P(SeriesBookingTest, ClosingTheListStopsAndNoLeavesTheWaitingListAlone) {
+    const QDate full(2025, 3, 11);
+    take(atomOn(kCourt, full), full, 10);
+    const SeriesRequest rq = tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 31), member(kFirst));
+    anyway_ = false;
+    SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    EXPECT_FALSE(r.went);
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0"), 0);
+    anyway_ = true;
+    yes_ = false;
+    // Stopped after two occurrences: those two stay booked, nothing more is written.
+    SeriesUi stopping = ui_;
+    stopping.progress = [](int done, int total) { return done < 2 && total == 3; };
+    r = BookSeriesRun(*data_, rq, stopping, hooks_, now_);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.lineIds.size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0"), 2);
+    yes_ = true;
+    EXPECT_EQ(UnbookSeriesRun(*data_, rq, ui_, now_), 2);
+    yes_ = false;
+    r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    EXPECT_EQ(r.lineIds.size(), 3u);  // the cancelled lines leave room for the series again
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList"), 0);
+    // Open no-show penalties stop a member's series before anything is checked or written.
+    hooks_.addNoShowPenalties = [](TData&, int) { return true; };
+    told_.clear();
+    r = BookSeriesRun(*data_, tuesdays(kCourt, QDate(2025, 4, 1), QDate(2025, 4, 30), member(kFirst)), ui_, hooks_, now_);
+    EXPECT_EQ(r.stopMessage, kMsgUnpaidNoShows);
+    EXPECT_EQ(toldArgs(kMsgSeriesCounts), QStringList{"not told"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate >= ?", {kFirst, QDate(2025, 4, 1)}), 0);
+}
+
+// A group of three on two evenings: the group's line (its members' count, no place) and one
+// line per member each time, each slot three places more. Under the client rules every member
+// pays his own booking, and one who cannot keeps the whole evening unwritten.
+TEST_P(SeriesBookingTest, AGroupIsBookedWholeOnEveryOccurrenceEachMemberPayingHimself) {
+    const int g = group(3);
+    const SeriesClient client{1, 0, g, {}};
+    SeriesRequest rq = tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 12), client, "");
+    SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    ASSERT_EQ(r.lineIds.size(), 2u) << (r.refused.empty() ? 0 : r.refused[0].message);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = ? AND QtyBooked = 3", {rtGROUP}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0 AND GroupID = ?", {g}), 6);
+    for (const QDate& day : {QDate(2025, 3, 4), QDate(2025, 3, 11)}) {
+        const std::optional<AtomRow> a = FindAtom(*data_, {kCourt, day, hm(19)});
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->qtyBooked, 3);
+        EXPECT_EQ(CountBookedPlaces(*data_, a->id), 3);
+    }
+
+    ws().UseCliResRules = true;
+    ws().MinCardMaxCredit = 0;
+    execSql(d(), "UPDATE Members SET Minutes = 30 WHERE Number IN (?, ?)", {kFirst, kFirst + 1});
+    rq.from = QDate(2025, 3, 13);
+    rq.to = QDate(2025, 3, 19);  // one Tuesday: 18 March
+    r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    EXPECT_TRUE(r.lineIds.empty());
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].message, kMsgCannotPayBooking);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE resDate = ?", {QDate(2025, 3, 18)}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MinuteCard"), 0);
+
+    execSql(d(), "UPDATE Members SET Minutes = 40 WHERE Number = ?", {kFirst + 2});
+    r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    ASSERT_EQ(r.lineIds.size(), 1u);
+    for (const auto& [n, left] : std::vector<std::pair<int, double>>{{kFirst, 5}, {kFirst + 1, 5}, {kFirst + 2, 15}})
+        EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {n})), Money::fromDouble(left)) << n;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE resDate = ? AND CliType = 0 AND Status = ?", {QDate(2025, 3, 18), srBOOKED}), 3);
+}
+
+// Visit 10, two left, 25 to pay, 5 on the minute card: both visits and the 5 are taken with the
+// line. With the visits used up, 30 on a credit of 5 does not fit (103) and nothing is written.
+// (Visits left of a type that is not VIP pay beyond the credit, as at the desk.)
+TEST_P(SeriesBookingTest, AMembersOccurrenceBorrowsUnderTheClientRules) {
+    ws().UseCliResRules = true;
+    ws().MinCardMaxCredit = 0;
+    execSql(d(), "UPDATE Members SET Minutes = 5 WHERE Number = ?", {kFirst});
+    const int ins = inscription(kFirst, 10, 8);
+    const SeriesRequest rq = tuesdays(kCourt, QDate(2025, 3, 3), QDate(2025, 3, 9), member(kFirst));
+    SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    ASSERT_EQ(r.lineIds.size(), 1u) << (r.refused.empty() ? 0 : r.refused[0].message);
+    const int line = r.lineIds[0];
+    EXPECT_EQ(field("BorrVisits", line).toInt(), 2);
+    EXPECT_EQ(Money::fromVariant(field("BorrMoney", line)), Money::fromDouble(5));
+    EXPECT_EQ(Money::fromVariant(field("Price", line)), Money::fromDouble(25));
+    EXPECT_EQ(field("Status", line).toInt(), srBOOKED);
+    EXPECT_EQ(field("SubscrID", line).toInt(), ins);
+    EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {ins}), 10);
+
+    execSql(d(), "UPDATE Resourses SET PriceInclVat = 30 WHERE ID = ?", {kCourt});
+    execSql(d(), "UPDATE Inscriptions SET VisitsDone = 10 WHERE ID = ?", {ins});
+    execSql(d(), "UPDATE Members SET Minutes = 5 WHERE Number = ?", {kFirst});
+    const SeriesRequest next = tuesdays(kCourt, QDate(2025, 3, 10), QDate(2025, 3, 16), member(kFirst));
+    r = BookSeriesRun(*data_, next, ui_, hooks_, now_);
+    EXPECT_TRUE(r.lineIds.empty());
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].message, kMsgCannotPayBooking);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE resDate = ?", {QDate(2025, 3, 11)}), 0);
+    EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {ins}), 10);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kFirst})), Money::fromDouble(5));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MinuteCard WHERE ClientID = ?", {kFirst}), 1);
+}
+
+// An occurrence whose writing fails is left unwritten and listed; the others are booked.
+TEST_P(SeriesBookingTest, AnErrorMidOccurrenceLeavesItUnwrittenAndListed) {
+    ws().AutoCreateGuestsTables = true;  // a day visitor who plays today goes on a guest table
+    const QDate today = now_.date();
+    hooks_.addToGuestTable = [](TData&, int) { throw std::runtime_error("guest table unavailable"); };
+    SeriesClient visitor{2, 0, 0, {7, "Guest", "0612", 0}};
+    SeriesRequest rq = tuesdays(kCourt, today, today.addDays(13), visitor, "2");
+    rq.selected[today.dayOfWeek() - 1] = {hm(19)};
+    const SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].occurrence.date, today);
+    EXPECT_EQ(r.refused[0].message, kMsgSeriesOccurrenceFailed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE resDate = ?", {today}), 0);
+    EXPECT_FALSE(FindAtom(*data_, {kCourt, today, hm(19)}).has_value());
+    ASSERT_FALSE(r.lineIds.empty());
+    EXPECT_EQ(field("QtyBooked", r.lineIds[0]).toInt(), 2);
+    EXPECT_EQ(field("DayVisNo", r.lineIds[0]).toInt(), 7);
+}
+
+// A contract's series records each occurrence with its line; one that cannot be booked as not
+// booked.
+TEST_P(SeriesBookingTest, AContractsReservationsAreWrittenWithTheirOccurrences) {
+    const int ins = inscription(kFirst, 50, 0);
+    const QDate full(2025, 3, 11);
+    take(atomOn(kCourt, full), full, 10);
+    SeriesRequest rq = tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 18), member(kFirst));
+    rq.contractMode = true;
+    rq.contractInscriptionId = ins;
+    yes_ = false;
+    const SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    ASSERT_EQ(r.lineIds.size(), 2u);
+    EXPECT_EQ(field("ResType", r.lineIds[0]).toInt(), 5);
+    EXPECT_EQ(field("SubscrID", r.lineIds[0]).toInt(), ins);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 1 AND ResDetID IN (?, ?)",
+                    {ins, r.lineIds[0], r.lineIds[1]}),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 0 AND ResDate = ?", {ins, full}), 1);
+}
+
+// A renewal books one weekday at one time without a word: a holiday is neither booked, listed
+// nor recorded; a full evening is recorded as not booked.
+TEST_P(SeriesBookingTest, ARenewalSkipsHolidaysAltogether) {
+    const int ins = inscription(kFirst, 50, 0);
+    execSql(d(), "INSERT INTO holidays (Dt) VALUES (?)", {QDate(2025, 3, 4)});
+    const QDate full(2025, 3, 11);
+    take(atomOn(kCourt, full), full, 10);
+    SeriesRequest rq = tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 31), member(kFirst));
+    rq.selected = {};
+    rq.contractMode = true;
+    rq.contractInscriptionId = ins;
+    rq.renewal = true;
+    rq.renewWeekday = 1;
+    rq.renewStart = hm(19);
+    const SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    EXPECT_EQ(r.lineIds.size(), 2u);  // 18 and 25 March
+    EXPECT_EQ(r.check.notPossible.size(), 1u);
+    EXPECT_TRUE(told_.empty());
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_TRUE(lists_.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 1", {ins}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 0 AND ResDate = ?", {ins, full}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE ResDate = ?", {QDate(2025, 3, 4)}), 0);
+}
+
+// Unbooking: the member's line stays cancelled with its places given back once; the day
+// visitor's line of his number goes; a group's lines go with what they borrowed given back;
+// nothing booked reports 0.
+TEST_P(SeriesBookingTest, UnbookingTakesEachClientsLinesAwayAndGivesBack) {
+    const QDate from(2025, 3, 1), to(2025, 3, 12);
+    const SeriesRequest mine = tuesdays(kCourt, from, to, member(kFirst));
+    ASSERT_EQ(BookSeriesRun(*data_, mine, ui_, hooks_, now_).lineIds.size(), 2u);
+    const SeriesClient v1{2, 0, 0, {7, "Guest", "", 0}}, v2{2, 0, 0, {8, "Guest", "", 0}};
+    ASSERT_EQ(BookSeriesRun(*data_, tuesdays(kCourt, from, to, v1, "2"), ui_, hooks_, now_).lineIds.size(), 2u);
+    ASSERT_EQ(BookSeriesRun(*data_, tuesdays(kCourt, from, to, v2, "3"), ui_, hooks_, now_).lineIds.size(), 2u);
+    const int atom = FindAtom(*data_, {kCourt, QDate(2025, 3, 4), hm(19)})->id;
+    EXPECT_EQ(stored(atom), 6);
+
+    told_.clear();
+    EXPECT_EQ(UnbookSeriesRun(*data_, mine, ui_, now_), 2);
+    EXPECT_EQ(toldArgs(kMsgSeriesUnbookingsDone), QStringList{"2"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND Status = ?", {kFirst, srCANCELED}), 2);
+    EXPECT_EQ(stored(atom), 5);
+    EXPECT_EQ(UnbookSeriesRun(*data_, tuesdays(kCourt, from, to, v2, "3"), ui_, now_), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 2 AND AtomID = ?", {atom}), 1);
+    EXPECT_EQ(count("SELECT DayVisNo FROM ReservDetails WHERE CliType = 2 AND AtomID = ?", {atom}), 7);
+    EXPECT_EQ(stored(atom), 2);
+
+    ws().UseCliResRules = true;
+    ws().MinCardMaxCredit = 0;
+    execSql(d(), "UPDATE Members SET Minutes = 50 WHERE Number IN (?, ?)", {kFirst + 3, kFirst + 4});
+    const int id = SaveClientGroupName(*data_, 0, "Pair", "").groupId;
+    {
+        Transaction tx(d());
+        InsertClientGroupMember(*data_, id, kFirst + 3, now_);
+        InsertClientGroupMember(*data_, id, kFirst + 4, now_);
+        tx.commit();
+    }
+    const SeriesRequest pair = tuesdays(kCourt, from, to, {1, 0, id, {}}, "");
+    ASSERT_EQ(BookSeriesRun(*data_, pair, ui_, hooks_, now_).lineIds.size(), 2u);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kFirst + 3})), Money());
+    EXPECT_EQ(UnbookSeriesRun(*data_, pair, ui_, now_), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE GroupID = ?", {id}), 0);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kFirst + 3})), Money::fromDouble(50));
+    EXPECT_EQ(stored(atom), 2);
+
+    told_.clear();
+    EXPECT_EQ(UnbookSeriesRun(*data_, pair, ui_, now_), 0);
+    EXPECT_EQ(toldArgs(kMsgSeriesUnbookingsDone), QStringList{"0"});
+    yes_ = false;
+    told_.clear();
+    EXPECT_EQ(UnbookSeriesRun(*data_, mine, ui_, now_), 0);
+    EXPECT_TRUE(told_.empty());
+}
+
+TEST_P(SeriesBookingTest, UnbookingTheWaitingListRemovesTheClientsEntries) {
+    const QDate full(2025, 3, 11);
+    const int fullAtom = atomOn(kCourt, full);
+    take(fullAtom, full, 10);
+    const SeriesRequest rq = tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 18), member(kFirst));
+    ASSERT_EQ(BookSeriesRun(*data_, rq, ui_, hooks_, now_).waiting, 1);
+    told_.clear();
+    EXPECT_EQ(UnbookSeriesRun(*data_, rq, ui_, now_), 3);  // two lines, one waiting entry
+    EXPECT_EQ(told_.size(), 2u);
+    EXPECT_FALSE(IsOnWaitingList(*data_, fullAtom, 0, kFirst));
+}
+
+// Two desks booking the last place of an evening by series: one line.
+TEST_P(SeriesBookingTest, TwoDesksBookingTheLastPlaceBySeriesFillItOnce) {
+    for (int round = 0; round < 4; ++round) {
+        const QDate day = QDate(2025, 3, 4).addDays(7 * round);
+        const int atom = atomOn(kCourt, day);
+        take(atom, day, 9);
+        std::atomic<int> booked{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            SeriesUi ui;
+            ui.showNotBooked = [](const QStringList&, bool) { return true; };
+            const SeriesRequest rq = tuesdays(kCourt, day, day, member(kFirst + desk));
+            booked += static_cast<int>(BookSeriesRun(data, rq, ui, {}, now_).lineIds.size());
+        });
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+        EXPECT_EQ(booked, 1) << round;
+        EXPECT_EQ(CountBookedPlaces(*data_, atom), 10) << round;
+        EXPECT_EQ(stored(atom), 10) << round;
+    }
+}
+
+VELDESK_INSTANTIATE_ENGINES(SeriesBookingTest);
