@@ -93,6 +93,7 @@ private:
     bool busy_ = false;
     PlannerAtomWrites writes_;
     DialogAtom atom_;
+    QString resName_;
     SlotCounts counts_;
     std::vector<DialogLine> lines_;
     std::vector<WaitingLine> wait_;
