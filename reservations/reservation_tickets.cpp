@@ -114,8 +114,12 @@ bool MergeReservationTicketTemplate(const TData& data, int bookingLineId, QTextD
 void printTemplateTicket(QTextDocument& document, QPagedPaintDevice& device) {
     const QPageSize size(QSizeF(kTicketWidthMm, kReservationTicketHeightMm), QPageSize::Millimeter, QStringLiteral("Ticket"),
                          QPageSize::ExactMatch);
-    device.setPageLayout(QPageLayout(size, QPageLayout::Portrait,
-                                     QMarginsF(kTicketMarginMm, kTicketMarginMm, kTicketMarginMm, kTicketMarginMm), QPageLayout::Millimeter));
+    const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(kTicketMarginMm, kTicketMarginMm, kTicketMarginMm, kTicketMarginMm),
+                             QPageLayout::Millimeter);
+    device.setPageLayout(layout);
+    // The text laid out on the ticket's own width in points, so that its fonts keep their sizes
+    // whatever the device's resolution.
+    document.setPageSize(layout.paintRect(QPageLayout::Point).size());
     document.print(&device);
 }
 

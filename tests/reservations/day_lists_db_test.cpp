@@ -194,6 +194,7 @@ TEST_P(DayListsTest, AListIsReadInAFixedNumberOfStatements) {
     };
     const int a = atom(6, QTime(9, 0));
     line(a, 6, QTime(9, 0), 0, 31, "Roos Ann", 1, 0, 1);
+    all();  // the texts the lists name are read once, on first use
     const int few = all();
     for (int h = 10; h < 20; ++h) {
         const int s = atom(6, QTime(h, 0));

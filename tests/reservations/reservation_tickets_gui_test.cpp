@@ -56,7 +56,8 @@ TEST_P(ReservationTicketTemplateTest, TheTemplateTicketMergesTheLineOnTheTickets
     QTemporaryDir dir;
     const QString pdf = dir.filePath("ticket.pdf");
     ASSERT_TRUE(writeTemplateTicketPdf(doc, pdf));
-    EXPECT_TRUE(PdfText(pdf).contains("Booked: Court 1 Squash at 18:00")) << PdfText(pdf).toStdString();
+    // The ticket is narrow: the line may break.
+    EXPECT_TRUE(PdfText(pdf).simplified().contains("Booked: Court 1 Squash at 18:00")) << PdfText(pdf).toStdString();
     // 80 x 225.4 mm in points.
     const QString info = RunPdfTool("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains("227 x 639 pts")) << info.toStdString();
