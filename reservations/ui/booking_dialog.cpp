@@ -33,7 +33,9 @@
 #include "reservations/ui/reservation_ticket_printer.h"
 #include "memberships/reductions.h"
 #include "core/ui/table_report.h"
+#include "core/ui/xlsx_export.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,6 +143,13 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     main->addLayout(lineButtons);
     dbgMain = new QTableWidget(this);
     dbgMain->setObjectName(QStringLiteral("dbgMain"));
+    // "->Excel" of the grid's menu: every booking line as the grid shows it.
+    auto* Excel1 = new QAction(QStringLiteral("->Excel"), dbgMain);
+    Excel1->setObjectName(QStringLiteral("Excel1"));
+    dbgMain->setContextMenuPolicy(Qt::ActionsContextMenu);
+    dbgMain->addAction(Excel1);
+    askExportFile = [this] { return AskXlsxPath(this); };
+    connect(Excel1, &QAction::triggered, this, [this] { ExportSheetAsked(askExportFile, SheetOfView(*dbgMain, windowTitle())); });
     dbgMain->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgMain->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgMain->setEditTriggers(QAbstractItemView::NoEditTriggers);

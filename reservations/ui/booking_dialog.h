@@ -68,6 +68,8 @@ public:
     void fcnextWeekClick();
     // The day visitor the dialog holds (his number forgotten after each booking).
     const HeldDayVisitor& heldDayVisitor() const { return dayVisitor_; }
+    // Where "->Excel" of the booking lines writes: a save dialog unless set (tests set it).
+    std::function<QString()> askExportFile;
 
 protected:
     void done(int r) override;

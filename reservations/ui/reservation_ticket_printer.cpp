@@ -54,4 +54,8 @@ bool PrintKioskTicket(const TData& data, int bookingLineId, const KioskBookingRo
     return printOnTicketPrinter(BuildKioskTicket(data, bookingLineId, row, now), WithoutPrinter::Log, parent);
 }
 
+bool PrintOverviewTicket(const QString& clientName, std::vector<OverviewTicketRow> rows, const QDateTime& now, QWidget* parent) {
+    return printOnTicketPrinter(BuildOverviewTicket(clientName, std::move(rows), now.date(), now), WithoutPrinter::Preview, parent);
+}
+
 }  // namespace vd

@@ -23,4 +23,7 @@ bool PrintBookingTicket(const TData& data, int bookingLineId, const QString& res
 // template with ConfTemplate on, else the kiosk's own; only logged without a printer.
 bool PrintKioskTicket(const TData& data, int bookingLineId, const KioskBookingRow* row, const QDateTime& now, QWidget* parent);
 
+// The reservation overview's ticket of the client's coming bookings.
+bool PrintOverviewTicket(const QString& clientName, std::vector<OverviewTicketRow> rows, const QDateTime& now, QWidget* parent);
+
 }  // namespace vd

@@ -10,10 +10,12 @@
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/xlsx_reader.h"
 #include "core/texts/captions.h"
 #include "core/ui/table_report.h"
 #include "reservations/day_lists.h"
 
+#include <QAction>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -104,6 +106,18 @@ TEST_F(DayListsWindowTest, TheBookingDialogPrintsItsSlotAndTheLinesTicket) {
     dialog.findChild<QTableWidget*>("dbgMain")->selectRow(0);
     EXPECT_EQ(previewOf(dialog.findChild<QPushButton*>("bbPrint")), "ticketPreview");
     EXPECT_TRUE(boxes_.isEmpty());
+
+    // "->Excel" writes the grid's lines as it shows them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.xlsx");
+    dialog.askExportFile = [&] { return path; };
+    auto* excel = dialog.findChild<QAction*>("Excel1");
+    ASSERT_NE(excel, nullptr);
+    excel->trigger();
+    const std::vector<XlsxSheet> sheets = ReadXlsx(path);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].rows.size(), 2u);
+    EXPECT_EQ(sheets[0].rows[1][0].value, "Ann");
 }
 
 // The day list drawn to PDF reads back with its start, line, total and counts.
