@@ -1,5 +1,6 @@
 #include "billing/billing_install.h"
 
+#include "billing/balances.h"
 #include "billing/bank_batches.h"
 #include "billing/bookkeeping_numbers.h"
 #include "billing/debit_settlement.h"
@@ -8,7 +9,9 @@
 #include "billing/payment_invoice.h"
 #include "core/db/hook_registry.h"
 #include "ledger/ledger_hooks.h"
+#include "memberships/inscription_fields.h"
 #include "memberships/memberships_hooks.h"
+#include "reservations/reservation_tickets.h"
 #include "resources/resource_lookups.h"
 
 namespace vd {
@@ -30,6 +33,10 @@ void installBillingHooks(HookRegistry& hooks) {
     MembershipsHooks& memberships = hooks.get<MembershipsHooks>();
     memberships.holdInscriptionDebits = [](TData& data, int id) { return HoldInscriptionDebits(data, id); };
     memberships.releaseInscriptionDebits = [](TData& data, int id) { return ReleaseInscriptionDebits(data, id); };
+    // The booking ticket's dues band: the inscriptions' dues as his inscriptions list sums them.
+    hooks.get<ReservationTicketHooks>().inscriptionsDue = [](const TData& data, int member, const QDate& today) {
+        return GetInscriptionsAmountDue(data, member, InscriptionViewState{}, today);
+    };
 }
 
 }  // namespace vd

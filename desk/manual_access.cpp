@@ -222,6 +222,10 @@ bool DeskShowsMessagePopup(bool popupManual, bool groupShown, const QString& gro
 bool DeskPaysBasketAfterSearch(bool payManCheckin, const DeskDue& due) { return payManCheckin && due.display.blink; }
 
 FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const QDateTime& now) {
+    return buildReservationTicket(data, bookingLineId, ReservationTicketText{}, now);
+}
+
+FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const ReservationTicketText& text, const QDateTime& now) {
     namespace rd = tbl::ReservDetails;
     FitnessTicket t;
     t.printedAt = now;
@@ -250,14 +254,19 @@ FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const
         resource = valueOf(res.front(), QString(re::Name)).toString();
         group = GetBookGroupName(data, valueOf(res.front(), QString(re::IDBook)).toInt());
     }
-    t.mainBand = {
-        {GetCaption(939), QString()},
-        {label(378), valueOf(line, QString(rd::Cliname)).toString()},
-        {label(721), resource},
-        {QString(), group},
-        {label(739), when(QString(rd::resDate), QString(rd::StartTime))},
-        {label(203), when(QString(rd::Bookdate), QString(rd::BookTime))},
-    };
+    if (text.resource) resource = *text.resource;
+    if (text.secondLine) group = *text.secondLine;
+    if (text.confirmTitle) t.mainBand.push_back({GetCaption(939), QString()});
+    t.mainBand.push_back({label(378), valueOf(line, QString(rd::Cliname)).toString()});
+    t.mainBand.push_back({label(721), resource});
+    if (!text.secondLine || !text.secondLine->isEmpty()) t.mainBand.push_back({QString(), group});
+    t.mainBand.push_back({label(739), when(QString(rd::resDate), QString(rd::StartTime))});
+    t.mainBand.push_back({label(203), when(QString(rd::Bookdate), QString(rd::BookTime))});
+    if (text.due) t.visitsBand.push_back({GetCaption(1449), *text.due});
+    // The photo of the line's own client, whoever the screen shows; the band stays (empty) when
+    // the club has no photo of him.
+    const int client = valueOf(line, QString(rd::CliNum)).toInt();
+    if (ws().PhotoOnResTicket && client > 0) t.photoPath = data.PhotosDir + QString::number(client) + QStringLiteral(".jpg");
     return t;
 }
 

@@ -231,6 +231,21 @@ inline constexpr double kReservationTicketHeightMm = 225.4;
 // booked; drawn like the fitness ticket on a page of 80 x 225.4 mm with 5 mm margins, in the
 // ticket font. Empty bands when the line does not exist.
 FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const QDateTime& now = QDateTime::currentDateTime());
+
+// What the variants of the reservation ticket put where the desk's ticket has its own values
+// (the booking ticket, the kiosk's ticket): unset, the desk's.
+struct ReservationTicketText {
+    bool confirmTitle = true;          // the title line (caption 939)
+    std::optional<QString> resource;   // the resource line; unset: the line's resource name
+    std::optional<QString> secondLine; // under it; unset: the resource's booking group; empty: none
+    // A band of the client's amount due (caption 1449), with the money as the ticket shows it.
+    std::optional<QString> due;
+};
+// The ticket of a booking line with those values. With PhotoOnResTicket on and a line of a client
+// with a number (CliNum > 0) it carries that client's photo band, empty when there is no photo
+// file.
+FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const ReservationTicketText& text,
+                                     const QDateTime& now = QDateTime::currentDateTime());
 // The line's ticket was printed: CancelType -1 (ClaimBookingLineTicket); false when it was marked
 // already.
 bool MarkReservationTicketPrinted(TData& data, int bookingLineId);

@@ -3,6 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/db/dialect.h"
 #include "core/db/schema.h"
+#include "core/base/date_routines.h"
 #include "core/base/languages.h"
 #include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
@@ -239,5 +240,10 @@ bool IsOpenableHelpUrl(const QString& url) {
 void setCurrentMemberLanguageSource(std::function<int()> source) { g_memberLanguage = std::move(source); }
 
 int currentMemberNativeLanguage() { return g_memberLanguage ? g_memberLanguage() : -1; }
+
+QString GetWeekdayCaption(const QDate& date) {
+    static constexpr int kCaptions[] = {248, 249, 250, 251, 252, 253, 254};
+    return GetCaption(kCaptions[GetIsoWeekday(date) - 1]);
+}
 
 }  // namespace vd

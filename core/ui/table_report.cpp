@@ -58,4 +58,17 @@ void PreviewTableReport(const TableReport& report, const QString& objectName, QW
     ShowPrintPreview(printer, [&doc](QPrinter* p) { doc.print(p); }, objectName, parent);
 }
 
+bool PrintTableReport(const TableReport& report, const QString& objectName, QWidget* parent) {
+    if (!HasPagePrinter()) {
+        PreviewTableReport(report, objectName, parent);
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QTextDocument doc;
+    doc.setHtml(TableReportHtml(report));
+    doc.print(&printer);
+    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+}
+
 }  // namespace vd

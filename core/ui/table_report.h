@@ -31,4 +31,8 @@ bool WriteTableReportPdf(const TableReport& report, const QString& path);
 // Opens the report in the print preview; `objectName` names the preview window.
 void PreviewTableReport(const TableReport& report, const QString& objectName, QWidget* parent = nullptr);
 
+// Prints the report on the system's default printer; without a page printer it opens in the
+// preview instead. False when nothing was printed or shown.
+bool PrintTableReport(const TableReport& report, const QString& objectName, QWidget* parent = nullptr);
+
 }  // namespace vd

@@ -29,7 +29,13 @@
 #include "resources/save_outcome.h"
 #include "resources/ui/coach_choice_form.h"
 #include "reservations/reservation_payment.h"
+#include "reservations/day_lists.h"
+#include "reservations/ui/reservation_ticket_printer.h"
+#include "memberships/reductions.h"
+#include "core/ui/table_report.h"
+#include "core/ui/xlsx_export.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,6 +75,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     gDialog = this;
     setObjectName(QStringLiteral("frmResCell"));
     if (auto a = LoadDialogAtom(data, atomId)) atom_ = *a;
+    resName_ = resName;
     setWindowTitle(QStringLiteral("%1: %2 %3").arg(resName, dateText, timeText));
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     setFixedSize(950, 615);
@@ -136,6 +143,13 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     main->addLayout(lineButtons);
     dbgMain = new QTableWidget(this);
     dbgMain->setObjectName(QStringLiteral("dbgMain"));
+    // "->Excel" of the grid's menu: every booking line as the grid shows it.
+    auto* Excel1 = new QAction(QStringLiteral("->Excel"), dbgMain);
+    Excel1->setObjectName(QStringLiteral("Excel1"));
+    dbgMain->setContextMenuPolicy(Qt::ActionsContextMenu);
+    dbgMain->addAction(Excel1);
+    askExportFile = [this] { return AskXlsxPath(this); };
+    connect(Excel1, &QAction::triggered, this, [this] { ExportSheetAsked(askExportFile, SheetOfView(*dbgMain, windowTitle())); });
     dbgMain->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgMain->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -232,8 +246,27 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     fcnextWeek->setVisible(ws().ResnextWeek);
     fcResnext->setVisible(ReadSlotResource(data, atom_.resId).resNext);
     // The work behind these buttons comes with the screens they open.
-    for (QPushButton* b : {bbdel1, btPrintcell, bbPrint, bbDel3, btOverRes})
+    for (QPushButton* b : {bbdel1, bbDel3, btOverRes})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    // The list of the slot: its members' and day visitors' lines, every status, with the counts.
+    connect(btPrintcell, &QPushButton::clicked, this, [this] {
+        if (lines_.empty()) return;
+        guarded([&] {
+            PreviewTableReport(DayListReport(SlotDayList(data_, atom_.atomId, resName_, atom_.date, atom_.start)),
+                               QStringLiteral("QRResCell"), this);
+        }, kMsgReadFailed, lcDb());
+    });
+    // The ticket of the selected line, when its resource and booking group exist.
+    connect(bbPrint, &QPushButton::clicked, this, [this] {
+        const int row = dbgMain->currentRow();
+        if (lines_.empty() || row < 0 || row >= static_cast<int>(lines_.size())) return;
+        const int lineId = lines_[row].id;
+        guarded([&] {
+            const SlotResource res = ReadSlotResource(data_, atom_.resId);
+            if (res.id <= 0 || GetBookGroupName(data_, res.bookGroup).isEmpty()) return;
+            PrintLineTicket(data_, lineId, QDateTime::currentDateTime(), this);
+        }, kMsgReadFailed, lcDb());
+    });
     // The slot's coach: chosen out of the coaches free for the whole slot, or cleared.
     connect(bbCoach, &QPushButton::clicked, this, [this] {
         TfrmSelCoach picker(data_, atom_.atomId, this);
@@ -319,9 +352,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
             BookingVisitHooks hooks;
             hooks.visit.showInfo = [](int message) { ShowInfoMessage(message); };
             hooks.checkinFormOpen = TfrmCheckin::instance() != nullptr;
-            hooks.printLineTicket = [this](TData& d, int line) {
-                printOnTicketPrinter(buildReservationTicket(d, line), WithoutPrinter::Preview, this);
-            };
+            hooks.printLineTicket = [this](TData& d, int line) { PrintLineTicket(d, line, QDateTime::currentDateTime(), this); };
             const int lineId = lines_[row].id;
             guarded([&] { AddBookingVisit(data_, lineId, standardBookingVisitHooks(hooks)); }, kMsgSaveFailed, lcDb());
         });
@@ -399,9 +430,10 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     capacity_ = resourcePlaces > 0 ? resourcePlaces : atom_.qtyMax.value_or(0);
     bookedCount_ = CountBookedPlaces(data_, atom_.atomId);
     MemberBookingHooks hooks = standardMemberBookingHooks();
-    // A desk booking's reservation ticket (PrintDesktopres) is the one the desk prints at check-in.
+    // The booking ticket of a desk booking (PrintDesktopres): the dialog's resource, with the
+    // client's dues when the workstation shows them.
     hooks.printReservationTicket = [this](TData& d, int line) {
-        printOnTicketPrinter(buildReservationTicket(d, line), WithoutPrinter::Preview, this);
+        PrintBookingTicket(d, line, resName_, QDateTime::currentDateTime(), WithoutPrinter::Preview, this);
     };
     hooks.printTanningTicket = [this](TData& d, int line) { PrintTanningTicketOfLine(d, line, WithoutPrinter::Preview, this); };
     setBookingHooks(std::move(hooks));

@@ -68,6 +68,8 @@ public:
     void fcnextWeekClick();
     // The day visitor the dialog holds (his number forgotten after each booking).
     const HeldDayVisitor& heldDayVisitor() const { return dayVisitor_; }
+    // Where "->Excel" of the booking lines writes: a save dialog unless set (tests set it).
+    std::function<QString()> askExportFile;
 
 protected:
     void done(int r) override;
@@ -93,6 +95,7 @@ private:
     bool busy_ = false;
     PlannerAtomWrites writes_;
     DialogAtom atom_;
+    QString resName_;
     SlotCounts counts_;
     std::vector<DialogLine> lines_;
     std::vector<WaitingLine> wait_;

@@ -11,6 +11,11 @@
 #include "core/users/rights.h"
 #include "core/base/date_routines.h"
 #include "reservations/planner_grid.h"
+#include "core/base/busy_flag.h"
+#include "core/db/db_log.h"
+#include "core/ui/error_boundary.h"
+#include "core/ui/table_report.h"
+#include "reservations/day_lists.h"
 #include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/multi_court_dialog.h"
@@ -307,8 +312,16 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
         if (statuses.changed()) RebuildGrids();
     });
     // The screens these open come later.
-    for (QPushButton* later : {fcSearch, btPaym, btPrint})
+    for (QPushButton* later : {fcSearch, btPaym})
         connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    // The day list of the group's courts, always in the preview; one at a time.
+    connect(btPrint, &QPushButton::clicked, this, [this] {
+        static bool shown = false;
+        if (shown) return;
+        BusyFlag busy(shown);
+        guarded([&] { PreviewTableReport(DayListReport(AllResourcesDayList(data_, groupId_, shownDate())), QStringLiteral("QRResDayAll"), this); },
+                kMsgReadFailed, lcDb());
+    });
     // A member line double-clicked: the member on the main window.
     connect(DBGClients, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
         const int member = DBGClients->item(r, 0) ? DBGClients->item(r, 0)->data(Qt::UserRole + 1).toInt() : 0;

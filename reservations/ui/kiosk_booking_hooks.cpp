@@ -1,4 +1,5 @@
 #include "reservations/ui/kiosk_booking_hooks.h"
+#include "reservations/ui/reservation_ticket_printer.h"
 
 #include "core/ui/message_boxes.h"
 #include "desk/manual_access.h"
@@ -29,8 +30,9 @@ KioskBookingHooks kioskScreenBookingHooks(const KioskSession& session, QWidget* 
     KioskBookingHooks h;
     h.askYesNo = [language](int message, const QStringList& args) { return AskYesNo(messageText(message, args, language), false) == 6; };
     h.tell = [language](int message, const QStringList& args) { AskYesNo(messageText(message, args, language), true); };
+    // The booking ticket of the kiosk's booking: the line's resource (the kiosk form's).
     h.printReservationTicket = [parent](TData& data, int lineId) {
-        printOnTicketPrinter(buildReservationTicket(data, lineId), WithoutPrinter::Log, parent.data());
+        PrintBookingTicket(data, lineId, QString(), QDateTime::currentDateTime(), WithoutPrinter::Log, parent.data());
     };
     h.printTanningTicket = [parent](TData& data, int lineId) { PrintTanningTicketOfLine(data, lineId, WithoutPrinter::Log, parent.data()); };
     h.reloadClientList = std::move(reload);

@@ -1,4 +1,5 @@
 #include "reservations/ui/kiosk_day_grid_form.h"
+#include "reservations/ui/reservation_ticket_printer.h"
 #include "reservations/ui/kiosk_booking_hooks.h"
 
 #include "core/base/date_routines.h"
@@ -362,7 +363,7 @@ KioskBookingHooks TfrmCliActRes::hooks() {
         ShowMessagePlan(p);
     };
     h.printReservationTicket = [this](TData& data, int lineId) {
-        if (!KioskLineTicketBlocked(data, lineId)) printOnTicketPrinter(buildReservationTicket(data, lineId, now()), WithoutPrinter::Log, this);
+        if (!KioskLineTicketBlocked(data, lineId)) PrintBookingTicket(data, lineId, QString(), now(), WithoutPrinter::Log, this);
     };
     h.printTanningTicket = [this](TData& data, int lineId) { PrintTanningTicketOfLine(data, lineId, WithoutPrinter::Log, this); };
     // A resource's options are chosen on the kiosk's option window, in the member's language.

@@ -1,4 +1,5 @@
 #include "reservations/ui/kiosk_grid.h"
+#include "reservations/ui/reservation_ticket_printer.h"
 
 #include "core/frame/windows_colors.h"
 #include "core/settings/workstation_settings.h"
@@ -33,8 +34,8 @@ int rowHeightForScreen(const QWidget* w) {
 
 }  // namespace
 
-bool PrintStartTicket(const TData& data, int bookingLineId, const QDateTime& now, QWidget* parent) {
-    return printOnTicketPrinter(buildReservationTicket(data, bookingLineId, now), WithoutPrinter::Log, parent);
+bool PrintStartTicket(const TData& data, int bookingLineId, const QDateTime& now, QWidget* parent, const KioskBookingRow* row) {
+    return PrintKioskTicket(data, bookingLineId, row, now, parent);
 }
 
 TKioskGrid::TKioskGrid(TData& data, KioskSession& session, QWidget* parent)
@@ -52,7 +53,7 @@ TKioskGrid::TKioskGrid(TData& data, KioskSession& session, QWidget* parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     clock_ = [] { return QDateTime::currentDateTime(); };
     actions_ = standardKioskLineActions();
-    actions_.printStartTicket = [this](TData& d, int lineId) { PrintStartTicket(d, lineId, clock_(), this); };
+    actions_.printStartTicket = [this](TData& d, int lineId) { PrintStartTicket(d, lineId, clock_(), this, rowOf(lineId)); };
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) { actOnCell(row, column); });
     applyColours();
     applyColumns();
@@ -62,7 +63,7 @@ void TKioskGrid::setClock(std::function<QDateTime()> clock) { clock_ = std::move
 
 void TKioskGrid::setActions(KioskLineActions actions) {
     if (!actions.printStartTicket)
-        actions.printStartTicket = [this](TData& d, int lineId) { PrintStartTicket(d, lineId, clock_(), this); };
+        actions.printStartTicket = [this](TData& d, int lineId) { PrintStartTicket(d, lineId, clock_(), this, rowOf(lineId)); };
     actions_ = std::move(actions);
 }
 

@@ -16,9 +16,11 @@ class TData;
 struct KioskSession;
 
 // The start ticket of a booking line the member confirmed or started at the kiosk: the
-// reservation ticket of the line on this workstation's ticket printer. The kiosk is unattended,
-// so without a printer the ticket is only logged. False when nothing printed.
-bool PrintStartTicket(const TData& data, int bookingLineId, const QDateTime& now, QWidget* parent = nullptr);
+// kiosk's ticket of the line (`row`: its row of the list; the template with ConfTemplate on) on
+// this workstation's ticket printer. The kiosk is unattended, so without a printer the ticket is
+// only logged. False when nothing printed.
+bool PrintStartTicket(const TData& data, int bookingLineId, const QDateTime& now, QWidget* parent = nullptr,
+                      const KioskBookingRow* row = nullptr);
 
 class TKioskGrid : public QTableWidget {
     Q_OBJECT
@@ -44,6 +46,11 @@ public:
     const std::vector<KioskBookingRow>& rows() const { return rows_; }
     // The row of a booking line; -1 when the list does not hold it.
     int rowOfLine(int lineId) const;
+    // The list's row of a booking line; null when the list does not hold it.
+    const KioskBookingRow* rowOf(int lineId) const {
+        const int r = rowOfLine(lineId);
+        return r < 0 ? nullptr : &rows_[static_cast<std::size_t>(r)];
+    }
     // Acts as a touch on the line's cell of `column` (the booking path confirms a new booking at
     // once this way); nothing when the list does not hold the line.
     KioskClickOutcome actOnLine(int lineId, KioskColumn column);

@@ -14,11 +14,14 @@
 #include "core/base/date_routines.h"
 #include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
+#include "core/base/busy_flag.h"
+#include "core/db/db_log.h"
+#include "core/ui/error_boundary.h"
+#include "core/ui/table_report.h"
+#include "reservations/planner_cell_dialog.h"
 #include "reservations/ui/day_waiting_list.h"
 #include "reservations/multi_slot_booking.h"
 #include "reservations/ui/multi_slot_dialog.h"
-#include "core/db/db_log.h"
-#include "core/ui/error_boundary.h"
 #include "reservations/ui/reservation_kiosk_form.h"
 #include "resources/ui/booking_groups_form.h"
 
@@ -186,6 +189,14 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
             connect(b, &QPushButton::clicked, this, [this] { bbWaitListClick(); });
         else if (QLatin1String(name) == QLatin1String("bbPeriodBook"))
             connect(b, &QPushButton::clicked, this, [this] { bbPeriodBookClick(); });
+        else if (QLatin1String(name) == QLatin1String("bbPrint"))
+            connect(b, &QPushButton::clicked, this, [this] { bbPrintClick(); });
+        else if (QLatin1String(name) == QLatin1String("bbprintday"))
+            connect(b, &QPushButton::clicked, this, [this] { printDayList(DayListKind::Resource); });
+        else if (QLatin1String(name) == QLatin1String("bbprintAll"))
+            connect(b, &QPushButton::clicked, this, [this] { printDayList(DayListKind::AllResources); });
+        else if (QLatin1String(name) == QLatin1String("bbprintWait"))
+            connect(b, &QPushButton::clicked, this, [this] { printDayList(DayListKind::Waiting); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });  // windows of other parts
     }
     right->addStretch();
@@ -508,6 +519,82 @@ void TfrmReserv::openCell(int row, int col) {
     }
     if (atomId == 0) return;  // no slot to open: the dialog only ever opens on the cell's own atom
     openDialogOn(atomId, PlannerResourceName(data_, grid_.rows()[row].id), grid_.headerText(row, col), row, col);
+}
+
+void TfrmReserv::showList(const DayList& list, const QString& objectName) {
+    const TableReport report = DayListReport(list);
+    if (ws().Preview1) PreviewTableReport(report, objectName, this);
+    else PrintTableReport(report, objectName, this);
+}
+
+std::optional<std::pair<int, QString>> TfrmReserv::listResource() const {
+    if (grid_.verticalShown()) {
+        const int r = dxDBVert->currentRow();
+        if (r < 0 || r >= static_cast<int>(grid_.verticalRows().size())) return std::nullopt;
+        const VerticalRow& v = grid_.verticalRows()[r];
+        return std::make_pair(v.resId, v.name);
+    }
+    const int row = asg->currentRow();
+    if (row < 0 || row >= static_cast<int>(grid_.rows().size()) || grid_.rows()[row].isHeader) return std::nullopt;
+    const int resId = grid_.rows()[row].id;
+    const QString name = PlannerResourceName(data_, resId);
+    if (name.isEmpty()) return std::nullopt;
+    return std::make_pair(resId, name);
+}
+
+void TfrmReserv::printDayList(DayListKind kind) {
+    // A list of its kind is shown already (the preview lets window messages run).
+    if (printing_) return;
+    BusyFlag busy(printing_);
+    const QDate day = shownDate();
+    guarded([&] {
+        if (kind == DayListKind::AllResources) {
+            showList(AllResourcesDayList(data_, 0, day), QStringLiteral("QRResDayAll"));
+            return;
+        }
+        const auto res = listResource();
+        if (!res) return;
+        if (kind == DayListKind::Waiting) showList(WaitingDayList(data_, res->first, res->second, day), QStringLiteral("QRResDayWait"));
+        else showList(ResourceDayList(data_, res->first, res->second, day), QStringLiteral("QRResDay"));
+    }, kMsgReadFailed, lcDb());
+}
+
+void TfrmReserv::bbPrintClick() {
+    if (printing_ || dialog_) return;
+    BusyFlag busy(printing_);
+    int atomId = 0;
+    QString resName;
+    if (grid_.verticalShown()) {
+        const int r = dxDBVert->currentRow();
+        if (r < 0 || r >= static_cast<int>(grid_.verticalRows().size())) return;
+        const VerticalRow& v = grid_.verticalRows()[r];
+        atomId = v.atomId;
+        resName = v.name;
+        if (atomId == 0 || v.booked == 0) {
+            ShowErrorMessage(60);
+            return;
+        }
+    } else {
+        const int row = asg->currentRow(), col = asg->currentColumn();
+        if (!grid_.canOpen(row, col)) return;
+        const auto result = grid_.ensureAtom(data_, row, col, writes_, &atomId);
+        if (result == PlannerGrid::EnsureResult::PastDay) {
+            ShowErrorMessage(60);
+            return;
+        }
+        if (atomId == 0) return;
+        resName = PlannerResourceName(data_, grid_.rows()[row].id);
+    }
+    guarded([&] {
+        const std::optional<DialogAtom> atom = LoadDialogAtom(data_, atomId);
+        if (!atom) return;
+        // Nothing booked: nothing to print.
+        if (atom->qtyBooked == 0) {
+            ShowErrorMessage(60);
+            return;
+        }
+        showList(SlotDayList(data_, atomId, resName, atom->date, atom->start), QStringLiteral("QRResCell"));
+    }, kMsgReadFailed, lcDb());
 }
 
 void TfrmReserv::openListRow(int listRow) {

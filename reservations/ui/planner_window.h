@@ -4,10 +4,13 @@
 // groups, and the booking dialog a slot cell opens. Made once and kept for the program's life;
 // its close button only minimises it.
 #include "reservations/planner_grid.h"
+#include "reservations/day_lists.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QButtonGroup;
 class QCheckBox;
@@ -99,6 +102,15 @@ private:
     void bbWaitListClick();
     // The series booking; the grid again afterwards.
     void bbPeriodBookClick();
+    // The printed lists: the list of the current slot (message 60 when nothing is booked on
+    // it), and the day lists of the current row's resource, of all resources and the waiting
+    // list; previewed with Preview1, else printed.
+    void bbPrintClick();
+    void printDayList(DayListKind kind);
+    void showList(const DayList& list, const QString& objectName);
+    // The resource of the current grid row (or of the selected row of the vertical list).
+    std::optional<std::pair<int, QString>> listResource() const;
+    bool printing_ = false;
     int chosenGroup() const;
 
     TData& data_;

@@ -24,6 +24,7 @@
 #include "resources/resource_lights.h"
 #include "resources/slot_places.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -174,7 +176,14 @@ TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {
     TfrmResSquash w(*data_, 3, hooks);
     w.show();
     w.findChild<QPushButton*>("btPaym")->click();
+    // The print button previews the day list of the group's courts.
+    QString preview;
+    whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+        preview = d.objectName();
+        d.reject();
+    });
     w.findChild<QPushButton*>("btPrint")->click();
+    EXPECT_EQ(preview, "QRResDayAll");
     // A cancel with no cancel wired in says so rather than doing nothing.
     const CourtPanel& p = w.grid().panels()[0];
     int row = -1;
@@ -182,7 +191,7 @@ TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {
         if (p.rows[r] == QTime(9, 0)) row = static_cast<int>(r) + 1;
     w.cellClick(0, row, 2);
     w.fcCancelClick();
-    EXPECT_EQ(boxes_, (QList<int>{501, 501, 272, 501}));
+    EXPECT_EQ(boxes_, (QList<int>{501, 272, 501}));
     // The booking's member, double-clicked in the list, is shown on the main window.
     auto* list = w.findChild<QTableWidget*>("DBGClients");
     ASSERT_EQ(list->rowCount(), 1);
