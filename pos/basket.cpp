@@ -602,9 +602,4 @@ std::vector<BasketTicketLine> BasketReceiptLines(const TData& data, int transact
     return out;
 }
 
-QString GetWeekdayCaption(const QDate& date) {
-    static constexpr int kCaptions[] = {248, 249, 250, 251, 252, 253, 254};
-    return GetCaption(kCaptions[GetIsoWeekday(date) - 1]);
-}
-
 }  // namespace vd

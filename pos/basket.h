@@ -7,6 +7,7 @@
 // basket. The source rows are shared, so the booking claims each one before it pays it and a
 // line another desk paid meanwhile stops the whole payment.
 #include "core/base/money.h"
+#include "core/texts/captions.h"  // GetWeekdayCaption
 #include "ledger/basket_lines.h"
 #include "pos/ticket_builders.h"
 
@@ -73,8 +74,5 @@ BasketBooking BookBasketItems(TData& data, const std::vector<BasketLine>& lines,
 // The receipt list of a basket payment: the items booked under the transaction (of the member,
 // unless `fromOverview`), the lines of a sale's order one by one.
 std::vector<BasketTicketLine> BasketReceiptLines(const TData& data, int transactionNo, int memberNo, bool fromOverview);
-
-// The weekday's name: caption 248 (Monday) to 254 (Sunday).
-QString GetWeekdayCaption(const QDate& date);
 
 }  // namespace vd

@@ -56,7 +56,7 @@ int64_t wholeUnits(Money price) { return divRoundHalfEven(price.raw(), Money::kS
 
 // The late cancel's charge of a line that borrowed nothing: a visit on its inscription, or the
 // price off the member's minutes credit.
-void chargeLateCancel(TData& data, const CancelLine& line, CancelResult& result) {
+void chargeLateCancel(TData& data, const CancelLine& line, bool overviewRule, CancelResult& result) {
     if (line.cliType != 0 || line.resType != 0 || !ws().ResCancelVisit) return;
     const Dialect& d = data.dialect();
     const std::optional<QVariantMap> member =
@@ -67,11 +67,12 @@ void chargeLateCancel(TData& data, const CancelLine& line, CancelResult& result)
         if (!ins) return;
         const bool unlimited = !ins->MaxVisits || *ins->MaxVisits == 0;
         const bool visitLeft = ins->MaxVisits && *ins->MaxVisits > 0 && ins->VisitsDone < *ins->MaxVisits;
-        if (unlimited || visitLeft) {
+        if (overviewRule ? visitLeft : (unlimited || visitLeft)) {
             addInscriptionVisitsDone(data, line.subscrId, 1);
             result.visitCharged = true;
         }
-        return;
+        // The overview charges an inscription without a visit limit on the minutes credit.
+        if (!overviewRule || ins->MaxVisits) return;
     }
     const Money minutes = Money::fromVariant(valueOf(*member, tbl::Members::Minutes));
     if (line.price > Money() && Money::fromUnits(wholeUnits(line.price)) < minutes) {
@@ -152,9 +153,12 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
         result.kind = CancelKind::Late;
         const bool borrowed = !line.borrMoney.isZero() || !line.borrCC.isZero() || line.borrVisits != 0;
         if (!borrowed) {
-            chargeLateCancel(data, line, result);
+            chargeLateCancel(data, line, request.overviewLateCharge, result);
             const bool charged = result.visitCharged || !result.minutesCharged.isZero();
-            result.feeToPay = line.resType == 0 && wholeUnits(line.price) > 0 && !charged;
+            // The overview charges a booking on an inscription only on the inscription or the
+            // minutes credit, never as a fee.
+            const bool inscriptionOnly = request.overviewLateCharge && line.subscrId > 0;
+            result.feeToPay = line.resType == 0 && wholeUnits(line.price) > 0 && !charged && !inscriptionOnly;
         }
         QVariantMap values{{QString(rd::Status), srCANCELED}, {QString(rd::CancelType), 0}, {QString(rd::CancelTime), request.now}};
         if (result.feeToPay) values.insert(QString(rd::TopayAfterCancel), scTOPAY);
@@ -168,7 +172,9 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
     const bool mark = request.sender == CancelSender::ListDelete;
     result.inTime = CancelSecondPlayers(data, line.id, mark, 0, hooks, request.now);
     if (mark) {
-        UpdateBookingLine(data, line.id, {{QString(rd::BorrVisits), 0}, {QString(rd::BorrMoney), 0}, {QString(rd::Price), 0}});
+        QVariantMap cleared{{QString(rd::BorrVisits), 0}, {QString(rd::BorrMoney), 0}};
+        if (!request.keepPrice) cleared.insert(QString(rd::Price), 0);
+        UpdateBookingLine(data, line.id, cleared);
     } else {
         result.linesDeleted = 1;
     }

@@ -52,6 +52,12 @@ struct CancelRequest {
     // MustPayCancelingTooLate charges it without a question; before the transaction begins.
     // True charges it. Empty: not charged (cancelled in time).
     std::function<bool()> confirmLateCharge;
+    // The reservation overview's late charge on an inscription: a visit only while MaxVisits
+    // leaves one; without MaxVisits the price off the minutes credit; with MaxVisits 0 or used up
+    // nothing. Off: the booking dialog's (a visit also without a limit).
+    bool overviewLateCharge = false;
+    // A line cancelled in time keeps its price (the overview's record of what it cost).
+    bool keepPrice = false;
 };
 
 enum class CancelKind {

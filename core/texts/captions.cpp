@@ -240,4 +240,9 @@ void setCurrentMemberLanguageSource(std::function<int()> source) { g_memberLangu
 
 int currentMemberNativeLanguage() { return g_memberLanguage ? g_memberLanguage() : -1; }
 
+QString GetWeekdayCaption(const QDate& date) {
+    static constexpr int kCaptions[] = {248, 249, 250, 251, 252, 253, 254};
+    return date.isValid() ? GetCaption(kCaptions[date.dayOfWeek() - 1]) : QString();
+}
+
 }  // namespace vd

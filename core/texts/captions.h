@@ -4,6 +4,7 @@
 // help texts and help addresses come from the help-texts table the same way. The tables are
 // read through the data module once and kept; the language is looked up on every call, so a
 // language switch takes effect for every text fetched afterwards.
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -48,6 +49,8 @@ QString TextInLanguage(TextTable table, int number, const QString& language, con
 // The caption in the workstation's language (English where it has none); empty for a missing
 // number.
 QString GetCaption(int number);
+// The weekday's name: caption 248 (Monday) to 254 (Sunday).
+QString GetWeekdayCaption(const QDate& date);
 // The caption in a member's own language (0 English .. 9 Greek, the order of LanguageNames);
 // an empty text there falls back to the workstation's language, then to English. A number
 // outside 0..9 reads the workstation's language.
