@@ -10,6 +10,7 @@
 #include "reservations/client_overview.h"
 #include "tests/support/test_db.h"
 
+#include <atomic>
 #include <cmath>
 
 using namespace vd;
@@ -398,6 +399,38 @@ TEST_P(ClientOverviewTest, QuikfitLeavesAPaidAttendancesAmount) {
     EXPECT_EQ(r.repriced, 1);
     EXPECT_DOUBLE_EQ(value("SELECT AmountInclVAT FROM MonthlyPayments WHERE ID = ?", {paidRow}).toDouble(), 7);
     EXPECT_DOUBLE_EQ(value("SELECT AmountInclVAT FROM MonthlyPayments WHERE ID = ?", {openRow}).toDouble(), 8);
+    EXPECT_EQ(value("SELECT VisitedDays FROM InscrVisitAdd WHERE ActGroup = 2").toInt(), 2);
+}
+
+// Two desks removing one self-service booking at once: one removes it, its open booked payment
+// is taken back once and the week is repriced once.
+TEST_P(ClientOverviewTest, TwoDesksRemovingOneBookingRemoveItOnce) {
+    payWeek(2, 3);
+    const int cancelled = line({.price = 7});
+    payment(cancelled, kDay, 7, 0.0);
+    for (int i = 0; i < 2; ++i) {
+        const int l = line({.day = kMonday.addDays(i), .price = 7});
+        payment(l, kMonday.addDays(i), 7);
+    }
+    std::atomic<int> removed{0};
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int) {
+        OverviewCancelHooks hooks;
+        hooks.askYesNo = [](const QString&) { return true; };
+        hooks.giveBack = GiveBackHooks{};
+        OverviewCancelRequest r;
+        r.lineId = cancelled;
+        r.mayCancel = true;
+        r.quikfit = true;
+        r.now = QDateTime(kDay, QTime(17, 0));
+        if (CancelOverviewLine(data, r, hooks).outcome == OverviewCancelOutcome::Removed) ++removed;
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(removed.load(), 1);
+    EXPECT_EQ(count("UnBook"), 1);
+    EXPECT_EQ(count("MonthlyPayments"), 2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM MonthlyPayments WHERE AmountInclVAT = 8").toInt(), 2);
     EXPECT_EQ(value("SELECT VisitedDays FROM InscrVisitAdd WHERE ActGroup = 2").toInt(), 2);
 }
 
