@@ -255,6 +255,20 @@ std::optional<PayWeekRow> LocatePayWeekRow(const TData& data, int member, int bo
     return p;
 }
 
+void RelinkPayWeek(TData& data, int member, int bookingGroup, const QDate& weekStart, int visitedDays,
+                   std::pair<int, int> first, std::pair<int, int> second) {
+    const auto orNull = [](int id) { return id > 0 ? QVariant(id) : QVariant(); };
+    updateRows(data, pw::TABLE,
+               {{QString(pw::VisitedDays), visitedDays}, {QString(pw::ResID1), orNull(first.first)},
+                {QString(pw::MonthID1), orNull(first.second)}, {QString(pw::ResID2), orNull(second.first)},
+                {QString(pw::MonthID2), orNull(second.second)}},
+               QStringLiteral("ClientID = ? AND ActGroup = ? AND PayWeekStart = ?"), {member, bookingGroup, weekStart});
+}
+
+void RemovePayWeek(TData& data, int member, int bookingGroup, const QDate& weekStart) {
+    deleteRows(data, pw::TABLE, QStringLiteral("ClientID = ? AND ActGroup = ? AND PayWeekStart = ?"), {member, bookingGroup, weekStart});
+}
+
 void RegisterReaderVisitOnInscription(TData& data, const ReaderPass& pass, int kind) {
     if (kind != kReaderReservation && kind != kReaderProduct) return;
     Transaction tx(data.database());

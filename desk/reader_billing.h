@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace vd {
 
@@ -73,5 +74,15 @@ struct PayWeekRow {
     int ResID1 = 0, MonthID1 = 0, ResID2 = 0, MonthID2 = 0;
 };
 std::optional<PayWeekRow> LocatePayWeekRow(const TData& data, int member, int bookingGroup);
+
+// An attendance of the pay week starting `weekStart` was taken away: the member's row of the
+// booking group, when it is of that week, counts `visitedDays` and names the first two that
+// stay (booking line, instalment; 0 when there is none). A row of another week stays. Inside the
+// caller's transaction.
+void RelinkPayWeek(TData& data, int member, int bookingGroup, const QDate& weekStart, int visitedDays,
+                   std::pair<int, int> first, std::pair<int, int> second);
+// The member's row of the booking group removed when it is of the week starting `weekStart`
+// (its last attendance was taken away).
+void RemovePayWeek(TData& data, int member, int bookingGroup, const QDate& weekStart);
 
 }  // namespace vd

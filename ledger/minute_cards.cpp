@@ -43,4 +43,14 @@ std::vector<MinuteCardHistoryRow> ReadMinuteCardHistory(const TData& data, int m
     return out;
 }
 
+std::vector<MinuteCardHistoryRow> ReadMinuteCardOfBooking(const TData& data, int bookingLineId) {
+    std::vector<MinuteCardHistoryRow> out;
+    RowReader r(data.database(),
+                QStringLiteral("SELECT \"date\", \"time\", Before, Change, After, ResDate, Reason FROM MinuteCard WHERE idresdet = ? "
+                               "ORDER BY \"date\" DESC, \"time\" DESC, ID DESC"),
+                {bookingLineId});
+    while (r.next()) out.push_back({r.date(0), r.time(1), r.money(2), r.money(3), r.money(4), r.date(5), r.text(6)});
+    return out;
+}
+
 }  // namespace vd

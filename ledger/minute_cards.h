@@ -43,5 +43,7 @@ struct MinuteCardHistoryRow {
 std::vector<MinuteCardHistoryRow> ReadMinuteCardHistory(const TData& data, int memberNumber);
 // The statement ReadMinuteCardHistory runs, with the member's number as its one parameter.
 QString MinuteCardHistorySql();
+// The changes one booking line made (idresdet), newest first, on the booking's index.
+std::vector<MinuteCardHistoryRow> ReadMinuteCardOfBooking(const TData& data, int bookingLineId);
 
 }  // namespace vd

@@ -7,7 +7,7 @@
 // basket. The source rows are shared, so the booking claims each one before it pays it and a
 // line another desk paid meanwhile stops the whole payment.
 #include "core/base/money.h"
-#include "core/texts/captions.h"
+#include "core/texts/captions.h"  // GetWeekdayCaption
 #include "ledger/basket_lines.h"
 #include "pos/ticket_builders.h"
 

@@ -72,6 +72,8 @@ void chargeLateCancel(TData& data, const CancelLine& line, bool minutesOnOpenIns
     if (line.subscrId > 0) {
         const std::optional<InscriptionRecord> ins = lockInscriptionForChange(data, line.subscrId);
         if (!ins) return;
+        // An inscription without a visit count pays on the minutes credit; one of 0 visits pays
+        // nothing; else a visit while one is left.
         if (minutesOnOpenInscription && !ins->MaxVisits) return chargeMinutes();
         if (minutesOnOpenInscription && *ins->MaxVisits == 0) return;
         const bool unlimited = !ins->MaxVisits || *ins->MaxVisits == 0;
@@ -164,7 +166,10 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
         if (!borrowed) {
             chargeLateCancel(data, line, request.minutesOnOpenInscription, result);
             const bool charged = result.visitCharged || !result.minutesCharged.isZero();
-            result.feeToPay = line.resType == 0 && wholeUnits(line.price) > 0 && !charged;
+            // The overview charges a booking on an inscription only on the inscription or the
+            // minutes credit, never as a fee.
+            const bool inscriptionOnly = request.noFeeOnInscription && line.subscrId > 0;
+            result.feeToPay = line.resType == 0 && wholeUnits(line.price) > 0 && !charged && !inscriptionOnly;
         }
         QVariantMap values{{QString(rd::Status), srCANCELED},
                            {QString(rd::CancelType), request.cancelType},
@@ -180,7 +185,9 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
     const bool mark = request.sender == CancelSender::ListDelete;
     result.inTime = CancelSecondPlayers(data, line.id, mark, request.cancelType, hooks, request.now);
     if (mark) {
-        UpdateBookingLine(data, line.id, {{QString(rd::BorrVisits), 0}, {QString(rd::BorrMoney), 0}, {QString(rd::Price), 0}});
+        QVariantMap cleared{{QString(rd::BorrVisits), 0}, {QString(rd::BorrMoney), 0}};
+        if (!request.keepPrice) cleared.insert(QString(rd::Price), 0);
+        UpdateBookingLine(data, line.id, cleared);
     } else {
         result.linesDeleted = 1;
     }

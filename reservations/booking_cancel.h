@@ -58,8 +58,13 @@ struct CancelRequest {
     bool refuseLate = false;
     // A late cancel on an inscription without a visit count (MaxVisits empty) is charged on the
     // minutes credit instead of a visit, and one whose MaxVisits is 0 is charged nothing (the
-    // multi-slot dialog's rule).
+    // multi-slot dialog's and the reservation overview's rule). Off: the booking dialog's (a
+    // visit also without a limit).
     bool minutesOnOpenInscription = false;
+    // A late cancel of a booking on an inscription is never left as a fee to pay (the overview).
+    bool noFeeOnInscription = false;
+    // A line cancelled in time keeps its price (the overview's record of what it cost).
+    bool keepPrice = false;
 };
 
 enum class CancelKind {

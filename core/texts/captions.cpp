@@ -243,7 +243,7 @@ int currentMemberNativeLanguage() { return g_memberLanguage ? g_memberLanguage()
 
 QString GetWeekdayCaption(const QDate& date) {
     static constexpr int kCaptions[] = {248, 249, 250, 251, 252, 253, 254};
-    return GetCaption(kCaptions[GetIsoWeekday(date) - 1]);
+    return date.isValid() ? GetCaption(kCaptions[GetIsoWeekday(date) - 1]) : QString();
 }
 
 }  // namespace vd

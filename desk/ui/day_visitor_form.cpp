@@ -108,11 +108,18 @@ TfrmDayVisitor::TfrmDayVisitor(TData& data, QWidget* owner) : QDialog(owner), da
     connect(bbOK, &QPushButton::clicked, this, &TfrmDayVisitor::bbOKClick);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(fcbPay, &QPushButton::clicked, this, &TfrmDayVisitor::fcbPayClick);
-    // The visitor's reservation overview and appointments are screens of their own, not here yet.
-    for (QPushButton* b : {sbOverviewRes, btAppoint})
-        connect(b, &QPushButton::clicked, this, [this] {
-            if (Found) ShowInfoMessage(kMsgNotAvailable);
-        });
+    connect(sbOverviewRes, &QPushButton::clicked, this, [this] {
+        if (!Found) return;
+        const auto& show = data_.hooks().get<DayVisitorFormHooks>().showReservations;
+        if (show)
+            show(data_, this, foundId_);
+        else
+            ShowInfoMessage(kMsgNotAvailable);
+    });
+    // The visitor's appointments are a screen of its own, not here yet.
+    connect(btAppoint, &QPushButton::clicked, this, [this] {
+        if (Found) ShowInfoMessage(kMsgNotAvailable);
+    });
     edPhone->installEventFilter(this);
 }
 

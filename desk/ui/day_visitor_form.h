@@ -4,6 +4,7 @@
 // opener reads the visitor's name, phone, number and persons from the form.
 #include <QDateTime>
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +15,13 @@ class QPushButton;
 namespace vd {
 
 class TData;
+
+// What the form opens of the screens above the desk: the found visitor's reservation overview.
+// The reservations' frame module fills it in; without it the key says it is not part of this
+// version.
+struct DayVisitorFormHooks {
+    std::function<void(TData&, QWidget* owner, int dayVisitorId)> showReservations;
+};
 
 class TfrmDayVisitor : public QDialog {
     Q_OBJECT

@@ -24,6 +24,7 @@
 #include "resources/booking_lines.h"
 #include "reservations/booking_visit.h"
 #include "reservations/ui/booking_price_dialog.h"
+#include "reservations/ui/client_overview_form.h"
 #include "reservations/waiting_moves.h"
 #include "resources/coach_choice.h"
 #include "resources/save_outcome.h"
@@ -246,7 +247,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     fcnextWeek->setVisible(ws().ResnextWeek);
     fcResnext->setVisible(ReadSlotResource(data, atom_.resId).resNext);
     // The work behind these buttons comes with the screens they open.
-    for (QPushButton* b : {bbdel1, bbDel3, btOverRes})
+    for (QPushButton* b : {bbdel1, bbDel3})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
     // The list of the slot: its members' and day visitors' lines, every status, with the counts.
     connect(btPrintcell, &QPushButton::clicked, this, [this] {
@@ -266,6 +267,16 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
             if (res.id <= 0 || GetBookGroupName(data_, res.bookGroup).isEmpty()) return;
             PrintLineTicket(data_, lineId, QDateTime::currentDateTime(), this);
         }, kMsgReadFailed, lcDb());
+    });
+    // The reservation overview of the selected line's member; nothing on a group's or a day
+    // visitor's line.
+    connect(btOverRes, &QPushButton::clicked, this, [this] {
+        const int row = dbgMain->currentRow();
+        if (row < 0 || row >= static_cast<int>(lines_.size()) || lines_[row].cliType != 0 || lines_[row].cliNum <= 0) return;
+        ShowClientOverview(data_, {OverviewClientKind::Member, lines_[row].cliNum}, this);
+        fillLines();
+        UpdateCounts();
+        reloadPlanner_ = true;
     });
     // The slot's coach: chosen out of the coaches free for the whole slot, or cleared.
     connect(bbCoach, &QPushButton::clicked, this, [this] {

@@ -10,6 +10,7 @@
 #include "members/client_groups.h"
 #include "members/ui/member_search_form.h"
 #include "reservations/client_group_bookings.h"
+#include "reservations/ui/client_overview_form.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,7 +28,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcClientGroups, "veldesk.reservations.groups")
 
-constexpr int kMsgNotAvailable = 501;
 
 QPushButton* button(QWidget* parent, const char* name, int caption) {
     auto* b = new QPushButton(GetCaption(caption), parent);
@@ -126,7 +126,10 @@ TfrmClGroupNames::TfrmClGroupNames(TData& data, QWidget* parent, Pickers pickers
     connect(bbAddBatch, &QPushButton::clicked, this, &TfrmClGroupNames::bbAddBatchClick);
     connect(bbDelClient, &QPushButton::clicked, this, &TfrmClGroupNames::bbDelClientClick);
     // The group's reservation overview is another screen.
-    connect(bbReserv, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    connect(bbReserv, &QPushButton::clicked, this, [this] {
+        const int group = currentGroup();
+        if (group > 0) ShowClientOverview(data_, {OverviewClientKind::Group, group}, this);
+    });
     connect(bbPrint, &QPushButton::clicked, this, [this] {
         if (currentGroup() > 0) PreviewTableReport(memberListReport(), QStringLiteral("TQRClGroup"), this);
     });

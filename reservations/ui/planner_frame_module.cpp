@@ -1,7 +1,11 @@
 #include "reservations/ui/planner_frame_module.h"
 
+#include "core/db/data_module.h"
 #include "core/frame/frame_commands.h"
+#include "core/frame/member_context.h"
 #include "core/ui/main_window.h"
+#include "desk/ui/day_visitor_form.h"
+#include "reservations/ui/client_overview_form.h"
 #include "resources/resource_lights.h"
 
 namespace vd {
@@ -32,10 +36,20 @@ TfrmReserv& PlannerFrameModule::showPlanner(TData& data) {
     return *planner_;
 }
 
-void PlannerFrameModule::installWindow(TfrmMain&, AppContext& context) {
+void PlannerFrameModule::installWindow(TfrmMain& main, AppContext& context) {
     TData& data = context.data;
     member_ = &context.member;
     context.commands.setHandler(QStringLiteral("atbReserv"), [this, &data] { showPlanner(data); });
+    // The reservation overview of the current member, and of a day visitor from his form.
+    MemberContext* member = &context.member;
+    QWidget* owner = &main;
+    context.commands.setHandler(QStringLiteral("sbOverviewRes"), [&data, member, owner] {
+        if (member->current() <= 0) return;
+        ShowClientOverview(data, {OverviewClientKind::Member, member->current()}, owner);
+    });
+    data.hooks().get<DayVisitorFormHooks>().showReservations = [](TData& d, QWidget* owner, int dayVisitorId) {
+        ShowClientOverview(d, {OverviewClientKind::DayVisitor, dayVisitorId}, owner);
+    };
     // The exit command frees the planner; the next start of the main window makes it anew.
     const CommandTable::Handler before = context.commands.handler(QStringLiteral("beforeExit"));
     context.commands.setHandler(QStringLiteral("beforeExit"), [this, before] {
