@@ -838,7 +838,11 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
             }
             try {
                 int taken = 0;
-                const MemberLineMode mode{false, false, &onSlot, series ? &extra : nullptr};
+                MemberLineMode mode;
+                mode.checkLimits = false;
+                mode.claimPlaces = false;
+                mode.onSlot = &onSlot;
+                mode.extra = series ? &extra : nullptr;
                 booked.memberLines.push_back(writeMemberLine(data, slot, number, groupId, p, rows.value(number), hooks, now, mode, taken));
                 onSlot.insert(number);
             } catch (const BookingRefused& r) {
