@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTextDocument>
@@ -39,12 +40,26 @@ QString TableReportHtml(const TableReport& report) {
     return html;
 }
 
+namespace {
+
+// A4, with the report's margins when it gives them: the document then takes the page's paint
+// rectangle as its page, with no border of its own, so that the text starts at the margins.
+void setUpPage(QPrinter& printer, QTextDocument& doc, const TableReport& report) {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    if (!report.marginsMm) return;
+    printer.setPageMargins(*report.marginsMm, QPageLayout::Millimeter);
+    doc.setDocumentMargin(0);
+    doc.setPageSize(printer.pageLayout().paintRect(QPageLayout::Point).size());
+}
+
+}  // namespace
+
 bool WriteTableReportPdf(const TableReport& report, const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     QTextDocument doc;
+    setUpPage(printer, doc, report);
     doc.setHtml(TableReportHtml(report));
     doc.print(&printer);
     return QFileInfo(path).size() > 0;
@@ -52,8 +67,8 @@ bool WriteTableReportPdf(const TableReport& report, const QString& path) {
 
 void PreviewTableReport(const TableReport& report, const QString& objectName, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
     QTextDocument doc;
+    setUpPage(printer, doc, report);
     doc.setHtml(TableReportHtml(report));
     ShowPrintPreview(printer, [&doc](QPrinter* p) { doc.print(p); }, objectName, parent);
 }
