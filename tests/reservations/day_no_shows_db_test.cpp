@@ -247,6 +247,21 @@ TEST_P(DayNoShowsTest, NothingIsDoneWithoutTheRightOrTheYesAndWithoutFutureBooki
     EXPECT_EQ(listed(from, 1), (std::vector<int>{kMember}));
 }
 
+// A number that is no stored member still has his bookings cancelled, as the outcome says, but no
+// log row.
+TEST_P(DayNoShowsTest, AClientWhoIsNoStoredMemberHasHisBookingsCancelledWithoutALogRow) {
+    const QDate from = DefaultNoShowsFrom(kToday);
+    const int missed = line(0, 30, "Gone", 2, kToday.addDays(-3), "10:00:00", srRESERVED, vsNOTCONFIRMED);
+    const int future = line(0, 30, "Gone", 2, kToday.addDays(1), "10:00:00", srRESERVED, vsNOTCONFIRMED, 1, false, atom(2, kToday.addDays(1), "10:00:00", 1));
+    PunishNoShowsHooks hooks;
+    hooks.confirm = [] { return true; };
+    const PunishNoShowsResult r = PunishNoShows(*data_, 30, from, kNow, hooks, userWithRights(true));
+    EXPECT_EQ(r.cancelled, 1);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {future}).toInt(), srCANCELED);
+    EXPECT_TRUE(scalar(d(), "SELECT Refunded FROM ReservDetails WHERE ID = ?", {missed}).toBool());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM EditAccess").toInt(), 0);
+}
+
 // Three months of a club's lines: the list's one statement reads them through an index.
 TEST_P(DayNoShowsTest, TheNoShowStatementReadsThroughIndexes) {
     if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";

@@ -15,7 +15,9 @@
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/xlsx_reader.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -136,6 +138,22 @@ TEST_F(DayWindowsTest, ThePayKeyPaysTheLineThroughThePaymentScreenOnlyWhileItIsT
     ASSERT_EQ(pay.rows().size(), 2u);
     EXPECT_TRUE(pay.chbToday->isChecked());
     EXPECT_FALSE(pay.dtpFrom->isEnabled());
+    // "->Excel": the grid as it shows, under its titles.
+    QTemporaryDir dir;
+    const QString workbook = dir.filePath("topay.xlsx");
+    pay.setXlsxPathAsker([&] { return workbook; });
+    pay.Excel1->trigger();
+    const std::vector<XlsxSheet> sheets = ReadXlsx(workbook);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].rows.size(), 3u);
+    EXPECT_EQ(sheets[0].rows[0][0].value, pay.dxDBG->horizontalHeaderItem(0)->text());
+    QStringList names;
+    for (std::size_t r = 1; r < 3; ++r) names << sheets[0].rows[r][0].value;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Ann Peeters", "Visitor"}));
+    pay.chbToday->click();
+    EXPECT_TRUE(pay.dtpFrom->isEnabled());
+    pay.chbToday->click();
     for (int row = 0; row < 2; ++row) {
         pay.dxDBG->selectRow(0);
         pay.fcbPay->click();
