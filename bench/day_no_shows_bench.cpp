@@ -30,9 +30,14 @@ void fill(Club& c) {
     // The chain books three weeks ahead of its last day.
     c.today = storedDate(scalar(db, QStringLiteral("SELECT MAX(resDate) FROM ReservDetails"))).addDays(-21);
     c.from = DefaultNoShowsFrom(c.today);
-    execSql(db, QStringLiteral("UPDATE ReservDetails SET ExtStatus = CASE WHEN ID % 23 = 0 THEN ? WHEN ID % 37 = 0 THEN ? ELSE ? END "
-                               "WHERE resDate < ?"),
-            {vsNOTCONFIRMED, vsNOTDONE, vsDONE, c.today});
+    // The codes are the program's own constants, written into the statement so that both engines
+    // type the CASE as the integer column.
+    execSql(db, QStringLiteral("UPDATE ReservDetails SET ExtStatus = CASE WHEN ID % 23 = 0 THEN %1 WHEN ID % 37 = 0 THEN %2 ELSE %3 END "
+                               "WHERE resDate < ?")
+                    .arg(vsNOTCONFIRMED)
+                    .arg(vsNOTDONE)
+                    .arg(vsDONE),
+            {c.today});
     gatherPlannerStatistics(db, c.data->dialect());
     const int lines = int(ReadNoShows(*c.data, c.from, c.today, 2).size());
     c.size = QStringLiteral("%1 no-show lines listed").arg(lines);
