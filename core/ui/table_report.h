@@ -22,6 +22,7 @@ struct TableReport {
     // The page's margins in millimetres (left, top, right, bottom), the text laid out exactly
     // inside them; empty: the printer's own margins and the text document's border.
     std::optional<QMarginsF> marginsMm;
+    bool titleCentred = false;  // the title in the middle of the line, else at its start
 };
 
 // The report's rows as a grid model shows them: the header texts and every cell's display text.

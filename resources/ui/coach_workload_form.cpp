@@ -29,6 +29,7 @@ TableReport CoachWorkloadReport(const QString& coachName, const QDate& day, cons
     r.headers << GetCaption(483) << GetCaption(484) << GetCaption(566);
     for (const CoachWorkloadRow& row : rows) r.rows.push_back({timeText(row.startTime), timeText(row.endTime), row.resName});
     r.marginsMm = QMarginsF(10, 10, 20, 10);
+    r.titleCentred = true;
     return r;
 }
 

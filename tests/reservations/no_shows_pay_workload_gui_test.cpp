@@ -4,6 +4,7 @@
 // payment screen, and the workload printed on A4 within its margins.
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "core/users/rights.h"
 #include "ledger/pos_dialogs.h"
 #include "reservations/ui/court_grid_window.h"
@@ -229,6 +230,12 @@ TEST_F(DayWindowsTest, TheWorkloadShowsNothingUntilACoachIsChosenAndPrintsOnA4Wi
         maxX = std::max(maxX, m.captured(3).toDouble());
     }
     const double mm = 72.0 / 25.4;
+    // The title stands in the middle of the text width (10 mm to 20 mm from the right).
+    const QRegularExpression titleWord(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">%1<")
+                                           .arg(GetCaption(579).split(' ').first()));
+    const QRegularExpressionMatch title = titleWord.match(boxes);
+    ASSERT_TRUE(title.hasMatch()) << boxes.toStdString();
+    EXPECT_GT(title.captured(1).toDouble(), 150.0);  // a title at the line's start would begin at 10 mm
     EXPECT_GE(minX, 10 * mm - 0.5);
     EXPECT_LE(minX, 16 * mm);
     EXPECT_GE(minY, 10 * mm - 0.5);
