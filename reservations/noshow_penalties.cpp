@@ -28,6 +28,12 @@ bool hasOpenPenalty(const TData& data, int clientNumber) {
 
 }  // namespace
 
+QString MissedLineStatusCondition(const QString& statusColumn) {
+    return QStringLiteral("COALESCE(%1, 0) NOT IN (?, ?, ?)").arg(statusColumn);
+}
+
+QVariantList MissedLineStatusValues() { return {srCANCELED, srCAME, srCAMEINSCR}; }
+
 NoShowPenaltyHooks standardNoShowPenaltyHooks() {
     NoShowPenaltyHooks h;
     h.sellToBasket = [](TData& data, int client, int product, int line) {
@@ -50,8 +56,9 @@ bool AddNoShowPenalties(TData& data, int clientNumber, const QDateTime& now, con
                               QStringLiteral("SELECT d.ID, d.resDate, d.BasketID, r.EndTime FROM ReservDetails d "
                                              "LEFT JOIN Reservations r ON r.ID = d.AtomID "
                                              "WHERE COALESCE(d.CliType, 0) = 0 AND d.CliNum = ? AND d.ExtStatus = ? AND d.resDate <= ? "
-                                             "AND COALESCE(d.Status, 0) NOT IN (?, ?, ?) ORDER BY d.resDate, d.StartTime, d.ID"),
-                              {clientNumber, vsNOTCONFIRMED, now.date(), srCANCELED, srCAME, srCAMEINSCR});
+                                             "AND ") + MissedLineStatusCondition(QStringLiteral("d.Status")) +
+                                  QStringLiteral(" ORDER BY d.resDate, d.StartTime, d.ID"),
+                              QVariantList{clientNumber, vsNOTCONFIRMED, now.date()} + MissedLineStatusValues());
         while (int(counted.size()) < setting.count && q.next()) {
             if (storedInt(q.value(2)).value_or(0) > 0) continue;  // charged already
             const QDate day = storedDate(q.value(1));

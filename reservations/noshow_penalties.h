@@ -4,6 +4,8 @@
 // IDS.PenaltyCnt bookings that were not charged yet. A member with an unpaid penalty is refused
 // new bookings (message kMsgNoShowPenaltyOpen).
 #include <QDateTime>
+#include <QString>
+#include <QVariantList>
 #include <functional>
 
 namespace vd {
@@ -13,6 +15,12 @@ class TData;
 inline constexpr int kMsgNoShowPenaltyOpen = 371;
 // The name of the penalty's booked payment.
 inline constexpr int kCaptionNoShowPenalty = 177;
+
+// A line whose status says the client did not miss it, whatever its session state says: it was
+// cancelled, or he checked in (srCAME, srCAMEINSCR). Every count of missed bookings leaves these
+// out: the SQL condition on the status column `statusColumn` and its values, in that order.
+QString MissedLineStatusCondition(const QString& statusColumn);
+QVariantList MissedLineStatusValues();
 
 struct NoShowPenaltyHooks {
     // Sells the penalty product to the member's basket for the line that completed the count;

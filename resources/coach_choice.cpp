@@ -7,6 +7,8 @@
 #include "core/db/table_rows.h"
 #include "resources/slot_places.h"
 
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QTime>
 #include <algorithm>
@@ -69,6 +71,59 @@ std::vector<CoachChoice> CoachesFreeForSlot(const TData& data, int atomId) {
             continue;
         taken.insert(number);
         out.push_back({number, q.value(1).toString()});
+    }
+    return out;
+}
+
+std::vector<CoachChoice> CoachesFreeForAgendaSlot(const TData& data, int agendaId, int bookGroupId) {
+    QDate day;
+    Span slot;
+    {
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT \"date\", StartTime, EndTime FROM ResAgenda WHERE ID = ?"), {agendaId});
+        if (!q.next()) return {};
+        day = storedDate(q.value(0));
+        slot = spanOf(storedTime(q.value(1)), storedTime(q.value(2)));
+    }
+    if (!slot.valid || !day.isValid()) return {};
+
+    // The other items of the day each coach holds that overlap this one; the item's own coaches.
+    QHash<int, int> booked;
+    QSet<int> own;
+    {
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT C.PartID, R.ID, R.StartTime, R.EndTime FROM ResAgendaCoach C "
+                                             "JOIN ResAgenda R ON R.ID = C.AgendaID WHERE R.\"date\" = ?"),
+                              {day});
+        QSet<QPair<int, int>> seen;  // a coach linked twice to one item counts it once
+        while (q.next()) {
+            const int coach = q.value(0).toInt();
+            const int item = q.value(1).toInt();
+            if (item == agendaId) {
+                own.insert(coach);
+                continue;
+            }
+            if (seen.contains({coach, item})) continue;
+            seen.insert({coach, item});
+            if (slot.overlaps(spanOf(storedTime(q.value(2)), storedTime(q.value(3))))) ++booked[coach];
+        }
+    }
+
+    std::vector<CoachChoice> out;
+    QSet<int> taken;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT U.Number, U.Name, U.MultBooking, A.StartTime, A.EndTime FROM Users U "
+                                         "JOIN AgendaWorkHours A ON A.UserID = U.Number "
+                                         "JOIN UserActivities UA ON UA.UserID = U.Number "
+                                         "WHERE A.\"date\" = ? AND A.bAllowRes = ? AND UA.BookID = ? ORDER BY U.Name, U.Number"),
+                          {day, true, bookGroupId});
+    while (q.next()) {
+        const int number = q.value(0).toInt();
+        if (taken.contains(number) || own.contains(number)) continue;
+        if (!spanOf(storedTime(q.value(3)), storedTime(q.value(4))).holds(slot)) continue;
+        const int busy = booked.value(number);
+        if (busy > 0 && !q.value(2).toBool()) continue;
+        taken.insert(number);
+        out.push_back({number, q.value(1).toString(), busy});
     }
     return out;
 }

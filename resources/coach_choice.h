@@ -12,6 +12,7 @@ class TData;
 struct CoachChoice {
     int number = 0;  // the user's Number, stored as the slot's UserID
     QString name;
+    int booked = 0;  // agenda slots: the other agenda slots he coaches at that time
 };
 
 // The coaches free for the slot, by name. A coach works the slot when one of his two periods of
@@ -23,6 +24,15 @@ struct CoachChoice {
 // slots' ends alone would pass him: a coach is never given two slots that overlap, as he cannot
 // coach both at once.
 std::vector<CoachChoice> CoachesFreeForSlot(const TData& data, int atomId);
+
+// The coaches an item of the agenda-mode planner (ResAgenda) can be given for the booking group
+// `bookGroupId`, by name: users linked to the group (UserActivities) with a bookable working
+// period (AgendaWorkHours, bAllowRes) of the item's day that holds the item from start to end.
+// `booked` counts the other agenda items of that day he coaches (ResAgendaCoach) that overlap the
+// item, however little (touching ends do not overlap); with any, he is offered only when he may
+// take several bookings at once (MultBooking). A coach of the item itself is not offered again.
+// Empty when the item is gone.
+std::vector<CoachChoice> CoachesFreeForAgendaSlot(const TData& data, int agendaId, int bookGroupId);
 
 // The coach was given another slot at this time (or stopped working then) after the list was
 // read: the slot keeps its coach.

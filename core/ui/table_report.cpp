@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTextDocument>
@@ -23,7 +24,8 @@ TableReport TableReportOf(const QAbstractItemModel& model, const QString& title)
 }
 
 QString TableReportHtml(const TableReport& report) {
-    QString html = QStringLiteral("<html><body><h2>%1</h2>").arg(report.title.toHtmlEscaped());
+    QString html = QStringLiteral("<html><body><h2%1>%2</h2>")
+                       .arg(report.titleCentred ? QStringLiteral(" align=\"center\"") : QString(), report.title.toHtmlEscaped());
     for (const QString& line : report.subtitle) html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
     for (const QString& h : report.headers) html += QStringLiteral("<th align=\"left\">%1</th>").arg(h.toHtmlEscaped());
@@ -39,12 +41,26 @@ QString TableReportHtml(const TableReport& report) {
     return html;
 }
 
+namespace {
+
+// A4, with the report's margins when it gives them: the document then takes the page's paint
+// rectangle as its page, with no border of its own, so that the text starts at the margins.
+void setUpPage(QPrinter& printer, QTextDocument& doc, const TableReport& report) {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    if (!report.marginsMm) return;
+    printer.setPageMargins(*report.marginsMm, QPageLayout::Millimeter);
+    doc.setDocumentMargin(0);
+    doc.setPageSize(printer.pageLayout().paintRect(QPageLayout::Point).size());
+}
+
+}  // namespace
+
 bool WriteTableReportPdf(const TableReport& report, const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     QTextDocument doc;
+    setUpPage(printer, doc, report);
     doc.setHtml(TableReportHtml(report));
     doc.print(&printer);
     return QFileInfo(path).size() > 0;
@@ -52,8 +68,8 @@ bool WriteTableReportPdf(const TableReport& report, const QString& path) {
 
 void PreviewTableReport(const TableReport& report, const QString& objectName, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
     QTextDocument doc;
+    setUpPage(printer, doc, report);
     doc.setHtml(TableReportHtml(report));
     ShowPrintPreview(printer, [&doc](QPrinter* p) { doc.print(p); }, objectName, parent);
 }

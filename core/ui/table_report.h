@@ -2,8 +2,10 @@
 // The program's printed list: a title, column headers and rows of text, laid out as one table
 // on pages and shown in the print preview (core/ui/print_preview.h), from which it is printed or
 // written to PDF. Lists that print what a grid shows go through here.
+#include <QMarginsF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class QAbstractItemModel;
@@ -17,6 +19,10 @@ struct TableReport {
     QStringList headers;
     std::vector<QStringList> rows;
     QStringList summary;  // lines under the table (totals)
+    // The page's margins in millimetres (left, top, right, bottom), the text laid out exactly
+    // inside them; empty: the printer's own margins and the text document's border.
+    std::optional<QMarginsF> marginsMm;
+    bool titleCentred = false;  // the title in the middle of the line, else at its start
 };
 
 // The report's rows as a grid model shows them: the header texts and every cell's display text.

@@ -19,6 +19,8 @@
 #include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/multi_court_dialog.h"
+#include "reservations/ui/day_no_shows_form.h"
+#include "reservations/ui/reservations_to_pay_form.h"
 #include "reservations/ui/planner_window.h"
 #include "resources/slot_places.h"
 #include "resources/ui/booking_groups_form.h"
@@ -311,9 +313,6 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
         // The cells take the statuses' new colours and codes.
         if (statuses.changed()) RebuildGrids();
     });
-    // The screens these open come later.
-    for (QPushButton* later : {fcSearch, btPaym})
-        connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
     // The day list of the group's courts, always in the preview; one at a time.
     connect(btPrint, &QPushButton::clicked, this, [this] {
         static bool shown = false;
@@ -321,6 +320,16 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
         BusyFlag busy(shown);
         guarded([&] { PreviewTableReport(DayListReport(AllResourcesDayList(data_, groupId_, shownDate())), QStringLiteral("QRResDayAll"), this); },
                 kMsgReadFailed, lcDb());
+    });
+    // The bookings of the racket group's courts to pay, for every client.
+    connect(btPaym, &QPushButton::clicked, this, [this] {
+        TfrmReservPay pay(data_, true, false, 0, 0, this, clock_);
+        pay.exec();
+    });
+    // The day's bookings of the group's courts by client, and the no-shows.
+    connect(fcSearch, &QPushButton::clicked, this, [this] {
+        TfrmdayShed noShows(data_, shownDate(), groupId_, this, clock_);
+        noShows.exec();
     });
     // A member line double-clicked: the member on the main window.
     connect(DBGClients, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {

@@ -22,6 +22,9 @@
 #include "reservations/ui/day_waiting_list.h"
 #include "reservations/multi_slot_booking.h"
 #include "reservations/ui/multi_slot_dialog.h"
+#include "reservations/ui/day_no_shows_form.h"
+#include "reservations/ui/reservations_to_pay_form.h"
+#include "resources/ui/coach_workload_form.h"
 #include "reservations/ui/reservation_kiosk_form.h"
 #include "resources/ui/booking_groups_form.h"
 
@@ -197,6 +200,16 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
             connect(b, &QPushButton::clicked, this, [this] { printDayList(DayListKind::AllResources); });
         else if (QLatin1String(name) == QLatin1String("bbprintWait"))
             connect(b, &QPushButton::clicked, this, [this] { printDayList(DayListKind::Waiting); });
+        else if (QLatin1String(name) == QLatin1String("bbCoaches"))
+            connect(b, &QPushButton::clicked, this, [this] {
+                TfrmCoachWorkload workload(data_, clock_().date(), this);
+                workload.exec();
+            });
+        else if (QLatin1String(name) == QLatin1String("bbReservPay"))
+            connect(b, &QPushButton::clicked, this, [this] {
+                TfrmReservPay pay(data_, false, false, 0, 0, this, clock_);
+                pay.exec();
+            });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });  // windows of other parts
     }
     right->addStretch();
@@ -234,7 +247,10 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
     captioned_.emplace_back(fcSearch, 28);
     captioned_.emplace_back(shbToday, 239);
     captioned_.emplace_back(bbClose, 92);
-    connect(fcSearch, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    connect(fcSearch, &QPushButton::clicked, this, [this] {
+        TfrmdayShed noShows(data_, shownDate(), 0, this, clock_);
+        noShows.exec();
+    });
     connect(btAll, &QPushButton::clicked, this, [this] { btAllClick(); });
     connect(DBLCGroup, qOverload<int>(&QComboBox::activated), this, [this] { groupChosen(); });
     connect(DTP, &QDateEdit::editingFinished, this, [this] {

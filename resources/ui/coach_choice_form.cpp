@@ -12,19 +12,37 @@
 namespace vd {
 
 TfrmSelCoach::TfrmSelCoach(const TData& data, int atomId, QWidget* owner) : QDialog(owner), coaches_(CoachesFreeForSlot(data, atomId)) {
+    build(false);
+}
+
+TfrmSelCoach::TfrmSelCoach(const TData& data, AgendaSlot slot, QWidget* owner)
+    : QDialog(owner), coaches_(CoachesFreeForAgendaSlot(data, slot.agendaId, slot.bookGroupId)) {
+    build(true);
+}
+
+void TfrmSelCoach::build(bool withBooked) {
     setObjectName(QStringLiteral("frmSelCoach"));
     setWindowTitle(GetCaption(577));
     resize(360, 320);
     auto* root = new QVBoxLayout(this);
-    DBGCoaches = new QTableWidget(static_cast<int>(coaches_.size()), 1, this);
+    DBGCoaches = new QTableWidget(static_cast<int>(coaches_.size()), withBooked ? 2 : 1, this);
     DBGCoaches->setObjectName(QStringLiteral("DBGCoaches"));
     DBGCoaches->setHorizontalHeaderItem(0, new QTableWidgetItem(GetCaption(494)));
+    if (withBooked) {
+        DBGCoaches->setHorizontalHeaderItem(1, new QTableWidgetItem(GetCaption(203)));
+        DBGCoaches->setColumnWidth(0, 178);
+    }
     DBGCoaches->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGCoaches->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGCoaches->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGCoaches->horizontalHeader()->setStretchLastSection(true);
     DBGCoaches->verticalHeader()->hide();
-    for (int i = 0; i < static_cast<int>(coaches_.size()); ++i) DBGCoaches->setItem(i, 0, new QTableWidgetItem(coaches_[i].name));
+    for (int i = 0; i < static_cast<int>(coaches_.size()); ++i) {
+        DBGCoaches->setItem(i, 0, new QTableWidgetItem(coaches_[i].name));
+        // An empty count where he holds nothing at that time.
+        if (withBooked)
+            DBGCoaches->setItem(i, 1, new QTableWidgetItem(coaches_[i].booked > 0 ? QString::number(coaches_[i].booked) : QString()));
+    }
     if (!coaches_.empty()) DBGCoaches->selectRow(0);
     root->addWidget(DBGCoaches);
     auto* buttons = new QHBoxLayout;

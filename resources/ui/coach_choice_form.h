@@ -1,6 +1,8 @@
 #pragma once
 // TfrmSelCoach: picks the coach of the time slot a booking dialog stands on, out of the coaches
-// who work the whole slot and coach no other slot overlapping it. Shown modally; SelectedCoach
+// who work the whole slot and coach no other slot overlapping it; or, for an item of the
+// agenda-mode planner, out of its booking group's coaches free then (CoachesFreeForAgendaSlot),
+// each with the number of items he already holds at that time. Shown modally; SelectedCoach
 // stays -1 when the window closes without a choice.
 #include "resources/coach_choice.h"
 
@@ -19,6 +21,12 @@ class TfrmSelCoach : public QDialog {
     Q_OBJECT
 public:
     TfrmSelCoach(const TData& data, int atomId, QWidget* owner = nullptr);
+    // The agenda item `agendaId` (ResAgenda) of the booking group `bookGroupId`.
+    struct AgendaSlot {
+        int agendaId = 0;
+        int bookGroupId = 0;
+    };
+    TfrmSelCoach(const TData& data, AgendaSlot slot, QWidget* owner = nullptr);
 
     // The chosen user's Number; -1 without a choice.
     int SelectedCoach() const { return selectedCoach_; }
@@ -33,6 +41,8 @@ public:
     QPushButton* bbClose = nullptr;
 
 private:
+    void build(bool withBooked);
+
     std::vector<CoachChoice> coaches_;
     int selectedCoach_ = -1;
     int chosenRow_ = -1;

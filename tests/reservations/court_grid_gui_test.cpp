@@ -175,7 +175,6 @@ TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {
     hooks.showMember = [&](int number) { shown.push_back(number); };
     TfrmResSquash w(*data_, 3, hooks);
     w.show();
-    w.findChild<QPushButton*>("btPaym")->click();
     // The print button previews the day list of the group's courts.
     QString preview;
     whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {

@@ -2,6 +2,7 @@
 // no other slot that overlaps it in any way; and the slot's coach set, replaced and cleared.
 #include "core/db/sql.h"
 #include "resources/coach_choice.h"
+#include "resources/coach_workload.h"
 #include "tests/support/test_db.h"
 
 #include <algorithm>
@@ -154,6 +155,84 @@ TEST_P(CoachClaimTest, TwoDesksGivingOneCoachOverlappingSlotsAtOnceGiveHimOne) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Reservations WHERE UserID = 7").toInt(), 1);
 }
 
+// An agenda item of the booking group 5: the coaches of the group with a bookable working period
+// holding it, each with the other items he holds at any moment of it; a busy coach only when he
+// may take several bookings at once.
+class AgendaCoachChoiceTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        item_ = agendaItem("10:00:00", "11:00:00");
+    }
+    int agendaItem(const char* start, const char* end, const QDate& day = kDay) {
+        execSql(d(), "INSERT INTO ResAgenda (ResID, \"date\", StartTime, EndTime) VALUES (1, ?, ?, ?)", {day, start, end});
+        return scalar(d(), "SELECT MAX(ID) FROM ResAgenda").toInt();
+    }
+    void coach(int number, const char* name, const char* from, const char* until, bool mult = false, bool allowRes = true, int group = 5) {
+        execSql(d(), "INSERT INTO Users (Number, Name, MultBooking) VALUES (?, ?, ?)", {number, name, mult});
+        execSql(d(), "INSERT INTO AgendaWorkHours (UserID, \"date\", StartTime, EndTime, bAllowRes) VALUES (?, ?, ?, ?, ?)",
+                {number, kDay, from, until, allowRes});
+        execSql(d(), "INSERT INTO UserActivities (UserID, BookID) VALUES (?, ?)", {number, group});
+    }
+    void holds(int number, int item) {
+        execSql(d(), "INSERT INTO ResAgendaCoach (AgendaID, PartType, PartID, ResDate) VALUES (?, 4, ?, ?)", {item, number, kDay});
+    }
+    int item_ = 0;
+};
+
+TEST_P(AgendaCoachChoiceTest, OffersTheGroupsCoachesWorkingTheWholeItemAndFreeUnlessTheyTakeSeveral) {
+    coach(1, "Ann works 9-12", "09:00:00", "12:00:00");
+    coach(2, "Bob works 11:30-12:30", "11:30:00", "12:30:00");
+    coach(3, "Cas busy inside", "09:00:00", "12:00:00");
+    holds(3, agendaItem("10:15:00", "10:45:00"));  // overlaps without covering the item
+    coach(4, "Dirk busy but several", "09:00:00", "12:00:00", true);
+    holds(4, agendaItem("10:00:00", "11:00:00"));
+    coach(5, "Eva touching item", "09:00:00", "12:00:00");
+    holds(5, agendaItem("11:00:00", "12:00:00"));
+    coach(6, "Fay not bookable", "09:00:00", "12:00:00", false, false);
+    coach(7, "Gus other group", "09:00:00", "12:00:00", false, true, 6);
+    coach(8, "Hal coach of the item", "09:00:00", "12:00:00", true);
+    holds(8, item_);
+    coach(9, "Ida busy next day", "09:00:00", "12:00:00");
+    holds(9, agendaItem("10:00:00", "11:00:00", kDay.addDays(1)));
+
+    const std::vector<CoachChoice> offered = CoachesFreeForAgendaSlot(*data_, item_, 5);
+    std::vector<std::pair<int, int>> got;
+    for (const CoachChoice& c : offered) got.emplace_back(c.number, c.booked);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 0}, {4, 1}, {5, 0}, {9, 0}}));
+
+    // The same coach for an item 11:30-12:30 that his hours do not hold.
+    const int late = agendaItem("11:30:00", "12:30:00");
+    got.clear();
+    for (const CoachChoice& c : CoachesFreeForAgendaSlot(*data_, late, 5)) got.emplace_back(c.number, c.booked);
+    EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const auto& p) { return p.first == 1; }));
+    EXPECT_TRUE(CoachesFreeForAgendaSlot(*data_, item_ + 1000, 5).empty());
+}
+
+// A coach's day: his slots by start with their resource, nothing of another coach or day.
+TEST_P(CoachChoiceTest, TheWorkloadListsTheCoachsSlotsOfTheDayByStart) {
+    execSql(d(), "INSERT INTO Users (Number, Name, Coach) VALUES (7, 'Ann', ?), (8, 'Bob', ?), (9, 'Cas', ?)", {true, true, false});
+    execSql(d(), "INSERT INTO Resourses (ID, Name, MaxQty) VALUES (2, 'Hall', 10)");
+    execSql(d(), "UPDATE Reservations SET UserID = 7 WHERE ID = ?", {atom_});
+    execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, UserID) VALUES "
+                 "(2, ?, '08:00:00', '09:00:00', 7), (2, ?, '12:00:00', '13:00:00', 8), (2, ?, '07:00:00', '08:00:00', 7)",
+            {kDay, kDay, kDay.addDays(1)});
+    const std::vector<CoachWorkloadRow> rows = ReadCoachWorkload(*data_, 7, kDay);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].startTime, QTime(8, 0));
+    EXPECT_EQ(rows[0].resName, "Hall");
+    EXPECT_EQ(rows[1].startTime, QTime(10, 0));
+    EXPECT_EQ(rows[1].endTime, QTime(11, 0));
+    EXPECT_EQ(rows[1].resName, "Studio");
+    EXPECT_TRUE(ReadCoachWorkload(*data_, 0, kDay).empty());
+    const std::vector<CoachChoice> coaches = ReadCoaches(*data_);
+    ASSERT_EQ(coaches.size(), 2u);
+    EXPECT_EQ(coaches[0].name, "Ann");
+    EXPECT_EQ(coaches[1].name, "Bob");
+}
+
+VELDESK_INSTANTIATE_ENGINES(AgendaCoachChoiceTest);
 VELDESK_INSTANTIATE_ENGINES(CoachClaimTest);
 VELDESK_INSTANTIATE_ENGINES(CoachChoiceTest);
 
