@@ -190,7 +190,7 @@ TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {
         if (p.rows[r] == QTime(9, 0)) row = static_cast<int>(r) + 1;
     w.cellClick(0, row, 2);
     w.fcCancelClick();
-    EXPECT_EQ(boxes_, (QList<int>{501, 272, 501}));
+    EXPECT_EQ(boxes_, (QList<int>{272, 501}));
     // The booking's member, double-clicked in the list, is shown on the main window.
     auto* list = w.findChild<QTableWidget*>("DBGClients");
     ASSERT_EQ(list->rowCount(), 1);
