@@ -1,4 +1,5 @@
 #include "members/ui/member_page.h"
+#include "members/ui/member_search_form.h"
 #include "members/ui/doc_groups_form.h"
 
 #include "ledger/dues.h"
@@ -1712,22 +1713,7 @@ bool TMemberPage::comboListKey(QComboBox* box, bool add) {
     return true;
 }
 
-void TMemberPage::QuickSearchByIDMethod() {
-    QuickSearchResult r;
-    {
-        struct Hourglass {
-            Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-            ~Hourglass() { QApplication::restoreOverrideCursor(); }
-        } hourglass;
-        r = vd::QuickSearchByIDMethod(data_, edNumQsearch->text());
-    }
-    if (!r.searched) return;
-    if (!r.member) {
-        ShowInfoMessage(51);
-        return;
-    }
-    context_.setCurrent(*r.member);
-}
+void TMemberPage::QuickSearchByIDMethod() { QuickSearchCurrentMember(data_, &context_, edNumQsearch->text()); }
 
 void TMemberPage::navigate(RecordMove move) {
     if (navigator_) {

@@ -3,6 +3,7 @@
 #include "core/base/languages.h"
 #include "core/base/money.h"
 #include "core/db/data_module.h"
+#include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
@@ -11,6 +12,7 @@
 #include "core/ui/table_report.h"
 #include "core/users/rights.h"
 #include "members/member_fields.h"
+#include "members/member_lookups.h"
 #include "members/member_search_export.h"
 #include "members/members_log.h"
 #include "members/ui/advanced_search_form.h"
@@ -18,6 +20,7 @@
 #include "members/ui/search_widgets.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -977,6 +980,28 @@ std::optional<int> PickMember(TData& data, QWidget* parent) {
     const int number = form.selectedNumber();
     if (number <= 0) return std::nullopt;
     return number;
+}
+
+void ChooseCurrentMember(TData& data, QWidget* parent, MemberContext* member) {
+    if (!member) return;
+    const std::optional<int> chosen = ChooseMember(data, parent, member->current());
+    if (chosen && *chosen > 0) member->setCurrent(*chosen);
+}
+
+void QuickSearchCurrentMember(const TData& data, MemberContext* member, const QString& typed) {
+    if (!member) return;
+    QuickSearchResult r;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        if (!guarded([&] { r = QuickSearchByIDMethod(data, typed); }, kMsgReadFailed, lcMembers())) return;
+    }
+    if (!r.searched) return;
+    if (!r.member) {
+        ShowInfoMessage(51);
+        return;
+    }
+    member->setCurrent(*r.member);
 }
 
 }  // namespace vd

@@ -28,6 +28,8 @@ class QToolButton;
 
 namespace vd {
 
+class MemberContext;
+
 class TData;
 struct TableReport;
 
@@ -239,6 +241,12 @@ private:
 // Shows the member search modally and answers the member on its selected row when it closes,
 // whatever it closed with; nothing when no member was listed.
 std::optional<int> ChooseMember(TData& data, QWidget* parent, int currentMember = 0);
+
+// The member search row of the desk's windows (sbSearch, edNumQsearch, btGo): the member chosen in
+// the search window, or the one the typed identification finds (51 when none), becomes the
+// program's current member. Nothing without a member context.
+void ChooseCurrentMember(TData& data, QWidget* parent, MemberContext* member);
+void QuickSearchCurrentMember(const TData& data, MemberContext* member, const QString& typed);
 // The same for picking a member for a field (the acquirer): only a member chosen with OK,
 // Enter or a double click counts; Cancel or Esc picks nobody.
 std::optional<int> PickMember(TData& data, QWidget* parent);

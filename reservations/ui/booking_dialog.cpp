@@ -491,25 +491,11 @@ void TfrmResCell::afterBooking() {
 // The member search and the quick search by number make the chosen member the program's
 // current one: the name above shows whom "+client" books.
 void TfrmResCell::sbSearchClick() {
-    if (!member_) return;
-    const std::optional<int> chosen = ChooseMember(data_, this, member_->current());
-    if (chosen && *chosen > 0) member_->setCurrent(*chosen);
+    ChooseCurrentMember(data_, this, member_);
 }
 
 void TfrmResCell::btGoClick() {
-    if (!member_) return;
-    QuickSearchResult r;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        if (!guarded([&] { r = QuickSearchByIDMethod(data_, edNumQsearch->text()); }, kMsgReadFailed, lcMembers())) return;
-    }
-    if (!r.searched) return;
-    if (!r.member) {
-        ShowInfoMessage(51);
-        return;
-    }
-    member_->setCurrent(*r.member);
+    QuickSearchCurrentMember(data_, member_, edNumQsearch->text());
 }
 
 void TfrmResCell::bbAddCli1Click() {

@@ -185,24 +185,11 @@ bool TfrmMulticellSquash::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMulticellSquash::sbSearchClick() {
-    if (!member_) return;
-    const std::optional<int> chosen = ChooseMember(data_, this, member_->current());
-    if (chosen && *chosen > 0) member_->setCurrent(*chosen);
+    ChooseCurrentMember(data_, this, member_);
 }
 
 void TfrmMulticellSquash::btGoClick() {
-    if (!member_) return;
-    QuickSearchResult r;
-    {
-        const WaitCursor wait;
-        if (!guarded([&] { r = QuickSearchByIDMethod(data_, edNumQsearch->text()); }, kMsgReadFailed, lcMembers())) return;
-    }
-    if (!r.searched) return;
-    if (!r.member) {
-        ShowInfoMessage(51);
-        return;
-    }
-    member_->setCurrent(*r.member);
+    QuickSearchCurrentMember(data_, member_, edNumQsearch->text());
 }
 
 void TfrmMulticellSquash::showResult(const MultiCourtResult& r) {

@@ -186,24 +186,11 @@ void TfrmMulticell::showLeftOut(const std::vector<SlotRefusal>& refused) {
 }
 
 void TfrmMulticell::sbSearchClick() {
-    if (!member_) return;
-    const std::optional<int> chosen = ChooseMember(data_, this, member_->current());
-    if (chosen && *chosen > 0) member_->setCurrent(*chosen);
+    ChooseCurrentMember(data_, this, member_);
 }
 
 void TfrmMulticell::btGoClick() {
-    if (!member_) return;
-    QuickSearchResult r;
-    {
-        const auto restore = waitCursor();
-        if (!guarded([&] { r = QuickSearchByIDMethod(data_, edNumQsearch->text()); }, kMsgReadFailed, lcMembers())) return;
-    }
-    if (!r.searched) return;
-    if (!r.member) {
-        ShowInfoMessage(51);
-        return;
-    }
-    member_->setCurrent(*r.member);
+    QuickSearchCurrentMember(data_, member_, edNumQsearch->text());
 }
 
 void TfrmMulticell::bbAddCli1Click() {
