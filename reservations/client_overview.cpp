@@ -51,7 +51,7 @@ QString clientColumn(OverviewClientKind kind) {
 
 }  // namespace
 
-QString OverviewTitle(const TData& data, const OverviewClient& client) {
+QString OverviewClientName(const TData& data, const OverviewClient& client) {
     QString name;
     if (client.kind == OverviewClientKind::Member) {
         name = MemberFullNameOf(data, client.id);
@@ -59,6 +59,11 @@ QString OverviewTitle(const TData& data, const OverviewClient& client) {
         QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Name, LastName FROM DayVisitors WHERE ID = ?"), {client.id});
         if (q.next()) name = (q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()).trimmed();
     }
+    return name;
+}
+
+QString OverviewTitle(const TData& data, const OverviewClient& client) {
+    const QString name = OverviewClientName(data, client);
     const QString title = GetCaption(kCapOverviewTitle);
     return name.isEmpty() ? title : title + QStringLiteral(": ") + name;
 }

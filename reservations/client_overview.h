@@ -70,6 +70,8 @@ struct OverviewLine {
 // The window's title: caption 8, then for a member his full name and for a day visitor his
 // name and last name; a group has none.
 QString OverviewTitle(const TData& data, const OverviewClient& client);
+// The client's name as the title and the overview's ticket give it (a group: none).
+QString OverviewClientName(const TData& data, const OverviewClient& client);
 
 // The text of a booking or cancel channel (ResType, CancelType): 0 desk (1497), 1 client (378),
 // 2 check-in (1316), 3 "Internet", 4 group (419), 5 series (525); empty for another value.

@@ -132,7 +132,7 @@ DayList AllResourcesDayList(const TData& data, int racketGroup, const QDate& dat
                           QStringLiteral("SELECT ") + lineColumns(QStringLiteral("d")) +
                               QStringLiteral(", a.Memo, r.Name FROM ReservDetails d JOIN Resourses r ON ") + resources +
                               QStringLiteral(" LEFT JOIN Reservations a ON a.ID = d.AtomID") + LinePersonJoins(QStringLiteral("d")) +
-                              QStringLiteral("WHERE d.resDate = ? AND (d.CliType = 0 OR d.CliType = 2) AND d.Status <> ? AND d.Status <> ? "
+                              QStringLiteral("WHERE d.resDate = ? AND (d.CliType = 0 OR d.CliType = 2) AND COALESCE(d.Status, 0) <> ? AND COALESCE(d.Status, 0) <> ? "
                                              "ORDER BY UPPER(r.Name), r.ID, d.StartTime, d.Cliname, d.ID"),
                           params + QVariantList{date, kCancelled, kReplaced});
     const int memoColumn = kPersonsColumn + 7;
@@ -178,11 +178,13 @@ DayList SlotDayList(const TData& data, int atomId, const QString& resName, const
     return list;
 }
 
-TableReport DayListReport(const DayList& list) {
+TableReport DayListReport(const DayList& list, const QDateTime& printedAt) {
     TableReport r;
     const bool withStatus = list.kind != DayListKind::Waiting;
     r.title = list.heading.isEmpty() ? list.dateLine : list.heading;
     if (!list.heading.isEmpty()) r.subtitle << list.dateLine;
+    if (printedAt.isValid() && (list.kind == DayListKind::Resource || list.kind == DayListKind::AllResources))
+        r.subtitle << printedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     r.headers << GetCaption(378) << GetCaption(139) << GetCaption(524) << GetCaption(51) << GetCaption(83);
     if (withStatus) r.headers << GetCaption(86);
     const int columns = int(r.headers.size());

@@ -6,6 +6,7 @@
 #include "core/ui/table_report.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 #include <optional>
@@ -73,6 +74,8 @@ DayList SlotDayList(const TData& data, int atomId, const QString& resName, const
 
 // The list as a report: a row per start time (and resource), the lines under it, a total row per
 // group; the counts as the summary.
-TableReport DayListReport(const DayList& list);
+// The day lists of a resource and of all resources carry the moment they were printed (when
+// `printedAt` is given).
+TableReport DayListReport(const DayList& list, const QDateTime& printedAt = QDateTime());
 
 }  // namespace vd

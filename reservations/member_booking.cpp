@@ -365,6 +365,14 @@ void printTickets(TData& data, const SlotResource& res, int lineId, const Member
     if (s.PrintDesktopres && hooks.printReservationTicket) hooks.printReservationTicket(data, lineId);
 }
 
+// The slot held until the caller's transaction ends, and why it takes no booking now: 62 when
+// it is blocked as stored, 61 when it is gone; 0 when it is open.
+int heldSlotRefusal(TData& data, int atomId) {
+    const std::optional<AtomRow> atom = LockAtom(data, atomId);
+    if (!atom) return kMsgSlotFull;
+    return atom->status == rsBLOCKED ? kMsgSlotBlocked : 0;
+}
+
 MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int memberNumber, int groupId, const MemberBookingHooks& hooks,
                                 const QDateTime& now, const CellBookingOptions* cell = nullptr, const SeriesLineOptions* series = nullptr) {
     MemberBookingPlan plan;
@@ -380,6 +388,10 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         // a cancel takes them in too): a second desk booking him, here or on another slot, counts
         // his bookings after this one, and the places are claimed only while they fit.
         const QVariantMap mrow = LockBookingMember(data, memberNumber).value_or(QVariantMap());
+        // A cell of several courts is held and found open with the member held: a cell another
+        // desk blocked since it was read takes no booking.
+        if (cell)
+            if (const int refused = heldSlotRefusal(data, slot.atomId)) throw BookingRefused{refused, {}};
         MemberBookingOutcome o;
         MemberLineMode mode;
         mode.cell = cell;
@@ -1052,11 +1064,7 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const Book
     if (client.sunbedKiosk || client.cliType == rtGROUP) return refusal(kMsgNotAvailableYet);
     // The slot's state decides under its lock: a slot blocked by another desk since the run began
     // is refused, as a slot without room is by the claim.
-    const auto slotRefusal = [&]() -> int {
-        const std::optional<AtomRow> atom = LockAtom(data, slot.atomId);
-        if (!atom) return kMsgSlotFull;
-        return atom->status == rsBLOCKED ? kMsgSlotBlocked : 0;
-    };
+    const auto slotRefusal = [&]() -> int { return heldSlotRefusal(data, slot.atomId); };
     if (client.cliType == rtDAYVISITOR) {
         Transaction tx(data.database());
         if (const int refused = slotRefusal()) return refusal(refused);

@@ -145,7 +145,8 @@ MultiCourtResult BookDayVisitorInCells(TData& data, const QDate& date, const std
         // The claim inside BookClient refuses a cell where his persons do not fit (61).
         MemberBookingOutcome o;
         try {
-            o = BookClient(data, slot, BookingClient::visitor(visitor), hooks.booking, now);
+            // The slot held and found open, then his places claimed, in one transaction.
+            o = BookClient(data, slot, BookingClient::visitor(visitor), SlotRunLineOptions{}, hooks.booking, now);
         } catch (const DbError& e) {
             endAfterError(out, e, i, static_cast<int>(cells.size()));
             break;
@@ -164,7 +165,7 @@ MultiCourtResult cancelInCells(TData& data, const QDate& date, const std::vector
     AskOnce ask{hooks, {}};
     // A member by his number; a day visitor by his DayVisitors number (every day visitor's line
     // has CliNum 0, so number 0 would match them all: nobody is cancelled then).
-    const QString who = cliType == rtDAYVISITOR ? QStringLiteral("DayVisNo = ?") : QStringLiteral("CliNum = ?");
+    const QString who = cliType == rtDAYVISITOR ? QStringLiteral("(CliNum = ? OR DayVisNo = ?)") : QStringLiteral("CliNum = ? AND ? > 0");
     for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
         int lineId = 0;
         if (number > 0) {
@@ -173,7 +174,7 @@ MultiCourtResult cancelInCells(TData& data, const QDate& date, const std::vector
                                 data.dialect().limit(QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = ? AND ") + who +
                                                          QStringLiteral(" AND COALESCE(Status, 0) <> ? ORDER BY ID"),
                                                      1),
-                                {atom->id, cliType, number, srCANCELED})
+                                {atom->id, cliType, number, number, srCANCELED})
                              .toInt();
             }
         }
@@ -182,6 +183,8 @@ MultiCourtResult cancelInCells(TData& data, const QDate& date, const std::vector
             continue;
         }
         CancelRequest request{lineId, CancelSender::ListDelete, now, [&ask] { return ask(kMsgConfirmLateCancel, {}); }};
+        // The late charge of a run over several slots, as the multi-slot dialog's.
+        request.minutesOnOpenInscription = true;
         const CancelResult r = CancelBookingLine(data, request);
         if (r.kind == CancelKind::Nothing) out.cells.push_back(refused(i, kMsgCellNothingToCancel));
         else out.cells.push_back({i, lineId, 0, {}});

@@ -5,6 +5,7 @@
 // does not exist is never made here. Every cell is its own transaction through BookClient (and
 // its claim) or CancelBookingLine, and every cell that was not done is listed with its reason.
 #include "reservations/member_booking.h"
+#include "reservations/slot_refusals.h"
 
 #include <QDate>
 #include <QString>
@@ -21,9 +22,9 @@ class TData;
 // The reasons a cell is listed that the booking's own messages do not give.
 inline constexpr int kMsgCellWithoutSlot = 7045;     // the cell has no slot: nothing booked there
 inline constexpr int kMsgCellsNotDone = 7046;        // heading of the list of cells not done
-inline constexpr int kMsgCellNotHandled = 7047;      // a cell after the one that ended the command
+inline constexpr int kMsgCellNotHandled = kMsgSlotNotHandled;  // a cell after the one that ended the command
 inline constexpr int kMsgCellNothingToCancel = 7048; // no booking of the client in that cell
-inline constexpr int kMsgCellNotSaved = 522;         // the change could not be saved (the program's message)
+inline constexpr int kMsgCellNotSaved = kMsgSlotNotSaved;      // the change could not be saved (the program's message)
 // Shown once a block, an unblock or a status is on every cell.
 inline constexpr int kCaptionCellsDone = 918;
 

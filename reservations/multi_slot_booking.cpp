@@ -2,6 +2,8 @@
 
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
+#include "core/db/db_log.h"
+#include "core/db/error_log.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/booking_entitlement.h"
@@ -34,20 +36,32 @@ SlotRunOutcome bookInSlots(TData& data, const SlotRun& run, const BookingClient&
     SlotRunOutcome out;
     const MemberBookingHooks plain = withoutTickets(hooks);
     const int capacity = ReadSlotResource(data, run.resId).maxQty;
-    for (const QTime& start : run.starts) {
-        const int atomId = EnsureRunSlot(data, run.resId, run.date, start, now.date());
-        if (atomId == 0) {
-            out.refused.push_back({{}, start, kMsgPastSlotMissing, {}});
-            continue;
-        }
-        if (before) {
-            if (auto [message, args] = before(); message != 0) {
-                out.refused.push_back({{}, start, message, args});
+    for (size_t i = 0; i < run.starts.size(); ++i) {
+        const QTime& start = run.starts[i];
+        MemberBookingOutcome o;
+        try {
+            const int atomId = EnsureRunSlot(data, run.resId, run.date, start, now.date());
+            if (atomId == 0) {
+                out.refused.push_back({{}, start, kMsgPastSlotMissing, {}});
                 continue;
             }
+            if (before) {
+                if (auto [message, args] = before(); message != 0) {
+                    out.refused.push_back({{}, start, message, args});
+                    continue;
+                }
+            }
+            const BookingSlot slot{atomId, run.resId, run.date, start, capacity, false};
+            o = BookClient(data, slot, client, SlotRunLineOptions{}, plain, now);
+        } catch (const DbError& e) {
+            // The slot's own transaction went back; it and the slots after it are listed with
+            // what was done before, the run ends. A lost connection is the program's to tell.
+            if (e.connectionLost()) throw;
+            logError(e, lcDb(), QStringLiteral("booking several slots"));
+            out.refused.push_back({{}, start, kMsgSlotNotSaved, {}});
+            for (size_t j = i + 1; j < run.starts.size(); ++j) out.refused.push_back({{}, run.starts[j], kMsgSlotNotHandled, {}});
+            break;
         }
-        const BookingSlot slot{atomId, run.resId, run.date, start, capacity, false};
-        const MemberBookingOutcome o = BookClient(data, slot, client, SlotRunLineOptions{}, plain, now);
         if (o.booked()) {
             out.lineIds.push_back(o.lineId);
             if (out.clientName.isEmpty()) out.clientName = lineName(data, o.lineId);

@@ -136,6 +136,8 @@ FitnessTicket BuildOverviewTicket(const QString& clientName, std::vector<Overvie
                                   const QDateTime& now) {
     constexpr int kCancelled = 2;
     FitnessTicket t;
+    t.pageHeightMm = kReservationTicketHeightMm;  // the paper of every reservation ticket
+    t.marginTopMm = t.marginBottomMm = kTicketMarginMm;
     t.printedAt = now;
     t.printedAtLine = false;
     t.fontFamily = ws().TicketFont;

@@ -11,6 +11,10 @@ namespace vd {
 
 // The heading of the list of slots left out.
 inline constexpr int kMsgSlotsLeftOut = 7030;
+// A slot whose writing failed (the program's message 522) and the slots after it, which the run
+// did not reach.
+inline constexpr int kMsgSlotNotSaved = 522;
+inline constexpr int kMsgSlotNotHandled = 7047;
 
 struct SlotRefusal {
     QString where;        // the resource's name when a run covers several; empty: the run's one

@@ -195,6 +195,7 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "DebugKELVO", SettingKind::Int, &S::DebugKELVO},
         {"Settings", "paymethodForKELVOproduct", SettingKind::Int, &S::paymethodForKELVOproduct},
         {"Settings", "QuikfitLike", SettingKind::Bool, &S::QuikfitLike},
+        {"Settings", "`Quikfit", SettingKind::Bool, &S::Quikfit},
         {"KELVO", "notCheckBAKELVO", SettingKind::Bool, &S::notCheckBAKELVO},
         {"KELVO", "IPAddress", SettingKind::Text, &S::IPAddress},
         {"KELVO", "Port", SettingKind::Int, &S::Port},

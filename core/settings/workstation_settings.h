@@ -201,6 +201,7 @@ struct WorkstationSettings {
     int DebugKELVO = 0;
     int paymethodForKELVOproduct = 0;
     bool QuikfitLike = false;
+    bool Quikfit = false;  // self-service entry mode; its ini key is the word after a backquote
     bool notCheckBAKELVO = false;
     QString IPAddress;
     int Port = 1000;

@@ -2,7 +2,6 @@
 
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
-#include "core/settings/master_settings.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
@@ -15,6 +14,7 @@
 #include "ledger/pos_dialogs.h"
 #include "reservations/member_reservations_report.h"
 #include "reservations/ui/member_reservations_preview.h"
+#include "reservations/ui/reservation_ticket_printer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -141,10 +141,16 @@ TfrmOverviewRes::TfrmOverviewRes(TData& data, const OverviewClient& client, QWid
     connect(fcCancel, &QPushButton::clicked, this, &TfrmOverviewRes::fcCancelClick);
     connect(fcbPay, &QPushButton::clicked, this, &TfrmOverviewRes::fcbPayClick);
     connect(fcBprint, &QPushButton::clicked, this, &TfrmOverviewRes::fcBprintClick);
-    // The next-week booking, the overview ticket and the minutes-card history come with their
-    // own screens.
-    for (QPushButton* b : {fcbWeek1, fcTicket, bbMin})
+    // The next-week booking and the minutes-card history come with their own screens.
+    for (QPushButton* b : {fcbWeek1, bbMin})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    // The overview's ticket: the client's bookings from today on, on the ticket printer.
+    connect(fcTicket, &QPushButton::clicked, this, [this] {
+        std::vector<OverviewTicketRow> rows;
+        for (const OverviewLine& l : lines_) rows.push_back({l.resDate, l.startTime, l.actName, l.resName, l.status});
+        guarded([&] { PrintOverviewTicket(OverviewClientName(data_, client_), std::move(rows), now(), this); }, kMsgReadFailed,
+                lcOverview());
+    });
     connect(cbShowCancel, &QCheckBox::clicked, this, &TfrmOverviewRes::cbShowCancelClick);
     connect(chbOnlyFut, &QCheckBox::clicked, this, &TfrmOverviewRes::chbOnlyFutClick);
     connect(chbWithoutCancel, &QCheckBox::clicked, this, &TfrmOverviewRes::chbWithoutCancelClick);
@@ -227,7 +233,7 @@ void TfrmOverviewRes::fcCancelClick() {
     OverviewCancelRequest request;
     request.lineId = lineId;
     request.mayCancel = HasRight(kRightCancelFromOverview);
-    request.quikfit = QuikfitMasterSetting(data_) || ws().QuikfitLike;
+    request.quikfit = ws().Quikfit;
     request.now = now();
     OverviewCancelHooks hooks;
     hooks.askYesNo = [](const QString& text) { return AskYesNo(text, false) == kYes; };

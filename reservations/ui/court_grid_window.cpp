@@ -318,7 +318,7 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
         static bool shown = false;
         if (shown) return;
         BusyFlag busy(shown);
-        guarded([&] { PreviewTableReport(DayListReport(AllResourcesDayList(data_, groupId_, shownDate())), QStringLiteral("QRResDayAll"), this); },
+        guarded([&] { PreviewTableReport(DayListReport(AllResourcesDayList(data_, groupId_, shownDate()), clock_()), QStringLiteral("QRResDayAll"), this); },
                 kMsgReadFailed, lcDb());
     });
     // The bookings of the racket group's courts to pay, for every client.

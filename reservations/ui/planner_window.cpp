@@ -538,7 +538,7 @@ void TfrmReserv::openCell(int row, int col) {
 }
 
 void TfrmReserv::showList(const DayList& list, const QString& objectName) {
-    const TableReport report = DayListReport(list);
+    const TableReport report = DayListReport(list, clock_());
     if (ws().Preview1) PreviewTableReport(report, objectName, this);
     else PrintTableReport(report, objectName, this);
 }

@@ -237,6 +237,17 @@ TEST_P(MultiSlotTest, DayVisitorIsClaimedAndTestedLikeAMember) {
     EXPECT_EQ(stored(atom(t(20))), 2);
 }
 
+// The database refusing a slot's line ends the run: nothing of that slot is written, and it and
+// the slots after it are listed with the refusals before it.
+TEST_P(MultiSlotTest, AnErrorInASlotEndsTheRunAndIsListed) {
+    UpdateAtom(*data_, made(t(18)), {{"Status", rsBLOCKED}});
+    execSql(d(), "ALTER TABLE ReservDetails RENAME COLUMN DayVisNo TO DayVisNoGone");
+    const SlotRunOutcome o = BookDayVisitorInSlots(*data_, run({t(18), t(19), t(20)}), {kVisitor, "Guest Ann", "0622", 1}, hooks_, now_);
+    EXPECT_EQ(messages(o), (std::vector<int>{kMsgSlotBlocked, kMsgSlotNotSaved, kMsgSlotNotHandled}));
+    EXPECT_TRUE(o.lineIds.empty());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails").toInt(), 0);
+}
+
 // CancelPeriod 30 on a slot at 18:00: the deadline is 12:00 the day before. In time the line is
 // marked cancelled with its price emptied; late (Yes to 79) it is charged by ResCancelVisit: on
 // an inscription without a visit count the price comes off the minutes credit when the credit
