@@ -1,6 +1,6 @@
 // Three months of no-shows on a copy of the generated chain (ReadNoShows: the members with two
-// or more missed bookings and their lines, in one statement that joins the lines to their
-// members' counts) beside the bare GROUP BY that counts the no-shows per member, on SQLite and
+// or more missed bookings and their lines, in one statement that counts each member's lines in
+// a window over the range) beside the bare GROUP BY that counts the no-shows per member, on SQLite and
 // PostgreSQL, interleaved iteration by iteration. The fill gives the past lines a session state
 // (a few never confirmed or not done, the rest done) and gathers the statistics. The goal is at
 // most 2.

@@ -67,16 +67,16 @@ int FindDayBookingRow(const std::vector<DayBookingRow>& rows, const QString& tex
 QDate DefaultNoShowsFrom(const QDate& today) { return today.addMonths(-3); }
 
 NoShowsStatement NoShowsQuery(const QDate& from, const QDate& today, int minTimes) {
+    // One pass over the range: each line carries its member's count (a window over his lines),
+    // so the lines are read once, not once for the counts and again for the list.
     NoShowsStatement s;
-    s.sql = QStringLiteral("SELECT d.ID, d.CliNum, d.Cliname, d.resDate, d.StartTime, r.Name, c.Cnt FROM ReservDetails d "
-                           "JOIN (SELECT n.CliNum, COUNT(*) AS Cnt FROM ReservDetails n WHERE ") +
-            noShowCondition(QStringLiteral("n")) +
-            QStringLiteral(" GROUP BY n.CliNum HAVING COUNT(*) >= ?) c ON c.CliNum = d.CliNum "
-                           "LEFT JOIN Resourses r ON r.ID = d.ResID WHERE ") +
-            noShowCondition(QStringLiteral("d")) + QStringLiteral(" ORDER BY d.Cliname, d.resDate, d.StartTime, d.ID");
+    s.sql = QStringLiteral("SELECT x.ID, x.CliNum, x.Cliname, x.resDate, x.StartTime, x.Name, x.Cnt FROM ("
+                           "SELECT d.ID, d.CliNum, d.Cliname, d.resDate, d.StartTime, r.Name, COUNT(*) OVER (PARTITION BY d.CliNum) AS Cnt "
+                           "FROM ReservDetails d LEFT JOIN Resourses r ON r.ID = d.ResID WHERE ") +
+            noShowCondition(QStringLiteral("d")) +
+            QStringLiteral(") x WHERE x.Cnt >= ? ORDER BY x.Cliname, x.resDate, x.StartTime, x.ID");
     s.params = noShowValues(from, today);
     s.params << minTimes;
-    s.params += noShowValues(from, today);
     return s;
 }
 

@@ -60,7 +60,8 @@ struct NoShowsStatement {
     QVariantList params;
 };
 // The one statement of the no-show list: the no-shows of the members who have at least
-// `minTimes` of them, by client name, day and start.
+// `minTimes` of them, by client name, day and start, each with his count, in one pass over the
+// lines of the range.
 NoShowsStatement NoShowsQuery(const QDate& from, const QDate& today, int minTimes);
 // Its rows; nothing for `minTimes` 0 or less.
 std::vector<NoShowRow> ReadNoShows(const TData& data, const QDate& from, const QDate& today, int minTimes);
