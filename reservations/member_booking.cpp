@@ -388,9 +388,9 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         // a cancel takes them in too): a second desk booking him, here or on another slot, counts
         // his bookings after this one, and the places are claimed only while they fit.
         const QVariantMap mrow = LockBookingMember(data, memberNumber).value_or(QVariantMap());
-        // A cell of several courts is held and found open with the member held: a cell another
-        // desk blocked since it was read takes no booking.
-        if (cell)
+        // A cell of several courts or a series' occurrence is held and found open with the member
+        // held: a slot another desk blocked since it was read takes no booking.
+        if (cell || series)
             if (const int refused = heldSlotRefusal(data, slot.atomId)) throw BookingRefused{refused, {}};
         MemberBookingOutcome o;
         MemberLineMode mode;
@@ -401,6 +401,8 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
             // A series books many days at once: the limits of open bookings are the single
             // booking's, not its.
             mode.checkLimits = false;
+            // A member not entitled today pays the non-member price.
+            mode.nonMemberPriceUnlessEntitled = true;
             extra = {{"Periodic", true}, {"ResType", series->resType}};
             mode.extra = &extra;
         }
@@ -1125,8 +1127,13 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const SeriesLineOptions& series,
                                 const MemberBookingHooks& hooks, const QDateTime& now) {
     if (client.cliType == rtDAYVISITOR) {
+        // The slot held and found open before his places are claimed.
+        Transaction tx(data.database());
+        if (const int refused = heldSlotRefusal(data, slot.atomId)) return refusal(refused);
         const QVariantMap extra{{"Periodic", true}, {"ResType", series.resType}};
-        return bookDayVisitor(data, slot, client.dayVisitor, hooks, now, &extra);
+        MemberBookingOutcome o = bookDayVisitor(data, slot, client.dayVisitor, hooks, now, &extra);
+        if (o.booked()) tx.commit();
+        return o;
     }
     if (client.cliType == rtGROUP) {
         const GroupBookingOutcome g = bookClientGroup(data, slot, client.number, hooks, now, &series);

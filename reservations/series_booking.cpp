@@ -77,6 +77,7 @@ QString refusalText(const SeriesRefusal& r) {
 // The part of both buttons before the series is expanded: 14, the member's limits, 351.
 int preCheck(const TData& data, const SeriesRequest& rq, const std::optional<SeriesResource>& res, int quantity, const QDate& today) {
     if (!res) return -1;
+    if (rq.client.kind == 1 && quantity == 0) return kMsgGroupWithoutMembers;  // a group's quantity is its members
     if (!rq.renewal && quantity <= 0) return kMsgQuantityEmpty;
     if (rq.client.kind == 0)
         if (const int refused = refusedMember(data, res->id, rq.client.memberNumber, today)) return refused;
@@ -341,7 +342,6 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
         return stop(kMsgUnpaidNoShows);
     const int quantity = quantityOf(data, rq, *res);
     if (const int refused = preCheck(data, rq, res, quantity, now.date())) return stop(refused);
-    if (rq.client.kind == 1 && quantity == 0) return stop(kMsgGroupWithoutMembers);
 
     r.check = CheckSeries(data, *res, quantity, occurrencesOf(*res, rq), rq.renewal);
     if (!rq.renewal) {
@@ -396,7 +396,9 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
                     r.lineIds.push_back(out.lineId);
                     continue;
                 }
-                refusal.message = out.message;
+                // A booking refused without a message of its own is one whose question on a
+                // booking without inscription was answered No.
+                refusal.message = out.message ? out.message : kMsgConfirmWithoutInscription;
                 refusal.args = out.args;
             }
         } catch (const std::exception& e) {
