@@ -19,6 +19,7 @@ class DayListsTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
+        if (IsSkipped()) return;
         // Racket group 3: courts "court b" and "Court A" on panels, "Court C" on none; a squash
         // court of group 4.
         execSql(d(), "INSERT INTO Resourses (ID, Number, Name, RacketGroup, Panel) VALUES "

@@ -23,6 +23,7 @@ class ReservationTicketTemplateTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
+        if (IsSkipped()) return;
         execSql(d(), "INSERT INTO BookGroupNames (ID, Name) VALUES (1, 'Squash')");
         execSql(d(), "INSERT INTO Resourses (ID, IDBook, Name) VALUES (6, 1, 'Court 1')");
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (31, 'Ann', 'Roos')");
