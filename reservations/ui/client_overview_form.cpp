@@ -6,6 +6,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/grids.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/xlsx_export.h"
@@ -163,6 +164,7 @@ TfrmOverviewRes::TfrmOverviewRes(TData& data, const OverviewClient& client, QWid
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     resize(1100, 640);
     reload();
+    ApplyLanguageCharset(this);
 }
 
 TfrmOverviewRes::~TfrmOverviewRes() {

@@ -6,6 +6,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "desk/ui/day_visitor_form.h"
 #include "members/member_lookups.h"
@@ -157,6 +158,7 @@ TfrmMulticellSquash::TfrmMulticellSquash(TData& data, const QDate& date, std::ve
     setTabOrder(btClear, btSetStatus);
     setTabOrder(btSetStatus, bbClose);
     bbAddCli1->setFocus();
+    ApplyLanguageCharset(this);
 }
 
 void TfrmMulticellSquash::setCurrentMember(MemberContext* member) {

@@ -5,6 +5,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "desk/ui/day_visitor_form.h"
 #include "members/member_lookups.h"
@@ -142,6 +143,7 @@ TfrmMulticell::TfrmMulticell(TData& data, int resId, const QDate& date, const QS
     setTabOrder(btUnblock, lbCli);
     setTabOrder(lbCli, bbClose);
     setBookingHooks(standardMemberBookingHooks());
+    ApplyLanguageCharset(this);
 }
 
 void TfrmMulticell::setBookingHooks(MemberBookingHooks hooks) {

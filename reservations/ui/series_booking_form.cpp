@@ -3,6 +3,7 @@
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "desk/ui/day_visitor_form.h"
 #include "members/client_groups.h"
@@ -179,6 +180,7 @@ TfrmMultires::TfrmMultires(TData& data, MemberContext* member, QWidget* owner)
     setMember(member_ ? member_->current() : 0);
     loadResources(0);
     resize(900, 420);
+    ApplyLanguageCharset(this);
 }
 
 void TfrmMultires::setMember(int number) {
