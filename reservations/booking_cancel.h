@@ -16,6 +16,10 @@
 
 namespace vd {
 
+// The right to cancel a client's bookings from his reservation overview and to punish his
+// no-shows.
+inline constexpr int kRightCancelBookings = 39;
+
 class TData;
 
 Q_DECLARE_LOGGING_CATEGORY(lcBookingCancel)

@@ -19,7 +19,6 @@ namespace vd {
 
 class TData;
 
-inline constexpr int kRightCancelFromOverview = 39;
 inline constexpr int kMsgConfirmOverviewCancel = 101;  // %1: the resource
 inline constexpr int kMsgOverviewBookingPaid = 301;
 inline constexpr int kMsgOverviewPaymentInBatch = 7075;

@@ -2,6 +2,7 @@
 // A day's bookings by client name, and the members who did not show up for their bookings a
 // number of times since a date, with the punishment of one of them: his future bookings
 // cancelled, his counted no-shows marked as dealt with (Refunded).
+#include "reservations/booking_cancel.h"
 #include "reservations/cancel_giveback.h"
 
 #include <QDate>
@@ -70,8 +71,6 @@ std::vector<NoShowRow> ReadNoShows(const TData& data, const QDate& from, const Q
 // trimmed `text`, letter case ignored; -1 when none does or the text is empty.
 int FindNoShowRow(const std::vector<NoShowRow>& rows, const QString& text);
 
-// The right that punishing a member needs (as cancelling from the reservation overview).
-inline constexpr int kRightCancelBookings = 39;
 inline constexpr int kMsgConfirmPunishNoShows = 323;
 inline constexpr int kMsgNoShowsPunished = 324;  // %1 bookings cancelled, %2 from which day
 inline constexpr int kMsgNoRightPunishNoShows = 7015;
@@ -99,7 +98,9 @@ struct PunishNoShowsResult {
 // line kept as cancelled, cancel type 0); today's bookings stay. His edit log gets the outcome
 // text (message 324 with the number and tomorrow's date) when he is a stored member, and, when
 // any booking was cancelled, his no-shows counted since `from` are marked Refunded. All in one
-// transaction; the outcome is told after it.
+// transaction; the outcome is told after it. A number that is no stored member still has his
+// bookings cancelled: telling "K cancelled" and marking his no-shows while cancelling nothing
+// would report as done what was not.
 PunishNoShowsResult PunishNoShows(TData& data, int cliNum, const QDate& from, const QDateTime& now, const PunishNoShowsHooks& hooks,
                                   const TUser& user);
 

@@ -133,7 +133,7 @@ TfrmOverviewRes::TfrmOverviewRes(TData& data, const OverviewClient& client, QWid
     const bool group = client_.kind == OverviewClientKind::Group;
     bbMin->setVisible(!visitor);
     fcBprint->setVisible(!visitor);
-    fcCancel->setVisible(HasRight(kRightCancelFromOverview));
+    fcCancel->setVisible(HasRight(kRightCancelBookings));
     Panel1->setVisible(!group);
     fcbPay->setVisible(!group);
     for (const int c : {colQty, colStatus, colExtStatus}) dbg->setColumnHidden(c, group);
@@ -234,7 +234,7 @@ void TfrmOverviewRes::fcCancelClick() {
     if (lineId <= 0) return;
     OverviewCancelRequest request;
     request.lineId = lineId;
-    request.mayCancel = HasRight(kRightCancelFromOverview);
+    request.mayCancel = HasRight(kRightCancelBookings);
     request.quikfit = ws().Quikfit;
     request.now = now();
     OverviewCancelHooks hooks;
