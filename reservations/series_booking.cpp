@@ -366,6 +366,12 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     SeriesLineOptions options;
     options.resType = contract ? 5 : 0;
     options.contractInscriptionId = contract ? rq.contractInscriptionId : 0;
+    // A group's occurrences read the resource, its limits and its prices once for the series.
+    std::optional<GroupBookingReads> groupReads;
+    if (rq.client.kind == 1) {
+        groupReads = ReadGroupBookingReads(data, res->id);
+        options.reads = &*groupReads;
+    }
     const MemberBookingHooks h = seriesHooks(hooks, std::make_shared<bool>(false));
     const BookingClient client = bookingClientOf(rq, quantity);
     int done = 0;
