@@ -109,11 +109,17 @@ QHash<int, int> companyClientsOf(const TData& data, const std::vector<int>& memb
     QVariantList params;
     const QString in = marksFor(memberNumbers, params);
     QHash<int, int> clubs;
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Number, ClubID FROM Members WHERE Number IN (%1)").arg(in), params);
-    while (q.next()) clubs.insert(q.value(0).toInt(), q.value(1).toInt());
-    bool anyClub = false;
-    for (const int c : std::as_const(clubs)) anyClub = anyClub || c > 0;
-    const bool companies = anyClub && exists(data, QStringLiteral("SELECT 1 FROM Companies"), {});
+    // Whether the club has companies at all, with the rows.
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Number, ClubID, CASE WHEN EXISTS (SELECT 1 FROM Companies) THEN 1 ELSE 0 END FROM Members "
+                                         "WHERE Number IN (%1)")
+                              .arg(in),
+                          params);
+    bool companies = false;
+    while (q.next()) {
+        clubs.insert(q.value(0).toInt(), q.value(1).toInt());
+        companies = q.value(2).toInt() == 1;
+    }
     for (const int n : memberNumbers) {
         const int clubId = clubs.value(n, 0);
         out.insert(n, clubId > 0 && companies ? CompanyClientNumber(clubId) : 0);

@@ -433,13 +433,6 @@ int writeGroupLine(TData& data, const BookingSlot& slot, const SlotResource& res
     return InsertBookingLine(data, line);
 }
 
-bool groupLineOnSlot(const TData& data, int atomId, int groupId) {
-    return scalar(data.database(),
-                  QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = ? AND CliNum = ? AND COALESCE(Status, 0) <> ?"),
-                  {atomId, rtGROUP, groupId, srCANCELED})
-        .isValid();
-}
-
 MemberBookingOutcome bookDayVisitor(TData& data, const BookingSlot& slot, const HeldDayVisitor& v, const MemberBookingHooks& hooks,
                                     const QDateTime& now, const QVariantMap* extra = nullptr) {
     const SlotResource res = ReadSlotResource(data, slot.resId);
@@ -730,13 +723,23 @@ MemberTraits traitsOfRow(const QVariantMap& m) {
     return traits;
 }
 
-// The members with a line on the slot that is not cancelled.
-QSet<int> memberNumbersOnSlot(const TData& data, int atomId) {
-    QSet<int> out;
+// The slot's lines that are not cancelled, as a group's booking looks at them: whether the
+// group has its line there, and the members who have one.
+struct SlotLinesOfGroup {
+    bool groupLine = false;
+    QSet<int> members;
+};
+SlotLinesOfGroup slotLinesOf(const TData& data, int atomId, int groupId) {
+    SlotLinesOfGroup out;
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT CliNum FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND COALESCE(Status, 0) <> ?"),
+                          QStringLiteral("SELECT CliType, CliNum FROM ReservDetails WHERE AtomID = ? AND COALESCE(Status, 0) <> ?"),
                           {atomId, srCANCELED});
-    while (q.next()) out.insert(q.value(0).toInt());
+    while (q.next()) {
+        if (q.value(0).isNull() || q.value(1).isNull()) continue;
+        const int type = q.value(0).toInt();
+        if (type == 0) out.members.insert(q.value(1).toInt());
+        else if (type == rtGROUP && q.value(1).toInt() == groupId) out.groupLine = true;
+    }
     return out;
 }
 
@@ -760,7 +763,9 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
     // Hints before anything is asked; the same tests decide once the group and the slot are held.
     const std::vector<ClientGroupMember> listed = ReadClientGroupMembers(data, groupId);
     if (listed.empty()) return out.message = kMsgGroupWithoutMembers, out;
-    if (groupLineOnSlot(data, slot.atomId, groupId)) return out.message = kMsgGroupAlreadyBooked, out;
+    // Who is on the slot, read once for the group's line and its members.
+    const SlotLinesOfGroup before = slotLinesOf(data, slot.atomId, groupId);
+    if (before.groupLine) return out.message = kMsgGroupAlreadyBooked, out;
     if (slot.blocked) return out.message = kMsgSlotBlocked, out;
     if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), static_cast<int>(listed.size()))) return out.message = kMsgSlotFull, out;
 
@@ -778,8 +783,8 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
     // joined meanwhile) whom the booking would have to ask is left out, as a No would leave him.
     MemberBookingHooks silent = hooks;
     silent.confirm = nullptr;
-    // Who is on the slot, and the entitlements of those to plan, each read once for the group.
-    const QSet<int> onSlotBefore = memberNumbersOnSlot(data, slot.atomId);
+    // The entitlements of those to plan, read once for the group.
+    const QSet<int>& onSlotBefore = before.members;
     std::map<int, BookingEntitlement> entitlements;
     auto plan = [&](int number, const MemberTraits& traits, const MemberBookingHooks& asking) {
         if (const int refused = refusedByLimits(limits, traits, now.date())) return void(refusedBefore[number] = refused);
@@ -835,14 +840,17 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
         }
         if (!LockAtom(data, slot.atomId)) return out.message = kMsgRowGone, out;
         // The hints above decide nothing: the slot is held now.
-        if (groupLineOnSlot(data, slot.atomId, groupId)) return out.message = kMsgGroupAlreadyBooked, out;
+        // With the slot held, its lines are the claim's: read once for the group's line and for
+        // who is on it.
+        const SlotLinesOfGroup held = slotLinesOf(data, slot.atomId, groupId);
+        if (held.groupLine) return out.message = kMsgGroupAlreadyBooked, out;
         if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
         int toBook = 0;
         for (const int n : numbers) toBook += planned.count(n) ? 1 : 0;
         // The places of every member at once; those of a member left out go back below.
         const int places = res.places();
         if (!ClaimSlotPlaces(data, slot.atomId, places * toBook)) return out.message = kMsgSlotFull, out;
-        QSet<int> onSlot = memberNumbersOnSlot(data, slot.atomId);
+        QSet<int> onSlot = held.members;
         const QVariantMap extra{{"Periodic", true}};
         booked.groupLineId = writeGroupLine(data, slot, res, *group, count, now, series ? &extra : nullptr, &reads.prices);
         int unused = 0;

@@ -387,7 +387,8 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
             // and its contract reservation.
             Transaction tx(data.database());
             const QTime end = SlotEndAfter(o.start, res->tickSeconds);
-            const int atom = EnsureResourceAtom(data, {res->id, o.date, o.start}, end);
+            // The resource's capacity as the series read it.
+            const int atom = EnsureAtom(data, {res->id, o.date, o.start}, end, res->maxQty);
             const std::optional<AtomRow> row = atom > 0 ? ReadAtom(data, atom) : std::nullopt;
             if (!row) {
                 refusal.message = kMsgRowGone;
