@@ -14,9 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
-#include <map>
-#include <algorithm>
-#include <cstdlib>
 
 using namespace vd;
 using namespace vd::bench;
@@ -139,16 +136,6 @@ Step bare(Club& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    static std::map<QString, long> traced;
-    if (qEnvironmentVariableIsSet("SERIES_TRACE")) {
-        setStatementObserver([](const QSqlDatabase&, const QString& sql, const QVariantList&) { ++traced[sql]; });
-        std::atexit([] {
-            std::vector<std::pair<long, QString>> v;
-            for (auto& [k, n] : traced) v.push_back({n, k});
-            std::sort(v.begin(), v.end());
-            for (auto& [n, k] : v) fprintf(stderr, "%8ld %s\n", n, qPrintable(k.left(200)));
-        });
-    }
     BenchPlan plan;
     plan.data = ClubData::ChainCopy;
     plan.make = makeClub<Club>;
