@@ -13,6 +13,10 @@
 #include "memberships/inscriptions.h"
 
 #include <algorithm>
+#include <QSet>
+#include <QHash>
+#include <map>
+#include <functional>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -130,8 +134,8 @@ bool candidateAllows(const TData& data, int clientId, int bookGroupId, const Ins
 
 // The member's own auto-renewing inscription of the group that is valid today but ends before
 // the booking date, with visits left and no stop before the date; 0 when there is none.
-int renewableForBooking(const TData& data, int clientId, int bookGroupId, const QDate& date, const QDate& today) {
-    for (const InscriptionRecord& r : readClientInscriptions(data, clientId)) {
+int renewableAmong(const TData& data, const std::vector<InscriptionRecord>& own, int bookGroupId, const QDate& date, const QDate& today) {
+    for (const InscriptionRecord& r : own) {
         if (!r.ID || !r.Restart || r.Restarted || !openStatus(r) || !r.EndDate.isValid()) continue;
         const QDate end = r.EndDate.addDays(r.BonusDays);
         if (!(date > end && today <= end)) continue;
@@ -143,10 +147,27 @@ int renewableForBooking(const TData& data, int clientId, int bookGroupId, const 
     return 0;
 }
 
+int renewableForBooking(const TData& data, int clientId, int bookGroupId, const QDate& date, const QDate& today) {
+    return renewableAmong(data, readClientInscriptions(data, clientId), bookGroupId, date, today);
+}
+
+// What the search reads of the client, read before it: alone or with other clients at once.
+struct ClientSearchReads {
+    bool stopped = false;                    // a stop period covers the booking date
+    std::vector<InscriptionRecord> own;      // his inscriptions
+    std::vector<InscriptionRecord> company;  // his company's (none when he has no company)
+    std::function<bool(int typeId)> linked;  // the inscription type may book the group
+    std::function<bool()> subscrRes;         // the group books without limits
+};
+
+EntitlementAnswer searchWith(const TData& data, int clientId, int bookGroupId, int inscriptionId, const QDate& date,
+                             const QTime& startTime, const QDateTime& now, const ClientSearchReads& in);
+
 }  // namespace
 
-EntitlementAnswer SearchInscriptionForBooking(const TData& data, int clientId, int bookGroupId, int inscriptionId,
-                                              const QDate& date, const QTime& startTime, const QDateTime& now) {
+namespace {
+EntitlementAnswer searchWith(const TData& data, int clientId, int bookGroupId, int inscriptionId, const QDate& date,
+                             const QTime& startTime, const QDateTime& now, const ClientSearchReads& in) {
     const WorkstationSettings& s = ws();
     const QDate today = now.date();
     const bool timed = startTime.isValid() && startTime != QTime(0, 0);
@@ -160,21 +181,16 @@ EntitlementAnswer SearchInscriptionForBooking(const TData& data, int clientId, i
         }
     }
     // 2. A stop period on the booking date entitles to nothing.
-    if (IsInStopPeriod(data, clientId, date)) return answer;
+    if (in.stopped) return answer;
     // 3, 4. The candidates: own and company inscriptions linked to the group, valid on the date.
-    std::vector<InscriptionRecord> rows = readClientInscriptions(data, clientId);
-    if (const int company = companyClientOf(data, clientId); company != 0 && company != clientId) {
-        std::vector<InscriptionRecord> more = readClientInscriptions(data, company);
-        rows.insert(rows.end(), more.begin(), more.end());
-    }
+    std::vector<InscriptionRecord> rows = in.own;
+    rows.insert(rows.end(), in.company.begin(), in.company.end());
     std::vector<InscriptionRecord> candidates;
     for (const InscriptionRecord& r : rows) {
         if (!r.ID || (inscriptionId > 0 && *r.ID != inscriptionId) || !openStatus(r) || !validOn(r, date)) continue;
         const int done = allowance ? r.VisitsDone - 1 : r.VisitsDone;
         if (done >= r.MaxVisits.value_or(kNoLimit)) continue;
-        if (!scalar(data.database(), QStringLiteral("SELECT ID FROM InscrTypeReserv WHERE ID = ? AND ResID = ?"), {r.SubscrID, bookGroupId})
-                 .isValid())
-            continue;
+        if (!in.linked(r.SubscrID)) continue;
         candidates.push_back(r);
     }
     std::sort(candidates.begin(), candidates.end(), [](const InscriptionRecord& a, const InscriptionRecord& b) { return *a.ID < *b.ID; });
@@ -182,8 +198,7 @@ EntitlementAnswer SearchInscriptionForBooking(const TData& data, int clientId, i
     const InscriptionRecord* standing = nullptr;  // the candidate the search ended on
     if (!candidates.empty()) {
         // 5. A group without limits takes the first candidate.
-        const QVariant subscrRes = scalar(data.database(), QStringLiteral("SELECT SubscrRes FROM BookGroupNames WHERE ID = ?"), {bookGroupId});
-        if (subscrRes.isValid() && subscrRes.toBool()) {
+        if (in.subscrRes()) {
             standing = &candidates.front();
             answer.inscriptionId = *standing->ID;
         } else {
@@ -207,8 +222,80 @@ EntitlementAnswer SearchInscriptionForBooking(const TData& data, int clientId, i
     }
     // The renewal a booking without a time or on another day may make.
     if ((!timed || date != today) && answer.inscriptionId == 0)
-        answer.renewableId = renewableForBooking(data, clientId, bookGroupId, date, today);
+        answer.renewableId = renewableAmong(data, in.own, bookGroupId, date, today);
     return answer;
+}
+
+std::function<bool()> subscrResOf(const TData& data, int bookGroupId) {
+    return [&data, bookGroupId] {
+        const QVariant v = scalar(data.database(), QStringLiteral("SELECT SubscrRes FROM BookGroupNames WHERE ID = ?"), {bookGroupId});
+        return v.isValid() && v.toBool();
+    };
+}
+}  // namespace
+
+EntitlementAnswer SearchInscriptionForBooking(const TData& data, int clientId, int bookGroupId, int inscriptionId,
+                                              const QDate& date, const QTime& startTime, const QDateTime& now) {
+    ClientSearchReads in;
+    in.stopped = IsInStopPeriod(data, clientId, date);
+    if (!in.stopped) {
+        in.own = readClientInscriptions(data, clientId);
+        if (const int company = companyClientOf(data, clientId); company != 0 && company != clientId)
+            in.company = readClientInscriptions(data, company);
+    }
+    in.linked = [&data, bookGroupId](int typeId) {
+        return scalar(data.database(), QStringLiteral("SELECT ID FROM InscrTypeReserv WHERE ID = ? AND ResID = ?"), {typeId, bookGroupId})
+            .isValid();
+    };
+    in.subscrRes = subscrResOf(data, bookGroupId);
+    return searchWith(data, clientId, bookGroupId, inscriptionId, date, startTime, now, in);
+}
+
+std::map<int, BookingEntitlement> FindEntitlementsWithVIPStudent(const TData& data, const std::vector<int>& clientIds, int bookGroupId,
+                                                                 const QDate& date, const QTime& startTime, const QDateTime& now) {
+    std::map<int, BookingEntitlement> out;
+    if (clientIds.empty()) return out;
+    const QSet<int> stopped = ClientsInStopPeriod(data, clientIds, date);
+    std::vector<int> searched;
+    for (const int id : clientIds)
+        if (!stopped.contains(id)) searched.push_back(id);
+    const QHash<int, int> companies = companyClientsOf(data, searched);
+    std::vector<int> owners = searched;
+    for (const int id : searched)
+        if (const int c = companies.value(id); c != 0 && c != id) owners.push_back(c);
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    const std::map<int, std::vector<InscriptionRecord>> rows = readClientsInscriptions(data, owners);
+    // The types that may book the group, read once.
+    QSet<int> linkedTypes;
+    {
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID FROM InscrTypeReserv WHERE ResID = ?"), {bookGroupId});
+        while (q.next()) linkedTypes.insert(q.value(0).toInt());
+    }
+    std::optional<bool> subscrRes;
+    const std::function<bool()> readSubscrRes = subscrResOf(data, bookGroupId);
+    ClientSearchReads in;
+    in.linked = [&linkedTypes](int typeId) { return linkedTypes.contains(typeId); };
+    in.subscrRes = [&] {
+        if (!subscrRes) subscrRes = readSubscrRes();
+        return *subscrRes;
+    };
+    for (const int id : clientIds) {
+        in.stopped = stopped.contains(id);
+        in.own.clear();
+        in.company.clear();
+        if (!in.stopped) {
+            if (const auto r = rows.find(id); r != rows.end()) in.own = r->second;
+            if (const int c = companies.value(id); c != 0 && c != id)
+                if (const auto r = rows.find(c); r != rows.end()) in.company = r->second;
+        }
+        const EntitlementAnswer a = searchWith(data, id, bookGroupId, 0, date, startTime, now, in);
+        BookingEntitlement e = EntitlementOn(data, a.inscriptionId);
+        e.refusalReason = a.refusalReason;
+        e.renewableId = a.renewableId;
+        out.emplace(id, e);
+    }
+    return out;
 }
 
 int RenewInscriptionForBooking(TData& data, int renewableId, int bookGroupId, const QDate& date, const QDate& today) {

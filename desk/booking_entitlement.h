@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QTime>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace vd {
 
@@ -66,6 +68,11 @@ struct BookingEntitlement {
 BookingEntitlement FindEntitlementWithVIPStudent(const TData& data, int clientId, int bookGroupId, const QDate& date,
                                                  const QTime& startTime = QTime(),
                                                  const QDateTime& now = QDateTime::currentDateTime());
+// FindEntitlementWithVIPStudent of several clients on one booking (a client group's members):
+// the same answers, their stop periods, companies, inscriptions and the group's inscription
+// types each read once for all of them.
+std::map<int, BookingEntitlement> FindEntitlementsWithVIPStudent(const TData& data, const std::vector<int>& clientIds, int bookGroupId,
+                                                                 const QDate& date, const QTime& startTime, const QDateTime& now);
 // The VIP and Student flags of the inscription's type (of minus it for a free booking), as an
 // entitlement to it; both false when the type is gone.
 BookingEntitlement EntitlementOn(const TData& data, int inscriptionId);

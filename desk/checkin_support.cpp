@@ -55,6 +55,24 @@ MemberTraits memberTraitsOf(const TData& data, int memberNumber) {
     return t;
 }
 
+std::map<int, MemberTraits> memberTraitsOf(const TData& data, const std::vector<int>& memberNumbers) {
+    std::map<int, MemberTraits> out;
+    for (const int n : memberNumbers) out[n];
+    if (memberNumbers.empty()) return out;
+    QVariantList params;
+    QStringList marks;
+    for (const int n : memberNumbers) params << n, marks << QStringLiteral("?");
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Number, BirthDate, Sex FROM Members WHERE Number IN (%1)").arg(marks.join(QStringLiteral(", "))),
+                          params);
+    while (q.next()) {
+        MemberTraits& t = out[q.value(0).toInt()];
+        t.BirthDate = q.value(1).toDate();
+        if (!q.value(2).isNull()) t.Sex = q.value(2).toInt();
+    }
+    return out;
+}
+
 bool IsRefusedByAge(const ActivityLimits& activity, const MemberTraits& member, const QDate& today,
                     const RefusalNotice& notice) {
     if (!member.BirthDate.isValid()) return false;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
+#include <map>
 
 class QSqlRecord;
 
@@ -28,6 +30,8 @@ struct MemberTraits {
     std::optional<int> Sex;   // 0 or 1
 };
 MemberTraits memberTraitsOf(const TData& data, int memberNumber);
+// memberTraitsOf of several members in one statement; a member not found has no traits.
+std::map<int, MemberTraits> memberTraitsOf(const TData& data, const std::vector<int>& memberNumbers);
 
 // Told the number of the message that explains a refusal (279 age, 353 gender), unless the
 // unattended check-in screen is up; a desk shows it in the question form with OK only.

@@ -9,6 +9,7 @@
 #include "ledger/client_numbers.h"
 
 #include <QRegularExpression>
+#include <utility>
 #include <QStringList>
 
 namespace vd {
@@ -50,6 +51,28 @@ bool IsInStopPeriod(const TData& data, int clientNumber, const QDate& day) {
                   {clientNumber, day, day});
 }
 
+namespace {
+// "?, ?, ..." for the values, in order.
+QString marksFor(const std::vector<int>& values, QVariantList& params) {
+    QStringList marks;
+    for (const int v : values) params << v, marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+}  // namespace
+
+QSet<int> ClientsInStopPeriod(const TData& data, const std::vector<int>& clientNumbers, const QDate& day) {
+    QSet<int> out;
+    if (clientNumbers.empty()) return out;
+    QVariantList params;
+    const QString in = marksFor(clientNumbers, params);
+    params << day << day;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT DISTINCT ClientNo FROM StopPeriods WHERE ClientNo IN (%1) AND DateFrom <= ? AND DateUntil >= ?").arg(in),
+                          params);
+    while (q.next()) out.insert(q.value(0).toInt());
+    return out;
+}
+
 bool HasActiveStopPeriod(const TData& data, int memberNumber, const QDate& day) {
     return exists(data,
                   QStringLiteral("SELECT 1 FROM StopPeriods WHERE ClientNo = ? AND DateFrom <= ? "
@@ -78,6 +101,30 @@ int companyClientOf(const TData& data, int memberNumber) {
     const int clubId = scalar(data.database(), QStringLiteral("SELECT ClubID FROM Members WHERE Number = ?"), {memberNumber}).toInt();
     if (clubId <= 0 || !exists(data, QStringLiteral("SELECT 1 FROM Companies"), {})) return 0;
     return CompanyClientNumber(clubId);
+}
+
+QHash<int, int> companyClientsOf(const TData& data, const std::vector<int>& memberNumbers) {
+    QHash<int, int> out;
+    if (memberNumbers.empty()) return out;
+    QVariantList params;
+    const QString in = marksFor(memberNumbers, params);
+    QHash<int, int> clubs;
+    // Whether the club has companies at all, with the rows.
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Number, ClubID, CASE WHEN EXISTS (SELECT 1 FROM Companies) THEN 1 ELSE 0 END FROM Members "
+                                         "WHERE Number IN (%1)")
+                              .arg(in),
+                          params);
+    bool companies = false;
+    while (q.next()) {
+        clubs.insert(q.value(0).toInt(), q.value(1).toInt());
+        companies = q.value(2).toInt() == 1;
+    }
+    for (const int n : memberNumbers) {
+        const int clubId = clubs.value(n, 0);
+        out.insert(n, clubId > 0 && companies ? CompanyClientNumber(clubId) : 0);
+    }
+    return out;
 }
 
 bool HasValidMembership(const TData& data, int clientNumber, const QDate& day) {

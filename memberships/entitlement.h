@@ -5,6 +5,9 @@
 #include "members/members_hooks.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
+#include <vector>
 #include <QDateTime>
 #include <QString>
 #include <QTime>
@@ -16,6 +19,8 @@ class TData;
 
 // A stop period of the client covers the day.
 bool IsInStopPeriod(const TData& data, int clientNumber, const QDate& day);
+// IsInStopPeriod of several clients in one statement: those a stop period covers on the day.
+QSet<int> ClientsInStopPeriod(const TData& data, const std::vector<int>& clientNumbers, const QDate& day);
 inline bool IsInStopPeriodToday(const TData& data, int clientNumber) {
     return IsInStopPeriod(data, clientNumber, QDate::currentDate());
 }
@@ -36,6 +41,9 @@ StopPeriodsOnDay StopPeriodsOn(const TData& data, int memberNumber, const QDate&
 // The client number of the member's company inscriptions (its Number + 1000000), or 0 when the
 // club has no companies or the member belongs to none.
 int companyClientOf(const TData& data, int memberNumber);
+// companyClientOf of several members in one statement (and one look at the companies): each
+// member's company client, 0 for none.
+QHash<int, int> companyClientsOf(const TData& data, const std::vector<int>& memberNumbers);
 // The client has a membership valid on the day: started, not ended, visits not beyond MaxVisits
 // (empty counts as 3000).
 bool HasValidMembership(const TData& data, int clientNumber, const QDate& day);

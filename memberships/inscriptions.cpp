@@ -74,6 +74,23 @@ std::vector<InscriptionRecord> readClientInscriptions(const TData& data, int cli
     return out;
 }
 
+std::map<int, std::vector<InscriptionRecord>> readClientsInscriptions(const TData& data, const std::vector<int>& clientIds) {
+    std::map<int, std::vector<InscriptionRecord>> out;
+    if (clientIds.empty()) return out;
+    const Dialect& d = data.dialect();
+    QVariantList params;
+    QStringList marks;
+    for (const int id : clientIds) params << id, marks << QStringLiteral("?");
+    const std::vector<QVariantMap> rows =
+        selectRows(data, ins::TABLE, d.ident(ins::ClientID) + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params,
+                   d.ident(ins::ClientID) + QStringLiteral(", ") + d.ident(ins::StartDate) + QStringLiteral(", ") + d.ident(ins::ID));
+    for (const QVariantMap& row : rows) {
+        InscriptionRecord r = readInscription(row);
+        out[r.ClientID].push_back(std::move(r));
+    }
+    return out;
+}
+
 bool updateInscriptionFields(TData& data, int inscriptionId, const QVariantMap& values) {
     QVariantMap set = values;
     for (auto it = set.begin(); it != set.end();) {

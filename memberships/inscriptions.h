@@ -7,6 +7,7 @@
 
 #include <QTime>
 #include <optional>
+#include <map>
 #include <vector>
 
 namespace vd {
@@ -36,6 +37,9 @@ std::optional<InscriptionRecord> readInscriptionById(const TData& data, int insc
 // The client's inscriptions (a member's Number, or a company's Number + 1000000) in the order of
 // the client's inscription list: by StartDate (index ID_CLIENTSUBSCR), then by ID.
 std::vector<InscriptionRecord> readClientInscriptions(const TData& data, int clientId);
+// readClientInscriptions of several clients in one statement: each client's rows in the same
+// order; a client without any has no entry.
+std::map<int, std::vector<InscriptionRecord>> readClientsInscriptions(const TData& data, const std::vector<int>& clientIds);
 
 // Sets the given columns (declared names, constants of core/db/columns.h) of one inscription and
 // leaves the others as stored; the key cannot be changed. False when the inscription is gone.

@@ -179,7 +179,8 @@ struct MemberBookingPlan {
 // outcome without message) or the plan.
 std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const BookingSlot& slot, int memberNumber, const SlotResource& res,
                                                       const MemberBookingHooks& hooks, const QDateTime& now, MemberBookingPlan& plan,
-                                                      const CellBookingOptions* cell = nullptr, int contractInscription = 0) {
+                                                      const CellBookingOptions* cell = nullptr, int contractInscription = 0,
+                                                      const BookingEntitlement* found = nullptr) {
     const WorkstationSettings& s = ws();
     plan.res = res;
     if (res.tanning && slot.date == now.date() && IsSunbedBusyAfter(data, slot.resId, slot.date, slot.start)) return refusal(kMsgSunbedBusy);
@@ -187,6 +188,8 @@ std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const Booking
         // A contract's booking is made on its inscription: entitled, neither VIP nor student.
         plan.ent = BookingEntitlement{};
         plan.ent.inscriptionId = contractInscription;
+    } else if (found) {
+        plan.ent = *found;  // searched with the other members of a group
     } else {
         plan.ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
     }
@@ -214,6 +217,7 @@ struct MemberLineMode {
     const CellBookingOptions* cell = nullptr;  // a cell of several courts booked at once
     MemberBookingOutcome* told = nullptr;      // the message told with a line written all the same
     const QVariantMap* extra = nullptr; // fields the line gets besides its own (a series' line)
+    const ReservationPriceRows* prices = nullptr;  // the resource's price rows read once; nothing: read here
 };
 
 // The member's line inside the caller's transaction, which holds his row (`mrow`). Every refusal
@@ -230,6 +234,12 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     QSqlDatabase db = data.database();
     namespace m = tbl::Members;
     const int places = res.places();
+    // The price of the resource, from its rows read once when the caller holds them (the status
+    // reduction then on the member's row held here).
+    const auto priceOf = [&](int category, int client, const QTime& start, bool baseOnly) {
+        return mode.prices ? GetReservationPrice(data, *mode.prices, category, client, start, slot.date, baseOnly, &mrow)
+                           : GetReservationPrice(data, category, slot.resId, client, start, slot.date, baseOnly);
+    };
     // The checks "+client" made before are hints; these decide.
     if (mode.onSlot ? mode.onSlot->contains(memberNumber) : isLineOfMember(data, slot.atomId, memberNumber))
         throw BookingRefused{kMsgAlreadyBooked, {}};
@@ -254,8 +264,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     const bool nonMember = (cell && cell->entitledByEntitlement && !rulesRun && !entitledByCell) ||
                            (mode.nonMemberPriceUnlessEntitled && !ent.vip && !IsClientEntitledToday(data, memberNumber, true, today));
     const int kind = nonMember ? kPriceNonMember : ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
-    Money unitPrice = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date,
-                                          !nonMember && ent.inscriptionId > 0 && !(rulesRun && res.clubCard));
+    Money unitPrice = priceOf(kind, memberNumber, slot.start, !nonMember && ent.inscriptionId > 0 && !(rulesRun && res.clubCard));
     ClientRulesResult rules;
     bool notCovered = false;
     if (rulesRun) {
@@ -282,7 +291,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
                               : s.OnlyActivitiesInscr      ? in.inscriptionId > 0
                                                            : IsClientEntitledToday(data, memberNumber, true, today);
         const ClientRulesPrice pk = ClientRulesPriceKind(entitled, in.inscriptionVip, in.inscriptionId, res.clubCard, res.minCardTariff);
-        in.unitPrice = GetReservationPrice(data, pk.category, slot.resId, memberNumber, slot.start, slot.date, pk.plain);
+        in.unitPrice = priceOf(pk.category, memberNumber, slot.start, pk.plain);
         rules = ComputeClientRules(in);
         if (!rules.allowed) {
             const QStringList args{FormatMoney(rules.total), res.name, FormatMoney(rules.available)};
@@ -331,7 +340,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     line.insert("StartTime", lineStart);
     Money price = unitPrice;
     if (!ent.vip && !ent.student && status == srRESERVED && s.UseNotMemberForReserved)
-        price = GetReservationPrice(data, kPriceNonMember, slot.resId, 0, lineStart, slot.date, false);
+        price = priceOf(kPriceNonMember, 0, lineStart, false);
     if (paidByRules) {
         price = rules.total;
         status = srBOOKED;
@@ -423,9 +432,10 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
 // reserved line without inscription, VIP or student status, so UseNotMemberForReserved prices it
 // for a non-member, as it does a member's line.
 int writeGroupLine(TData& data, const BookingSlot& slot, const SlotResource& res, const ClientGroupName& group, int members,
-                   const QDateTime& now, const QVariantMap* extra = nullptr) {
+                   const QDateTime& now, const QVariantMap* extra = nullptr, const ReservationPriceRows* prices = nullptr) {
     const int kind = ws().UseNotMemberForReserved ? kPriceNonMember : kPriceMember;
-    const Money price = GetReservationPrice(data, kind, slot.resId, 0, slot.start, slot.date, false);
+    const Money price = prices ? GetReservationPrice(data, *prices, kind, 0, slot.start, slot.date, false)
+                               : GetReservationPrice(data, kind, slot.resId, 0, slot.start, slot.date, false);
     QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", group.id}, {"CliType", rtGROUP}, {"ResType", 0},
                      {"ResID", slot.resId}, {"resDate", slot.date}, {"StartTime", slot.start}, {"Joinee", false},
                      {"CheckoutInTime", 1}, {"VIP", false}, {"Tanning", res.tanning}, {"ExtStatus", 0},
@@ -435,13 +445,6 @@ int writeGroupLine(TData& data, const BookingSlot& slot, const SlotResource& res
     if (extra)
         for (auto it = extra->cbegin(); it != extra->cend(); ++it) line.insert(it.key(), it.value());
     return InsertBookingLine(data, line);
-}
-
-bool groupLineOnSlot(const TData& data, int atomId, int groupId) {
-    return scalar(data.database(),
-                  QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = ? AND CliNum = ? AND COALESCE(Status, 0) <> ?"),
-                  {atomId, rtGROUP, groupId, srCANCELED})
-        .isValid();
 }
 
 MemberBookingOutcome bookDayVisitor(TData& data, const BookingSlot& slot, const HeldDayVisitor& v, const MemberBookingHooks& hooks,
@@ -734,6 +737,26 @@ MemberTraits traitsOfRow(const QVariantMap& m) {
     return traits;
 }
 
+// The slot's lines that are not cancelled, as a group's booking looks at them: whether the
+// group has its line there, and the members who have one.
+struct SlotLinesOfGroup {
+    bool groupLine = false;
+    QSet<int> members;
+};
+SlotLinesOfGroup slotLinesOf(const TData& data, int atomId, int groupId) {
+    SlotLinesOfGroup out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT CliType, CliNum FROM ReservDetails WHERE AtomID = ? AND COALESCE(Status, 0) <> ?"),
+                          {atomId, srCANCELED});
+    while (q.next()) {
+        if (q.value(0).isNull() || q.value(1).isNull()) continue;
+        const int type = q.value(0).toInt();
+        if (type == 0) out.members.insert(q.value(1).toInt());
+        else if (type == rtGROUP && q.value(1).toInt() == groupId) out.groupLine = true;
+    }
+    return out;
+}
+
 std::vector<int> groupMemberNumbers(const TData& data, int groupId) {
     std::vector<int> out;
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ClientID FROM ClientGroups WHERE GroupID = ? ORDER BY ClientID"), {groupId});
@@ -754,16 +777,18 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
     // Hints before anything is asked; the same tests decide once the group and the slot are held.
     const std::vector<ClientGroupMember> listed = ReadClientGroupMembers(data, groupId);
     if (listed.empty()) return out.message = kMsgGroupWithoutMembers, out;
-    if (groupLineOnSlot(data, slot.atomId, groupId)) return out.message = kMsgGroupAlreadyBooked, out;
+    // Who is on the slot, read once for the group's line and its members.
+    const SlotLinesOfGroup before = slotLinesOf(data, slot.atomId, groupId);
+    if (before.groupLine) return out.message = kMsgGroupAlreadyBooked, out;
     if (slot.blocked) return out.message = kMsgSlotBlocked, out;
     if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), static_cast<int>(listed.size()))) return out.message = kMsgSlotFull, out;
 
-    const SlotResource res = ReadSlotResource(data, slot.resId);
-    std::optional<ActivityLimits> limits;
-    {
-        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {slot.resId});
-        if (q.next()) limits = activityLimitsOf(q.record());
-    }
+    // The resource as the series read it, or read now, once for all the group's lines.
+    const std::optional<GroupBookingReads> readHere =
+        series && series->reads ? std::nullopt : std::optional<GroupBookingReads>(ReadGroupBookingReads(data, slot.resId));
+    const GroupBookingReads& reads = readHere ? *readHere : *series->reads;
+    const SlotResource& res = reads.res;
+    const std::optional<ActivityLimits>& limits = reads.limits;
     // The member booking's own questions are asked before the transaction, of those the age and
     // gender limits admit and who are not on the slot already: a member left out is never asked.
     std::map<int, MemberBookingPlan> planned;
@@ -772,17 +797,34 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
     // joined meanwhile) whom the booking would have to ask is left out, as a No would leave him.
     MemberBookingHooks silent = hooks;
     silent.confirm = nullptr;
+    // The entitlements of those to plan, read once for the group.
+    const QSet<int>& onSlotBefore = before.members;
+    std::map<int, BookingEntitlement> entitlements;
     auto plan = [&](int number, const MemberTraits& traits, const MemberBookingHooks& asking) {
         if (const int refused = refusedByLimits(limits, traits, now.date())) return void(refusedBefore[number] = refused);
-        if (isLineOfMember(data, slot.atomId, number)) return void(refusedBefore[number] = kMsgAlreadyBooked);
         MemberBookingPlan p;
-        if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, number, res, asking, now, p)) {
+        const auto found = entitlements.find(number);
+        if (found != entitlements.end() ? onSlotBefore.contains(number) : isLineOfMember(data, slot.atomId, number))
+            return void(refusedBefore[number] = kMsgAlreadyBooked);
+        if (std::optional<MemberBookingOutcome> refused =
+                planMemberBooking(data, slot, number, res, asking, now, p, nullptr, 0, found != entitlements.end() ? &found->second : nullptr)) {
             refusedBefore[number] = refused->message ? refused->message : kMsgConfirmWithoutInscription;
             return;
         }
         planned.emplace(number, std::move(p));
     };
-    for (const ClientGroupMember& m : listed) plan(m.clientId, memberTraitsOf(data, m.clientId), hooks);
+    {
+        std::vector<int> numbers;
+        for (const ClientGroupMember& m : listed) numbers.push_back(m.clientId);
+        const std::map<int, MemberTraits> traits = memberTraitsOf(data, numbers);
+        std::vector<int> toSearch;
+        for (const int n : numbers)
+            if (!refusedByLimits(limits, traits.at(n), now.date()) && !onSlotBefore.contains(n)) toSearch.push_back(n);
+        std::sort(toSearch.begin(), toSearch.end());
+        toSearch.erase(std::unique(toSearch.begin(), toSearch.end()), toSearch.end());
+        entitlements = FindEntitlementsWithVIPStudent(data, toSearch, res.bookGroup, slot.date, slot.start, now);
+        for (const int n : numbers) plan(n, traits.at(n), hooks);
+    }
 
     GroupBookingOutcome booked;
     try {
@@ -794,14 +836,11 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
         if (!LockClientGroup(data, groupId)) return out.message = kMsgRowGone, out;
         // The members as they stand now that the group is held; one whose member row is gone is
         // nobody to book.
-        QHash<int, QVariantMap> rows;
+        const std::vector<int> listedNow = groupMemberNumbers(data, groupId);
+        const QHash<int, QVariantMap> rows = LockBookingMembers(data, listedNow);
         std::vector<int> numbers;
-        for (const int n : groupMemberNumbers(data, groupId)) {
-            if (std::optional<QVariantMap> row = LockBookingMember(data, n)) {
-                rows.insert(n, std::move(*row));
-                numbers.push_back(n);
-            }
-        }
+        for (const int n : listedNow)
+            if (rows.contains(n)) numbers.push_back(n);
         const int count = static_cast<int>(numbers.size());
         if (count == 0) return out.message = kMsgGroupWithoutMembers, out;
         // A member who joined since the list was read is planned now, without a question.
@@ -815,22 +854,19 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
         }
         if (!LockAtom(data, slot.atomId)) return out.message = kMsgRowGone, out;
         // The hints above decide nothing: the slot is held now.
-        if (groupLineOnSlot(data, slot.atomId, groupId)) return out.message = kMsgGroupAlreadyBooked, out;
+        // With the slot held, its lines are the claim's: read once for the group's line and for
+        // who is on it.
+        const SlotLinesOfGroup held = slotLinesOf(data, slot.atomId, groupId);
+        if (held.groupLine) return out.message = kMsgGroupAlreadyBooked, out;
         if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
         int toBook = 0;
         for (const int n : numbers) toBook += planned.count(n) ? 1 : 0;
         // The places of every member at once; those of a member left out go back below.
         const int places = res.places();
         if (!ClaimSlotPlaces(data, slot.atomId, places * toBook)) return out.message = kMsgSlotFull, out;
-        QSet<int> onSlot;
-        {
-            QSqlQuery q = execSql(data.database(),
-                                  QStringLiteral("SELECT CliNum FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND COALESCE(Status, 0) <> ?"),
-                                  {slot.atomId, srCANCELED});
-            while (q.next()) onSlot.insert(q.value(0).toInt());
-        }
+        QSet<int> onSlot = held.members;
         const QVariantMap extra{{"Periodic", true}};
-        booked.groupLineId = writeGroupLine(data, slot, res, *group, count, now, series ? &extra : nullptr);
+        booked.groupLineId = writeGroupLine(data, slot, res, *group, count, now, series ? &extra : nullptr, &reads.prices);
         int unused = 0;
         // In the order the group lists them.
         std::vector<int> order;
@@ -857,6 +893,7 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
                 mode.claimPlaces = false;
                 mode.onSlot = &onSlot;
                 mode.extra = series ? &extra : nullptr;
+                mode.prices = &reads.prices;
                 booked.memberLines.push_back(writeMemberLine(data, slot, number, groupId, p, rows.value(number), hooks, now, mode, taken));
                 onSlot.insert(number);
             } catch (const BookingRefused& r) {
@@ -887,6 +924,29 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
 GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int groupId, const MemberBookingHooks& hooks,
                                     const QDateTime& now) {
     return bookClientGroup(data, slot, groupId, hooks, now, nullptr);
+}
+
+GroupBookingReads ReadGroupBookingReads(const TData& data, int resId) {
+    GroupBookingReads r;
+    r.res = ReadSlotResource(data, resId);
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {resId});
+    if (q.next()) r.limits = activityLimitsOf(q.record());
+    r.prices = ReadReservationPriceRows(data, resId);
+    return r;
+}
+
+QHash<int, QVariantMap> LockBookingMembers(TData& data, const std::vector<int>& memberNumbers) {
+    namespace m = tbl::Members;
+    QHash<int, QVariantMap> out;
+    if (memberNumbers.empty()) return out;
+    QVariantList params;
+    QStringList marks;
+    for (const int n : memberNumbers) params << n, marks << QStringLiteral("?");
+    const QString number = data.dialect().ident(m::Number);
+    for (QVariantMap& row : lockStoredRows(data, m::TABLE, number + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                           params, number))
+        out.insert(valueOf(row, m::Number).toInt(), std::move(row));
+    return out;
 }
 
 

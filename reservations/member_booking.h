@@ -7,11 +7,14 @@
 // credit and the club-card payment are written with the line or not at all, so two desks
 // taking a slot's last place make one line.
 #include "core/base/money.h"
+#include "desk/checkin_support.h"  // ActivityLimits
 #include "desk/desk_hooks.h"
 #include "resources/booking_lines.h"
+#include "resources/slot_routines.h"   // ReservationPriceRows
 #include "resources/sunbed_checks.h"  // sunbedSessionTimes
 
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -275,6 +278,9 @@ int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBoo
 // The member's row as stored, locked until the caller's transaction ends; nothing when he is not
 // stored. A booking takes it before the slot, as a cancel does.
 std::optional<QVariantMap> LockBookingMember(TData& data, int memberNumber);
+// LockBookingMember of several members in one statement, locked in the order of their numbers;
+// a member not stored has no entry.
+QHash<int, QVariantMap> LockBookingMembers(TData& data, const std::vector<int>& memberNumbers);
 
 // The light bookings of a dialog opened without being shown. BookCurrentMember: the member on
 // the slot on his inscription entitlement only, unless he has a line there already (that line is
@@ -372,10 +378,20 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
 // contract's), none of the single booking's limits of open bookings (a series books many days),
 // a contract's inscription instead of the one the day would find, and a client group's
 // occurrence whole or not at all.
+// What a client group's booking reads of the resource, once for many occurrences of a series:
+// the resource, its age and gender limits and its price rows.
+struct GroupBookingReads {
+    SlotResource res;
+    std::optional<ActivityLimits> limits;
+    ReservationPriceRows prices;
+};
+GroupBookingReads ReadGroupBookingReads(const TData& data, int resId);
+
 struct SeriesLineOptions {
     int resType = 0;                // ResType of a single client's line (a group's members keep theirs)
     int contractInscriptionId = 0;  // above 0: the contract's inscription, entitled, neither VIP nor student
     bool allOrNothing = true;       // a group member left out leaves the group's occurrence unwritten
+    const GroupBookingReads* reads = nullptr;  // the resource read once for the series; nothing: read here
 };
 // BookClient for one occurrence of a series, under the same claim and client rules as the desk's:
 // a member, a client group (`message` that of the first member left out when one is, `places` its

@@ -366,6 +366,12 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     SeriesLineOptions options;
     options.resType = contract ? 5 : 0;
     options.contractInscriptionId = contract ? rq.contractInscriptionId : 0;
+    // A group's occurrences read the resource, its limits and its prices once for the series.
+    std::optional<GroupBookingReads> groupReads;
+    if (rq.client.kind == 1) {
+        groupReads = ReadGroupBookingReads(data, res->id);
+        options.reads = &*groupReads;
+    }
     const MemberBookingHooks h = seriesHooks(hooks, std::make_shared<bool>(false));
     const BookingClient client = bookingClientOf(rq, quantity);
     int done = 0;
@@ -381,7 +387,8 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
             // and its contract reservation.
             Transaction tx(data.database());
             const QTime end = SlotEndAfter(o.start, res->tickSeconds);
-            const int atom = EnsureResourceAtom(data, {res->id, o.date, o.start}, end);
+            // The resource's capacity as the series read it.
+            const int atom = EnsureAtom(data, {res->id, o.date, o.start}, end, res->maxQty);
             const std::optional<AtomRow> row = atom > 0 ? ReadAtom(data, atom) : std::nullopt;
             if (!row) {
                 refusal.message = kMsgRowGone;

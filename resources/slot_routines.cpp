@@ -89,44 +89,33 @@ std::optional<AtomRow> GetNextWeekSlotAtom(TData& data, int resId, const QDate& 
     return atomOn(data, {resId, nextWeek, start}, SlotEndAfter(start, secondsOf(tick)));
 }
 
-Money GetReservationPrice(const TData& data, int category, int resId, int clientNumber, const QTime& start,
-                          const QDate& date, bool baseOnly) {
-    static const char* const kColumn[] = {"PriceInclVat", "PriceInclVatVIP", "PriceInclVatNM", "PriceInclVatStud"};
-    if (category < kPriceMember || category > kPriceStudent) return Money();
-    const auto res = resourceRow(data, resId);
-    if (!res) return Money();
-    QVariantMap source = *res;
-    if (!baseOnly) {
-        const int wd = WeekdayIndex(date) + 1;
-        const auto bands = selectRows(data, tbl::ActTimePrices::TABLE, QStringLiteral("resID = ?"), {resId},
-                                      QStringLiteral("StartTime, ID"));
-        for (const QVariantMap& band : bands) {
-            const QTime from = timeOf(valueOf(band, QString(tbl::ActTimePrices::StartTime)));
-            const QTime to = timeOf(valueOf(band, QString(tbl::ActTimePrices::EndTime)));
-            const QString days = valueOf(band, QString(tbl::ActTimePrices::days)).toString();
-            if (!from.isValid() || !to.isValid() || from > start || to < start) continue;
-            if (days.size() != 7 || days.at(wd - 1) != QLatin1Char('1')) continue;
-            source = band;
-            break;
-        }
-    }
-    Money price = Money::fromVariant(valueOf(source, QString::fromLatin1(kColumn[category])));
-    if (category != kPriceNonMember && clientNumber > 0 && !baseOnly) price = ApplyStatusReduction(data, price, resId, clientNumber);
-    return price;
+ReservationPriceRows ReadReservationPriceRows(const TData& data, int resId) {
+    ReservationPriceRows r;
+    r.resId = resId;
+    r.resource = resourceRow(data, resId);
+    if (!r.resource) return r;
+    r.bands = selectRows(data, tbl::ActTimePrices::TABLE, QStringLiteral("resID = ?"), {resId}, QStringLiteral("StartTime, ID"));
+    r.reductions = selectRows(data, tbl::resStatRed::TABLE, QStringLiteral("ResID = ?"), {resId});
+    return r;
 }
 
-Money ApplyStatusReduction(const TData& data, Money price, int resId, int clientNumber) {
-    const auto members = selectRows(data, tbl::Members::TABLE, QStringLiteral("Number = ?"), {clientNumber});
-    if (members.empty()) return price;
-    const QVariant status = valueOf(members.front(), QString(tbl::Members::Status));
+namespace {
+
+// The reduction of a member's row by the reduction rows of his status (the first one found).
+Money reducedFor(Money price, const QVariantMap& member, const std::vector<QVariantMap>& reductions) {
+    const QVariant status = valueOf(member, QString(tbl::Members::Status));
     if (status.isNull() || status.toString().isEmpty()) return price;
-    const auto reductions = selectRows(data, tbl::resStatRed::TABLE, QStringLiteral("ResID = ? AND Status = ?"),
-                                       {resId, status.toInt()});
-    if (reductions.empty()) return price;
-    const QVariantMap& red = reductions.front();
+    const QVariantMap* found = nullptr;
+    for (const QVariantMap& red : reductions)
+        if (const QVariant st = valueOf(red, QString(tbl::resStatRed::Status)); !st.isNull() && st.toInt() == status.toInt()) {
+            found = &red;
+            break;
+        }
+    if (!found) return price;
+    const QVariantMap& red = *found;
     const double reduction = valueOf(red, QString(tbl::resStatRed::Reduction)).toDouble();
     double band = 0;
-    const QDate birth = dateOf(valueOf(members.front(), QString(tbl::Members::BirthDate)));
+    const QDate birth = dateOf(valueOf(member, QString(tbl::Members::BirthDate)));
     if (birth.isValid()) {
         const int age = GetAge(birth);
         for (int b = 1; b <= 4; ++b) {
@@ -141,6 +130,64 @@ Money ApplyStatusReduction(const TData& data, Money price, int resId, int client
     }
     // One after the other, not added: 20 % and then 50 % of what is left.
     return RoundToCents(price.toDouble() * (100.0 - reduction) / 100.0 * (100.0 - band) / 100.0);
+}
+
+// The price of the category from the resource's row or the band the start falls in.
+Money listPrice(const QVariantMap& resource, const std::vector<QVariantMap>& bands, int category, const QTime& start, const QDate& date,
+                bool baseOnly) {
+    static const char* const kColumn[] = {"PriceInclVat", "PriceInclVatVIP", "PriceInclVatNM", "PriceInclVatStud"};
+    const QVariantMap* source = &resource;
+    if (!baseOnly) {
+        const int wd = WeekdayIndex(date) + 1;
+        for (const QVariantMap& band : bands) {
+            const QTime from = timeOf(valueOf(band, QString(tbl::ActTimePrices::StartTime)));
+            const QTime to = timeOf(valueOf(band, QString(tbl::ActTimePrices::EndTime)));
+            const QString days = valueOf(band, QString(tbl::ActTimePrices::days)).toString();
+            if (!from.isValid() || !to.isValid() || from > start || to < start) continue;
+            if (days.size() != 7 || days.at(wd - 1) != QLatin1Char('1')) continue;
+            source = &band;
+            break;
+        }
+    }
+    return Money::fromVariant(valueOf(*source, QString::fromLatin1(kColumn[category])));
+}
+
+}  // namespace
+
+Money GetReservationPrice(const TData& data, int category, int resId, int clientNumber, const QTime& start,
+                          const QDate& date, bool baseOnly) {
+    if (category < kPriceMember || category > kPriceStudent) return Money();
+    const auto res = resourceRow(data, resId);
+    if (!res) return Money();
+    std::vector<QVariantMap> bands;
+    if (!baseOnly)
+        bands = selectRows(data, tbl::ActTimePrices::TABLE, QStringLiteral("resID = ?"), {resId}, QStringLiteral("StartTime, ID"));
+    Money price = listPrice(*res, bands, category, start, date, baseOnly);
+    if (category != kPriceNonMember && clientNumber > 0 && !baseOnly) price = ApplyStatusReduction(data, price, resId, clientNumber);
+    return price;
+}
+
+Money GetReservationPrice(const TData& data, const ReservationPriceRows& rows, int category, int clientNumber, const QTime& start,
+                          const QDate& date, bool baseOnly, const QVariantMap* memberRow) {
+    if (category < kPriceMember || category > kPriceStudent) return Money();
+    if (!rows.resource) return Money();
+    Money price = listPrice(*rows.resource, rows.bands, category, start, date, baseOnly);
+    if (category != kPriceNonMember && clientNumber > 0 && !baseOnly) {
+        if (!memberRow) return ApplyStatusReduction(data, price, rows.resId, clientNumber);
+        if (memberRow->isEmpty()) return price;  // no such member
+        price = reducedFor(price, *memberRow, rows.reductions);
+    }
+    return price;
+}
+
+Money ApplyStatusReduction(const TData& data, Money price, int resId, int clientNumber) {
+    const auto members = selectRows(data, tbl::Members::TABLE, QStringLiteral("Number = ?"), {clientNumber});
+    if (members.empty()) return price;
+    const QVariant status = valueOf(members.front(), QString(tbl::Members::Status));
+    if (status.isNull() || status.toString().isEmpty()) return price;
+    const auto reductions = selectRows(data, tbl::resStatRed::TABLE, QStringLiteral("ResID = ? AND Status = ?"),
+                                       {resId, status.toInt()});
+    return reducedFor(price, members.front(), reductions);
 }
 
 bool IsMultiClubClient(const TData& data, int memberNumber) {

@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QVariantMap>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -45,6 +47,20 @@ Money GetReservationPrice(const TData& data, int category, int resId, int client
 // The client's status reduction of the resource, then his age band's reduction of what is
 // left, rounded to cents. The price unchanged without a status or a reduction row.
 Money ApplyStatusReduction(const TData& data, Money price, int resId, int clientNumber);
+
+// The rows a resource's prices come from, read once for many prices of it (every line of a
+// client group's booking): the resource, its time bands and its status reductions.
+struct ReservationPriceRows {
+    int resId = 0;
+    std::optional<QVariantMap> resource;  // nothing: an unknown resource
+    std::vector<QVariantMap> bands;       // in StartTime, ID order
+    std::vector<QVariantMap> reductions;  // of every status
+};
+ReservationPriceRows ReadReservationPriceRows(const TData& data, int resId);
+// GetReservationPrice from those rows; the status reduction on `memberRow`, the client's Members
+// row as the caller holds it (nothing: read by his number).
+Money GetReservationPrice(const TData& data, const ReservationPriceRows& rows, int category, int clientNumber, const QTime& start,
+                          const QDate& date, bool baseOnly, const QVariantMap* memberRow = nullptr);
 
 // A multi-club installation and the member is linked to at least one club.
 bool IsMultiClubClient(const TData& data, int memberNumber);

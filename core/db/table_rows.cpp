@@ -361,6 +361,14 @@ std::optional<QVariantMap> lockStoredRow(const TData& data, const TableRef& tabl
     return rows.front();
 }
 
+std::vector<QVariantMap> lockStoredRows(const TData& data, const TableRef& table, const QString& where, const QVariantList& params,
+                                        const QString& orderBy, const QSqlDatabase& connection) {
+    const Target to = targetOf(data, table, connection);
+    if (!transactionOpen(to.db.connectionName()))
+        throw DbError(QStringLiteral("the stored rows of %1 are read for a write outside their transaction").arg(to.table.name));
+    return readRows(to, where, params, orderBy, to.dialect.lockRows());
+}
+
 std::vector<ColumnConflict> mergeEdit(const TData& data, const TableRef& table, QVariantMap& edited,
                                       const QVariantMap& loaded, const QVariantMap& stored) {
     const TableDef& t = declaredTable(data, table);

@@ -135,6 +135,9 @@ struct ColumnConflict {
 std::optional<QVariantMap> lockStoredRow(const TData& data, const TableRef& table, const QString& where,
                                          const QVariantList& params, const QString& orderBy = QString(),
                                          const QSqlDatabase& connection = QSqlDatabase());
+// lockStoredRow of every row that matches `where`, in `orderBy` (the order they are locked in).
+std::vector<QVariantMap> lockStoredRows(const TData& data, const TableRef& table, const QString& where, const QVariantList& params,
+                                        const QString& orderBy, const QSqlDatabase& connection = QSqlDatabase());
 // The conflicts between an edit and the stored row, in the table's column order. Without any,
 // each column of `edited` that the edit left alone takes its value from `stored`, and `edited` is
 // the row to write; with some, `edited` stays as it is.

@@ -10,6 +10,8 @@
 #include "tests/support/test_db.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 #include <functional>
 #include <utility>
 
@@ -276,6 +278,45 @@ TEST_P(BookingEntitlementTest, TwoLoginsRelinkOnce) {
     EXPECT_EQ(std::min(result[0], result[1]), -1);
     EXPECT_EQ(std::max(result[0], result[1]), 20);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE Status = ?", {srRESERVEDINSCR}).toInt(), 20);
+}
+
+// A client group's members are searched at once; each answer is the one he gets alone: his own
+// inscription, one of a type the group does not take, his company's, one behind a stop period,
+// used-up visits, a VIP type, and nothing at all.
+TEST_P(BookingEntitlementTest, SeveralClientsAtOnceAnswerAsEachAlone) {
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name, Deleted, VIP) VALUES (5, 'Courts VIP', ?, ?)", {false, true});
+    execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID) VALUES (5, ?)", {kGroup});
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (25, 25, 'Acme')");
+    const std::vector<int> clients{kMember, 22, 23, 24, 26, 27, 28};
+    for (const int n : clients)
+        if (n != kMember)
+            execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, Points, BirthDate, ClubID) VALUES (?, 'N', 'M', 0, 0, '1980-01-01', ?)",
+                    {n, n == 24 ? 25 : 0});
+    inscription(kMember);
+    inscription(22, 4);
+    inscription(1000025);  // member 24's company
+    inscription(26);
+    execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil) VALUES (26, ?, ?)", {today_.addDays(-1), today_.addDays(10)});
+    inscription(27, 3, 5, 5);
+    inscription(28, 5);
+    const QDate day = today_.addDays(3);
+    const QDateTime now(today_, QTime(12, 0));
+    const std::map<int, BookingEntitlement> all = FindEntitlementsWithVIPStudent(*data_, clients, kGroup, day, QTime(10, 0), now);
+    ASSERT_EQ(all.size(), clients.size());
+    int entitled = 0;
+    for (const int n : clients) {
+        const BookingEntitlement one = FindEntitlementWithVIPStudent(*data_, n, kGroup, day, QTime(10, 0), now);
+        const BookingEntitlement& many = all.at(n);
+        EXPECT_EQ(many.inscriptionId, one.inscriptionId) << n;
+        EXPECT_EQ(many.vip, one.vip) << n;
+        EXPECT_EQ(many.student, one.student) << n;
+        EXPECT_EQ(many.refusalReason, one.refusalReason) << n;
+        EXPECT_EQ(many.renewableId, one.renewableId) << n;
+        entitled += one.inscriptionId > 0 ? 1 : 0;
+    }
+    // The own, the company's and the VIP inscription entitle; the others do not.
+    EXPECT_EQ(entitled, 3);
+    EXPECT_TRUE(all.at(28).vip);
 }
 
 VELDESK_INSTANTIATE_ENGINES(BookingEntitlementTest);
