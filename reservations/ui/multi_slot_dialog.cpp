@@ -29,6 +29,13 @@ namespace vd {
 
 namespace {
 
+// The late-cancel question, asked with the ordinary cursor while the command's hourglass waits.
+bool askLateCharge() {
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto back = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    return ConfirmMessage(kMsgConfirmLateCancel) == mrYes;
+}
+
 constexpr int kCapSearch = 28, kCapNumber = 451, kCapGo = 452, kCapClose = 92, kCapDayVisitor = 443, kCapAddMember = 500;
 constexpr int kCapCancelMember = 1544, kCapCancelVisitor = 1545, kCapBlock = 495, kCapUnblock = 1546, kCapDone = 918;
 
@@ -195,6 +202,17 @@ void TfrmMulticell::btGoClick() {
     QuickSearchCurrentMember(data_, member_, edNumQsearch->text());
 }
 
+// What a booking run did: the command's stop, else the client named and the slots left out.
+void TfrmMulticell::showBooked(const SlotRunOutcome& o) {
+    if (o.message != 0) {
+        ShowInfoMessage(o.message);
+        return;
+    }
+    if (!o.lineIds.empty()) changed_ = true;
+    addClientName(o.clientName);
+    showLeftOut(o.refused);
+}
+
 void TfrmMulticell::bbAddCli1Click() {
     if (busy_) return;
     busy_ = true;
@@ -206,13 +224,7 @@ void TfrmMulticell::bbAddCli1Click() {
         const auto restore = waitCursor();
         if (!guarded([&] { o = BookMemberInSlots(data_, run(), member, hooks_, clock_()); }, kMsgSaveFailed, lcDb())) return;
     }
-    if (o.message != 0) {
-        ShowInfoMessage(o.message);
-        return;
-    }
-    if (!o.lineIds.empty()) changed_ = true;
-    addClientName(o.clientName);
-    showLeftOut(o.refused);
+    showBooked(o);
 }
 
 bool TfrmMulticell::askVisitor(const QString& phone, HeldDayVisitor& into) {
@@ -242,13 +254,7 @@ void TfrmMulticell::btDayVis1Click() {
         const auto restore = waitCursor();
         if (!guarded([&] { o = BookDayVisitorInSlots(data_, run(), v, hooks_, clock_()); }, kMsgSaveFailed, lcDb())) return;
     }
-    if (o.message != 0) {
-        ShowInfoMessage(o.message);
-        return;
-    }
-    if (!o.lineIds.empty()) changed_ = true;
-    addClientName(o.clientName);
-    showLeftOut(o.refused);
+    showBooked(o);
 }
 
 void TfrmMulticell::bbdel1Click() {
@@ -260,12 +266,7 @@ void TfrmMulticell::bbdel1Click() {
     SlotRunOutcome o;
     {
         const auto restore = waitCursor();
-        const auto askLate = [] {
-            QApplication::setOverrideCursor(Qt::ArrowCursor);
-            const auto back = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-            return ConfirmMessage(kMsgConfirmLateCancel) == mrYes;
-        };
-        if (!guarded([&] { o = CancelClientInSlots(data_, run(), 0, member, askLate, clock_()); }, kMsgSaveFailed, lcBookingCancel()))
+        if (!guarded([&] { o = CancelClientInSlots(data_, run(), 0, member, askLateCharge, clock_()); }, kMsgSaveFailed, lcBookingCancel()))
             return;
     }
     if (!o.lineIds.empty()) changed_ = true;
@@ -291,8 +292,7 @@ void TfrmMulticell::bbDel3Click() {
     SlotRunOutcome o;
     {
         const auto restore = waitCursor();
-        const auto askLate = [] { return ConfirmMessage(kMsgConfirmLateCancel) == mrYes; };
-        if (!guarded([&] { o = CancelClientInSlots(data_, run(), rtDAYVISITOR, v.number, askLate, clock_()); }, kMsgSaveFailed,
+        if (!guarded([&] { o = CancelClientInSlots(data_, run(), rtDAYVISITOR, v.number, askLateCharge, clock_()); }, kMsgSaveFailed,
                      lcBookingCancel()))
             return;
     }

@@ -70,6 +70,7 @@ private:
     void showName();
     void addClientName(const QString& name);
     void showLeftOut(const std::vector<SlotRefusal>& refused);
+    void showBooked(const SlotRunOutcome& outcome);
     bool askVisitor(const QString& phone, HeldDayVisitor& into);
 
     TData& data_;
