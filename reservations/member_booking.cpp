@@ -100,6 +100,17 @@ SlotResource ReadSlotResource(const TData& data, int resId) {
     return r;
 }
 
+WithoutInscriptionStep WithoutInscriptionStepOf(const SlotResource& res, const BookingEntitlement& ent, bool alwaysAsk) {
+    const WorkstationSettings& s = ws();
+    if (!(s.WarnNonInscrRes || res.useWithIns) || res.subscrRes) return WithoutInscriptionStep::None;
+    // An inscription the booking will renew entitles it: nothing to warn about.
+    if (ent.inscriptionId > 0 || ent.renewableId != 0) return WithoutInscriptionStep::None;
+    if (res.useWithIns) return WithoutInscriptionStep::Refuse;
+    // With the rules booking whatever they can pay, the booking goes on without asking.
+    if (s.UseCliResRules && s.MoneyCliResRules && !alwaysAsk) return WithoutInscriptionStep::None;
+    return WithoutInscriptionStep::Ask;
+}
+
 QString BookingMemberName(const TData& data, int memberNumber) {
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Name, Interjection, Lastname FROM Members WHERE Number = ?"), {memberNumber});
     return q.next() ? GetFullName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()) : QString();
@@ -195,12 +206,14 @@ std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const Booking
     }
     // A booking without inscription is settled before anything is taken.
     plan.warnWithout = (s.WarnNonInscrRes || res.useWithIns) && !res.subscrRes;
-    // An inscription the booking will renew entitles it: nothing to warn about.
-    if (plan.ent.inscriptionId <= 0 && plan.ent.renewableId == 0 && plan.warnWithout) {
-        if (res.useWithIns) return refusal(kMsgInscriptionRequired);
-        const bool ask = !(s.UseCliResRules && s.MoneyCliResRules) || (cell && cell->alwaysAskWithoutInscription);
-        if (ask && !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {})))
-            return MemberBookingOutcome{};
+    switch (WithoutInscriptionStepOf(res, plan.ent, cell && cell->alwaysAskWithoutInscription)) {
+    case WithoutInscriptionStep::Refuse:
+        return refusal(kMsgInscriptionRequired);
+    case WithoutInscriptionStep::Ask:
+        if (!(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {}))) return MemberBookingOutcome{};
+        break;
+    case WithoutInscriptionStep::None:
+        break;
     }
     return std::nullopt;
 }

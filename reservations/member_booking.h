@@ -327,6 +327,14 @@ struct SlotResource {
     int places() const { return resComplete && maxQty > 0 ? maxQty : 1; }
 };
 SlotResource ReadSlotResource(const TData& data, int resId);
+
+// What a booking of a member without inscription meets before anything is taken: nothing, the
+// question 168 (`Ask`) or the refusal 322 (`Refuse`, the booking group is used with inscriptions
+// only). An inscription the booking will renew counts as one. The one test of every booking, so
+// that a run over several slots or days can ask its question once, before it writes anything.
+enum class WithoutInscriptionStep { None, Ask, Refuse };
+struct BookingEntitlement;
+WithoutInscriptionStep WithoutInscriptionStepOf(const SlotResource& res, const BookingEntitlement& ent, bool alwaysAsk = false);
 // The places a day visitor's line takes: his persons (at least one), or every place of a
 // resource that is booked whole.
 inline int DayVisitorPlaces(const SlotResource& res, int persons) { return res.resComplete && res.maxQty > 0 ? res.maxQty : (persons > 0 ? persons : 1); }
