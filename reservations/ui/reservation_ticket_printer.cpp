@@ -1,14 +1,9 @@
 #include "reservations/ui/reservation_ticket_printer.h"
 
-#include "core/letters/ticket_escpos.h"
 #include "core/settings/workstation_settings.h"
-#include "core/ui/print_preview.h"
 #include "desk/manual_access.h"
-#include "platform/ticket_printer.h"
 #include "reservations/kiosk_bookings.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextDocument>
 
 namespace vd {
@@ -16,25 +11,7 @@ namespace vd {
 bool PrintTemplateTicket(const TData& data, int bookingLineId, const QDate& today, WithoutPrinter none, QWidget* parent) {
     QTextDocument document;
     if (!MergeReservationTicketTemplate(data, bookingLineId, document, today)) return false;
-    if (std::unique_ptr<TicketPrinter> device = WorkstationTicketPrinter(ws())) {
-        // A text printer takes the merged text line by line.
-        TicketLayout layout;
-        layout.pageWidthMm = kTicketWidthMm;
-        TicketBand band{QStringLiteral("template"), {}};
-        for (const QString& line : document.toPlainText().split(QLatin1Char('\n'))) band.lines.push_back(textLine(line));
-        layout.bands.push_back(std::move(band));
-        return device->printJob(encodeEscPos(layout, ws().TicketPrinterChars));
-    }
-    const QPrinterInfo chosen = chosenTicketPrinter();
-    if (chosen.isNull()) {
-        if (none == WithoutPrinter::Log) return false;
-        QPrinter printer(QPrinter::HighResolution);
-        ShowPrintPreview(printer, [&document](QPrinter* p) { printTemplateTicket(document, *p); }, QStringLiteral("ticketPreview"), parent);
-        return true;
-    }
-    QPrinter printer(chosen);
-    printTemplateTicket(document, printer);
-    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    return printDocumentOnTicketPrinter(document, none, parent);
 }
 
 bool PrintLineTicket(const TData& data, int bookingLineId, const QDateTime& now, QWidget* parent) {
