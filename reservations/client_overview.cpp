@@ -238,7 +238,7 @@ std::vector<WeekPayment> lockPaymentRows(TData& data, int lineId, int clientId, 
     return out;
 }
 
-constexpr Money kPaidAtLeast = Money::fromRaw(10);  // above 0.001 counts as paid
+constexpr Money kPaidAbove = Money::fromRaw(10);  // more than 0.001 counts as paid
 
 // Whether a row's booked payment keeps the row as it is: paid (`paidMessage`) or collected by a
 // direct-debit batch (`batchMessage`). The booking is locked first: a desk paying it meanwhile
@@ -258,7 +258,7 @@ int bookingRefusal(TData& data, int bookedPaymentId, int paidMessage, int batchM
 // collects it.
 int weekRowRefusal(TData& data, const WeekPayment& w) {
     if (w.bookedPaymentId > 0) return bookingRefusal(data, w.bookedPaymentId, kMsgOverviewWeekPaid, kMsgOverviewWeekInBatch);
-    return w.booked || w.paid >= kPaidAtLeast ? kMsgOverviewWeekPaid : 0;
+    return w.booked || w.paid > kPaidAbove ? kMsgOverviewWeekPaid : 0;
 }
 
 // Quikfit, a line without inscription: its payment taken back and the client's other attendances
@@ -275,7 +275,7 @@ int takeBackSelfServicePayment(TData& data, const CancelLine& line, OverviewCanc
     if (mine.bookedPaymentId > 0) {
         if (const int refusal = bookingRefusal(data, mine.bookedPaymentId, kMsgOverviewBookingPaid, kMsgOverviewPaymentInBatch))
             return refusal;
-    } else if (mine.booked || mine.paid >= kPaidAtLeast) {
+    } else if (mine.booked || mine.paid > kPaidAbove) {
         return kMsgOverviewBookingPaid;
     }
     const int group = scalar(data.database(), QStringLiteral("SELECT IDBook FROM Resourses WHERE ID = ?"), {line.resId}).toInt();
