@@ -20,6 +20,7 @@
 #include "resources/slot_places.h"
 #include "memberships/inscriptions.h"
 #include "reservations/booking_visit.h"
+#include "reservations/group_lines.h"
 
 #include <algorithm>
 
@@ -338,6 +339,9 @@ int removeSelfServiceBooking(TData& data, const CancelLine& line, const Overview
     // card) given back, its second player freed, its slot's places counted again.
     const SecondPlayerCancel gone = CancelSecondPlayers(data, line.id, false, 0, hooks.giveBack, request.now);
     result.givenBack = gone.own;
+    // A member booked through a client group leaves the group line's count of members too.
+    if (gone.done && line.groupId > 0 && line.cliType != rtGROUP && line.status != srCANCELED)
+        ReduceGroupLineQty(data, line.atomId, line.groupId, line.qtyBooked);
     if (line.subscrId > 0 && came && line.status != srCANCELED && !(gone.own.inscriptionId == line.subscrId && gone.own.visits > 0))
         if (addInscriptionVisitsDone(data, line.subscrId, -1)) {
             result.givenBack.inscriptionId = line.subscrId;

@@ -490,6 +490,16 @@ TEST_P(ClientOverviewTest, AGroupMembersLineIsCancelledNotDeleted) {
         EXPECT_EQ(value("SELECT QtyBooked FROM ReservDetails WHERE ID = ?", {groupLine}).toInt(), 1);
         EXPECT_EQ(value("SELECT QtyBooked FROM Reservations").toInt(), 1);
     }
+    // Quikfit removes the member's line; the group line counts him no longer either.
+    execSql(d(), "DELETE FROM ReservDetails");
+    execSql(d(), "DELETE FROM Reservations");
+    const int groupLine = line({.cliType = rtGROUP, .cliNum = kGroup, .groupId = kGroup, .qty = 2});
+    const int member = line({.groupId = kGroup});
+    line({.cliNum = kMember + 1, .groupId = kGroup});
+    EXPECT_EQ(cancel(member, true, QDateTime(kDay, QTime(17, 0))).outcome, OverviewCancelOutcome::Removed);
+    EXPECT_EQ(count("ReservDetails"), 2);
+    EXPECT_EQ(value("SELECT QtyBooked FROM ReservDetails WHERE ID = ?", {groupLine}).toInt(), 1);
+    EXPECT_EQ(value("SELECT QtyBooked FROM Reservations").toInt(), 1);
 }
 
 // Two desks removing one self-service booking at once: one removes it, its open booked payment
