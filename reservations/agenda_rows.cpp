@@ -187,65 +187,82 @@ struct StoredGroupRow {
     int firstSlot = 0;
 };
 
-using GroupKey = std::tuple<int, QDate, QTime>;
+// (resource, day, start) as one number: the resource above the day's Julian number above the
+// second of the day.
+qint64 slotKey(int resId, const QDate& day, const QTime& start) {
+    return (qint64(resId) << 39) | (qint64(day.toJulianDay() & 0x3FFFFF) << 17) | qint64(secondsOf(start));
+}
+qint64 keyOf(const GroupActivityItem& it) { return slotKey(it.resId, it.day, it.start); }
 
-// The rows of the entries' resources over the entries' days, the first by ID of each
-// (resource, day, start), in one read.
-QHash<QString, StoredGroupRow> readGroupRows(const TData& data, const std::vector<GroupActivityItem>& items) {
-    QHash<QString, StoredGroupRow> out;
-    if (items.empty()) return out;
+// The resources and the days the entries span.
+struct EntrySpan {
+    QString resources;  // Dialect::numberListValue
+    QDate from, to;
+};
+EntrySpan spanOf(const std::vector<GroupActivityItem>& items) {
     std::vector<int> resources;
-    QDate from = items.front().day, to = items.front().day;
+    EntrySpan s{QString(), items.front().day, items.front().day};
     for (const GroupActivityItem& it : items) {
         resources.push_back(it.resId);
-        from = std::min(from, it.day);
-        to = std::max(to, it.day);
+        s.from = std::min(s.from, it.day);
+        s.to = std::max(s.to, it.day);
     }
     std::sort(resources.begin(), resources.end());
     resources.erase(std::unique(resources.begin(), resources.end()), resources.end());
+    s.resources = Dialect::numberListValue(resources);
+    return s;
+}
+
+// The rows of the entries' resources over the entries' days, the first by ID of each
+// (resource, day, start), with their first slots. Read as the view reads them (`exact` false):
+// the rows in one read and the slots linked on those resources and days in another; `exact`,
+// each row's first slot wherever it lies, through the slots' agenda index.
+QHash<qint64, StoredGroupRow> readGroupRows(const TData& data, const std::vector<GroupActivityItem>& items, bool exact) {
+    QHash<qint64, StoredGroupRow> out;
+    if (items.empty()) return out;
+    const EntrySpan span = spanOf(items);
     const Dialect& d = data.dialect();
-    const QString first = d.limit(QStringLiteral("SELECT R.ID FROM Reservations R WHERE R.AgendaID = A.ID ORDER BY R.resDate, R.StartTime, R.ID"), 1);
+    const QString first =
+        exact ? d.limit(QStringLiteral("SELECT R.ID FROM Reservations R WHERE R.AgendaID = A.ID ORDER BY R.resDate, R.StartTime, R.ID"), 1)
+              : QStringLiteral("0");
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT A.ID, A.ResID, A.\"date\", A.StartTime, A.AtomID, (%1) FROM ResAgenda A "
                                          "WHERE A.ResID IN (SELECT n FROM %2 x) AND A.\"date\" >= ? AND A.\"date\" <= ? ORDER BY A.ID")
                               .arg(first, d.numberList()),
-                          {Dialect::numberListValue(resources), from, to});
+                          {span.resources, span.from, span.to});
     while (q.next()) {
-        const QString key = QStringLiteral("%1|%2|%3")
-                                .arg(q.value(1).toInt())
-                                .arg(dateOf(q.value(2)).toString(Qt::ISODate), timeOf(q.value(3)).toString(QStringLiteral("HH:mm:ss")));
+        const qint64 key = slotKey(q.value(1).toInt(), dateOf(q.value(2)), timeOf(q.value(3)));
         if (out.contains(key)) continue;
         out.insert(key, {q.value(0).toInt(), q.value(4).toInt(), q.value(5).toInt()});
     }
+    q.finish();
+    if (exact || out.isEmpty()) return out;
+    QHash<int, int> firstSlotOf;  // agenda row → its earliest slot
+    QSqlQuery slots_ = execSql(data.database(),
+                               QStringLiteral("SELECT ID, AgendaID FROM Reservations WHERE ResID IN (SELECT n FROM %1 x) AND resDate >= ? "
+                                              "AND resDate <= ? AND AgendaID > 0 ORDER BY resDate, StartTime, ID")
+                                   .arg(d.numberList()),
+                               {span.resources, span.from, span.to});
+    while (slots_.next()) {
+        const int agenda = slots_.value(1).toInt();
+        if (!firstSlotOf.contains(agenda)) firstSlotOf.insert(agenda, slots_.value(0).toInt());
+    }
+    for (StoredGroupRow& r : out) r.firstSlot = firstSlotOf.value(r.id);
     return out;
-}
-
-QString keyOf(const GroupActivityItem& it) {
-    return QStringLiteral("%1|%2|%3").arg(it.resId).arg(it.day.toString(Qt::ISODate), it.start.toString(QStringLiteral("HH:mm:ss")));
 }
 
 // The slots of the entries' times (resource, day, start), in one read over their resources and
 // days.
-QHash<QString, int> readSlotIds(const TData& data, const std::vector<GroupActivityItem>& items) {
-    QHash<QString, int> out;
-    std::vector<int> resources;
-    QDate from = items.front().day, to = items.front().day;
-    for (const GroupActivityItem& it : items) {
-        resources.push_back(it.resId);
-        from = std::min(from, it.day);
-        to = std::max(to, it.day);
-    }
-    std::sort(resources.begin(), resources.end());
-    resources.erase(std::unique(resources.begin(), resources.end()), resources.end());
+QHash<qint64, int> readSlotIds(const TData& data, const std::vector<GroupActivityItem>& items) {
+    QHash<qint64, int> out;
+    const EntrySpan span = spanOf(items);
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT ID, ResID, resDate, StartTime FROM Reservations WHERE ResID IN (SELECT n FROM %1 x) "
                                          "AND resDate >= ? AND resDate <= ? ORDER BY ID")
                               .arg(data.dialect().numberList()),
-                          {Dialect::numberListValue(resources), from, to});
+                          {span.resources, span.from, span.to});
     while (q.next()) {
-        const QString key = QStringLiteral("%1|%2|%3")
-                                .arg(q.value(1).toInt())
-                                .arg(dateOf(q.value(2)).toString(Qt::ISODate), timeOf(q.value(3)).toString(QStringLiteral("HH:mm:ss")));
+        const qint64 key = slotKey(q.value(1).toInt(), dateOf(q.value(2)), timeOf(q.value(3)));
         if (!out.contains(key)) out.insert(key, q.value(0).toInt());
     }
     return out;
@@ -259,7 +276,7 @@ bool standsLinked(const StoredGroupRow& r) { return r.id > 0 && r.atomId > 0 && 
 std::vector<GroupActivityRow> EnsureGroupActivityRows(TData& data, const std::vector<GroupActivityItem>& items, int user,
                                                       const QDateTime& now) {
     std::vector<GroupActivityRow> out(items.size());
-    QHash<QString, StoredGroupRow> stored = readGroupRows(data, items);
+    QHash<qint64, StoredGroupRow> stored = readGroupRows(data, items, false);
     std::vector<size_t> todo;
     for (size_t i = 0; i < items.size(); ++i) {
         const StoredGroupRow r = stored.value(keyOf(items[i]));
@@ -273,7 +290,7 @@ std::vector<GroupActivityRow> EnsureGroupActivityRows(TData& data, const std::ve
     claimInTransaction(data, QStringLiteral("ResAgenda:schedule rows"));
     std::vector<GroupActivityItem> missing;
     for (const size_t i : todo) missing.push_back(items[i]);
-    stored = readGroupRows(data, missing);
+    stored = readGroupRows(data, missing, true);
     const Dialect& d = data.dialect();
     const QString byId = d.ident(ra::ID) + QStringLiteral(" = ?");
     auto quantity = [](const GroupActivityItem& it) { return it.maxQty && *it.maxQty > 0 ? it.maxQty : std::nullopt; };
@@ -287,10 +304,10 @@ std::vector<GroupActivityRow> EnsureGroupActivityRows(TData& data, const std::ve
     };
     std::vector<Pending> pending;
     std::vector<GroupActivityItem> unslotted;
-    QHash<QString, bool> seen;
+    QHash<qint64, bool> seen;
     for (const size_t i : todo) {
         const GroupActivityItem& it = items[i];
-        const QString key = keyOf(it);
+        const qint64 key = keyOf(it);
         if (seen.contains(key)) continue;  // the same entry twice: made once, both told below
         seen.insert(key, true);
         StoredGroupRow r = stored.value(key);
@@ -308,7 +325,7 @@ std::vector<GroupActivityRow> EnsureGroupActivityRows(TData& data, const std::ve
 
     // The slots of their times, read at once; the missing ones made and read back.
     if (!unslotted.empty()) {
-        QHash<QString, int> slotOf = readSlotIds(data, unslotted);
+        QHash<qint64, int> slotOf = readSlotIds(data, unslotted);
         NewAtomWriter writer(data);
         for (const GroupActivityItem& it : unslotted)
             if (!slotOf.contains(keyOf(it))) writer.add({it.resId, it.day, it.start}, it.end, quantity(it));
