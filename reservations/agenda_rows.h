@@ -107,7 +107,7 @@ struct AgendaSaveOutcome {
 AgendaSaveOutcome SaveAgendaResItem(TData& data, const AgendaResItem& item, AgendaSaveMode mode, const QTime& tick, int user,
                                     const QDateTime& now);
 
-// Inside the caller's transaction: links the row to one slot per tick of its span, `cells`
+// In one transaction (the caller's when one is open): links the row to one slot per tick of its span, `cells`
 // slots from `start` on the resource and date (a missing slot made, QtyMax the capacity when
 // it is above 0), and releases every other slot of the row (an earlier or later start, another
 // resource or another date). A zero tick links and releases nothing. False when another row
