@@ -107,11 +107,11 @@ struct AgendaSaveOutcome {
 AgendaSaveOutcome SaveAgendaResItem(TData& data, const AgendaResItem& item, AgendaSaveMode mode, const QTime& tick, int user,
                                     const QDateTime& now);
 
-// In one transaction (the caller's when one is open): links the row to one slot per tick of its span, `cells`
-// slots from `start` on the resource and date (a missing slot made, QtyMax the capacity when
-// it is above 0), and releases every other slot of the row (an earlier or later start, another
-// resource or another date). A zero tick links and releases nothing. False when another row
-// holds one of the slots (the caller rolls back).
+// In one transaction (the caller's when one is open): links the row to one slot per tick of
+// its span, `cells` slots from `start` on the resource and date (a missing slot made, QtyMax the
+// capacity when it is above 0), and releases every other slot of the row (an earlier or later
+// start, another resource or another date). A zero tick links and releases nothing. False when
+// another row holds one of the slots: the transaction is then rolled back.
 bool LinkResAgendaAtoms(TData& data, int agendaId, const QTime& start, int resId, int capacity, const QDate& date,
                         const QTime& tick, int cells);
 // The slot of one tick at `start` for the row, made when missing and taken for it; its ID, 0
