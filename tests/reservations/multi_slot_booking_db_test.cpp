@@ -237,6 +237,37 @@ TEST_P(MultiSlotTest, DayVisitorIsClaimedAndTestedLikeAMember) {
     EXPECT_EQ(stored(atom(t(20))), 2);
 }
 
+// A day visitor's line of today goes on his guest table on any resource (this court is of no
+// racket group); a line of another day, or guest tables off, none.
+TEST_P(MultiSlotTest, ADayVisitorBookedTodayGoesOnHisGuestTable) {
+    struct Case {
+        const char* what;
+        bool today;
+        bool guestTables;
+        size_t added;
+    };
+    const Case cases[] = {
+        {"today: every line", true, true, 2},
+        {"another day: none", false, true, 0},
+        {"guest tables off: none", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws().AutoCreateGuestsTables = c.guestTables;
+        std::vector<int> added;
+        hooks_.addToGuestTable = [&added](TData&, int lineId) { added.push_back(lineId); };
+        const SlotRunOutcome o =
+            BookDayVisitorInSlots(*data_, run({t(18), t(19)}, c.today ? today_ : day_), {kVisitor, "Guest Ann", "0622", 1}, hooks_, now_);
+        ASSERT_EQ(o.lineIds.size(), 2u);
+        EXPECT_EQ(added.size(), c.added);
+        if (c.added) {
+            EXPECT_EQ(added, o.lineIds);
+        }
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+    }
+}
+
 // The database refusing a slot's line ends the run: nothing of that slot is written, and it and
 // the slots after it are listed with the refusals before it.
 TEST_P(MultiSlotTest, AnErrorInASlotEndsTheRunAndIsListed) {
