@@ -61,13 +61,16 @@ CourtCellOutcome bookedOutcome(int cell, const MemberBookingOutcome& o) {
 
 // Whether each cell's booking would ask 168 (the member's entitlement on the cell's booking group
 // at its start, as BookClient looks it up), so that the question is asked once before any cell
-// is written. A cell without a slot asks nothing.
+// is written. A cell without a slot or blocked asks nothing, nor does any cell in a stop period
+// of the member (every cell is refused then).
 std::vector<bool> cellsAskingWithoutInscription(TData& data, const QDate& date, const std::vector<CourtCellRef>& cells, int memberNumber,
                                                 const CellBookingOptions& options, const QDateTime& now) {
     std::vector<bool> asks(cells.size(), false);
+    if (IsInStopPeriod(data, memberNumber, date)) return asks;
     QHash<int, SlotResource> resources;
     for (size_t i = 0; i < cells.size(); ++i) {
-        if (!FindAtom(data, {cells[i].resId, date, cells[i].start})) continue;
+        const std::optional<AtomRow> atom = FindAtom(data, {cells[i].resId, date, cells[i].start});
+        if (!atom || atom->status == rsBLOCKED) continue;
         if (!resources.contains(cells[i].resId)) resources.insert(cells[i].resId, ReadSlotResource(data, cells[i].resId));
         const SlotResource& res = resources[cells[i].resId];
         const BookingEntitlement ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, date, cells[i].start, now);

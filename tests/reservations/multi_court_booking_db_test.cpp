@@ -121,7 +121,9 @@ TEST_P(MultiCourtTest, TheMemberIsBookedIntoEveryCellAndACellWithoutSlotIsListed
         EXPECT_EQ(stored(atomId), 1);
     }
     for (const CourtCellOutcome& c : r.cells) {
-        if (c.lineId > 0) EXPECT_EQ(field("AtomID", c.lineId).toInt(), (std::vector<int>{a_, b_, c_})[c.cell]);
+        if (c.lineId > 0) {
+            EXPECT_EQ(field("AtomID", c.lineId).toInt(), (std::vector<int>{a_, b_, c_})[c.cell]);
+        }
     }
     EXPECT_FALSE(FindAtom(*data_, {kCourt2, day_, QTime(11, 0)}).has_value());  // never made here
 }
@@ -163,7 +165,9 @@ TEST_P(MultiCourtTest, EachCellIsRefusedOnItsOwnWithItsReason) {
         const MultiCourtResult r = book({cells_[0], cells_[1]});
         EXPECT_EQ(r.stopMessage, c.stop) << c.what;
         EXPECT_EQ(messages(r), c.cells) << c.what;
-        if (c.stop) EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails").toInt(), 0) << c.what;
+        if (c.stop) {
+            EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails").toInt(), 0) << c.what;
+        }
     }
     // 14 days ahead with maxResDaysDesktop 14 books; 15 stops with 316.
     ws() = WorkstationSettings();
@@ -233,6 +237,10 @@ TEST_P(MultiCourtTest, EachQuestionIsAskedOnceBeforeAnyCellIsWritten) {
     // No late cell: nothing asked.
     seen.clear();
     EXPECT_EQ(CancelMemberInCells(*data_, day_, {cells_[2]}, kMember, hooks_, now_).done(), 1);
+    EXPECT_TRUE(seen.empty());
+    // In a stop period every cell is refused: nothing to ask.
+    execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil) VALUES (?, ?, ?)", {kMember, today_, day_});
+    EXPECT_EQ(messages(book(cells_)), (std::vector<int>(3, kMsgStopPeriod)));
     EXPECT_TRUE(seen.empty());
 }
 
