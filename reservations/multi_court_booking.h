@@ -78,8 +78,9 @@ MultiCourtResult BookMemberInCells(TData& data, const QDate& date, const std::ve
 
 // The day visitor on every cell: 316 stops the command first. A cell without a slot ends the
 // command there (7045; the later cells are listed 7047); a blocked cell (62) or one where his
-// persons do not fit (61) is refused and the next handled. No stop-period or limit test. A
-// database error as for the member.
+// persons do not fit (61) is refused and the next handled. No stop-period or limit test. A line
+// of today goes on his guest table (AutoCreateGuestsTables) whatever the court. A database error
+// as for the member.
 MultiCourtResult BookDayVisitorInCells(TData& data, const QDate& date, const std::vector<CourtCellRef>& cells, const HeldDayVisitor& visitor,
                                        const MultiCourtHooks& hooks, const QDateTime& now = QDateTime::currentDateTime());
 

@@ -54,7 +54,8 @@ int EnsureRunSlot(TData& data, int resId, const QDate& date, const QTime& start,
 SlotRunOutcome BookMemberInSlots(TData& data, const SlotRun& run, int memberNumber, const MemberBookingHooks& hooks,
                                  const QDateTime& now);
 // The day visitor (as the day-visitor form returned him, with his persons) on every slot of the
-// run: 316 stops the command; each slot through BookClient's day-visitor road (62, 61 refused).
+// run: 316 stops the command; each slot through BookClient's day-visitor road (62, 61 refused);
+// a line of today goes on his guest table (AutoCreateGuestsTables) whatever the resource.
 SlotRunOutcome BookDayVisitorInSlots(TData& data, const SlotRun& run, const HeldDayVisitor& visitor, const MemberBookingHooks& hooks,
                                      const QDateTime& now);
 // Cancels the client's first standing line in each slot of the run (a member by his number, a day

@@ -176,8 +176,9 @@ TEST_P(MultiSlotTest, RefusedSlotsAreListedAndNeverOverbooked) {
         const SlotRunOutcome o = BookMemberInSlots(*data_, run({t(18), t(19)}), kMember, hooks_, now_);
         EXPECT_EQ(messages(o), c.refused);
         EXPECT_EQ(static_cast<int>(o.lineIds.size()), c.booked);
-        if (!o.refused.empty() && o.refused.front().message == kMsgStopPeriod)
+        if (!o.refused.empty() && o.refused.front().message == kMsgStopPeriod) {
             EXPECT_EQ(o.refused.front().args, QStringList{day_.toString("dd.MM.yyyy")});
+        }
         if (c.refused.size() == 1 && c.refused.front() != kMsgAlreadyBooked) {
             EXPECT_EQ(stored(atom(t(19))), before19);  // nothing taken where refused
             EXPECT_EQ(CountBookedPlaces(*data_, atom(t(19))), before19);
