@@ -478,7 +478,8 @@ MemberBookingOutcome bookDayVisitor(TData& data, const BookingSlot& slot, const 
     if (extra)
         for (auto it = extra->cbegin(); it != extra->cend(); ++it) line.insert(it.key(), it.value());
     const int lineId = InsertBookingLine(data, line);
-    // A guest of a racket court who plays today has his line on the restaurant's guest table.
+    // A guest who plays today has his line on the restaurant's guest table: on a racket court, or
+    // on any resource for a run over several slots or courts.
     if (slot.date == now.date() && (res.racketGroup > 0 || guestTableOnAnyResource) && ws().AutoCreateGuestsTables && hooks.addToGuestTable)
         hooks.addToGuestTable(data, lineId);
     tx.commit();
