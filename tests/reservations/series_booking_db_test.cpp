@@ -5,6 +5,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/lookups.h"
 #include "members/client_groups.h"
 #include "reservations/cancel_giveback.h"
 #include "reservations/client_rules.h"
@@ -599,7 +600,9 @@ TEST_P(SeriesBookingTest, TheQuestionOnABookingWithoutInscriptionIsAskedOnceBefo
         EXPECT_EQ(booked, c.booked) << c.yes;
         EXPECT_EQ(refused, c.refused) << c.yes;
         EXPECT_EQ(r.waiting, 1) << c.yes;
-        if (!c.refused.empty()) EXPECT_TRUE(lists_.back().value(0).startsWith("18.03.2025 19:00")) << lists_.back().value(0).toStdString();
+        if (!c.refused.empty()) {
+            EXPECT_TRUE(lists_.back().value(0).startsWith("18.03.2025 19:00")) << lists_.back().value(0).toStdString();
+        }
     }
 
     // Entitled on every occurrence: nothing to ask.
@@ -701,6 +704,35 @@ TEST_P(SeriesBookingTest, UnbookingAGroupKeepsItsCancelledLines) {
     // Only the cancelled line is left: nothing more to unbook.
     EXPECT_EQ(UnbookSeriesRun(*data_, team, ui_, now_), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ?", {atom}), 1);
+}
+
+// The check reads the period's holidays, slots and places once, however many occurrences it
+// has: a year of Tuesdays costs what a month does, and finds the same as one occurrence at a
+// time.
+TEST_P(SeriesBookingTest, TheCheckReadsThePeriodOnce) {
+    execSql(d(), "INSERT INTO holidays (Dt) VALUES (?), (?)", {QDate(2025, 3, 11), QDate(2025, 5, 27)});
+    for (const QDate& day : {QDate(2025, 3, 4), QDate(2025, 6, 3), QDate(2025, 9, 2)}) take(atomOn(kCourt, day), day, day.month() == 6 ? 9 : 2);
+    UpdateAtom(*data_, FindAtom(*data_, {kCourt, QDate(2025, 9, 2), hm(19)})->id, {{"Status", rsBLOCKED}});
+    const SeriesResource court = *ReadSeriesResource(*data_, kCourt);
+    WeekTimes sel;
+    sel[1] = {hm(19)};
+    auto statements = [&](const QDate& to, SeriesCheck& c) {
+        const qint64 before = statementCounts(d().connectionName()).executed;
+        c = CheckSeries(*data_, court, 2, ExpandSeries(court, QDate(2025, 3, 1), to, sel));
+        return statementCounts(d().connectionName()).executed - before;
+    };
+    SeriesCheck month, year;
+    const qint64 few = statements(QDate(2025, 3, 31), month);
+    const qint64 many = statements(QDate(2025, 12, 31), year);
+    EXPECT_EQ(few, many);
+    EXPECT_LE(many, 3);
+    std::vector<SeriesOccurrence> notPossible;
+    for (const SeriesOccurrence& o : ExpandSeries(court, QDate(2025, 3, 1), QDate(2025, 12, 31), sel))
+        if (!IsNotHoliday(*data_, o.date) || !CanBookOccurrence(*data_, court, 2, o)) notPossible.push_back(o);
+    EXPECT_EQ(year.notPossible, notPossible);
+    EXPECT_EQ(year.notPossible.size(), 4u);  // two holidays, nine of ten taken, blocked
+    EXPECT_EQ(year.holidays.size(), 2u);
+    EXPECT_EQ(year.possible.size() + year.notPossible.size(), 44u);
 }
 
 // Two desks booking the last place of an evening by series: one line.
