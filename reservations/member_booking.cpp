@@ -798,8 +798,9 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
         series && series->members ? std::vector<ClientGroupMember>() : ReadClientGroupMembers(data, groupId);
     const std::vector<ClientGroupMember>& listed = series && series->members ? *series->members : listedHere;
     if (listed.empty()) return out.message = kMsgGroupWithoutMembers, out;
-    // Who is on the slot, read once for the group's line and its members.
-    const SlotLinesOfGroup before = slotLinesOf(data, slot.atomId, groupId);
+    // Who is on the slot, read once for the group's line and its members. A series' occurrence,
+    // which asks nothing of its members here, leaves that to its transaction, which holds the slot.
+    const SlotLinesOfGroup before = series ? SlotLinesOfGroup{} : slotLinesOf(data, slot.atomId, groupId);
     if (before.groupLine) return out.message = kMsgGroupAlreadyBooked, out;
     if (slot.blocked) return out.message = kMsgSlotBlocked, out;
     if (!series && IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), static_cast<int>(listed.size())))
@@ -838,7 +839,11 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
     {
         std::vector<int> numbers;
         for (const ClientGroupMember& m : listed) numbers.push_back(m.clientId);
-        const std::map<int, MemberTraits> traits = memberTraitsOf(data, numbers);
+        // A series checked its members' limits before its first occurrence: here they are
+        // checked on the members as the transaction holds them.
+        std::map<int, MemberTraits> traits;
+        if (series) for (const int n : numbers) traits[n];
+        else traits = memberTraitsOf(data, numbers);
         std::vector<int> toSearch;
         for (const int n : numbers)
             if (!refusedByLimits(limits, traits.at(n), now.date()) && !onSlotBefore.contains(n)) toSearch.push_back(n);
@@ -883,9 +888,11 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
         // who is on it.
         const SlotLinesOfGroup held = slotLinesOf(data, slot.atomId, groupId);
         if (held.groupLine) return out.message = kMsgGroupAlreadyBooked, out;
-        if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
+        // (A series' occurrence checked its room before; the claim below decides.)
+        if (!series && IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
+        // A member on the slot already takes no place more.
         int toBook = 0;
-        for (const int n : numbers) toBook += planned.count(n) ? 1 : 0;
+        for (const int n : numbers) toBook += planned.count(n) && !held.members.contains(n) ? 1 : 0;
         // The places of every member at once; those of a member left out go back below.
         const int places = res.places();
         if (!ClaimSlotPlaces(data, slot.atomId, places * toBook)) return out.message = kMsgSlotFull, out;
@@ -902,6 +909,10 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
         for (const int number : order) {
             if (const auto r = refusedBefore.find(number); r != refusedBefore.end()) {
                 booked.skipped.push_back({number, r->second, {}});
+                continue;
+            }
+            if (held.members.contains(number)) {
+                booked.skipped.push_back({number, kMsgAlreadyBooked, {}});
                 continue;
             }
             const MemberBookingPlan& p = planned.at(number);
