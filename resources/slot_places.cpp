@@ -84,13 +84,22 @@ int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<
 AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
     if (auto found = FindAtom(data, key)) return *found;
     // Another workstation may insert the same slot meanwhile: the insert then gives way and the
-    // atom is read back.
-    const int n = execSql(data.database(), insertAtomSql(),
-                          {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false})
-                      .numRowsAffected();
+    // atom is read back. Made here, it is the standard new atom with the ID the insert returns.
+    QSqlQuery made = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
+                             {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
+    if (made.next()) {
+        AtomRow a;
+        a.id = made.value(0).toInt();
+        a.resId = key.resId;
+        a.date = key.date;
+        a.start = QTime::fromString(slotTimeValue(key.start).toString(), Qt::ISODate);
+        a.end = end.isValid() ? QTime::fromString(slotTimeValue(end).toString(), Qt::ISODate) : QTime();
+        a.qtyMax = qtyMax.value_or(0);
+        data.notifyChanged(QString(rv::TABLE));
+        return a;
+    }
     auto atom = FindAtom(data, key);
     if (!atom) throw DbError(QStringLiteral("The time slot could not be stored."));
-    if (n > 0) data.notifyChanged(QString(rv::TABLE));
     return *atom;
 }
 
