@@ -90,10 +90,11 @@ Step series(Club& c) {
         rq.from = tuesdays().front();
         rq.to = tuesdays().back();
         rq.selected[1] = {QTime(19, 0)};
-        // The desk's answer to a booking without inscription: Yes, once for the series.
-        MemberBookingHooks hooks;
-        hooks.confirm = [](int, const QStringList&) { return true; };
-        const SeriesRunResult r = BookSeriesRun(*c.data, rq, SeriesUi{}, hooks, QDateTime(g_from.addDays(-30), QTime(9, 0)));
+        // The desk's answer to a question of the run (a booking without inscription): Yes, once
+        // for the series, before it writes.
+        SeriesUi ui;
+        ui.ask = [](int, const QStringList&) { return true; };
+        const SeriesRunResult r = BookSeriesRun(*c.data, rq, ui, MemberBookingHooks{}, QDateTime(g_from.addDays(-30), QTime(9, 0)));
         if (r.lineIds.size() != size_t(kWeeks))
             throw std::runtime_error("series not booked whole: " + std::to_string(r.lineIds.size()) + " occurrences, first refusal " +
                                      std::to_string(r.refused.empty() ? 0 : r.refused.front().message) + ", not possible " +

@@ -6,7 +6,7 @@
 
 namespace vd {
 
-int DeleteGroupLines(TData& data, int atomId, int groupId, const GiveBackHooks& hooks) {
+int DeleteGroupLines(TData& data, int atomId, int groupId, const GiveBackHooks& hooks, GroupLinesToDelete which) {
     if (atomId <= 0 || groupId <= 0) return 0;
     Transaction tx(data.database());
     int deleted = 0;
@@ -17,6 +17,7 @@ int DeleteGroupLines(TData& data, int atomId, int groupId, const GiveBackHooks& 
         // Moved to another slot, or out of the group, since it was read: no longer the group's
         // line here, and its places are another slot's.
         if (line.atomId != atomId || line.groupId != groupId) continue;
+        if (which == GroupLinesToDelete::NotCancelled && line.status == srCANCELED) continue;
         // A cancelled line gave back (or kept as a charge) what it borrowed already.
         if (line.status != srCANCELED) UndoReservationBorrowing(data, line, 1, hooks);
         if (DeleteBookingLine(data, line.id)) ++deleted;

@@ -232,6 +232,7 @@ struct MemberLineMode {
     MemberBookingOutcome* told = nullptr;      // the message told with a line written all the same
     const QVariantMap* extra = nullptr; // fields the line gets besides its own (a series' line)
     const ReservationPriceRows* prices = nullptr;  // the resource's price rows read once; nothing: read here
+    int places = 0;  // the places the line takes and claims; 0: the resource's
 };
 
 // The member's line inside the caller's transaction, which holds his row (`mrow`). Every refusal
@@ -247,7 +248,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     BookingEntitlement ent = plan.ent;
     QSqlDatabase db = data.database();
     namespace m = tbl::Members;
-    const int places = res.places();
+    const int places = mode.places > 0 ? mode.places : res.places();
     // The price of the resource, from its rows read once when the caller holds them (the status
     // reduction then on the member's row held here).
     const auto priceOf = [&](int category, int client, const QTime& start, bool baseOnly) {
@@ -283,7 +284,8 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     bool notCovered = false;
     if (rulesRun) {
         ClientRulesInput in;
-        in.places = places;
+        // The rules price the resource's places, not the quantity a line takes.
+        in.places = res.places();
         in.inscriptionId = std::max(0, ent.inscriptionId);
         if (in.inscriptionId > 0) {
             if (const std::optional<InscriptionRecord> ins = lockInscriptionForChange(data, in.inscriptionId)) {
@@ -430,6 +432,7 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
             mode.nonMemberPriceUnlessEntitled = true;
             extra = {{"Periodic", true}, {"ResType", series->resType}};
             mode.extra = &extra;
+            mode.places = series->places;
         }
         o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, mode, o.places);
         tx.commit();
@@ -789,16 +792,23 @@ namespace {
 GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int groupId, const MemberBookingHooks& hooks,
                                     const QDateTime& now, const SeriesLineOptions* series) {
     GroupBookingOutcome out;
-    const std::optional<ClientGroupName> group = ReadClientGroup(data, groupId);
+    // The group and its members as a series read them, or read now.
+    const std::optional<ClientGroupName> groupHere =
+        series && series->group ? std::nullopt : ReadClientGroup(data, groupId);
+    const ClientGroupName* group = series && series->group ? series->group : groupHere ? &*groupHere : nullptr;
     if (!group) return out.message = kMsgRowGone, out;
     // Hints before anything is asked; the same tests decide once the group and the slot are held.
-    const std::vector<ClientGroupMember> listed = ReadClientGroupMembers(data, groupId);
+    const std::vector<ClientGroupMember> listedHere =
+        series && series->members ? std::vector<ClientGroupMember>() : ReadClientGroupMembers(data, groupId);
+    const std::vector<ClientGroupMember>& listed = series && series->members ? *series->members : listedHere;
     if (listed.empty()) return out.message = kMsgGroupWithoutMembers, out;
-    // Who is on the slot, read once for the group's line and its members.
-    const SlotLinesOfGroup before = slotLinesOf(data, slot.atomId, groupId);
+    // Who is on the slot, read once for the group's line and its members. A series' occurrence,
+    // which asks nothing of its members here, leaves that to its transaction, which holds the slot.
+    const SlotLinesOfGroup before = series ? SlotLinesOfGroup{} : slotLinesOf(data, slot.atomId, groupId);
     if (before.groupLine) return out.message = kMsgGroupAlreadyBooked, out;
     if (slot.blocked) return out.message = kMsgSlotBlocked, out;
-    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), static_cast<int>(listed.size()))) return out.message = kMsgSlotFull, out;
+    if (!series && IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), static_cast<int>(listed.size())))
+        return out.message = kMsgSlotFull, out;
 
     // The resource as the series read it, or read now, once for all the group's lines.
     const std::optional<GroupBookingReads> readHere =
@@ -833,7 +843,11 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
     {
         std::vector<int> numbers;
         for (const ClientGroupMember& m : listed) numbers.push_back(m.clientId);
-        const std::map<int, MemberTraits> traits = memberTraitsOf(data, numbers);
+        // A series checked its members' limits before its first occurrence: here they are
+        // checked on the members as the transaction holds them.
+        std::map<int, MemberTraits> traits;
+        if (series) for (const int n : numbers) traits[n];
+        else traits = memberTraitsOf(data, numbers);
         std::vector<int> toSearch;
         for (const int n : numbers)
             if (!refusedByLimits(limits, traits.at(n), now.date()) && !onSlotBefore.contains(n)) toSearch.push_back(n);
@@ -869,15 +883,20 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
                 if (const auto p = planned.find(n); p != planned.end() && p->second.ent.inscriptionId > 0) inscriptions.insert(p->second.ent.inscriptionId);
             for (const int id : inscriptions) lockInscriptionForChange(data, id);
         }
-        if (!LockAtom(data, slot.atomId)) return out.message = kMsgRowGone, out;
-        // The hints above decide nothing: the slot is held now.
+        const std::optional<AtomRow> heldAtom = LockAtom(data, slot.atomId);
+        if (!heldAtom) return out.message = kMsgRowGone, out;
+        // The hints above decide nothing: the slot is held now, and one another desk blocked
+        // since it was read takes no booking.
+        if (heldAtom->status == rsBLOCKED) return out.message = kMsgSlotBlocked, out;
         // With the slot held, its lines are the claim's: read once for the group's line and for
         // who is on it.
         const SlotLinesOfGroup held = slotLinesOf(data, slot.atomId, groupId);
         if (held.groupLine) return out.message = kMsgGroupAlreadyBooked, out;
-        if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
+        // (A series' occurrence checked its room before; the claim below decides.)
+        if (!series && IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
+        // A member on the slot already takes no place more.
         int toBook = 0;
-        for (const int n : numbers) toBook += planned.count(n) ? 1 : 0;
+        for (const int n : numbers) toBook += planned.count(n) && !held.members.contains(n) ? 1 : 0;
         // The places of every member at once; those of a member left out go back below.
         const int places = res.places();
         if (!ClaimSlotPlaces(data, slot.atomId, places * toBook)) return out.message = kMsgSlotFull, out;
@@ -894,6 +913,10 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
         for (const int number : order) {
             if (const auto r = refusedBefore.find(number); r != refusedBefore.end()) {
                 booked.skipped.push_back({number, r->second, {}});
+                continue;
+            }
+            if (held.members.contains(number)) {
+                booked.skipped.push_back({number, kMsgAlreadyBooked, {}});
                 continue;
             }
             const MemberBookingPlan& p = planned.at(number);
@@ -920,11 +943,16 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
             }
         }
         // A series books a group's occurrence whole or not at all: the first member left out
-        // says why.
-        if (series && series->allOrNothing && !booked.skipped.empty()) {
-            out.message = booked.skipped.front().message ? booked.skipped.front().message : kMsgConfirmWithoutInscription;
-            out.skipped = booked.skipped;
-            return out;
+        // says why. One who has his own line on the slot already is there: he keeps it.
+        if (series && series->allOrNothing) {
+            const auto leftOut = std::find_if(booked.skipped.begin(), booked.skipped.end(),
+                                              [](const SkippedGroupMember& m) { return m.message != kMsgAlreadyBooked; });
+            if (leftOut != booked.skipped.end()) {
+                out.message = leftOut->message ? leftOut->message : kMsgConfirmWithoutInscription;
+                out.args = leftOut->args;
+                out.skipped = booked.skipped;
+                return out;
+            }
         }
         if (unused > 0) ReleaseSlotPlaces(data, slot.atomId, unused);
         tx.commit();
@@ -1219,7 +1247,7 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const Book
         MemberBookingOutcome o;
         o.message = g.message;
         o.lineId = g.groupLineId;
-        if (!g.skipped.empty()) o.args = g.skipped.front().args;
+        o.args = g.args;
         o.places = static_cast<int>(g.memberLines.size());
         return o;
     }

@@ -28,6 +28,8 @@
 namespace vd {
 
 class TData;
+struct ClientGroupName;
+struct ClientGroupMember;
 
 // Messages of the booking.
 inline constexpr int kMsgAlreadyBooked = 63;
@@ -230,6 +232,7 @@ struct SkippedGroupMember {
 // What booking a client group did.
 struct GroupBookingOutcome {
     int message = 0;                // 70, 64, 62, 61 or a refusal of the group line; 0 when booked
+    QStringList args;               // the message's arguments (a series' member left out: his)
     int groupLineId = 0;
     std::vector<int> memberLines;   // the member lines made, in the group's order
     std::vector<SkippedGroupMember> skipped;
@@ -410,8 +413,19 @@ GroupBookingReads ReadGroupBookingReads(const TData& data, int resId);
 struct SeriesLineOptions {
     int resType = 0;                // ResType of a single client's line (a group's members keep theirs)
     int contractInscriptionId = 0;  // above 0: the contract's inscription, entitled, neither VIP nor student
-    bool allOrNothing = true;       // a group member left out leaves the group's occurrence unwritten
+    // A group member left out leaves the group's occurrence unwritten; one who has his own line
+    // on the slot already is not left out: he keeps that line and gets no second one.
+    bool allOrNothing = true;
     const GroupBookingReads* reads = nullptr;  // the resource read once for the series; nothing: read here
+    // The places a single member's line takes and claims (its QtyBooked, the quantity typed); 0:
+    // the resource's places. The client rules price the resource's places whatever the quantity.
+    int places = 0;
+    // A client group and its members as the series read them once (the group line's name, the
+    // order of the member lines, the hints before the transaction); nothing: read here. Who is
+    // booked is decided on the members as the occurrence's transaction holds them. A series
+    // checked each occurrence's room before writing any: the claim decides.
+    const ClientGroupName* group = nullptr;
+    const std::vector<ClientGroupMember>* members = nullptr;
 };
 // BookClient for one occurrence of a series, under the same claim and client rules as the desk's:
 // a member, a client group (`message` that of the first member left out when one is, `places` its

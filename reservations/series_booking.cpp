@@ -6,6 +6,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
 #include "core/texts/messages.h"
+#include "desk/booking_entitlement.h"
 #include "desk/checkin_support.h"
 #include "members/client_groups.h"
 #include "memberships/contract_reservations.h"
@@ -19,6 +20,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <set>
 #include <memory>
 
 namespace vd {
@@ -74,15 +77,71 @@ QString refusalText(const SeriesRefusal& r) {
     return OccurrenceText(r.occurrence) + QLatin1Char(' ') + text;
 }
 
-// The part of both buttons before the series is expanded: 14, the member's limits, 351.
-int preCheck(const TData& data, const SeriesRequest& rq, const std::optional<SeriesResource>& res, int quantity, const QDate& today) {
+// The members of a client group whom the resource's age or gender limits refuse, in the
+// group's order: each would refuse every occurrence of the group, which is booked whole or not
+// at all. Each item the member's name and why.
+QStringList refusedGroupMembers(const TData& data, int resId, int groupId, const QDate& today, int& firstMessage) {
+    QStringList out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {resId});
+    if (!q.next()) return out;
+    const ActivityLimits limits = activityLimitsOf(q.record());
+    const std::vector<ClientGroupMember> members = ReadClientGroupMembers(data, groupId);
+    std::vector<int> numbers;
+    for (const ClientGroupMember& m : members) numbers.push_back(m.clientId);
+    const std::map<int, MemberTraits> traits = memberTraitsOf(data, numbers);
+    for (const ClientGroupMember& m : members) {
+        const auto t = traits.find(m.clientId);
+        if (t == traits.end()) continue;
+        const int message = IsRefusedByAge(limits, t->second, today) ? kMsgAgeRefused : IsRefusedByGender(limits, t->second) ? kMsgGenderRefused : 0;
+        if (message == 0) continue;
+        if (firstMessage == 0) firstMessage = message;
+        out << m.lastname + QLatin1Char(' ') + m.name + QLatin1Char(' ') + GetMessageText(message);
+    }
+    return out;
+}
+
+// The part of both buttons before the series is expanded: 14, the member's limits (a group's
+// members' limits, those refused in `refusedNames`), 351.
+int preCheck(const TData& data, const SeriesRequest& rq, const std::optional<SeriesResource>& res, int quantity, const QDate& today,
+             QStringList& refusedNames) {
     if (!res) return -1;
     if (rq.client.kind == 1 && quantity == 0) return kMsgGroupWithoutMembers;  // a group's quantity is its members
     if (!rq.renewal && quantity <= 0) return kMsgQuantityEmpty;
     if (rq.client.kind == 0)
         if (const int refused = refusedMember(data, res->id, rq.client.memberNumber, today)) return refused;
+    if (rq.client.kind == 1) {
+        int refused = 0;
+        refusedNames = refusedGroupMembers(data, res->id, rq.client.groupId, today, refused);
+        if (refused) return refused;
+    }
     if (outsideActivity(*res, rq.from, rq.to)) return kMsgSeriesOutsideActivity;
     return 0;
+}
+
+// Whether booking the occurrences asks 168 of anyone: a member without an inscription on one of
+// them where the booking warns about it. Looked at before anything is written, so that the
+// question is asked once and never while an occurrence's transaction holds its slot.
+bool asksWithoutInscription(const TData& data, const SlotResource& res, const SeriesRequest& rq, const std::vector<SeriesOccurrence>& occurrences,
+                            const QDateTime& now) {
+    // Nobody is asked when a member without any inscription would not be.
+    if (WithoutInscriptionStepOf(res, BookingEntitlement{}) != WithoutInscriptionStep::Ask) return false;
+    if (rq.client.kind == 0) {
+        for (const SeriesOccurrence& o : occurrences)
+            if (WithoutInscriptionStepOf(res, FindEntitlementWithVIPStudent(data, rq.client.memberNumber, res.bookGroup, o.date, o.start, now)) ==
+                WithoutInscriptionStep::Ask)
+                return true;
+        return false;
+    }
+    if (rq.client.kind != 1) return false;
+    std::vector<int> numbers;
+    for (const ClientGroupMember& m : ReadClientGroupMembers(data, rq.client.groupId)) numbers.push_back(m.clientId);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (numbers.empty()) return false;
+    for (const SeriesOccurrence& o : occurrences)
+        for (const auto& [number, ent] : FindEntitlementsWithVIPStudent(data, numbers, res.bookGroup, o.date, o.start, now))
+            if (WithoutInscriptionStepOf(res, ent) == WithoutInscriptionStep::Ask) return true;
+    return false;
 }
 
 std::vector<SeriesOccurrence> occurrencesOf(const SeriesResource& res, const SeriesRequest& rq) {
@@ -150,17 +209,24 @@ BookingClient bookingClientOf(const SeriesRequest& rq, int quantity) {
     return BookingClient::member(rq.client.memberNumber);
 }
 
-// 168 is asked once in a series: a Yes answers every further occurrence (and member); a No
-// is asked again on the next.
-MemberBookingHooks seriesHooks(const MemberBookingHooks& hooks, std::shared_ptr<bool> withoutInscriptionAgreed) {
+// The questions of a series, asked before its first occurrence is written.
+struct SeriesAnswers {
+    bool withoutInscription = false;  // Yes to 168
+    int declined = 0;                 // the question an occurrence's booking answered No, 0 none
+};
+
+// Nothing is asked while an occurrence's transaction holds its slot and the members: 168 is
+// answered as the user answered it before the run, any other question the booking would ask is
+// answered No and the occurrence is listed with it. A series prints no tickets.
+MemberBookingHooks seriesHooks(const MemberBookingHooks& hooks, std::shared_ptr<SeriesAnswers> answers) {
     MemberBookingHooks h = hooks;
-    const auto confirm = hooks.confirm;
-    h.confirm = [confirm, withoutInscriptionAgreed](int message, const QStringList& args) {
-        if (message == kMsgConfirmWithoutInscription && *withoutInscriptionAgreed) return true;
-        const bool yes = confirm && confirm(message, args);
-        if (yes && message == kMsgConfirmWithoutInscription) *withoutInscriptionAgreed = true;
-        return yes;
+    h.confirm = [answers](int message, const QStringList&) {
+        if (message == kMsgConfirmWithoutInscription && answers->withoutInscription) return true;
+        answers->declined = message;
+        return false;
     };
+    h.printTanningTicket = nullptr;
+    h.printReservationTicket = nullptr;
     return h;
 }
 
@@ -283,12 +349,18 @@ std::vector<SeriesOccurrence> ExpandRenewalSeries(const SeriesResource& res, con
     return out;
 }
 
-bool CanBookOccurrence(const TData& data, const SeriesResource& res, int quantity, const SeriesOccurrence& o) {
-    const std::optional<AtomRow> atom = FindAtom(data, {res.id, o.date, o.start});
+namespace {
+// The rule of CanBookOccurrence on the slot as read (none yet) and its places taken.
+bool occurrenceFits(const SeriesResource& res, int quantity, const AtomRow* atom, int booked) {
     if (atom && atom->status == rsBLOCKED) return false;
     if (!res.maxQty || *res.maxQty <= 0) return true;
-    const int booked = atom ? CountBookedPlaces(data, atom->id) : 0;
-    return *res.maxQty >= booked + quantity;
+    return *res.maxQty >= (atom ? booked : 0) + quantity;
+}
+}  // namespace
+
+bool CanBookOccurrence(const TData& data, const SeriesResource& res, int quantity, const SeriesOccurrence& o) {
+    const std::optional<AtomRow> atom = FindAtom(data, {res.id, o.date, o.start});
+    return occurrenceFits(res, quantity, atom ? &*atom : nullptr, atom ? CountBookedPlaces(data, atom->id) : 0);
 }
 
 int SeriesQuantity(const QString& text) {
@@ -300,10 +372,21 @@ int SeriesQuantity(const QString& text) {
 SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quantity, const std::vector<SeriesOccurrence>& occurrences,
                         bool renewal) {
     SeriesCheck c;
+    if (occurrences.empty()) return c;
+    // The period's holidays, the resource's slots and their places taken, each read once: the
+    // same tests as CanBookOccurrence and IsNotHoliday on every occurrence.
+    QDate from = occurrences.front().date, to = from;
+    for (const SeriesOccurrence& o : occurrences) from = std::min(from, o.date), to = std::max(to, o.date);
+    const std::set<QDate> holidays = HolidaysBetween(data, from, to);
+    std::map<std::pair<QDate, QTime>, AtomRow> atoms;
+    for (const AtomRow& a : AtomsOfResource(data, res.id, from, to)) atoms.emplace(std::make_pair(a.date, a.start), a);
+    const QHash<int, SlotLinesSummary> places = atoms.empty() ? QHash<int, SlotLinesSummary>() : SummariseSlotLinesOfResource(data, res.id, from, to);
     for (const SeriesOccurrence& o : occurrences) {
-        const bool holiday = !IsNotHoliday(data, o.date);
+        const bool holiday = holidays.count(o.date) > 0;
         if (holiday && renewal) continue;
-        if (!holiday && CanBookOccurrence(data, res, quantity, o)) {
+        const auto atom = atoms.find({o.date, o.start});
+        const AtomRow* slot = atom != atoms.end() ? &atom->second : nullptr;
+        if (!holiday && occurrenceFits(res, quantity, slot, slot ? places.value(slot->id).places : 0)) {
             c.possible.push_back(o);
         } else {
             c.notPossible.push_back(o);
@@ -317,9 +400,11 @@ SeriesRunResult CheckSeriesRun(TData& data, const SeriesRequest& rq, const Serie
     SeriesRunResult r;
     const std::optional<SeriesResource> res = ReadSeriesResource(data, rq.resId);
     const int quantity = res ? quantityOf(data, rq, *res) : 0;
-    if (const int stop = preCheck(data, rq, res, quantity, today)) {
+    QStringList refusedNames;
+    if (const int stop = preCheck(data, rq, res, quantity, today, refusedNames)) {
         r.stopMessage = stop;
         if (stop > 0 && ui.tell) ui.tell(stop, {});
+        if (!refusedNames.isEmpty() && ui.showNotBooked) ui.showNotBooked(refusedNames, false);
         return r;
     }
     r.check = CheckSeries(data, *res, quantity, occurrencesOf(*res, rq), rq.renewal);
@@ -332,16 +417,18 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
                               const QDateTime& now) {
     SeriesRunResult r;
     const std::optional<SeriesResource> res = ReadSeriesResource(data, rq.resId);
+    QStringList refusedNames;
     auto stop = [&](int message) {
         r.stopMessage = message;
         if (message > 0 && ui.tell) ui.tell(message, {});
+        if (!refusedNames.isEmpty() && ui.showNotBooked) ui.showNotBooked(refusedNames, false);
         return r;
     };
     if (!res) return stop(-1);
     if (rq.client.kind == 0 && hooks.addNoShowPenalties && hooks.addNoShowPenalties(data, rq.client.memberNumber))
         return stop(kMsgUnpaidNoShows);
     const int quantity = quantityOf(data, rq, *res);
-    if (const int refused = preCheck(data, rq, res, quantity, now.date())) return stop(refused);
+    if (const int refused = preCheck(data, rq, res, quantity, now.date(), refusedNames)) return stop(refused);
 
     r.check = CheckSeries(data, *res, quantity, occurrencesOf(*res, rq), rq.renewal);
     if (!rq.renewal) {
@@ -360,19 +447,35 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
         WriteContractReservation(data, {rq.contractInscriptionId, res->id, res->bookGroup, o.date, o.start, lineId > 0, lineId});
     };
 
-    if (toWaitingList)
-        for (const SeriesOccurrence& o : r.check.notPossible) r.waiting += putOnWaitingList(data, *res, rq, quantity, o, now);
-
     SeriesLineOptions options;
     options.resType = contract ? 5 : 0;
     options.contractInscriptionId = contract ? rq.contractInscriptionId : 0;
+    // A member's line takes the quantity typed.
+    options.places = rq.client.kind == 0 ? quantity : 0;
     // A group's occurrences read the resource, its limits and its prices once for the series.
     std::optional<GroupBookingReads> groupReads;
+    std::optional<ClientGroupName> group;
+    std::vector<ClientGroupMember> groupMembers;
     if (rq.client.kind == 1) {
         groupReads = ReadGroupBookingReads(data, res->id);
         options.reads = &*groupReads;
+        // The group and its list once; each occurrence holds the group and its members anew.
+        group = ReadClientGroup(data, rq.client.groupId);
+        groupMembers = ReadClientGroupMembers(data, rq.client.groupId);
+        if (group) options.group = &*group;
+        options.members = &groupMembers;
     }
-    const MemberBookingHooks h = seriesHooks(hooks, std::make_shared<bool>(false));
+    // 168 once, before anything is written: Yes books every occurrence that needs it without a
+    // further word, No leaves those unwritten and listed.
+    const auto answers = std::make_shared<SeriesAnswers>();
+    if (!rq.renewal && !contract && rq.client.kind != 2 &&
+        asksWithoutInscription(data, groupReads ? groupReads->res : ReadSlotResource(data, res->id), rq, r.check.possible, now))
+        answers->withoutInscription = ui.ask && ui.ask(kMsgConfirmWithoutInscription, {});
+
+    if (toWaitingList)
+        for (const SeriesOccurrence& o : r.check.notPossible) r.waiting += putOnWaitingList(data, *res, rq, quantity, o, now);
+
+    const MemberBookingHooks h = seriesHooks(hooks, answers);
     const BookingClient client = bookingClientOf(rq, quantity);
     int done = 0;
     const int total = static_cast<int>(r.check.possible.size());
@@ -382,20 +485,22 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
             break;
         }
         SeriesRefusal refusal{o, 0, {}};
+        answers->declined = 0;
         try {
             // The occurrence whole or nothing of it: its slot, its line (or the group's lines)
             // and its contract reservation.
             Transaction tx(data.database());
             const QTime end = SlotEndAfter(o.start, res->tickSeconds);
-            // The resource's capacity as the series read it.
-            const int atom = EnsureAtom(data, {res->id, o.date, o.start}, end, res->maxQty);
-            const std::optional<AtomRow> row = atom > 0 ? ReadAtom(data, atom) : std::nullopt;
-            if (!row) {
+            // The resource's capacity as the series read it; the slot as found or made (the
+            // booking holds it and decides).
+            const AtomRow row = EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
+            const int atom = row.id;
+            if (atom <= 0) {
                 refusal.message = kMsgRowGone;
-            } else if (row->status == rsBLOCKED) {
+            } else if (row.status == rsBLOCKED) {
                 refusal.message = kMsgSlotBlocked;
             } else {
-                const BookingSlot slot{atom, res->id, o.date, o.start, row->qtyMax, false};
+                const BookingSlot slot{atom, res->id, o.date, o.start, row.qtyMax, false};
                 const MemberBookingOutcome out = BookClient(data, slot, client, options, h, now);
                 if (out.booked()) {
                     writeContract(o, out.lineId);
@@ -403,9 +508,9 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
                     r.lineIds.push_back(out.lineId);
                     continue;
                 }
-                // A booking refused without a message of its own is one whose question on a
-                // booking without inscription was answered No.
-                refusal.message = out.message ? out.message : kMsgConfirmWithoutInscription;
+                // A booking refused without a message of its own is one whose question was
+                // answered No (168 unless another was put).
+                refusal.message = out.message ? out.message : answers->declined ? answers->declined : kMsgConfirmWithoutInscription;
                 refusal.args = out.args;
             }
         } catch (const std::exception& e) {
@@ -463,7 +568,8 @@ bool UnbookClientOccurrence(TData& data, const SeriesResource& res, const Series
 bool UnbookGroupOccurrence(TData& data, const SeriesResource& res, int groupId, const SeriesOccurrence& o) {
     const std::optional<AtomRow> atom = FindAtom(data, {res.id, o.date, o.start});
     if (!atom) return false;
-    return DeleteGroupLines(data, atom->id, groupId, standardGiveBackHooks()) > 0;
+    // A cancelled line of the group is history: it stays.
+    return DeleteGroupLines(data, atom->id, groupId, standardGiveBackHooks(), GroupLinesToDelete::NotCancelled) > 0;
 }
 
 bool UnbookWaitingEntry(TData& data, const SeriesResource& res, const SeriesClient& client, const SeriesOccurrence& o) {

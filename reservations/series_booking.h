@@ -150,25 +150,31 @@ struct SeriesRunResult {
     bool cancelled = false;  // stopped through the progress hook
 };
 
-// The check button: 14, the member's age and gender limits, 351, then 93 and the list without
-// book anyway. Nothing is written.
+// The check button: 14, the member's age and gender limits (a client group's: the first refusal's
+// message, then the list of the members refused), 351, then 93 and the list without book
+// anyway. Nothing is written.
 SeriesRunResult CheckSeriesRun(TData& data, const SeriesRequest& request, const SeriesUi& ui, const QDate& today);
 
 // The book button: 371 for a member with open no-show penalties or unpaid reservations (through
 // `hooks.addNoShowPenalties`), the checks of the check button, 93 and the list with book anyway
 // (closing it stops), 320 asked once before anything is written (Yes: the occurrences that
 // cannot be booked go on the waiting list, and so do those another desk fills before they are
-// written). Then every occurrence in a transaction of its own: the slot made when missing, the
-// line through BookClient with its claim, price, inscription and client rules, a contract's
-// reservation with it; a refusal or an error leaves that occurrence unwritten and listed. 94
-// with the occurrences booked, then the list of those refused.
+// written), then 168 once when an occurrence would book a member without inscription (Yes books
+// them all, No leaves those unwritten and listed). Then every occurrence in a transaction of its
+// own, in which nothing is asked: the slot made when missing, the line through BookClient with
+// its claim (a member's line takes the quantity typed), price, inscription and client rules, a
+// contract's reservation with it; a refusal (103 among them) or an error leaves that occurrence
+// unwritten and listed. A client group's occurrence is booked whole or not at all; a member who
+// has his own line on the slot keeps it. 94 with the occurrences booked, then the list of those
+// refused.
 SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& request, const SeriesUi& ui, const MemberBookingHooks& hooks,
                               const QDateTime& now);
 
 // Unbooking one occurrence; true when something was taken away. A member's line is cancelled
 // with what it borrowed given back and its places counted again once; a day visitor's line (the
 // one of his number, else of his name) is deleted with its give-back and recount; a client
-// group's lines, the group's and its members', are deleted with their give-back.
+// group's lines that are not cancelled, the group's and its members', are deleted with their
+// give-back (a cancelled line stays) and the places counted again.
 bool UnbookClientOccurrence(TData& data, const SeriesResource& res, const SeriesClient& client, const SeriesOccurrence& o,
                             const QDateTime& now);
 bool UnbookGroupOccurrence(TData& data, const SeriesResource& res, int groupId, const SeriesOccurrence& o);

@@ -212,6 +212,11 @@ QHash<int, SlotLinesSummary> SummariseSlotLinesOfGroupDay(const TData& data, int
                      {groupId, day});
 }
 
+QHash<int, SlotLinesSummary> SummariseSlotLinesOfResource(const TData& data, int resId, const QDate& from, const QDate& to) {
+    return summarise(data, QStringLiteral("AtomID IN (SELECT A.ID FROM Reservations A WHERE A.ResID = ? AND A.resDate >= ? AND A.resDate <= ?)"),
+                     {resId, from, to});
+}
+
 SlotLinesSummary SummariseSlotLines(const TData& data, int atomId) {
     return summarise(data, QStringLiteral("AtomID = ?"), {atomId}).value(atomId);
 }

@@ -84,6 +84,8 @@ QHash<int, SlotLinesSummary> SummariseSlotLinesOfDay(const TData& data, const QD
 QHash<int, SlotLinesSummary> SummariseSlotLinesOfGroupDay(const TData& data, int groupId, const QDate& day);
 // The same of one slot.
 SlotLinesSummary SummariseSlotLines(const TData& data, int atomId);
+// The same of the slots of one resource dated `from` to `to` (the days of a series).
+QHash<int, SlotLinesSummary> SummariseSlotLinesOfResource(const TData& data, int resId, const QDate& from, const QDate& to);
 // The places taken (CountBookedPlaces) and the places confirmed (GetConfirmedQuantity) of every
 // slot that has lines, of the booking groups' resources dated `day` (`fromDay`: that day or
 // later), in one read.

@@ -79,16 +79,37 @@ std::optional<AtomRow> ReadAtom(const TData& data, int atomId) {
 }
 
 int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
-    if (const auto found = FindAtom(data, key)) return found->id;
+    return EnsureAtomRow(data, key, end, qtyMax).id;
+}
+
+AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
+    if (auto found = FindAtom(data, key)) return *found;
     // Another workstation may insert the same slot meanwhile: the insert then gives way and the
-    // atom is read back.
-    const int n = execSql(data.database(), insertAtomSql(),
-                          {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false})
-                      .numRowsAffected();
-    const auto atom = FindAtom(data, key);
+    // atom is read back. Made here, it is the standard new atom with the ID the insert returns.
+    QSqlQuery made = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
+                             {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
+    if (made.next()) {
+        AtomRow a;
+        a.id = made.value(0).toInt();
+        a.resId = key.resId;
+        a.date = key.date;
+        a.start = QTime::fromString(slotTimeValue(key.start).toString(), Qt::ISODate);
+        a.end = end.isValid() ? QTime::fromString(slotTimeValue(end).toString(), Qt::ISODate) : QTime();
+        a.qtyMax = qtyMax.value_or(0);
+        data.notifyChanged(QString(rv::TABLE));
+        return a;
+    }
+    auto atom = FindAtom(data, key);
     if (!atom) throw DbError(QStringLiteral("The time slot could not be stored."));
-    if (n > 0) data.notifyChanged(QString(rv::TABLE));
-    return atom->id;
+    return *atom;
+}
+
+std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to) {
+    std::vector<AtomRow> out;
+    for (const QVariantMap& row : selectRows(data, rv::TABLE, QStringLiteral("ResID = ? AND resDate >= ? AND resDate <= ?"), {resId, from, to},
+                                             QString(rv::ID)))
+        out.push_back(atomFrom(row));
+    return out;
 }
 
 NewAtomWriter::NewAtomWriter(TData& data) : data_(data), insert_(std::make_unique<PreparedStatement>(data.database(), insertAtomSql())) {}

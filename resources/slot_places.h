@@ -54,6 +54,11 @@ std::optional<AtomRow> ReadAtom(const TData& data, int atomId);
 // at once make one atom: the insert gives way to the one already there (or being committed by
 // another workstation) and the atom is read back. The atom's ID.
 int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax);
+// The same, the atom as it was found or made (read once, not held).
+AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax);
+// The atoms of a resource dated `from` to `to`, by ID (a key held twice in an older database:
+// its first is the one FindAtom answers).
+std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to);
 // Standard new atoms in bulk, one prepared insert for all of them (the generators' loops). An
 // atom that exists already on its key is left as it is.
 class NewAtomWriter {

@@ -36,4 +36,15 @@ bool IsNotHoliday(const TData& data, const QDate& date) {
     return !scalar(data.database(), QStringLiteral("SELECT 1 FROM holidays WHERE Dt = ?"), {date}).isValid();
 }
 
+std::set<QDate> HolidaysBetween(const TData& data, const QDate& from, const QDate& to) {
+    std::set<QDate> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Dt FROM holidays WHERE Dt >= ? AND Dt <= ?"), {from, to});
+    while (q.next()) {
+        const QVariant v = q.value(0);
+        const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+        if (d.isValid()) out.insert(d);
+    }
+    return out;
+}
+
 }  // namespace vd

@@ -298,8 +298,9 @@ void TfrmMultires::btCheckClick() {
 
 void TfrmMultires::btBookClick() {
     if (DBCbRes->currentIndex() < 0) return;
-    MemberBookingHooks hooks = standardMemberBookingHooks();
-    hooks.confirm = [](int message, const QStringList&) { return ConfirmMessage(message) == 6; };
+    // The run asks its questions through the window's boxes before it writes; the booking of an
+    // occurrence asks nothing.
+    const MemberBookingHooks hooks = standardMemberBookingHooks();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SeriesRunResult r;
     {

@@ -5,7 +5,9 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/lookups.h"
 #include "members/client_groups.h"
+#include "reservations/cancel_giveback.h"
 #include "reservations/client_rules.h"
 #include "reservations/series_booking.h"
 #include "reservations/waiting_list.h"
@@ -77,6 +79,7 @@ namespace {
 constexpr int kBookGroup = 1;
 constexpr int kCourt = 6;   // ten places, 09:00 to 22:00, slots of an hour
 constexpr int kOpen = 8;    // no MaxQty
+constexpr int kSmall = 9;   // three places
 constexpr int kFirst = 31;  // members 31..36
 
 class SeriesBookingTest : public DataTest {
@@ -99,6 +102,9 @@ protected:
         execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook, PriceInclVat, PriceInclVatNM, ClubcardRes, ResComplete, StartTime, EndTime, "
                      "IsActivity) VALUES (?, 'Hall', ?, 12, 20, ?, ?, '09:00:00', '22:00:00', ?)",
                 {kOpen, kBookGroup, false, false, false});
+        execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook, MaxQty, PriceInclVat, PriceInclVatNM, ClubcardRes, ResComplete, StartTime, "
+                     "EndTime, IsActivity) VALUES (?, 'Court 2', ?, 3, 12, 20, ?, ?, '09:00:00', '22:00:00', ?)",
+                {kSmall, kBookGroup, false, false, false});
         execSql(d(), "INSERT INTO InscrTypes (ID, Name, Deleted, VIP, Student, ActPrice) VALUES (3, 'Courts', ?, ?, ?, 10)",
                 {false, false, false});
         execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID) VALUES (3, ?)", {kBookGroup});
@@ -145,14 +151,14 @@ protected:
         return id;
     }
     // Places taken on a slot by a day visitor outside the series.
-    void take(int atom, const QDate& day, int places, const QTime& t = hm(19)) {
-        const BookingSlot s{atom, kCourt, day, t, 10, false};
+    void take(int atom, const QDate& day, int places, const QTime& t = hm(19), int resId = kCourt) {
+        const BookingSlot s{atom, resId, day, t, 10, false};
         ASSERT_TRUE(BookClient(*data_, s, BookingClient::visitor({0, "Other", "", places}), MemberBookingHooks{}, now_).booked());
     }
-    int inscription(int member, int maxVisits, int done) {
+    int inscription(int member, int maxVisits, int done, const QDate& until = QDate(2026, 1, 31)) {
         execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, StartDate, EndDate, BonusDays, MaxVisits, VisitsDone, Status, Type) "
                      "VALUES (?, 3, ?, ?, 0, ?, ?, 1, 1)",
-                {member, QDate(2024, 11, 1), QDate(2026, 1, 31), maxVisits, done});
+                {member, QDate(2024, 11, 1), until, maxVisits, done});
         return scalar(d(), "SELECT MAX(ID) FROM Inscriptions").toInt();
     }
     QStringList toldArgs(int message) {
@@ -513,6 +519,220 @@ TEST_P(SeriesBookingTest, UnbookingTheWaitingListRemovesTheClientsEntries) {
     EXPECT_EQ(UnbookSeriesRun(*data_, rq, ui_, now_), 3);  // two lines, one waiting entry
     EXPECT_EQ(told_.size(), 2u);
     EXPECT_FALSE(IsOnWaitingList(*data_, fullAtom, 0, kFirst));
+}
+
+// A member's line takes the quantity typed, claimed with the line: two places beside one taken
+// fill a slot of three; beside two that another desk took after the check they do not fit (61)
+// and nothing of that evening is written.
+TEST_P(SeriesBookingTest, AMembersLineTakesTheQuantityTypedUnderTheClaim) {
+    const QDate first(2025, 3, 4), second(2025, 3, 11);
+    const int firstAtom = atomOn(kSmall, first), secondAtom = atomOn(kSmall, second);
+    take(firstAtom, first, 1, hm(19), kSmall);
+    SeriesUi ui = ui_;
+    ui.progress = [&](int done, int) {
+        if (done == 1) take(secondAtom, second, 2, hm(19), kSmall);  // after the check, before the writing
+        return true;
+    };
+    const SeriesRunResult r = BookSeriesRun(*data_, tuesdays(kSmall, first, second, member(kFirst), "2"), ui, hooks_, now_);
+    ASSERT_EQ(r.check.possible.size(), 2u);
+    ASSERT_EQ(r.lineIds.size(), 1u);
+    EXPECT_EQ(field("QtyBooked", r.lineIds[0]).toInt(), 2);
+    EXPECT_EQ(field("AtomID", r.lineIds[0]).toInt(), firstAtom);
+    EXPECT_EQ(stored(firstAtom), 3);
+    EXPECT_EQ(CountBookedPlaces(*data_, firstAtom), 3);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].occurrence.date, second);
+    EXPECT_EQ(r.refused[0].message, kMsgSlotFull);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 0", {secondAtom}), 0);
+    EXPECT_EQ(stored(secondAtom), 2);
+}
+
+// 168 is asked once, before anything of the series is written (after 320), and never by an
+// occurrence's booking. Yes books every occurrence; No leaves those without inscription
+// unwritten and listed with 168, and books the others. A group asks once for all its members.
+TEST_P(SeriesBookingTest, TheQuestionOnABookingWithoutInscriptionIsAskedOnceBeforeWriting) {
+    ws().WarnNonInscrRes = true;
+    hooks_.confirm = [](int message, const QStringList&) {
+        ADD_FAILURE() << "asked " << message << " while an occurrence was written";
+        return true;
+    };
+    bool withoutInscription = true;
+    std::vector<int> rowsWhenAsked;
+    ui_.ask = [&](int m, const QStringList&) {
+        asked_.push_back(m);
+        rowsWhenAsked.push_back(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType <> 2") + count("SELECT COUNT(*) FROM ReservWaitList"));
+        return m == kMsgConfirmWithoutInscription ? withoutInscription : true;
+    };
+    // Entitled until 15 March; 25 March full.
+    inscription(kFirst, 50, 0, QDate(2025, 3, 15));
+    const QDate full(2025, 3, 25);
+    take(atomOn(kCourt, full), full, 10);
+    const SeriesRequest rq = tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 31), member(kFirst));
+    auto reset = [&] {
+        execSql(d(), "DELETE FROM ReservDetails WHERE CliType <> 2");
+        execSql(d(), "DELETE FROM ReservWaitList");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = CASE WHEN ID = ? THEN 10 ELSE 0 END", {FindAtom(*data_, {kCourt, full, hm(19)})->id});
+        asked_.clear();
+        rowsWhenAsked.clear();
+        lists_.clear();
+    };
+    struct Case {
+        bool yes;
+        std::vector<QDate> booked;
+        std::vector<QDate> refused;
+    };
+    const Case cases[] = {
+        {true, {QDate(2025, 3, 4), QDate(2025, 3, 11), QDate(2025, 3, 18)}, {}},
+        {false, {QDate(2025, 3, 4), QDate(2025, 3, 11)}, {QDate(2025, 3, 18)}},
+    };
+    for (const Case& c : cases) {
+        reset();
+        withoutInscription = c.yes;
+        const SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+        EXPECT_EQ(asked_, (std::vector<int>{kMsgSeriesWaitingList, kMsgConfirmWithoutInscription})) << c.yes;
+        EXPECT_EQ(rowsWhenAsked, (std::vector<int>{0, 0})) << c.yes;
+        std::vector<QDate> booked, refused;
+        for (const int line : r.lineIds) booked.push_back(field("resDate", line).toDate());
+        for (const SeriesRefusal& x : r.refused) {
+            refused.push_back(x.occurrence.date);
+            EXPECT_EQ(x.message, kMsgConfirmWithoutInscription);
+        }
+        EXPECT_EQ(booked, c.booked) << c.yes;
+        EXPECT_EQ(refused, c.refused) << c.yes;
+        EXPECT_EQ(r.waiting, 1) << c.yes;
+        if (!c.refused.empty()) {
+            EXPECT_TRUE(lists_.back().value(0).startsWith("18.03.2025 19:00")) << lists_.back().value(0).toStdString();
+        }
+    }
+
+    // Entitled on every occurrence: nothing to ask.
+    reset();
+    inscription(kFirst + 1, 50, 0);
+    EXPECT_EQ(BookSeriesRun(*data_, tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 12), member(kFirst + 1)), ui_, hooks_, now_).lineIds.size(),
+              2u);
+    EXPECT_TRUE(asked_.empty());
+
+    // A group whose third member has no inscription: asked once; No keeps every evening
+    // unwritten, Yes books them.
+    const int g = group(3);
+    const SeriesRequest team = tuesdays(kCourt, QDate(2025, 4, 1), QDate(2025, 4, 9), {1, 0, g, {}}, "");
+    execSql(d(), "UPDATE Inscriptions SET EndDate = ? WHERE ClientID = ?", {QDate(2026, 1, 31), kFirst});
+    for (const bool yes : {false, true}) {
+        reset();
+        withoutInscription = yes;
+        const SeriesRunResult r = BookSeriesRun(*data_, team, ui_, hooks_, now_);
+        EXPECT_EQ(asked_, std::vector<int>{kMsgConfirmWithoutInscription}) << yes;
+        EXPECT_EQ(rowsWhenAsked, std::vector<int>{0}) << yes;
+        EXPECT_EQ(r.lineIds.size(), yes ? 2u : 0u);
+        EXPECT_EQ(r.refused.size(), yes ? 0u : 2u);
+        for (const SeriesRefusal& x : r.refused) EXPECT_EQ(x.message, kMsgConfirmWithoutInscription);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE GroupID = ?", {g}), yes ? 8 : 0);
+    }
+}
+
+// A group member the resource's age or gender limits refuse would refuse every evening: the
+// series stops before anything is written, told once, the members refused listed. A member who
+// has his own line on an evening keeps it and the group is booked around him.
+TEST_P(SeriesBookingTest, AGroupsMembersLimitsStopTheSeriesAndOneOnTheSlotAlreadyKeepsHisLine) {
+    const int g = group(3);
+    const SeriesRequest team = tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 12), {1, 0, g, {}}, "");
+    struct Case {
+        const char* what;
+        const char* limit;
+        int message;
+    };
+    const Case cases[] = {
+        {"too young", "UPDATE Resourses SET AgeMin = 18, Gender = NULL WHERE ID = ?", kMsgAgeRefused},
+        {"women only", "UPDATE Resourses SET AgeMin = NULL, Gender = 2 WHERE ID = ?", kMsgGenderRefused},
+    };
+    execSql(d(), "UPDATE Members SET BirthDate = ?, Sex = 0 WHERE Number = ?", {QDate(2012, 5, 1), kFirst + 1});
+    execSql(d(), "UPDATE Members SET Sex = 1 WHERE Number IN (?, ?)", {kFirst, kFirst + 2});
+    for (const Case& c : cases) {
+        execSql(d(), c.limit, {kCourt});
+        for (const bool book : {false, true}) {
+            told_.clear();
+            lists_.clear();
+            const SeriesRunResult r = book ? BookSeriesRun(*data_, team, ui_, hooks_, now_) : CheckSeriesRun(*data_, team, ui_, now_.date());
+            EXPECT_EQ(r.stopMessage, c.message) << c.what;
+            ASSERT_EQ(told_.size(), 1u) << c.what;
+            EXPECT_EQ(told_[0].first, c.message) << c.what;
+            ASSERT_EQ(lists_.size(), 1u) << c.what;
+            ASSERT_EQ(lists_[0].size(), 1) << c.what;
+            EXPECT_TRUE(lists_[0][0].startsWith("M1 Al")) << lists_[0][0].toStdString();
+            EXPECT_TRUE(asked_.empty());
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 0) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations"), 0) << c.what;
+    }
+    execSql(d(), "UPDATE Resourses SET AgeMin = NULL, Gender = NULL WHERE ID = ?", {kCourt});
+
+    // The first member booked on 4 March on his own.
+    const QDate own(2025, 3, 4);
+    const int atom = atomOn(kCourt, own);
+    const int ownLine = BookClient(*data_, {atom, kCourt, own, hm(19), 10, false}, kFirst, hooks_, now_).lineId;
+    ASSERT_GT(ownLine, 0);
+    const SeriesRunResult r = BookSeriesRun(*data_, team, ui_, hooks_, now_);
+    ASSERT_EQ(r.lineIds.size(), 2u) << (r.refused.empty() ? 0 : r.refused[0].message);
+    EXPECT_TRUE(r.refused.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ?", {atom, kFirst}), 1);
+    EXPECT_EQ(field("GroupID", ownLine).toInt(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND GroupID = ?", {atom, g}), 2);
+    EXPECT_EQ(stored(atom), 3);
+    EXPECT_EQ(CountBookedPlaces(*data_, atom), 3);
+    const int next = FindAtom(*data_, {kCourt, QDate(2025, 3, 11), hm(19)})->id;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND GroupID = ?", {next, g}), 3);
+    EXPECT_EQ(stored(next), 3);
+}
+
+// Unbooking a group's evening deletes its standing lines and keeps a cancelled one, which is
+// history; the places are counted again.
+TEST_P(SeriesBookingTest, UnbookingAGroupKeepsItsCancelledLines) {
+    const int g = group(3);
+    const SeriesRequest team = tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 5), {1, 0, g, {}}, "");
+    ASSERT_EQ(BookSeriesRun(*data_, team, ui_, hooks_, now_).lineIds.size(), 1u);
+    const int atom = FindAtom(*data_, {kCourt, QDate(2025, 3, 4), hm(19)})->id;
+    const int cancelled = count("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ?", {atom, kFirst + 1});
+    ASSERT_TRUE(CancelSecondPlayers(*data_, cancelled, true, 0, standardGiveBackHooks(), now_).done);
+    ASSERT_EQ(stored(atom), 2);
+    told_.clear();
+    EXPECT_EQ(UnbookSeriesRun(*data_, team, ui_, now_), 1);
+    EXPECT_EQ(toldArgs(kMsgSeriesUnbookingsDone), QStringList{"1"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ?", {atom}), 1);
+    EXPECT_EQ(field("Status", cancelled).toInt(), srCANCELED);
+    EXPECT_EQ(stored(atom), 0);
+    EXPECT_EQ(CountBookedPlaces(*data_, atom), 0);
+    // Only the cancelled line is left: nothing more to unbook.
+    EXPECT_EQ(UnbookSeriesRun(*data_, team, ui_, now_), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ?", {atom}), 1);
+}
+
+// The check reads the period's holidays, slots and places once, however many occurrences it
+// has: a year of Tuesdays costs what a month does, and finds the same as one occurrence at a
+// time.
+TEST_P(SeriesBookingTest, TheCheckReadsThePeriodOnce) {
+    execSql(d(), "INSERT INTO holidays (Dt) VALUES (?), (?)", {QDate(2025, 3, 11), QDate(2025, 5, 27)});
+    for (const QDate& day : {QDate(2025, 3, 4), QDate(2025, 6, 3), QDate(2025, 9, 2)}) take(atomOn(kCourt, day), day, day.month() == 6 ? 9 : 2);
+    UpdateAtom(*data_, FindAtom(*data_, {kCourt, QDate(2025, 9, 2), hm(19)})->id, {{"Status", rsBLOCKED}});
+    const SeriesResource court = *ReadSeriesResource(*data_, kCourt);
+    WeekTimes sel;
+    sel[1] = {hm(19)};
+    auto statements = [&](const QDate& to, SeriesCheck& c) {
+        const qint64 before = statementCounts(d().connectionName()).executed;
+        c = CheckSeries(*data_, court, 2, ExpandSeries(court, QDate(2025, 3, 1), to, sel));
+        return statementCounts(d().connectionName()).executed - before;
+    };
+    SeriesCheck month, year;
+    const qint64 few = statements(QDate(2025, 3, 31), month);
+    const qint64 many = statements(QDate(2025, 12, 31), year);
+    EXPECT_EQ(few, many);
+    EXPECT_LE(many, 3);
+    std::vector<SeriesOccurrence> notPossible;
+    for (const SeriesOccurrence& o : ExpandSeries(court, QDate(2025, 3, 1), QDate(2025, 12, 31), sel))
+        if (!IsNotHoliday(*data_, o.date) || !CanBookOccurrence(*data_, court, 2, o)) notPossible.push_back(o);
+    EXPECT_EQ(year.notPossible, notPossible);
+    EXPECT_EQ(year.notPossible.size(), 4u);  // two holidays, nine of ten taken, blocked
+    EXPECT_EQ(year.holidays.size(), 2u);
+    EXPECT_EQ(year.possible.size() + year.notPossible.size(), 44u);
 }
 
 // Two desks booking the last place of an evening by series: one line.
