@@ -5,6 +5,7 @@
 #include "core/base/cp1252.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/users/login.h"
 #include "platform/local_messages.h"
 #include "tests/support/test_db.h"
 
@@ -51,7 +52,7 @@ public:
     QString home() const { return home_; }
     QString ini() const { return withSlash(dir_.path()) + QStringLiteral("VLINI.INI"); }
 
-    void start() {
+    void start(const QStringList& args = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"VELDESK_KEY_FILE", "TMPDIR", "VELDESK_HOME", "VELDESK_INI", "XDG_RUNTIME_DIR"})
             env.remove(QString::fromLatin1(name));
@@ -67,7 +68,7 @@ public:
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
         });
-        process_.start(QStringLiteral(VELDESK_BINARY), {});
+        process_.start(QStringLiteral(VELDESK_BINARY), args);
         ASSERT_TRUE(process_.waitForStarted(10000));
     }
     ProgramRun wait(int ms) {
@@ -305,4 +306,42 @@ TEST(StartOnDefaultsTest, SimultaneousFirstStartsOnANewFolderAllStart) {
         EXPECT_EQ(run.status, QProcess::NormalExit) << run.log.toStdString();
         EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
     }
+}
+
+// A "cf" start repairs nothing before somebody logs in: closed at its login, it ends with the
+// status of a repair that did not run and leaves the booking lines and contract rows of the
+// club's file as they were.
+TEST(ContractRepairProcessTest, ClosedAtItsLoginItRepairsNothingAndSaysSo) {
+    Folder folder;
+    Workstation desk(folder.home(), QStringLiteral("desk"));
+    Folder::write(folder.club(), clubDatabase());
+    const QString line = QStringLiteral("INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, "
+                                        "Status, SubscrID) VALUES (1, 6, '2030-06-11', '10:00:00', 0, 12, 1, %1, 50)");
+    onSqliteFile(folder.club(),
+                 {QStringLiteral("INSERT INTO Registration (ID, Name) SELECT 1, 'Club' WHERE NOT EXISTS (SELECT 1 FROM Registration)"),
+                  QStringLiteral("UPDATE Registration SET Name = 'Club'"),
+                  QStringLiteral("INSERT INTO InscrTypes (ID, Name, Contract) VALUES (3, 'Contract', 1)"),
+                  QStringLiteral("INSERT INTO Inscriptions (ID, ClientID, SubscrID, Status) VALUES (50, 12, 3, 1)"),
+                  QStringLiteral("INSERT INTO Resourses (ID, Name, IDBook) VALUES (6, 'Court 1', 1)"),
+                  QStringLiteral("INSERT INTO ContractReserv (InscrID, ResID, GroupID, ResDate, StartTime, Status) "
+                                 "VALUES (50, 6, 1, '2030-06-11', '10:00:00', 1)"),
+                  line.arg(2), line.arg(1)});
+    desk.start({QStringLiteral("cf")});
+    const bool told = desk.closeWhenUp(60000);
+    const ProgramRun run = desk.wait(20000);
+    EXPECT_TRUE(told) << "the program never listened for the close:\n" << run.log.toStdString();
+    ASSERT_TRUE(run.finished) << run.log.toStdString();
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.log.toStdString();
+    EXPECT_EQ(run.exitCode, kRepairExitNotRun) << run.log.toStdString();
+    EXPECT_FALSE(run.log.contains(QStringLiteral("contractrepair"))) << run.log.toStdString();
+    const QString name = QStringLiteral("after-cf");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(folder.club());
+        ASSERT_TRUE(db.open());
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM ReservDetails")).toInt(), 2);
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM ContractReserv")).toInt(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
