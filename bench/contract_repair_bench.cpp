@@ -47,11 +47,13 @@ void fill(Club& c) {
     execSql(db, QStringLiteral("INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, Status, SubscrID) "
                                "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
                                "SELECT 0, x % 10 + 1, %1, CASE x % 4 WHEN 0 THEN %2 WHEN 1 THEN %3 WHEN 2 THEN %4 ELSE %5 END, "
-                               "0, x % ? + 1, 1, CASE WHEN x % 7 = 0 THEN ? ELSE ? END, CASE WHEN x % 3 = 0 THEN 0 ELSE x % ? + 1 END FROM n")
+                               "0, x % ? + 1, 1, CASE WHEN x % 7 = 0 THEN %6 ELSE %7 END, CASE WHEN x % 3 = 0 THEN 0 ELSE x % ? + 1 END FROM n")
                     .arg(d.addDays(QStringLiteral("'2024-01-01'"), QStringLiteral("(x / 7) % 1095")),
                          time.arg(QStringLiteral("'09:00:00'")), time.arg(QStringLiteral("'10:00:00'")),
-                         time.arg(QStringLiteral("'19:00:00'")), time.arg(QStringLiteral("'20:00:00'"))),
-            {lines - 1, members, srCANCELED, srRESERVEDINSCR, members});
+                         time.arg(QStringLiteral("'19:00:00'")), time.arg(QStringLiteral("'20:00:00'")))
+                    .arg(srCANCELED)
+                    .arg(srRESERVEDINSCR),
+            {lines - 1, members, members});
     tx.commit();
     gatherPlannerStatistics(db, d);
     c.rows = AddMissingContractReservations(*c.data);

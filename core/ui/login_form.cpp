@@ -231,7 +231,9 @@ void TfrmLogin::bbExitClick() {
 
 void TfrmLogin::quitWith(int status) {
     exitStatus_ = status;
-    QMetaObject::invokeMethod(qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+    // The ordinary end closes the windows first; a status of its own ends the loop with it.
+    if (status == 0) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    else QMetaObject::invokeMethod(qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
 }
 
 void TfrmLogin::runContractRepair() {
