@@ -135,4 +135,16 @@ TEST_F(ContractRepairStartTest, AFailedLoginRunsNothingAndClosingSaysSo) {
     EXPECT_EQ(rows(), 1);
 }
 
+// A database error ends the run with its message and a status that says so.
+TEST_F(ContractRepairStartTest, ADatabaseErrorEndsWithItsMessageAndStatus) {
+    execSql(d(), "DROP TABLE ContractReserv");
+    std::vector<int> boxes;
+    recordBoxes(boxes, [](const MessageBoxPlan& p) { return p.number == kMsgConfirmContractRepair ? 6 : 1; });
+    TfrmLogin& form = start();
+    typeLogin(form, "anna", "secret");
+    EXPECT_EQ(boxes, (std::vector<int>{kMsgConfirmContractRepair, 522}));
+    EXPECT_EQ(form.exitStatus(), kRepairExitFailed);
+    EXPECT_EQ(lines(), 3);
+}
+
 }  // namespace
