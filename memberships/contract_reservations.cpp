@@ -54,6 +54,14 @@ int AddMissingContractReservations(TData& data) {
     return n;
 }
 
+int MoveContractReservationLink(TData& data, int fromLineId, int toLineId) {
+    namespace cr = tbl::ContractReserv;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("UPDATE ContractReserv SET ResDetID = ? WHERE ResDetID = ?"), {toLineId, fromLineId});
+    const int n = q.numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(cr::TABLE));
+    return n;
+}
+
 bool InscriptionHasBookings(const TData& data, int inscriptionId) {
     return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE SubscrID = ?"), {inscriptionId})
                .toInt() > 0;

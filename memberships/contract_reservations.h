@@ -34,6 +34,10 @@ void WriteContractReservation(TData& data, const ContractReservation& row);
 // at the same moment is left as that desk wrote it. The number of rows added.
 int AddMissingContractReservations(TData& data);
 
+// The contract rows that name booking line `fromLineId` name `toLineId` instead (a duplicate line
+// was removed and the client's other line stays). Inside the caller's transaction. The rows.
+int MoveContractReservationLink(TData& data, int fromLineId, int toLineId);
+
 // Whether any booking line was made on the inscription.
 bool InscriptionHasBookings(const TData& data, int inscriptionId);
 

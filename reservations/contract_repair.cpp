@@ -96,6 +96,7 @@ int RemoveDuplicateContractLines(TData& data, const DuplicateContractSlot& slot,
             const SecondPlayerCancel c = CancelSecondPlayers(data, l.id, false, 0, hooks, now, false);
             if (!c.done) continue;
             ++removed;
+            MoveContractReservationLink(data, l.id, keep);
             qCInfo(lcContractRepair).noquote()
                 << QStringLiteral("removed booking line %1 (status %2) of contract client %3 on resource %4, %5 %6; line %7 kept")
                        .arg(l.id)

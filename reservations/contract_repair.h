@@ -68,7 +68,8 @@ std::vector<DuplicateContractSlot> FindDuplicateContractLines(const TData& data)
 // Removes the client's other lines on the slot and keeps one active line (not cancelled or
 // replaced): the one a contract row names, else the first by ID. Each line goes through
 // CancelSecondPlayers (what it borrowed given back, the slot's places counted again; a second
-// player beside the kept line stays) and is logged. When every line is cancelled or replaced
+// player beside the kept line stays) and is logged; a contract row that named it names the kept
+// line. When every line is cancelled or replaced
 // nothing is removed: none of them takes a place. One transaction, the lines locked in ID order
 // first, so a line another desk changed meanwhile is judged as it is now. The lines removed.
 int RemoveDuplicateContractLines(TData& data, const DuplicateContractSlot& slot, const GiveBackHooks& hooks,

@@ -158,6 +158,17 @@ TEST_P(ContractRepairTest, TheRemovedLineGivesBackAndTheNamedLineStays) {
     EXPECT_EQ(slotBooked(), 1);  // the second player takes no place
 }
 
+// A contract row that named a cancelled line names the active line that stays.
+TEST_P(ContractRepairTest, TheContractRowNamesTheLineThatStays) {
+    const int cancelled = line({.status = srCANCELED});
+    const int active = line({});
+    execSql(d(), "INSERT INTO ContractReserv (InscrID, ResID, ResDetID, GroupID, ResDate, StartTime, Status) "
+                 "VALUES (?, 6, ?, 1, ?, '10:00:00', 1)", {kContract, cancelled, kDay});
+    EXPECT_EQ(repair().linesRemoved, 1);
+    EXPECT_FALSE(exists(cancelled));
+    EXPECT_EQ(count("SELECT ResDetID FROM ContractReserv WHERE InscrID = ?", {kContract}), active);
+}
+
 // The contract rows added for lines on contract inscriptions, case by case.
 TEST_P(ContractRepairTest, MissingContractRows) {
     struct Row {
