@@ -3,6 +3,7 @@
 #include "agenda/agenda_bookings.h"
 #include "agenda/follow_ups.h"
 #include "agenda/generated_tasks.h"
+#include "core/base/date_routines.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -193,11 +194,7 @@ QDate AgendaItemDate(AgendaViewMode view, const QDate& viewStart, int position) 
     return viewStart;
 }
 
-int AgendaClockKey(const QDateTime& at) {
-    const qint64 days = QDate(1899, 12, 30).daysTo(at.date()) + 693594;
-    const qint64 ms = at.time().msecsSinceStartOfDay();
-    return int((days * 86400000 + ms) % kKeyModulus);
-}
+int AgendaClockKey(const QDateTime& at) { return ClockItemKey(at); }
 
 QTime AgendaRemindTime(const QTime& start, int remind) {
     static const int minutes[] = {0, 15, 30, 60, 120};

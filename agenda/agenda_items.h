@@ -4,6 +4,7 @@
 // A row is named by its owner, date, start time and key, as the planner shows it; the key is
 // unique within the owner's table.
 #include "agenda/agenda_view.h"
+#include "core/base/date_routines.h"
 #include "core/db/column_name.h"
 #include "core/db/table_rows.h"
 
@@ -32,10 +33,9 @@ TableName AgendaTableOf(AgendaLayer layer);
 QDate AgendaItemDate(AgendaViewMode view, const QDate& viewStart, int position);
 
 // Item keys stay below this number: they fit the 32-bit key column.
-constexpr qint64 kAgendaKeyModulus = 2000000000;
+constexpr qint64 kAgendaKeyModulus = kClockItemKeyModulus;
 
-// The clock-made key of an item made at `at`: ((days since 30 December 1899) + 693,594) ×
-// 86,400,000 + the milliseconds since midnight, modulo 2,000,000,000.
+// The clock-made key of an item made at `at` (ClockItemKey, core/base/date_routines.h).
 int AgendaClockKey(const QDateTime& at);
 // The reminder time of an item that starts at `start`: 15, 30, 60 or 120 minutes before it for
 // the choices 1 to 4 (over midnight it goes back into the evening); null for 0 or any other choice.

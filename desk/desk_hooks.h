@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QTextDocument;
+
 namespace vd {
 
 class CheckinPoleDisplay;
@@ -47,6 +49,9 @@ struct DeskHooks {
     std::function<bool(TData&, int bookingLineId)> takeBackGateBooking;
     // The program's pole display; empty or null: none.
     std::function<CheckinPoleDisplay*()> checkinPoleDisplay;
+    // Letter template 1000 merged for a booking line into the document (the reservations'
+    // ticket template); false when the line or the template does not exist.
+    std::function<bool(const TData&, int bookingLineId, QTextDocument&, const QDate& today)> mergeReservationTicket;
 };
 
 // The booking line checked in through the installed hook; a desk whose program has no

@@ -14,6 +14,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace vd {
 
@@ -103,10 +106,21 @@ void paintFitnessTicket(const FitnessTicket& t, QPagedPaintDevice& device) {
     if (!t.photoPath.isEmpty()) {
         const QImage photo(t.photoPath);
         if (!photo.isNull()) {
-            const int h = int(kPhotoMm * dotsPerMm);
-            p.drawImage(QRect(0, y + line / 2, h * photo.width() / std::max(1, photo.height()), h), photo);
+            const QRectF mm = ticketPhotoRectMm(t, photo.size());
+            // The rows' own flow gives the top; a stretched photo takes the band's whole width.
+            const int w = t.stretchPhoto ? width : int(mm.width() * dotsPerMm);
+            p.drawImage(QRect(int(mm.x() * dotsPerMm), y + line / 2, w, int(mm.height() * dotsPerMm)), photo);
         }
     }
+}
+
+QRectF ticketPhotoRectMm(const FitnessTicket& t, const QSize& imageSize) {
+    const std::size_t lines = (t.printedAtLine ? 1 : 0) + t.mainBand.size() + t.visitsBand.size();
+    const double top = double(lines) * kLineMm + kLineMm / 2;
+    const double bandWidth = kTicketWidthMm - 2 * kTicketMarginMm;
+    if (t.stretchPhoto) return QRectF(0, top, bandWidth, kPhotoMm);
+    const double w = imageSize.height() > 0 ? kPhotoMm * imageSize.width() / imageSize.height() : 0.0;
+    return QRectF(0, top, std::min(w, bandWidth), kPhotoMm);
 }
 
 TicketLayout fitnessTicketLayout(const FitnessTicket& t) {
@@ -129,10 +143,33 @@ TicketLayout fitnessTicketLayout(const FitnessTicket& t) {
 }
 
 bool writeFitnessTicketPdf(const FitnessTicket& ticket, const QString& path) {
-    QPdfWriter pdf(path);
-    pdf.setResolution(300);
-    setTicketPage(ticket, pdf);
-    paintFitnessTicket(ticket, pdf);
+    {
+        QPdfWriter pdf(path);
+        pdf.setResolution(300);
+        setTicketPage(ticket, pdf);
+        paintFitnessTicket(ticket, pdf);
+    }
+    return QFileInfo(path).size() > 0;
+}
+
+void printTemplateTicket(QTextDocument& document, QPagedPaintDevice& device) {
+    const QPageSize size(QSizeF(kTicketWidthMm, kReservationTicketHeightMm), QPageSize::Millimeter, QStringLiteral("Ticket"),
+                         QPageSize::ExactMatch);
+    const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(kTicketMarginMm, kTicketMarginMm, kTicketMarginMm, kTicketMarginMm),
+                             QPageLayout::Millimeter);
+    device.setPageLayout(layout);
+    // The text laid out on the ticket's own width in points, so that its fonts keep their sizes
+    // whatever the device's resolution.
+    document.setPageSize(layout.paintRect(QPageLayout::Point).size());
+    document.print(&device);
+}
+
+bool writeTemplateTicketPdf(QTextDocument& document, const QString& path) {
+    {
+        QPdfWriter pdf(path);
+        pdf.setResolution(300);
+        printTemplateTicket(document, pdf);
+    }
     return QFileInfo(path).size() > 0;
 }
 

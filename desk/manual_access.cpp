@@ -4,6 +4,7 @@
 #include "core/base/person_names.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
+#include "core/db/hook_registry.h"
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
@@ -22,9 +23,11 @@
 #include "memberships/reductions.h"
 #include "resources/booking_lines.h"
 #include "desk/fitness_window.h"
+#include "desk/desk_log.h"
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace vd {
@@ -263,14 +266,29 @@ FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const
     t.mainBand.push_back({label(739), when(QString(rd::resDate), QString(rd::StartTime))});
     t.mainBand.push_back({label(203), when(QString(rd::Bookdate), QString(rd::BookTime))});
     if (text.due) t.visitsBand.push_back({GetCaption(1449), *text.due});
-    // The photo of the line's own client, whoever the screen shows; the band stays (empty) when
-    // the club has no photo of him.
-    const int client = valueOf(line, QString(rd::CliNum)).toInt();
+    // The photo of the line's own member, whoever the screen shows, stretched to its band; the
+    // band stays (empty) when the club has no photo of him. A group's or a day visitor's line
+    // has none: its CliNum is no member number.
+    const int client = valueOf(line, QString(rd::CliType)).toInt() == 0 ? valueOf(line, QString(rd::CliNum)).toInt() : 0;
     if (ws().PhotoOnResTicket && client > 0) t.photoPath = data.PhotosDir + QString::number(client) + QStringLiteral(".jpg");
+    t.stretchPhoto = true;
     return t;
 }
 
 bool MarkReservationTicketPrinted(TData& data, int bookingLineId) { return ClaimBookingLineTicket(data, bookingLineId); }
+
+bool PrintCheckinReservationTicket(const TData& data, int bookingLineId, const QDateTime& now,
+                                   const ReservationTicketPrinter& printer) {
+    if (ws().ConfTemplate && printer.printDocument) {
+        const DeskHooks* hooks = data.hooks().find<DeskHooks>();
+        QTextDocument document;
+        if (hooks && hooks->mergeReservationTicket && hooks->mergeReservationTicket(data, bookingLineId, document, now.date()))
+            return printer.printDocument(document);
+        // Without the template the member still gets his ticket: the desk's.
+        qCWarning(lcDesk) << "ConfTemplate is on but letter template 1000 could not be merged; the desk's ticket is printed";
+    }
+    return printer.printTicket && printer.printTicket(buildReservationTicket(data, bookingLineId, now));
+}
 
 int DeskSoundFor(const TData& data, const DeskValidity& validity, bool birthday, const QDate& day) {
     if (validity.red()) return kDeskSoundRefused;
@@ -319,8 +337,8 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
         const std::vector<int> lines = BookingsAwaitingCheckin(data, c.memberNumber, c.now);
         if (!lines.empty()) {
             for (int line : lines) {
-                if (ws().ResTicketManual && hooks.printReservationTicket) {
-                    hooks.printReservationTicket(data, line);
+                if (ws().ResTicketManual && hooks.reservationTicketPrinter) {
+                    PrintCheckinReservationTicket(data, line, c.now, hooks.reservationTicketPrinter);
                     MarkReservationTicketPrinted(data, line);
                 }
                 if (hooks.checkinReservation) hooks.checkinReservation(data, line);

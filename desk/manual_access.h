@@ -189,9 +189,10 @@ struct DeskCheckin {
 struct DeskCheckinHooks {
     // The booking line is checked in (the reservation check-in).
     std::function<bool(TData&, int bookingLineId)> checkinReservation;
-    // The reservation ticket of a booking line about to be checked in, with ResTicketManual on;
-    // the line is then marked as ticketed (CancelType -1).
-    std::function<void(const TData&, int bookingLineId)> printReservationTicket;
+    // Where the reservation ticket of a booking line about to be checked in goes, with
+    // ResTicketManual on (PrintCheckinReservationTicket chooses it); the line is then marked as
+    // ticketed (CancelType -1).
+    ReservationTicketPrinter reservationTicketPrinter;
     // The per-activity visit counter of the inscription for its one resource.
     std::function<void(TData&, int memberNumber, int resource, int inscriptionId)> updateActivityVisits;
     // The fitness ticket of a visit on an inscription or membership (the inscription's ID, none
@@ -224,8 +225,6 @@ DeskCheckinHooks standardDeskCheckinHooks(int userId);
 
 // --- the reservation ticket
 
-inline constexpr double kReservationTicketHeightMm = 225.4;
-
 // The ticket of a booking line checked in at the desk: the title, the client, the resource and
 // its booking group (an empty line when the group was deleted), when he is to come and when he
 // booked; drawn like the fitness ticket on a page of 80 x 225.4 mm with 5 mm margins, in the
@@ -241,14 +240,21 @@ struct ReservationTicketText {
     // A band of the client's amount due (caption 1449), with the money as the ticket shows it.
     std::optional<QString> due;
 };
-// The ticket of a booking line with those values. With PhotoOnResTicket on and a line of a client
-// with a number (CliNum > 0) it carries that client's photo band, empty when there is no photo
-// file.
+// The ticket of a booking line with those values. With PhotoOnResTicket on and a member's line
+// (CliType 0, CliNum > 0) it carries that member's photo band, stretched to it, empty when there
+// is no photo file.
 FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const ReservationTicketText& text,
                                      const QDateTime& now = QDateTime::currentDateTime());
 // The line's ticket was printed: CancelType -1 (ClaimBookingLineTicket); false when it was marked
 // already.
 bool MarkReservationTicketPrinted(TData& data, int bookingLineId);
+
+// The reservation ticket the desk's, the self check-in's and the register's check-in print for a
+// booking line: with ConfTemplate letter template 1000 merged for the line (the reservations'
+// merge, DeskHooks::mergeReservationTicket), else, or when the club has no such template, the
+// desk's ticket. False when nothing printed.
+bool PrintCheckinReservationTicket(const TData& data, int bookingLineId, const QDateTime& now,
+                                   const ReservationTicketPrinter& printer);
 
 // --- the main window and the desk
 

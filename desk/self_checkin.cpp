@@ -17,6 +17,7 @@
 #include "memberships/entitlement.h"
 #include "desk/desk_log.h"
 #include "desk/gate_passes.h"
+#include "desk/manual_access.h"
 #include "members/group_messages.h"
 #include "members/member_card.h"
 #include "members/member_lookups.h"
@@ -421,14 +422,14 @@ void SelfCheckin::ShowCheckinRefusal(int code) {
 // With TicketResAuto each booking checked in here gets its ticket once: the line is marked
 // ticketed (CancelType -1) in the same step, and a resource with BlockTickets prints none.
 void SelfCheckin::printCheckinTicket(int bookingLineId) {
-    if (!ws().TicketResAuto || !devices_.printReservationTicket) return;
+    if (!ws().TicketResAuto || !devices_.reservationTicketPrinter) return;
     QSqlQuery q = execSql(data_.database(),
                           QStringLiteral("SELECT R.BlockTickets FROM ReservDetails D LEFT JOIN Resourses R ON R.ID = D.ResID "
                                          "WHERE D.ID = ? AND (D.CancelType IS NULL OR D.CancelType <> -1)"),
                           {bookingLineId});
     if (!q.next() || q.value(0).toBool()) return;
     if (!ClaimBookingLineTicket(data_, bookingLineId)) return;  // another screen printed it meanwhile
-    devices_.printReservationTicket(bookingLineId);
+    PrintCheckinReservationTicket(data_, bookingLineId, now(), devices_.reservationTicketPrinter);
 }
 
 void SelfCheckin::confirmBookingsOfTheMoment(int code, bool activity) {

@@ -4,6 +4,7 @@
 // card) runs the check-in decision and the gate pass, then fills what the screen shows, plays
 // its sound, opens the door and records the pass. The form only shows `display()`.
 #include "core/base/money.h"
+#include "desk/fitness_ticket.h"
 
 #include <QDateTime>
 #include <QString>
@@ -70,8 +71,9 @@ struct SelfCheckinDevices {
     // says whether the pass was registered (open it) or refused (free it again).
     std::function<int(int memberNumber, int sex)> handleLocker;
     std::function<void(bool passRegistered)> finishLocker;
-    // The ticket of a booking checked in here; it marks the line as ticketed.
-    std::function<void(int bookingLineId)> printReservationTicket;
+    // Where the ticket of a booking checked in here goes (PrintCheckinReservationTicket chooses
+    // it); the line is marked as ticketed.
+    ReservationTicketPrinter reservationTicketPrinter;
     // The fitness ticket of a plain accepted check-in.
     std::function<void(int memberNumber, std::optional<int> inscriptionId)> printFitnessTicket;
     // A booking of the moment confirmed here (the reservation check-in); default: the silent one

@@ -355,7 +355,7 @@ int AppendOrderBasketPayment(TData& data, int clientNumber, const QDate& date, i
 }
 
 // Selling one product to a member's basket (the no-show penalty of bookings).
-int SellProductToBasket(TData& data, int clientNumber, int productId, int bookingLineId, int nameCaption) {
+int SellProductToBasket(TData& data, int clientNumber, int productId, int bookingLineId, int nameCaption, const QDate& saleDate) {
     namespace pr = tbl::Products;
     const Dialect& d = data.dialect();
     const std::vector<QVariantMap> products = selectRows(data, pr::TABLE, d.ident(pr::ID) + QStringLiteral(" = ?"), {productId});
@@ -365,7 +365,7 @@ int SellProductToBasket(TData& data, int clientNumber, int productId, int bookin
     const Money incl = Money::fromVariant(valueOf(product, pr::PriceInclVAT));
     const int pos = ws().Pos;
     const int salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());
-    const QDate today = QDate::currentDate();
+    const QDate today = saleDate.isValid() ? saleDate : QDate::currentDate();
     NewOrder order;
     order.PersNo = clientNumber;
     order.SaleDate = today;

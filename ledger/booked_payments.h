@@ -141,9 +141,13 @@ int SetBookedPaymentClubCardBalances(TData& data, int bookedPaymentId, Money bef
 // Sells one unit of the product to the client's basket, to be paid later: an order at this
 // workstation's point of sale (PaymentMethod pmBASKET, not booked) with its line, the product's
 // counted stock one lower (never below 0), and an open booked payment of type ptPRODUCT for the
-// order (caption `nameCaption` as its name, ResID = `bookingLineId`), in one transaction. The
-// booked payment's ID; 0, writing nothing, when the product does not exist.
-int SellProductToBasket(TData& data, int clientNumber, int productId, int bookingLineId, int nameCaption);
+// order (caption `nameCaption` as its name, ResID = `bookingLineId`), dated `saleDate`, in one
+// transaction. The booked payment's ID; 0, writing nothing, when the product does not exist.
+// Paid in part at the basket, the row keeps PaymentMethod pmBASKET, its status open and its ResID,
+// its amount lowered to the rest (PayOpenBookedPayment): what is still owed is its AmountInclVat
+// less its AmountPaid while it is not closed.
+int SellProductToBasket(TData& data, int clientNumber, int productId, int bookingLineId, int nameCaption,
+                        const QDate& saleDate = QDate::currentDate());
 // The open basket payment of an order written to the client's basket (PaymentMethod pmBASKET,
 // type ptPRODUCT, nothing paid, the order's totals, caption `nameCaption` as its name, this
 // workstation's CRLocation, the club's registration), dated `date` in `salesDay`; `more` adds

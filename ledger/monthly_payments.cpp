@@ -1,5 +1,6 @@
 #include "ledger/monthly_payments.h"
 #include "ledger/vat_split.h"
+#include "ledger/booked_payments.h"
 
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
@@ -291,6 +292,29 @@ bool ClaimInstalmentForBooking(TData& data, int rowId, int bookedPaymentId, Mone
                           QStringLiteral("UPDATE MonthlyPayments SET Booked = ?, BPID = ?, AmountPaid = COALESCE(AmountPaid, 0) + ? "
                                          "WHERE ID = ? AND Booked = ? AND COALESCE(BPID, 0) = 0"),
                           {true, bookedPaymentId, RoundToCents(moved).toVariant(), rowId, false})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(mp::TABLE));
+    return n > 0;
+}
+
+}  // namespace vd
+
+// Instalments booked into an open booked payment.
+namespace vd {
+
+bool RepriceOpenlyBookedInstalment(TData& data, int rowId, int bookedPaymentId, Money expectedAmount,
+                                   const PaymentRowAmounts& a) {
+    namespace mp = tbl::MonthlyPayments;
+    const Money incl = RoundToCents(a.AmountInclVAT);
+    const Money excl = RoundToCents(a.AmountExclvat);
+    const Money vat = RoundToCents(a.AmountVAT);
+    if (SetUnpaidBookedPaymentAmounts(data, bookedPaymentId, excl, vat, incl) == 0) return false;
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE MonthlyPayments SET AmountInclVAT = ?, AmountExclvat = ?, AmountVAT = ?, AmountPaid = ? "
+                                         "WHERE ID = ? AND BPID = ? AND COALESCE(AmountInclVAT, 0) = ? "
+                                         "AND COALESCE(AmountPaid, 0) = COALESCE(AmountInclVAT, 0)"),
+                          {incl.toVariant(), excl.toVariant(), vat.toVariant(), incl.toVariant(), rowId, bookedPaymentId,
+                           expectedAmount.toVariant()})
                       .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(mp::TABLE));
     return n > 0;

@@ -157,6 +157,18 @@ namespace vd {
 bool MoveInstalmentToBooking(TData& data, int rowId, int bookedPaymentId, Money moved);
 }  // namespace vd
 
+// Instalments booked into a booked payment nothing has been paid on yet.
+namespace vd {
+// The instalment and its open booked payment repriced together (a self-service attendance whose
+// week changed): the booking's amounts become the new ones, and so do the row's amounts and what
+// it moved to the booking. Claimed by the writing statements: the booking still unpaid, the row
+// still at `expectedAmount`, booked on `bookedPaymentId` with the whole of it. The caller holds
+// the row locked and has seen that no direct-debit batch collects the booking. False when a claim
+// fails; the booking may be written by then, so the caller's transaction must not commit.
+bool RepriceOpenlyBookedInstalment(TData& data, int rowId, int bookedPaymentId, Money expectedAmount,
+                                   const PaymentRowAmounts& amounts);
+}  // namespace vd
+
 // Instalments taken into a direct-debit batch.
 namespace vd {
 // The claim and the move to a booking in one statement: the row is marked booked, BPID names

@@ -130,7 +130,8 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
 
     // The question comes before the transaction: nothing is held while the user reads it.
     bool late = false;
-    if (seen->groupId <= 0 && IsCancelTooLate(deadlineOf(data, *seen), request.now))
+    const bool groupMember = seen->groupId > 0 && !request.groupMemberAsAnyLine;
+    if (!groupMember && IsCancelTooLate(deadlineOf(data, *seen), request.now))
         late = ws().MustPayCancelingTooLate || (request.confirmLateCharge && request.confirmLateCharge());
 
     Transaction tx(data.database());
@@ -147,7 +148,7 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
     }
     const CancelLine line = cancelLineFromRow(*row);
 
-    if (line.groupId > 0) {
+    if (line.groupId > 0 && !request.groupMemberAsAnyLine) {
         UndoReservationBorrowing(data, line, 1, hooks);
         DeleteBookingLine(data, line.id);
         ReduceGroupLineQty(data, line.atomId, line.groupId, line.qtyBooked);
@@ -160,6 +161,8 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
     }
 
     result.placesFreed = line.qtyBooked;
+    // A group's member cancelled like any other line leaves the group line's count of members.
+    if (line.groupId > 0) ReduceGroupLineQty(data, line.atomId, line.groupId, line.qtyBooked);
     if (late) {
         result.kind = CancelKind::Late;
         const bool borrowed = !line.borrMoney.isZero() || !line.borrCC.isZero() || line.borrVisits != 0;

@@ -69,6 +69,10 @@ struct CancelRequest {
     bool noFeeOnInscription = false;
     // A line cancelled in time keeps its price (the overview's record of what it cost).
     bool keepPrice = false;
+    // The line of a member booked through a client group is cancelled like any other line (in
+    // time or late, marked cancelled) instead of deleted; the group line counts one member less
+    // (the overview's rule).
+    bool groupMemberAsAnyLine = false;
 };
 
 enum class CancelKind {

@@ -18,6 +18,11 @@
 #include "resources/booking_lines.h"
 #include "resources/inscription_bookings.h"
 #include "resources/slot_places.h"
+#include "memberships/inscriptions.h"
+#include "reservations/booking_visit.h"
+#include "reservations/group_lines.h"
+
+#include <algorithm>
 
 #include <QSqlQuery>
 
@@ -179,62 +184,143 @@ namespace {
 namespace mp = tbl::MonthlyPayments;
 namespace bp = tbl::BookedPayments;
 
+// A reservation payment row the removal may write, with the booking group and band prices of its
+// booking line's resource.
 struct WeekPayment {
     int id = 0;
     int lineId = 0;
     int group = 0;
+    int clientId = 0;
+    QDate actDate;
+    int bookedPaymentId = 0;
     bool booked = false;
+    Money paid;  // AmountPaid of the row: what it moved to its booking, or was paid
     Money incl, excl, vat;
     double vatPercent = 0;
     QString name;
-    int clientId = 0;
     Money v1, v2, v3;
 };
 
-// The client's other reservation payments of the week, with the booking group and band prices
-// of each one's resource, in ID order.
-std::vector<WeekPayment> otherPaymentsOfWeek(const TData& data, int clientId, int exceptId, const QDate& from) {
-    QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT M.ID, M.OrderNoSubscrID, Re.IDBook, M.Booked, M.AmountInclVAT, M.AmountExclvat, "
-                                         "M.AmountVAT, O.VatPercent, M.Name, M.ClientID, Re.V1Price, Re.V2Price, Re.V3Price "
-                                         "FROM MonthlyPayments M LEFT JOIN ReservDetails O ON O.ID = M.OrderNoSubscrID "
-                                         "LEFT JOIN Resourses Re ON Re.ID = O.ResID "
-                                         "WHERE M.ActDate >= ? AND M.ActDate < ? AND M.Type = ? AND M.ClientID = ? AND M.ID <> ? "
-                                         "ORDER BY M.ID"),
-                          {from, from.addDays(7), kReservationPayment, clientId, exceptId});
+// The line's own reservation payment rows and the client's of the week starting `from`, read and
+// locked in ID order in one statement, as a direct-debit batch locks the rows it selects: a batch
+// that took one of them first is waited for and its booking then seen; one that comes later waits
+// and finds the rows removed or repriced. Only the payment rows are locked (the joined line and
+// resource are only read).
+std::vector<WeekPayment> lockPaymentRows(TData& data, int lineId, int clientId, const QDate& from) {
+    QString sql = QStringLiteral(
+        "SELECT M.ID, M.OrderNoSubscrID, Re.IDBook, M.ClientID, M.ActDate, M.BPID, M.Booked, M.AmountPaid, M.AmountInclVAT, "
+        "M.AmountExclvat, M.AmountVAT, O.VatPercent, M.Name, Re.V1Price, Re.V2Price, Re.V3Price "
+        "FROM MonthlyPayments M LEFT JOIN ReservDetails O ON O.ID = M.OrderNoSubscrID "
+        "LEFT JOIN Resourses Re ON Re.ID = O.ResID "
+        "WHERE M.Type = ? AND (M.OrderNoSubscrID = ? OR (M.ClientID = ? AND M.ActDate >= ? AND M.ActDate < ?)) ORDER BY M.ID");
+    if (const QString lock = data.dialect().lockRows(); !lock.isEmpty()) sql += QLatin1Char(' ') + lock + QStringLiteral(" OF M");
+    QSqlQuery q = execSql(data.database(), sql, {kReservationPayment, lineId, clientId, from, from.addDays(7)});
     std::vector<WeekPayment> out;
     while (q.next()) {
         WeekPayment w;
         w.id = q.value(0).toInt();
         w.lineId = q.value(1).toInt();
         w.group = q.value(2).toInt();
-        w.booked = q.value(3).toBool();
-        w.incl = Money::fromVariant(q.value(4));
-        w.excl = Money::fromVariant(q.value(5));
-        w.vat = Money::fromVariant(q.value(6));
-        w.vatPercent = q.value(7).toDouble();
-        w.name = q.value(8).toString();
-        w.clientId = q.value(9).toInt();
-        w.v1 = Money::fromVariant(q.value(10));
-        w.v2 = Money::fromVariant(q.value(11));
-        w.v3 = Money::fromVariant(q.value(12));
+        w.clientId = q.value(3).toInt();
+        w.actDate = storedDate(q.value(4));
+        w.bookedPaymentId = q.value(5).toInt();
+        w.booked = q.value(6).toBool();
+        w.paid = Money::fromVariant(q.value(7));
+        w.incl = Money::fromVariant(q.value(8));
+        w.excl = Money::fromVariant(q.value(9));
+        w.vat = Money::fromVariant(q.value(10));
+        w.vatPercent = q.value(11).toDouble();
+        w.name = q.value(12).toString();
+        w.v1 = Money::fromVariant(q.value(13));
+        w.v2 = Money::fromVariant(q.value(14));
+        w.v3 = Money::fromVariant(q.value(15));
         out.push_back(std::move(w));
     }
     return out;
 }
 
-// The booked payment of the line's payment row goes, unless it was paid (301) or a direct-debit
-// batch collects it (7075). 0 when it went or there was none.
-int removeBookedPayment(TData& data, int bookedPaymentId, OverviewCancelResult& result) {
+constexpr Money kPaidAbove = Money::fromRaw(10);  // more than 0.001 counts as paid
+
+// Whether a row's booked payment keeps the row as it is: paid (`paidMessage`) or collected by a
+// direct-debit batch (`batchMessage`). The booking is locked first: a desk paying it meanwhile
+// either paid it before (and this refuses) or waits and then finds it gone or repriced. 0: open.
+int bookingRefusal(TData& data, int bookedPaymentId, int paidMessage, int batchMessage) {
     const std::optional<QVariantMap> row = LockBookedPayment(data, bookedPaymentId);
     if (!row) return 0;
     const Money incl = Money::fromVariant(valueOf(*row, bp::AmountInclVat));
     const Money paid = Money::fromVariant(valueOf(*row, bp::AmountPaid));
-    if (incl > Money() && paid > Money()) return kMsgOverviewBookingPaid;
+    if (incl > Money() && paid > Money()) return paidMessage;
+    // Read after the payment rows' lock: a batch that booked one of them has written its debit.
     const int debits = scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM BankExport WHERE IDBP = ?"), {bookedPaymentId}).toInt();
-    if (debits > 0) return kMsgOverviewPaymentInBatch;
-    UnbookDebitBookedPayment(data, bookedPaymentId, GetCaption(31));
-    result.paymentTakenBack = true;
+    return debits > 0 ? batchMessage : 0;
+}
+
+// Whether another attendance of the week may take a new price: not when it was paid or a batch
+// collects it.
+int weekRowRefusal(TData& data, const WeekPayment& w) {
+    if (w.bookedPaymentId > 0) return bookingRefusal(data, w.bookedPaymentId, kMsgOverviewWeekPaid, kMsgOverviewWeekInBatch);
+    return w.booked || w.paid > kPaidAbove ? kMsgOverviewWeekPaid : 0;
+}
+
+// Quikfit, a line without inscription: its payment taken back and the client's other attendances
+// of its week and booking group repriced at the band of their count. Every row is checked before
+// anything is written; a refusal's message, else 0. Inside the caller's transaction.
+int takeBackSelfServicePayment(TData& data, const CancelLine& line, OverviewCancelResult& result) {
+    const QDate weekStart = FirstDayOfWeek(line.resDate);
+    std::vector<WeekPayment> rows = lockPaymentRows(data, line.id, line.cliNum, weekStart);
+    const auto own = std::find_if(rows.begin(), rows.end(), [&](const WeekPayment& w) { return w.lineId == line.id; });
+    if (own == rows.end()) return 0;  // no payment row: the line goes alone
+    if (own->clientId != line.cliNum) rows = lockPaymentRows(data, line.id, own->clientId, weekStart);
+    const WeekPayment mine = *std::find_if(rows.begin(), rows.end(), [&](const WeekPayment& w) { return w.lineId == line.id; });
+
+    if (mine.bookedPaymentId > 0) {
+        if (const int refusal = bookingRefusal(data, mine.bookedPaymentId, kMsgOverviewBookingPaid, kMsgOverviewPaymentInBatch))
+            return refusal;
+    } else if (mine.booked || mine.paid > kPaidAbove) {
+        return kMsgOverviewBookingPaid;
+    }
+    const int group = scalar(data.database(), QStringLiteral("SELECT IDBook FROM Resourses WHERE ID = ?"), {line.resId}).toInt();
+    std::vector<WeekPayment> week;
+    for (const WeekPayment& w : rows)
+        if (w.lineId != line.id && w.clientId == mine.clientId && w.actDate >= weekStart && w.actDate < weekStart.addDays(7) &&
+            w.group == group)
+            week.push_back(w);
+    for (const WeekPayment& w : week)
+        if (const int refusal = weekRowRefusal(data, w)) return refusal;
+
+    // Everything checked: now written.
+    if (mine.bookedPaymentId > 0 && UnbookDebitBookedPayment(data, mine.bookedPaymentId, GetCaption(31))) result.paymentTakenBack = true;
+    const int n = int(week.size());
+    if (n > 0) {
+        const WeekPayment& first = week.front();
+        const Money price = n == 1 ? first.v1 : n == 2 ? first.v2 : first.v3;
+        result.newPrice = price;
+        for (const WeekPayment& w : week) {
+            // The old split's proportion carries the VAT over; a row that had no amount takes
+            // its line's VAT percentage.
+            const InclVatSplit split =
+                w.incl.isZero() ? SplitInclVat(price, w.vatPercent) : SplitInclVatLike(price, InclVatSplit{w.excl, w.vat, w.incl});
+            PaymentRowAmounts amounts;
+            amounts.Name = w.name;
+            amounts.OrderNoSubscrID = w.lineId;
+            amounts.ClientID = w.clientId;
+            amounts.AmountInclVAT = split.incl;
+            amounts.AmountExclvat = split.excl;
+            amounts.AmountVAT = split.vat;
+            const bool repriced = w.bookedPaymentId > 0 ? RepriceOpenlyBookedInstalment(data, w.id, w.bookedPaymentId, w.incl, amounts)
+                                                        : RewriteUnpaidPaymentRow(data, w.id, w.incl, amounts);
+            if (!repriced) return kMsgOverviewWeekChanged;
+            SetBookingPrice(data, w.lineId, split.incl);
+            ++result.repriced;
+        }
+        const std::pair<int, int> one{week[0].lineId, week[0].id};
+        const std::pair<int, int> two = n > 1 ? std::pair<int, int>{week[1].lineId, week[1].id} : std::pair<int, int>{0, 0};
+        RelinkPayWeek(data, mine.clientId, group, weekStart, n, one, two);
+    } else {
+        RemovePayWeek(data, mine.clientId, group, weekStart);
+    }
+    // The line's rows were all locked and checked above.
+    DeletePaymentRows(data, PaymentRowsOf{kReservationPayment, line.id}, false);
     return 0;
 }
 
@@ -242,54 +328,25 @@ int removeBookedPayment(TData& data, int bookedPaymentId, OverviewCancelResult& 
 // caller's transaction; a refusal's message, else 0.
 int removeSelfServiceBooking(TData& data, const CancelLine& line, const OverviewCancelRequest& request, const OverviewCancelHooks& hooks,
                              OverviewCancelResult& result) {
-    const std::vector<QVariantMap> payments =
-        selectRows(data, mp::TABLE, QStringLiteral("Type = ? AND OrderNoSubscrID = ?"), {kReservationPayment, line.id}, QStringLiteral("ID"));
-    if (line.subscrId <= 0 && !payments.empty()) {
-        const QVariantMap& payment = payments.front();
-        const int paymentId = valueOf(payment, mp::ID).toInt();
-        const int clientId = valueOf(payment, mp::ClientID).toInt();
-        const int bookedPaymentId = valueOf(payment, mp::BPID).toInt();
-        if (bookedPaymentId > 0)
-            if (const int refusal = removeBookedPayment(data, bookedPaymentId, result)) return refusal;
-
-        const QDate weekStart = FirstDayOfWeek(line.resDate);
-        const int group = scalar(data.database(), QStringLiteral("SELECT IDBook FROM Resourses WHERE ID = ?"), {line.resId}).toInt();
-        std::vector<WeekPayment> week;
-        for (WeekPayment& w : otherPaymentsOfWeek(data, clientId, paymentId, weekStart))
-            if (w.group == group) week.push_back(std::move(w));
-        const int n = int(week.size());
-        if (n > 0) {
-            const WeekPayment& first = week.front();
-            const Money price = n == 1 ? first.v1 : n == 2 ? first.v2 : first.v3;
-            result.newPrice = price;
-            for (const WeekPayment& w : week) {
-                if (w.booked) continue;  // a row paid already keeps what it was paid at
-                // The old split's proportion carries the VAT over; a row that had no amount
-                // takes its line's VAT percentage.
-                const InclVatSplit split = w.incl.isZero() ? SplitInclVat(price, w.vatPercent)
-                                                           : SplitInclVatLike(price, InclVatSplit{w.excl, w.vat, w.incl});
-                PaymentRowAmounts amounts;
-                amounts.Name = w.name;
-                amounts.OrderNoSubscrID = w.lineId;
-                amounts.ClientID = w.clientId;
-                amounts.AmountInclVAT = split.incl;
-                amounts.AmountExclvat = split.excl;
-                amounts.AmountVAT = split.vat;
-                if (!RewriteUnpaidPaymentRow(data, w.id, w.incl, amounts)) continue;
-                SetBookingPrice(data, w.lineId, split.incl);
-                ++result.repriced;
-            }
-            const std::pair<int, int> one{week[0].lineId, week[0].id};
-            const std::pair<int, int> two = n > 1 ? std::pair<int, int>{week[1].lineId, week[1].id} : std::pair<int, int>{0, 0};
-            RelinkPayWeek(data, clientId, group, weekStart, n, one, two);
-        } else {
-            RemovePayWeek(data, clientId, group, weekStart);
+    if (line.subscrId <= 0)
+        if (const int refusal = takeBackSelfServicePayment(data, line, result)) return refusal;
+    // A line on an inscription gives its visit back once: the visits it borrowed go back with
+    // the rest of its borrowing; a visit its check-in counted (nothing borrowed) goes back here.
+    // A line that never came had no visit counted and gets none.
+    const std::optional<CheckinLine> seen = ReadCheckinLine(data, line.id);
+    const bool came = seen && CheckinLineCame(*seen);
+    // The line leaves as every removed booking does: what it borrowed (visits, minutes, club
+    // card) given back, its second player freed, its slot's places counted again.
+    const SecondPlayerCancel gone = CancelSecondPlayers(data, line.id, false, 0, hooks.giveBack, request.now);
+    result.givenBack = gone.own;
+    // A member booked through a client group leaves the group line's count of members too.
+    if (gone.done && line.groupId > 0 && line.cliType != rtGROUP && line.status != srCANCELED)
+        ReduceGroupLineQty(data, line.atomId, line.groupId, line.qtyBooked);
+    if (line.subscrId > 0 && came && line.status != srCANCELED && !(gone.own.inscriptionId == line.subscrId && gone.own.visits > 0))
+        if (addInscriptionVisitsDone(data, line.subscrId, -1)) {
+            result.givenBack.inscriptionId = line.subscrId;
+            result.givenBack.visits += 1;
         }
-        DeletePaymentRows(data, PaymentRowsOf{kReservationPayment, line.id}, bookedPaymentId <= 0);
-    }
-    // The line leaves as every removed booking does: what it borrowed (an inscription's visit
-    // among it) given back, its slot's places counted again.
-    CancelSecondPlayers(data, line.id, false, 0, hooks.giveBack, request.now);
     return 0;
 }
 
@@ -317,6 +374,7 @@ OverviewCancelResult CancelOverviewLine(TData& data, const OverviewCancelRequest
         cancel.minutesOnOpenInscription = true;
         cancel.noFeeOnInscription = true;
         cancel.keepPrice = true;
+        cancel.groupMemberAsAnyLine = true;
         result.cancel = CancelBookingLine(data, cancel, hooks.giveBack);
         if (result.cancel.kind != CancelKind::Nothing) result.outcome = OverviewCancelOutcome::Cancelled;
         return result;

@@ -22,6 +22,9 @@ class TData;
 inline constexpr int kMsgConfirmOverviewCancel = 101;  // %1: the resource
 inline constexpr int kMsgOverviewBookingPaid = 301;
 inline constexpr int kMsgOverviewPaymentInBatch = 7075;
+inline constexpr int kMsgOverviewWeekPaid = 7120;     // another attendance of the week was paid
+inline constexpr int kMsgOverviewWeekInBatch = 7121;  // a batch collects another attendance of the week
+inline constexpr int kMsgOverviewWeekChanged = 7122;  // another desk changed the week's payments
 inline constexpr int kCapOverviewTitle = 8;
 
 enum class OverviewClientKind { Member, DayVisitor, Group };
@@ -139,17 +142,22 @@ struct OverviewCancelResult {
     int repriced = 0;             // Quikfit: payment rows of the week given the new price
     Money newPrice;               // their new price
     bool paymentTakenBack = false;
+    GivenBack givenBack;          // Quikfit: what the removed line gave back to its member
 };
 
 // The overview's cancel of one line. Without right 39 nothing happens; message 101 is asked
 // with the resource's name; No ends it. Normal mode: the booking dialog's cancel with the
 // overview's late charge, the line marked cancelled and keeping its price when in time.
-// Quikfit: in one transaction the line's reservation payment goes (its booked payment refused
-// with 301 when paid, with 7075 when a direct-debit batch collects it, else taken back through
+// A member of a client group is cancelled like any other line.
+// Quikfit: in one transaction the line's reservation payment goes (refused with 301 when paid,
+// with 7075 when a direct-debit batch collects it, else its booked payment taken back through
 // the ledger), the client's other reservation payments of the week in the line's booking group
 // are repriced at the band of their count (V1Price for one, V2Price for two, V3Price above)
-// with the one VAT split, the pay week follows, and the line leaves by the cancel path (its
-// borrowing given back, its places counted again).
+// with the one VAT split, an open booked payment of one of them with it (the whole cancel
+// refused with 7120 when one of them was paid, 7121 when a batch collects it), the pay week
+// follows, and the line leaves by the cancel path (its borrowing given back, a visit its
+// check-in counted on its inscription too, its places counted again). The payment rows are
+// locked before they are read, as the direct-debit batch locks them.
 OverviewCancelResult CancelOverviewLine(TData& data, const OverviewCancelRequest& request, const OverviewCancelHooks& hooks);
 
 }  // namespace vd

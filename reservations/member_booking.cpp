@@ -6,6 +6,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/frame/main_window_rules.h"  // memberNativeLanguage
 #include "core/settings/workstation_settings.h"
 #include "core/texts/messages.h"
 #include "reservations/guest_table_hooks.h"
@@ -316,7 +317,8 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
             } else if (s.MoneyCliResRules) {
                 throw BookingRefused{kMsgCannotPayBooking, args};
             } else {
-                throw BookingRefused{rules.message, rules.message ? args : QStringList()};
+                const int why = rules.message ? rules.message : cell && cell->tellWhyRulesRefuse ? kMsgClientRulesCouldNotPay : 0;
+                throw BookingRefused{why, rules.message ? args : QStringList()};
             }
         }
     }
@@ -375,6 +377,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     w.visitsUsed = rules.visitsUsed;
     w.rest = rules.rest;
     w.line = std::move(line);
+    w.reasonInMemberLanguage = cell && cell->minuteReasonInMemberLanguage;
     const int lineId = WriteMemberBooking(data, w, hooks, today);
     if (lineId == 0) throw BookingRefused{kMsgClubCardNotPaid, {}, true};
     placesOut = places;
@@ -461,7 +464,7 @@ int writeGroupLine(TData& data, const BookingSlot& slot, const SlotResource& res
 }
 
 MemberBookingOutcome bookDayVisitor(TData& data, const BookingSlot& slot, const HeldDayVisitor& v, const MemberBookingHooks& hooks,
-                                    const QDateTime& now, const QVariantMap* extra = nullptr) {
+                                    const QDateTime& now, const QVariantMap* extra = nullptr, bool guestTableOnAnyResource = false) {
     const SlotResource res = ReadSlotResource(data, slot.resId);
     const int places = DayVisitorPlaces(res, v.persons);
     const Money price = GetReservationPrice(data, kPriceNonMember, slot.resId, 0, slot.start, slot.date, false);
@@ -475,8 +478,9 @@ MemberBookingOutcome bookDayVisitor(TData& data, const BookingSlot& slot, const 
     if (extra)
         for (auto it = extra->cbegin(); it != extra->cend(); ++it) line.insert(it.key(), it.value());
     const int lineId = InsertBookingLine(data, line);
-    // A guest of a racket court who plays today has his line on the restaurant's guest table.
-    if (slot.date == now.date() && res.racketGroup > 0 && ws().AutoCreateGuestsTables && hooks.addToGuestTable)
+    // A guest who plays today has his line on the restaurant's guest table: on a racket court, or
+    // on any resource for a run over several slots or courts.
+    if (slot.date == now.date() && (res.racketGroup > 0 || guestTableOnAnyResource) && ws().AutoCreateGuestsTables && hooks.addToGuestTable)
         hooks.addToGuestTable(data, lineId);
     tx.commit();
     printTickets(data, SlotResource{}, lineId, hooks);
@@ -989,7 +993,9 @@ int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBoo
         if (w.clubCard) {
             if (!hooks.payByClubCard || !hooks.payByClubCard(data, w.memberNumber, w.resId, lineId, -w.rest)) return 0;
         } else {
-            QString reason = GetMessageText(kMsgMinuteCardReason).arg(w.resName);
+            QString reason = (w.reasonInMemberLanguage ? GetMessageTextNative(kMsgMinuteCardReason, memberNativeLanguage(data, w.memberNumber))
+                                                       : GetMessageText(kMsgMinuteCardReason))
+                                 .arg(w.resName);
             if (!w.reasonTimeFormat.isEmpty()) reason.prepend(w.start.toString(w.reasonTimeFormat) + QLatin1Char(' '));
             ChangeMinuteCredit(data, w.memberNumber, lineId, reason, -w.rest, w.date);
         }
@@ -1143,7 +1149,7 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const Book
     if (client.cliType == rtDAYVISITOR) {
         Transaction tx(data.database());
         if (const int refused = slotRefusal()) return refusal(refused);
-        MemberBookingOutcome o = bookDayVisitor(data, slot, client.dayVisitor, hooks, now);
+        MemberBookingOutcome o = bookDayVisitor(data, slot, client.dayVisitor, hooks, now, nullptr, options.guestTableOnAnyResource);
         if (!o.booked()) return o;  // nothing written: the transaction goes
         tx.commit();
         return o;

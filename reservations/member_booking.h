@@ -49,6 +49,7 @@ inline constexpr int kMsgUnpaidNoShows = 371;
 inline constexpr int kMsgNotAvailableYet = 501;
 inline constexpr int kMsgClubCardNotPaid = 4330;      // the club card could not be charged
 inline constexpr int kMsgClubCardNeedsCashSession = 111;  // a paying club-card booking, no cash session open
+inline constexpr int kMsgClientRulesCouldNotPay = 7110;  // the client rules refused without telling the member why
 
 // The slot as the dialog holds it.
 struct BookingSlot {
@@ -273,6 +274,9 @@ struct MemberBookingWrite {
     // How the minute card's history names the slot's start ("HH:mm" at the desk); empty: the
     // history names the resource alone.
     QString reasonTimeFormat = QStringLiteral("HH:mm");
+    // The minute card's history names the booking in the member's own language (Members.NativeLang)
+    // rather than the workstation's.
+    bool reasonInMemberLanguage = false;
 };
 int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBookingHooks& hooks, const QDate& today);
 // The member's row as stored, locked until the caller's transaction ends; nothing when he is not
@@ -354,6 +358,9 @@ struct SlotRunLineOptions {
     bool entitlementFromDayStart = true;
     bool clientRules = false;
     bool nonMemberPriceUnlessEntitled = true;
+    // A day visitor's line of today goes on his guest table whatever the resource (the single
+    // slot's booking does so on racket courts only).
+    bool guestTableOnAnyResource = true;
 };
 // BookClient for one slot of such a run, a member or a day visitor, in one transaction that holds
 // the member (when one), then the slot: 62 when the slot is blocked as stored, 61 when its places
@@ -376,6 +383,11 @@ struct CellBookingOptions {
     bool bookUnpaidWhenRulesRefuse = true;
     // A booking without inscription asks 168 whatever the client-rule settings.
     bool alwaysAskWithoutInscription = true;
+    // A refusal of the client rules that has no message of its own (a club-card booking with no
+    // cash session open) is told with kMsgClientRulesCouldNotPay, never left silent.
+    bool tellWhyRulesRefuse = true;
+    // The minutes the rules take are logged (message 173) in the member's own language.
+    bool minuteReasonInMemberLanguage = true;
 };
 // BookClient with those options: every check and the claim as BookClient's above (63, 75, 77,
 // 322, 168, 103, 61), in one transaction that holds the member and the slot.

@@ -6,13 +6,15 @@
 #include "core/db/error_log.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/booking_entitlement.h"
 #include "memberships/entitlement.h"
 #include "reservations/booking_cancel.h"
+#include "reservations/multi_slot_booking.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 
 #include <QHash>
-#include <map>
+#include <algorithm>
 
 namespace vd {
 
@@ -40,18 +42,6 @@ QStringList MultiCourtCellTexts(const TData& data, const std::vector<CourtCellRe
 
 namespace {
 
-// Every question of one command is asked once; its answer holds for the cells after it.
-struct AskOnce {
-    const MultiCourtHooks& hooks;
-    std::map<int, bool> answers;
-    bool operator()(int message, const QStringList& args) {
-        if (const auto a = answers.find(message); a != answers.end()) return a->second;
-        const bool yes = hooks.confirm && hooks.confirm(message, args);
-        answers.emplace(message, yes);
-        return yes;
-    }
-};
-
 QString lineName(const TData& data, int lineId) {
     return scalar(data.database(), QStringLiteral("SELECT Cliname FROM ReservDetails WHERE ID = ?"), {lineId}).toString();
 }
@@ -60,12 +50,33 @@ bool tooFarAhead(const QDate& date, const QDateTime& now) { return MultiCourtDat
 
 CourtCellOutcome refused(int cell, int message, QStringList args = {}) { return {cell, 0, message, std::move(args)}; }
 
-// The outcome of a booking in a cell: a refusal without a message (168 answered No) is listed
-// by that question.
+// The outcome of a booking in a cell. BookClient refuses without a message only when 168 was
+// answered No (the entitlement changed after the run asked, and the cell's own question is
+// answered No without a box): the cell is listed by that question.
 CourtCellOutcome bookedOutcome(int cell, const MemberBookingOutcome& o) {
     CourtCellOutcome c{cell, o.lineId, o.message, o.args};
     if (!o.booked() && c.message == 0) c.message = kMsgConfirmWithoutInscription;
     return c;
+}
+
+// Whether each cell's booking would ask 168 (the member's entitlement on the cell's booking group
+// at its start, as BookClient looks it up), so that the question is asked once before any cell
+// is written. A cell without a slot or blocked asks nothing, nor does any cell in a stop period
+// of the member (every cell is refused then).
+std::vector<bool> cellsAskingWithoutInscription(TData& data, const QDate& date, const std::vector<CourtCellRef>& cells, int memberNumber,
+                                                const CellBookingOptions& options, const QDateTime& now) {
+    std::vector<bool> asks(cells.size(), false);
+    if (IsInStopPeriod(data, memberNumber, date)) return asks;
+    QHash<int, SlotResource> resources;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const std::optional<AtomRow> atom = FindAtom(data, {cells[i].resId, date, cells[i].start});
+        if (!atom || atom->status == rsBLOCKED) continue;
+        if (!resources.contains(cells[i].resId)) resources.insert(cells[i].resId, ReadSlotResource(data, cells[i].resId));
+        const SlotResource& res = resources[cells[i].resId];
+        const BookingEntitlement ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, date, cells[i].start, now);
+        asks[i] = WithoutInscriptionStepOf(res, ent, options.alwaysAskWithoutInscription) == WithoutInscriptionStep::Ask;
+    }
+    return asks;
 }
 
 // A cell the database refused ends the command: it is listed with the later cells.
@@ -87,10 +98,17 @@ MultiCourtResult BookMemberInCells(TData& data, const QDate& date, const std::ve
     MultiCourtResult out;
     if (tooFarAhead(date, now)) return out.stopMessage = kMsgTooFarAhead, out;
     if (hooks.booking.addNoShowPenalties && hooks.booking.addNoShowPenalties(data, memberNumber)) return out.stopMessage = kMsgUnpaidNoShows, out;
-    AskOnce ask{hooks, {}};
-    MemberBookingHooks booking = hooks.booking;
-    booking.confirm = [&ask](int message, const QStringList& args) { return ask(message, args); };
     const CellBookingOptions options;
+    // 168 asked once, before any cell is written: Yes holds for every cell that needs it, No
+    // lists those cells and books the others. No box while a cell's booking runs: BookClient's
+    // own question is answered from this answer.
+    const std::vector<bool> asks = cellsAskingWithoutInscription(data, date, cells, memberNumber, options, now);
+    const bool anyAsks = std::find(asks.begin(), asks.end(), true) != asks.end();
+    const bool withoutInscription = anyAsks && hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {});
+    MemberBookingHooks booking = hooks.booking;
+    booking.confirm = [withoutInscription](int message, const QStringList&) {
+        return message == kMsgConfirmWithoutInscription && withoutInscription;
+    };
     for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
         const std::optional<AtomRow> atom = FindAtom(data, {cells[i].resId, date, cells[i].start});
         if (!atom) {
@@ -108,6 +126,7 @@ MultiCourtResult BookMemberInCells(TData& data, const QDate& date, const std::ve
         else if (HasTooManyBookingsOnDay(data, memberNumber, date, now.date())) message = kMsgTooManyBookingsOnDay;
         else if (HasTooManyOpenBookings(data, memberNumber, date)) message = kMsgTooManyOpenBookings;
         else if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), places)) message = kMsgSlotFull;
+        else if (asks[i] && !withoutInscription) message = kMsgConfirmWithoutInscription;
         if (message != 0) {
             out.cells.push_back(refused(i, message, args));
             continue;
@@ -162,32 +181,29 @@ namespace {
 MultiCourtResult cancelInCells(TData& data, const QDate& date, const std::vector<CourtCellRef>& cells, int cliType, int number,
                                const MultiCourtHooks& hooks, const QDateTime& now) {
     MultiCourtResult out;
-    AskOnce ask{hooks, {}};
     // A member by his number; a day visitor by his DayVisitors number (every day visitor's line
     // has CliNum 0, so number 0 would match them all: nobody is cancelled then).
     const QString who = cliType == rtDAYVISITOR ? QStringLiteral("(CliNum = ? OR DayVisNo = ?)") : QStringLiteral("CliNum = ? AND ? > 0");
+    std::vector<int> lineOfCell(cells.size(), 0);
+    std::vector<int> lines;
+    for (size_t i = 0; i < cells.size() && number > 0; ++i) {
+        if (const std::optional<AtomRow> atom = FindAtom(data, {cells[i].resId, date, cells[i].start})) {
+            lineOfCell[i] = scalar(data.database(),
+                                   data.dialect().limit(QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = ? AND ") + who +
+                                                            QStringLiteral(" AND COALESCE(Status, 0) <> ? ORDER BY ID"),
+                                                        1),
+                                   {atom->id, cliType, number, number, srCANCELED})
+                                .toInt();
+            if (lineOfCell[i] > 0) lines.push_back(lineOfCell[i]);
+        }
+    }
+    // The run's cancel: 79 asked once before the first cell is cancelled.
+    const std::function<bool()> confirmLate = [&hooks] { return hooks.confirm && hooks.confirm(kMsgConfirmLateCancel, {}); };
+    const std::vector<int> cancelled = CancelRunLines(data, lines, confirmLate, now);
     for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
-        int lineId = 0;
-        if (number > 0) {
-            if (const std::optional<AtomRow> atom = FindAtom(data, {cells[i].resId, date, cells[i].start})) {
-                lineId = scalar(data.database(),
-                                data.dialect().limit(QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = ? AND ") + who +
-                                                         QStringLiteral(" AND COALESCE(Status, 0) <> ? ORDER BY ID"),
-                                                     1),
-                                {atom->id, cliType, number, number, srCANCELED})
-                             .toInt();
-            }
-        }
-        if (lineId == 0) {
-            out.cells.push_back(refused(i, kMsgCellNothingToCancel));
-            continue;
-        }
-        CancelRequest request{lineId, CancelSender::ListDelete, now, [&ask] { return ask(kMsgConfirmLateCancel, {}); }};
-        // The late charge of a run over several slots, as the multi-slot dialog's.
-        request.minutesOnOpenInscription = true;
-        const CancelResult r = CancelBookingLine(data, request);
-        if (r.kind == CancelKind::Nothing) out.cells.push_back(refused(i, kMsgCellNothingToCancel));
-        else out.cells.push_back({i, lineId, 0, {}});
+        const int lineId = lineOfCell[i];
+        if (lineId > 0 && std::find(cancelled.begin(), cancelled.end(), lineId) != cancelled.end()) out.cells.push_back({i, lineId, 0, {}});
+        else out.cells.push_back(refused(i, kMsgCellNothingToCancel));
     }
     return out;
 }

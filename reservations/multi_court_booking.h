@@ -56,9 +56,10 @@ int MultiCourtDateTest(const QDate& date, const QDateTime& now);
 // The list `cb` shows: per cell its start ("hh:mm") and the court's name.
 QStringList MultiCourtCellTexts(const TData& data, const std::vector<CourtCellRef>& cells);
 
-// The questions the commands ask (163 is never asked: a full cell is refused). Each question is
-// asked at most once per command, before the cell it first applies to is written, and its answer
-// holds for the cells after it. No hook: No.
+// The questions the commands ask (163 is never asked: a full cell is refused): 168 before a
+// booking, 79 before a cancel. Each is asked at most once per command, before any cell is written
+// or cancelled, and only when a cell needs it; Yes holds for every such cell, No lists them with
+// the question and does the others. No box is shown while a cell is written. No hook: No.
 struct MultiCourtHooks {
     MemberBookingHooks booking;  // its `confirm` is replaced by `confirm` below
     std::function<bool(int message, const QStringList& args)> confirm;
@@ -66,8 +67,9 @@ struct MultiCourtHooks {
 
 // "+client" on every cell, in the order given: 316 (too far ahead) and 371 (no-shows) stop the
 // command before any cell. Per cell: no slot (7045), blocked (62), a stop period (242 with the
-// date), 77, 75, 63 already booked, 61 full (never overbooked), then BookClient with the cell
-// options (322, 168, 103, the client rules, the claim). A refused cell is listed and the next
+// date), 77, 75, 63 already booked, 61 full (never overbooked), 168 answered No, then BookClient
+// with the cell options (322, 103, 7110 the rules could not pay, the claim). A refused cell is
+// listed and the next
 // handled. A database error in a cell leaves that cell unwritten (its transaction rolled back)
 // and ends the command: the cell is listed 522 and the later cells 7047, the cells before keep
 // their lines; a lost connection is thrown on, for the program's message.
@@ -76,8 +78,9 @@ MultiCourtResult BookMemberInCells(TData& data, const QDate& date, const std::ve
 
 // The day visitor on every cell: 316 stops the command first. A cell without a slot ends the
 // command there (7045; the later cells are listed 7047); a blocked cell (62) or one where his
-// persons do not fit (61) is refused and the next handled. No stop-period or limit test. A
-// database error as for the member.
+// persons do not fit (61) is refused and the next handled. No stop-period or limit test. A line
+// of today goes on his guest table (AutoCreateGuestsTables) whatever the court. A database error
+// as for the member.
 MultiCourtResult BookDayVisitorInCells(TData& data, const QDate& date, const std::vector<CourtCellRef>& cells, const HeldDayVisitor& visitor,
                                        const MultiCourtHooks& hooks, const QDateTime& now = QDateTime::currentDateTime());
 

@@ -94,11 +94,14 @@ SlotRunOutcome BookMemberInSlots(TData& data, const SlotRun& run, int memberNumb
     if (SlotRunTooFarAhead(run.date, now.date())) return out.message = kMsgTooFarAhead, out;
     if (hooks.addNoShowPenalties && hooks.addNoShowPenalties(data, memberNumber)) return out.message = kMsgUnpaidNoShows, out;
     // Looked up for the whole day, the entitlement is the same on every slot of the run: the
-    // question on a booking without it is asked once.
+    // question on a booking without it is asked once. The run asks with WarnNonInscrRes alone:
+    // its lines are only reserved, so the booking group's inscription rules do not refuse them.
     if (ws().WarnNonInscrRes) {
-        const BookingEntitlement ent =
-            FindEntitlementWithVIPStudent(data, memberNumber, ReadSlotResource(data, run.resId).bookGroup, run.date, QTime(0, 0), now);
-        if (ent.inscriptionId <= 0 && ent.renewableId == 0 && !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {})))
+        SlotResource res = ReadSlotResource(data, run.resId);
+        const BookingEntitlement ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, run.date, QTime(0, 0), now);
+        res.useWithIns = res.subscrRes = false;
+        if (WithoutInscriptionStepOf(res, ent, true) == WithoutInscriptionStep::Ask &&
+            !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {})))
             return out;
     }
     return bookInSlots(data, run, BookingClient::member(memberNumber), hooks, now, [&]() -> std::pair<int, QStringList> {
@@ -138,33 +141,40 @@ SlotRunOutcome CancelClientInSlots(TData& data, const SlotRun& run, int cliType,
                                    const std::function<bool()>& confirmLateCharge, const QDateTime& now) {
     SlotRunOutcome out;
     if (clientNumber <= 0) return out;
-    std::vector<std::pair<QTime, int>> lines;
-    bool anyLate = false;
+    std::vector<int> lines;
     for (const QTime& start : run.starts) {
         const std::optional<AtomRow> atom = FindAtom(data, {run.resId, run.date, start});
         const int lineId = atom ? clientLineInSlot(data, atom->id, cliType, clientNumber) : 0;
-        if (lineId == 0) {
-            out.refused.push_back({{}, start, kMsgNoBookingInSlot, {}});
-            continue;
-        }
-        lines.emplace_back(start, lineId);
+        if (lineId == 0) out.refused.push_back({{}, start, kMsgNoBookingInSlot, {}});
+        else lines.push_back(lineId);
+    }
+    out.lineIds = CancelRunLines(data, lines, confirmLateCharge, now);
+    return out;
+}
+
+std::vector<int> CancelRunLines(TData& data, const std::vector<int>& lineIds, const std::function<bool()>& confirmLateCharge,
+                                const QDateTime& now) {
+    bool anyLate = false;
+    for (const int lineId : lineIds) {
         // A member booked with a client group leaves it without a late charge: nothing to ask.
         const bool withGroup = scalar(data.database(), QStringLiteral("SELECT GroupID FROM ReservDetails WHERE ID = ?"), {lineId}).toInt() > 0;
         anyLate = anyLate || (!withGroup && IsCancelTooLate(data, lineId, now));
+        if (anyLate) break;
     }
-    // One answer for every late slot, given before anything is cancelled.
+    // One answer for every late line, given before anything is cancelled.
     bool charge = false;
     if (anyLate && !ws().MustPayCancelingTooLate && confirmLateCharge) charge = confirmLateCharge();
-    for (const auto& [start, lineId] : lines) {
+    std::vector<int> cancelled;
+    for (const int lineId : lineIds) {
         CancelRequest request;
         request.lineId = lineId;
         request.sender = CancelSender::ListDelete;
         request.now = now;
         request.confirmLateCharge = [charge] { return charge; };
         request.minutesOnOpenInscription = true;
-        if (CancelBookingLine(data, request).kind != CancelKind::Nothing) out.lineIds.push_back(lineId);
+        if (CancelBookingLine(data, request).kind != CancelKind::Nothing) cancelled.push_back(lineId);
     }
-    return out;
+    return cancelled;
 }
 
 std::vector<SlotRefusal> BlockSlots(TData& data, const SlotRun& run, bool block, const QDate& today) {

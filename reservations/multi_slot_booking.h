@@ -54,7 +54,8 @@ int EnsureRunSlot(TData& data, int resId, const QDate& date, const QTime& start,
 SlotRunOutcome BookMemberInSlots(TData& data, const SlotRun& run, int memberNumber, const MemberBookingHooks& hooks,
                                  const QDateTime& now);
 // The day visitor (as the day-visitor form returned him, with his persons) on every slot of the
-// run: 316 stops the command; each slot through BookClient's day-visitor road (62, 61 refused).
+// run: 316 stops the command; each slot through BookClient's day-visitor road (62, 61 refused);
+// a line of today goes on his guest table (AutoCreateGuestsTables) whatever the resource.
 SlotRunOutcome BookDayVisitorInSlots(TData& data, const SlotRun& run, const HeldDayVisitor& visitor, const MemberBookingHooks& hooks,
                                      const QDateTime& now);
 // Cancels the client's first standing line in each slot of the run (a member by his number, a day
@@ -66,6 +67,14 @@ SlotRunOutcome BookDayVisitorInSlots(TData& data, const SlotRun& run, const Held
 // reported with kMsgNoBookingInSlot.
 SlotRunOutcome CancelClientInSlots(TData& data, const SlotRun& run, int cliType, int clientNumber,
                                    const std::function<bool()>& confirmLateCharge, const QDateTime& now);
+// The cancel of such a run once its lines are found (each the client's first standing line in
+// its slot, over one resource or several): when any of them is late and MustPayCancelingTooLate
+// does not charge it, `confirmLateCharge` (79) is asked once, before the first cancel, and its
+// answer holds for every late line; a member who came with a client group leaves it without a
+// late charge. Each line through CancelBookingLine as the booking list's delete does. The lines
+// cancelled, in the order given.
+std::vector<int> CancelRunLines(TData& data, const std::vector<int>& lineIds, const std::function<bool()>& confirmLateCharge,
+                                const QDateTime& now);
 // Blocks (Status rsBLOCKED) or opens every slot of the run, making missing ones, in one
 // transaction; the booking lines stay as they are. The slots left out (60: a missing slot of a
 // day before today).

@@ -1,5 +1,6 @@
 #include "reservations/noshow_penalties.h"
 
+#include "core/base/money.h"
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -17,12 +18,17 @@ namespace vd {
 
 namespace {
 
+// A penalty the member still owes: the booked payment of a penalty sale (it names the booking
+// line that completed the count, ResID) that is not closed and of which less than its amount has
+// been paid. Open is what is unpaid, whatever the row's payment method: a part payment at the
+// basket leaves the row open for the rest, and a penalty settled, paid or written off is closed.
 bool hasOpenPenalty(const TData& data, int clientNumber) {
     return scalar(data.database(),
-                  data.dialect().limit(QStringLiteral("SELECT ID FROM BookedPayments WHERE PersNo = ? AND PaymentMethod = ? AND ResID > 0 "
-                                                      "AND AmountInclVat > 0"),
+                  data.dialect().limit(QStringLiteral("SELECT ID FROM BookedPayments WHERE PersNo = ? AND ResID > 0 AND AmountInclVat > 0 "
+                                                      "AND COALESCE(PaymentStatus, 0) <> ? "
+                                                      "AND AmountInclVat - COALESCE(AmountPaid, 0) >= ?"),
                                        1),
-                  {clientNumber, pmBASKET})
+                  {clientNumber, psCLOSED, Money::fromRaw(10).toVariant()})
         .isValid();
 }
 
@@ -36,8 +42,8 @@ QVariantList MissedLineStatusValues() { return {srCANCELED, srCAME, srCAMEINSCR}
 
 NoShowPenaltyHooks standardNoShowPenaltyHooks() {
     NoShowPenaltyHooks h;
-    h.sellToBasket = [](TData& data, int client, int product, int line) {
-        return SellProductToBasket(data, client, product, line, kCaptionNoShowPenalty);
+    h.sellToBasket = [](TData& data, int client, int product, int line, const QDate& day) {
+        return SellProductToBasket(data, client, product, line, kCaptionNoShowPenalty, day);
     };
     return h;
 }
@@ -46,9 +52,14 @@ bool AddNoShowPenalties(TData& data, int clientNumber, const QDateTime& now, con
     const PenaltySetting setting = ReadPenaltySetting(data.database());
     if (setting.productId == 0 || setting.count == 0) return false;
     Transaction tx(data.database());
-    // With the member's row locked: of two desks booking him at once, the second sees the lines
-    // the first one charged.
-    lockStoredRow(data, tbl::Members::TABLE, data.dialect().ident(tbl::Members::Number) + QStringLiteral(" = ?"), {clientNumber});
+    // The claim: with the member's row locked before his lines are counted, of two desks booking
+    // him at once the second waits and then sees the lines the first one charged. A number that
+    // is no stored member has no basket to charge.
+    if (!lockStoredRow(data, tbl::Members::TABLE, data.dialect().ident(tbl::Members::Number) + QStringLiteral(" = ?"), {clientNumber})) {
+        const bool open = hasOpenPenalty(data, clientNumber);
+        tx.commit();
+        return open;
+    }
     std::vector<int> counted;
     int completing = 0;
     {
@@ -56,9 +67,9 @@ bool AddNoShowPenalties(TData& data, int clientNumber, const QDateTime& now, con
                               QStringLiteral("SELECT d.ID, d.resDate, d.BasketID, r.EndTime FROM ReservDetails d "
                                              "LEFT JOIN Reservations r ON r.ID = d.AtomID "
                                              "WHERE COALESCE(d.CliType, 0) = 0 AND d.CliNum = ? AND d.ExtStatus = ? AND d.resDate <= ? "
-                                             "AND ") + MissedLineStatusCondition(QStringLiteral("d.Status")) +
-                                  QStringLiteral(" ORDER BY d.resDate, d.StartTime, d.ID"),
-                              QVariantList{clientNumber, vsNOTCONFIRMED, now.date()} + MissedLineStatusValues());
+                                             "AND COALESCE(d.Refunded, ?) = ? AND ") +
+                                  MissedLineStatusCondition(QStringLiteral("d.Status")) + QStringLiteral(" ORDER BY d.resDate, d.StartTime, d.ID"),
+                              QVariantList{clientNumber, vsNOTCONFIRMED, now.date(), false, false} + MissedLineStatusValues());
         while (int(counted.size()) < setting.count && q.next()) {
             if (storedInt(q.value(2)).value_or(0) > 0) continue;  // charged already
             const QDate day = storedDate(q.value(1));
@@ -71,8 +82,11 @@ bool AddNoShowPenalties(TData& data, int clientNumber, const QDateTime& now, con
         }
     }
     if (int(counted.size()) == setting.count && hooks.sellToBasket) {
-        if (const int basket = hooks.sellToBasket(data, clientNumber, setting.productId, completing); basket > 0) {
-            for (int id : counted) UpdateBookingLine(data, id, {{QString(tbl::ReservDetails::BasketID), basket}});
+        if (const int basket = hooks.sellToBasket(data, clientNumber, setting.productId, completing, now.date()); basket > 0) {
+            // Each line is charged once: one charged meanwhile undoes the sale with everything else.
+            for (int id : counted)
+                if (!ChargeMissedBookingLine(data, id, basket))
+                    throw DbError(QStringLiteral("booking line %1 was charged with a no-show penalty meanwhile").arg(id));
             tx.commit();
             return true;
         }

@@ -23,22 +23,25 @@ QString MissedLineStatusCondition(const QString& statusColumn);
 QVariantList MissedLineStatusValues();
 
 struct NoShowPenaltyHooks {
-    // Sells the penalty product to the member's basket for the line that completed the count;
-    // the booked payment's ID, 0 when the product does not exist.
-    std::function<int(TData&, int clientNumber, int productId, int bookingLineId)> sellToBasket;
+    // Sells the penalty product to the member's basket for the line that completed the count,
+    // dated `day`; the booked payment's ID, 0 when the product does not exist.
+    std::function<int(TData&, int clientNumber, int productId, int bookingLineId, const QDate& day)> sellToBasket;
 };
 // The program's: the point of sale's basket sale (SellProductToBasket).
 NoShowPenaltyHooks standardNoShowPenaltyHooks();
 
 // Counts the member's missed bookings that are not charged yet: his own lines (client type
-// member) dated up to today that are not cancelled, never confirmed (ExtStatus 0) and never
-// checked in (a line at srCAME or srCAMEINSCR came, whatever its session state says); one of
-// today only once its slot has ended (`now` after its EndTime). When PenaltyCnt of them are
-// found, the penalty is sold and they are marked with its booked payment (BasketID), in one
-// transaction. True when the member has an unpaid penalty then: one just sold, or an open
-// basket row of a reservation (PaymentMethod pmBASKET, ResID above 0, amount above 0).
-// False when no penalty is set up (product or count 0). A penalty product that no longer exists
-// sells nothing and marks nothing: the rule is then off but for penalties still open.
+// member) dated up to today that are not cancelled, never confirmed (ExtStatus 0), never checked
+// in (a line at srCAME or srCAMEINSCR came, whatever its session state says) and not dealt with
+// at the no-shows window (Refunded); one of today only once its slot has ended (`now` after its
+// EndTime). When PenaltyCnt of them are found, the penalty is sold, dated `now`, and they are
+// marked with its booked payment (BasketID), in one transaction under a lock on the member's
+// row taken before the count, so that two desks at once sell one penalty. True when the member
+// has an unpaid penalty then: one just sold, or a penalty's booked payment (ResID above 0,
+// amount above 0) that is not closed and not paid in full, a part-paid one too. False when no
+// penalty is set up (product or count 0). A penalty product that no longer exists sells nothing
+// and marks nothing: the rule is then off but for penalties still open; so is it for a number
+// that is no stored member.
 bool AddNoShowPenalties(TData& data, int clientNumber, const QDateTime& now = QDateTime::currentDateTime(),
                         const NoShowPenaltyHooks& hooks = standardNoShowPenaltyHooks());
 

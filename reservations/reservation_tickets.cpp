@@ -111,27 +111,6 @@ bool MergeReservationTicketTemplate(const TData& data, int bookingLineId, QTextD
     return true;
 }
 
-void printTemplateTicket(QTextDocument& document, QPagedPaintDevice& device) {
-    const QPageSize size(QSizeF(kTicketWidthMm, kReservationTicketHeightMm), QPageSize::Millimeter, QStringLiteral("Ticket"),
-                         QPageSize::ExactMatch);
-    const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(kTicketMarginMm, kTicketMarginMm, kTicketMarginMm, kTicketMarginMm),
-                             QPageLayout::Millimeter);
-    device.setPageLayout(layout);
-    // The text laid out on the ticket's own width in points, so that its fonts keep their sizes
-    // whatever the device's resolution.
-    document.setPageSize(layout.paintRect(QPageLayout::Point).size());
-    document.print(&device);
-}
-
-bool writeTemplateTicketPdf(QTextDocument& document, const QString& path) {
-    {
-        QPdfWriter pdf(path);
-        pdf.setResolution(300);
-        printTemplateTicket(document, pdf);
-    }
-    return QFileInfo(path).size() > 0;
-}
-
 FitnessTicket BuildOverviewTicket(const QString& clientName, std::vector<OverviewTicketRow> rows, const QDate& today,
                                   const QDateTime& now) {
     constexpr int kCancelled = 2;

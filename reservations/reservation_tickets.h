@@ -59,11 +59,7 @@ FitnessTicket BuildKioskTicket(const TData& data, int bookingLineId, const Kiosk
 // and inscription) into `document`. False when the line or the template does not exist (the
 // document is then left empty).
 bool MergeReservationTicketTemplate(const TData& data, int bookingLineId, QTextDocument& document, const QDate& today);
-// A merged template ticket on the ticket's paper (80 x 225.4 mm, 5 mm margins); a longer text
-// goes on to the next ticket.
-void printTemplateTicket(QTextDocument& document, QPagedPaintDevice& device);
-// Writes it as a PDF file; false when the file cannot be written.
-bool writeTemplateTicketPdf(QTextDocument& document, const QString& path);
+// The merged document is drawn on the ticket's paper by printTemplateTicket (desk/fitness_ticket.h).
 
 // One row of a client's reservation overview as its ticket prints it.
 struct OverviewTicketRow {

@@ -9,6 +9,9 @@
 #include "reservations/cancel_giveback.h"
 #include "reservations/checkin_reservation.h"
 #include "reservations/member_booking.h"
+#include "reservations/reservation_tickets.h"
+
+#include <QTextDocument>
 
 namespace vd {
 
@@ -31,6 +34,9 @@ void installReservationsHooks(HookRegistry& hooks) {
         return BookCurrentMember(data, slot, memberNumber, now);
     };
     hooks.get<DeskHooks>().takeBackGateBooking = [](TData& data, int line) { return TakeBackGateBooking(data, line); };
+    hooks.get<DeskHooks>().mergeReservationTicket = [](const TData& data, int line, QTextDocument& document, const QDate& today) {
+        return MergeReservationTicketTemplate(data, line, document, today);
+    };
     hooks.get<MembershipsHooks>().cancelStopBookings = [](TData& data, int member, const QDate& from, const QDate& until) {
         // The member's own lines not yet come; each is cancelled with its borrowing given back.
         QList<int> lines;

@@ -96,6 +96,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
     }, {"ID"}, {keyIndex("ID", {"ID"}), {"ATOMID", {"AtomID"}}, {"ID_SESSION", {"Session"}}, {"ID_RESID", {"ResID"}}, {"ID_EXTSTATUS", {"ExtStatus"}}, {"TOSTART", {"ToStart"}}, {"TOFINISH", {"ToFinish"}}, {"RESTOFINISH", {"ResID", "ToFinish"}}, {"KEY_ATOMID_SESSION", {"AtomID", "Session"}}, {"RESDATE_EXTSTATUS", {"ResDate", "ExtStatus"}}}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "reservations", {
+        {"ResAgenda", "reservations/agenda_rows.cpp"},
         {"ReservWaitList", "reservations/waiting_list.cpp"},
         {"ResSessions", "reservations/res_sessions.cpp"},
     });

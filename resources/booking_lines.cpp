@@ -476,6 +476,13 @@ bool ClaimBookingLineTicket(TData& data, int lineId) {
                              .numRowsAffected());
 }
 
+bool ChargeMissedBookingLine(TData& data, int lineId, int bookedPaymentId) {
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET BasketID = ? WHERE ID = ? AND COALESCE(BasketID, 0) = 0"),
+                                 {bookedPaymentId, lineId})
+                             .numRowsAffected());
+}
+
 bool SetBookingLineSessionState(TData& data, int lineId, int extStatus) {
     return UpdateBookingLine(data, lineId, {{QString(rd::ExtStatus), extStatus}});
 }

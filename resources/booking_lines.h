@@ -185,6 +185,10 @@ bool ClaimTanningLineSession(TData& data, int lineId);
 // One conditional statement, so that of two screens checking the line in only one prints; false
 // when the line was ticketed already (or is gone).
 bool ClaimBookingLineTicket(TData& data, int lineId);
+// A missed booking charged by a no-show penalty: its BasketID becomes the penalty's booked
+// payment, in one conditional statement that holds only while the line is not charged (BasketID
+// empty or 0). False when it was charged meanwhile or is gone.
+bool ChargeMissedBookingLine(TData& data, int lineId, int bookedPaymentId);
 // A booked client's arrival: the line's session state becomes `extStatus` (1 confirmed, 2 started).
 bool SetBookingLineSessionState(TData& data, int lineId, int extStatus);
 // A session started by hand: the line takes part in it and is started (2) unless it is further.

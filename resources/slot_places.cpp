@@ -37,6 +37,7 @@ AtomRow atomFrom(const QVariantMap& row) {
     a.launchStatus = valueOf(row, QString(rv::LaunchStatus)).toInt();
     a.iBlocked = valueOf(row, QString(rv::IBlocked)).toBool();
     a.cBlocked = valueOf(row, QString(rv::CBlocked)).toBool();
+    a.agendaId = valueOf(row, QString(rv::AgendaID)).toInt();
     return a;
 }
 
@@ -191,6 +192,51 @@ int DeleteSlotsOfMissingResources(TData& data, const QDate& from) {
     const int rows = q.numRowsAffected();
     if (rows > 0) data.notifyChanged(QStringLiteral("Reservations"));
     return rows;
+}
+
+std::vector<AtomRow> AgendaAtoms(const TData& data, int agendaId) {
+    std::vector<AtomRow> out;
+    if (agendaId <= 0) return out;
+    for (const QVariantMap& row : selectRows(data, rv::TABLE, QStringLiteral("AgendaID = ?"), {agendaId},
+                                             QStringLiteral("resDate, StartTime, ID")))
+        out.push_back(atomFrom(row));
+    return out;
+}
+
+bool ClaimAtomForAgenda(TData& data, int atomId, int agendaId, std::optional<QTime> end, std::optional<int> qtyMax) {
+    if (agendaId <= 0) throw DbError(QStringLiteral("a slot is taken for a stored agenda row only"));
+    QString set = QStringLiteral("AgendaID = ?");
+    QVariantList params{agendaId};
+    if (end) {
+        set += QStringLiteral(", EndTime = ?");
+        params << slotTimeValue(*end);
+    }
+    if (qtyMax) {
+        set += QStringLiteral(", QtyMax = ?");
+        params << *qtyMax;
+    }
+    params << atomId << agendaId;
+    // The condition is read as the statement finds the row: on PostgreSQL a second desk waits
+    // for the first one's commit and then sees its row holding the slot.
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Reservations SET %1 WHERE ID = ? AND (COALESCE(AgendaID, 0) = 0 OR AgendaID = ?)").arg(set),
+                          params)
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(rv::TABLE));
+    return n > 0;
+}
+
+int ReleaseAgendaAtomsOutside(TData& data, int agendaId, const AtomKey& first, const QTime& lastStart) {
+    if (agendaId <= 0) return 0;
+    QSqlQuery q = lastStart.isValid()
+                      ? execSql(data.database(),
+                                QStringLiteral("UPDATE Reservations SET AgendaID = NULL WHERE AgendaID = ? AND NOT "
+                                               "(ResID = ? AND resDate = ? AND StartTime >= ? AND StartTime <= ?)"),
+                                {agendaId, first.resId, first.date, slotTimeValue(first.start), slotTimeValue(lastStart)})
+                      : execSql(data.database(), QStringLiteral("UPDATE Reservations SET AgendaID = NULL WHERE AgendaID = ?"), {agendaId});
+    const int n = q.numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(rv::TABLE));
+    return n;
 }
 
 int DeleteEmptyAtomsFrom(TData& data, int resId, const QDate& from) {

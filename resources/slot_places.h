@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -34,6 +35,7 @@ struct AtomRow {
     int launchStatus = 0;
     bool iBlocked = false;  // not bookable over the internet
     bool cBlocked = false;  // not bookable on the client kiosk
+    int agendaId = 0;       // the agenda row the slot belongs to; 0 none
 };
 
 // A resource's MaxQty as a new atom's QtyMax: empty stays empty.
@@ -107,6 +109,23 @@ bool AddSlotAttendance(TData& data, int atomId);
 // Deletes the slots from `from` on whose resource no longer exists (earlier slots stay); inside
 // the caller's transaction. The number of slots deleted.
 int DeleteSlotsOfMissingResources(TData& data, const QDate& from);
+
+// The slots of the agenda-mode planner's rows (ResAgenda, reservations/agenda_rows.h): a slot
+// belongs to at most one agenda row, named by its AgendaID (empty: none).
+// The slots of the agenda row, earliest first (date, start, ID).
+std::vector<AtomRow> AgendaAtoms(const TData& data, int agendaId);
+// Takes the slot for the agenda row inside the caller's transaction, in one statement that
+// succeeds only while the slot belongs to no row or to this one already; with `end` and
+// `qtyMax` it also sets EndTime and QtyMax. The slot's row stays locked until the transaction
+// ends, so two desks taking one slot for two rows never both succeed. False, with nothing
+// written, when another row holds the slot or it is gone.
+bool ClaimAtomForAgenda(TData& data, int atomId, int agendaId, std::optional<QTime> end = std::nullopt,
+                        std::optional<int> qtyMax = std::nullopt);
+// Releases (AgendaID emptied) every slot of the agenda row that lies outside the span of slots
+// of `first`'s resource on `first`'s date that start from first.start up to `lastStart`, in one
+// statement; an invalid `lastStart` (a row of no slot length) releases every slot of the row.
+// The slots and their lines stay. The number released.
+int ReleaseAgendaAtomsOutside(TData& data, int agendaId, const AtomKey& first, const QTime& lastStart);
 
 // Removes the resource's atoms dated `from` or later that nothing hangs on: no places taken, no
 // booking line of any status, no waiting line, not blocked (for everybody, online or on the

@@ -78,4 +78,11 @@ QDate ClampedDate(int year, int month, int day) {
     return QDate(year, month, std::clamp(day, 1, first.daysInMonth()));
 }
 
+int ClockItemKey(const QDateTime& at) {
+    // QDate(1, 1, 1) is day 1; the proleptic calendar of QDate counts on from there.
+    const qint64 days = QDate(1, 1, 1).daysTo(at.date()) + 1;
+    const qint64 ms = at.time().msecsSinceStartOfDay();
+    return int((days * 86400000 + ms) % kClockItemKeyModulus);
+}
+
 }  // namespace vd

@@ -40,4 +40,11 @@ double HoursBetween(const QDateTime& a, const QDateTime& b);
 int GetAgeOn(const QDate& birthDate, const QDate& referenceDate);
 int GetAge(const QDate& birthDate);
 
+// The clock-made key of a planner item made at `at` (local time): the days since 1 January of
+// year 1 (that day counting as 1) × 86,400,000 plus the milliseconds of the day, modulo
+// 2,000,000,000, so that it fits a 32-bit column. Two items made in the same millisecond (modulo)
+// share it: a key names an item only together with its owner, date and start.
+constexpr qint64 kClockItemKeyModulus = 2000000000;
+int ClockItemKey(const QDateTime& at);
+
 }  // namespace vd

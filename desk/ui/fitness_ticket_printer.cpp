@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextDocument>
 
 namespace vd {
 
@@ -62,6 +63,40 @@ bool printOnTicketPrinter(const FitnessTicket& ticket, WithoutPrinter none, QWid
     }
     QPrinter printer(chosen);
     return printFitnessTicket(ticket, printer);
+}
+
+bool printDocumentOnTicketPrinter(QTextDocument& document, WithoutPrinter none, QWidget* parent) {
+    if (std::unique_ptr<TicketPrinter> device = WorkstationTicketPrinter(ws())) {
+        // A text printer takes the merged text line by line.
+        TicketLayout layout;
+        layout.pageWidthMm = kTicketWidthMm;
+        TicketBand band{QStringLiteral("template"), {}};
+        for (const QString& line : document.toPlainText().split(QLatin1Char('\n'))) band.lines.push_back(textLine(line));
+        layout.bands.push_back(std::move(band));
+        if (device->printJob(encodeEscPos(layout, ws().TicketPrinterChars))) return true;
+        qCWarning(lcDesk) << "the ticket printer did not take the ticket:" << device->lastError();
+        return false;
+    }
+    const QPrinterInfo chosen = chosenTicketPrinter();
+    if (chosen.isNull()) {
+        if (none == WithoutPrinter::Log) {
+            qCInfo(lcDesk) << "no ticket printer: the ticket was not printed";
+            return false;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        ShowPrintPreview(printer, [&document](QPrinter* p) { printTemplateTicket(document, *p); }, QStringLiteral("ticketPreview"), parent);
+        return true;
+    }
+    QPrinter printer(chosen);
+    printTemplateTicket(document, printer);
+    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+}
+
+ReservationTicketPrinter workstationReservationTicketPrinter(WithoutPrinter none, QWidget* parent) {
+    ReservationTicketPrinter p;
+    p.printTicket = [none, parent](const FitnessTicket& t) { return printOnTicketPrinter(t, none, parent); };
+    p.printDocument = [none, parent](QTextDocument& d) { return printDocumentOnTicketPrinter(d, none, parent); };
+    return p;
 }
 
 }  // namespace vd

@@ -5,6 +5,7 @@
 
 class QPrinter;
 class QPrinterInfo;
+class QTextDocument;
 class QWidget;
 
 namespace vd {
@@ -22,6 +23,11 @@ QPrinterInfo chosenTicketPrinter();
 // Any ticket of this layout on the ticket printer (none set up, or Terminalserver: the system's
 // default printer); false when nothing printed. Shown in the preview counts as printed.
 bool printOnTicketPrinter(const FitnessTicket& ticket, WithoutPrinter none = WithoutPrinter::Log, QWidget* parent = nullptr);
+// A text laid out as a ticket (a letter template merged for it) on the ticket printer: a text
+// printer takes it line by line, a page printer on the reservation ticket's paper.
+bool printDocumentOnTicketPrinter(QTextDocument& document, WithoutPrinter none = WithoutPrinter::Log, QWidget* parent = nullptr);
+// A check-in's reservation tickets on this workstation's ticket printer.
+ReservationTicketPrinter workstationReservationTicketPrinter(WithoutPrinter none, QWidget* parent);
 // The ticket of the member on the ticket printer (none set up, or Terminalserver: the system's
 // default printer).
 bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId,

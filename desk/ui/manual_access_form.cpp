@@ -741,9 +741,7 @@ void TfrmManAccess::checkin(bool byButton) {
     hooks.printFitnessTicket = [this](TData& d, int memberNumber, std::optional<int> inscriptionId) {
         PrintFitnessTicket(d, memberNumber, inscriptionId, WithoutPrinter::Preview, this);
     };
-    hooks.printReservationTicket = [this](const TData& d, int line) {
-        printOnTicketPrinter(buildReservationTicket(d, line), WithoutPrinter::Preview, this);
-    };
+    hooks.reservationTicketPrinter = workstationReservationTicketPrinter(WithoutPrinter::Preview, this);
     const DeskCheckinResult r = RunDeskCheckin(data_, c, hooks);
     const bool quick = ws().AutoManCheckin;
     if (r.message == kMsgDeskBookingsCheckedIn) {

@@ -175,6 +175,8 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     devices.changed = [this] { showDisplay(); };
     TData* d = &data;
     devices.printFitnessTicket = [d](int member, std::optional<int> inscription) { PrintFitnessTicket(*d, member, inscription); };
+    // Unattended: without a printer the ticket is only logged.
+    devices.reservationTicketPrinter = workstationReservationTicketPrinter(WithoutPrinter::Log, this);
     devices.startReturnTimer = [this](int ms) { Tcarrier->start(ms); };
     // A locker terminal: the locker step's questions, keypad and opening.
     lbLocker = label(this, "lbLocker");

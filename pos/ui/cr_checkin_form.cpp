@@ -321,7 +321,7 @@ TfrmCRCheckin2::TfrmCRCheckin2(TData& data, int memberNumber, QWidget* owner, st
     hooks_.visit.confirm = [](int n) { return ConfirmMessage(n) == mrYes; };
     hooks_.visit.showInfo = [](int n) { ShowInfoMessage(n); };
     hooks_.printReservationTicket = [this](TData& d, int line) {
-        printOnTicketPrinter(buildReservationTicket(d, line), WithoutPrinter::Preview, this);
+        PrintCheckinReservationTicket(d, line, this->now(), workstationReservationTicketPrinter(WithoutPrinter::Preview, this));
     };
     hooks_.printFitnessTicket = [this](TData& d, int member, int inscription) {
         PrintFitnessTicket(d, member, inscription, WithoutPrinter::Preview, this);

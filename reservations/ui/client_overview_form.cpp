@@ -282,7 +282,9 @@ void TfrmOverviewRes::chbVisitsDoneClick() {
 void TfrmOverviewRes::chbWithoutCancelClick() { options_.withoutCancelled = chbWithoutCancel->isChecked(); }
 
 void TfrmOverviewRes::MenuItem1Click() {
-    ExportSheetAsked([this] { return AskXlsxPath(this); }, SheetOfView(*dbg, windowTitle()));
+    std::function<QString()> ask = askXlsx_;
+    if (!ask) ask = [this] { return AskXlsxPath(this); };
+    ExportSheetAsked(ask, SheetOfView(*dbg, windowTitle()));
 }
 
 void ShowClientOverview(TData& data, const OverviewClient& client, QWidget* owner) {

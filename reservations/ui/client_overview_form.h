@@ -41,6 +41,8 @@ public:
     void MenuItem1Click();
     // Reads the list again and selects the current booking.
     void reload();
+    // Where "->Excel" asks for the workbook's path (the program's save dialog unless set).
+    void setXlsxPathAsker(std::function<QString()> ask) { askXlsx_ = std::move(ask); }
 
     // The line of the selected row; 0 when none.
     int selectedLineId() const;
@@ -76,6 +78,7 @@ private:
     OverviewPrintOptions options_;
     std::vector<OverviewLine> lines_;
     std::vector<OverviewLine> shown_;
+    std::function<QString()> askXlsx_;
 };
 
 // Opens the overview of the client modally over `owner`.

@@ -1,45 +1,41 @@
 #include "reservations/ui/reservation_ticket_printer.h"
 
-#include "core/letters/ticket_escpos.h"
 #include "core/settings/workstation_settings.h"
-#include "core/ui/print_preview.h"
+#include "desk/desk_log.h"
 #include "desk/manual_access.h"
-#include "platform/ticket_printer.h"
 #include "reservations/kiosk_bookings.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextDocument>
+#include <optional>
 
 namespace vd {
+
+namespace {
+
+// Template 1000 merged for the line and printed; nothing when the template cannot be merged (the
+// caller then prints its own ticket, so the client is never sent away without one).
+std::optional<bool> printTemplateIfThere(const TData& data, int bookingLineId, const QDate& today, WithoutPrinter none, QWidget* parent) {
+    QTextDocument document;
+    if (!MergeReservationTicketTemplate(data, bookingLineId, document, today)) {
+        qCWarning(lcDesk) << "ConfTemplate is on but letter template 1000 could not be merged for booking line" << bookingLineId
+                          << "; the own ticket is printed";
+        return std::nullopt;
+    }
+    return printDocumentOnTicketPrinter(document, none, parent);
+}
+
+}  // namespace
 
 bool PrintTemplateTicket(const TData& data, int bookingLineId, const QDate& today, WithoutPrinter none, QWidget* parent) {
     QTextDocument document;
     if (!MergeReservationTicketTemplate(data, bookingLineId, document, today)) return false;
-    if (std::unique_ptr<TicketPrinter> device = WorkstationTicketPrinter(ws())) {
-        // A text printer takes the merged text line by line.
-        TicketLayout layout;
-        layout.pageWidthMm = kTicketWidthMm;
-        TicketBand band{QStringLiteral("template"), {}};
-        for (const QString& line : document.toPlainText().split(QLatin1Char('\n'))) band.lines.push_back(textLine(line));
-        layout.bands.push_back(std::move(band));
-        return device->printJob(encodeEscPos(layout, ws().TicketPrinterChars));
-    }
-    const QPrinterInfo chosen = chosenTicketPrinter();
-    if (chosen.isNull()) {
-        if (none == WithoutPrinter::Log) return false;
-        QPrinter printer(QPrinter::HighResolution);
-        ShowPrintPreview(printer, [&document](QPrinter* p) { printTemplateTicket(document, *p); }, QStringLiteral("ticketPreview"), parent);
-        return true;
-    }
-    QPrinter printer(chosen);
-    printTemplateTicket(document, printer);
-    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    return printDocumentOnTicketPrinter(document, none, parent);
 }
 
 bool PrintLineTicket(const TData& data, int bookingLineId, const QDateTime& now, QWidget* parent) {
     if (LineTicketKindOf(data, bookingLineId, ws().ConfTemplate) == ReservationTicketKind::Template)
-        return PrintTemplateTicket(data, bookingLineId, now.date(), WithoutPrinter::Preview, parent);
+        if (const std::optional<bool> printed = printTemplateIfThere(data, bookingLineId, now.date(), WithoutPrinter::Preview, parent))
+            return *printed;
     return printOnTicketPrinter(BuildDeskTicket(data, bookingLineId, now), WithoutPrinter::Preview, parent);
 }
 
@@ -50,7 +46,8 @@ bool PrintBookingTicket(const TData& data, int bookingLineId, const QString& res
 
 bool PrintKioskTicket(const TData& data, int bookingLineId, const KioskBookingRow* row, const QDateTime& now, QWidget* parent) {
     if (KioskTicketKind(ws().ConfTemplate) == ReservationTicketKind::Template)
-        return PrintTemplateTicket(data, bookingLineId, now.date(), WithoutPrinter::Log, parent);
+        if (const std::optional<bool> printed = printTemplateIfThere(data, bookingLineId, now.date(), WithoutPrinter::Log, parent))
+            return *printed;
     return printOnTicketPrinter(BuildKioskTicket(data, bookingLineId, row, now), WithoutPrinter::Log, parent);
 }
 

@@ -10,6 +10,7 @@
 #include "desk/manual_access.h"
 #include "desk/visits.h"
 #include "tests/desk/checkin_fixture.h"
+#include "tests/desk/recording_ticket_printer.h"
 
 using namespace vd;
 using namespace vd::test;
@@ -494,7 +495,10 @@ TEST_P(ManualAccessTest, BookingsCheckedInWithTicketsAreMarkedAndDrawn) {
     const int b = addBooking(today(), QTime(10, 5));
     std::vector<int> printed;
     DeskCheckinHooks h = hooks();
-    h.printReservationTicket = [&](const TData&, int line) { printed.push_back(line); };
+    h.reservationTicketPrinter.printTicket = [&](const FitnessTicket& t) {
+        printed.push_back(t.mainBand.size() > 4 && t.mainBand[4].second.endsWith("10:00") ? a : b);
+        return true;
+    };
 
     // Tomorrow's line is not checked in, so neither printed nor marked.
     const int c = addBooking(today().addDays(1), QTime(10, 0));
@@ -512,6 +516,37 @@ TEST_P(ManualAccessTest, BookingsCheckedInWithTicketsAreMarkedAndDrawn) {
     EXPECT_EQ(t.mainBand[2].second, "Spinning");
     EXPECT_TRUE(t.mainBand[4].second.endsWith("10:00"));
     EXPECT_TRUE(buildReservationTicket(*data_, 999999, now_).mainBand.empty());
+}
+
+// With ConfTemplate the ticket of a booking checked in at the desk is letter template 1000
+// merged for the line; without it, or while the club has no such template, the desk's ticket.
+TEST_P(ManualAccessTest, WithConfTemplateACheckedInBookingGetsTheTemplateTicket) {
+    execSql(d(), "UPDATE Resourses SET ConfirmMethod = 1, Name = 'Spinning' WHERE ID = ?", {resource_});
+    addInscription();
+    ws().ResTicketManual = true;
+    struct Case {
+        bool confTemplate, templateKept, merged;
+        QString text;
+    } const cases[] = {
+        {false, true, false, "Bo Member|Spinning|"},
+        {true, false, false, "Bo Member|Spinning|"},
+        {true, true, true, "Booked: Spinning at 10:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.confTemplate << c.templateKept);
+        if (c.templateKept) writeReservationTicketTemplate(*data_);
+        else QFile::remove(QDir(data_->AppDir).filePath(data_->UILanguage) + "/1000_reservation.rtf");
+        ws().ConfTemplate = c.confTemplate;
+        const int line = addBooking(today(), QTime(10, 0), {{"Cliname", "Bo Member"}});
+        RecordingTicketPrinter tickets;
+        DeskCheckinHooks h = hooks();
+        h.reservationTicketPrinter = tickets.printer();
+        EXPECT_EQ(RunDeskCheckin(*data_, checkinOn(0), h).bookings, 1);
+        ASSERT_EQ(tickets.printed.size(), 1u);
+        EXPECT_EQ(tickets.printed[0].merged, c.merged);
+        EXPECT_TRUE(tickets.printed[0].text.contains(c.text)) << tickets.printed[0].text.toStdString();
+        EXPECT_EQ(scalar(d(), "SELECT CancelType FROM ReservDetails WHERE ID = ?", {line}).toInt(), -1);
+    }
 }
 
 TEST_P(ManualAccessTest, TheFitnessTicketFollowsACheckinOnItsInscription) {

@@ -10,6 +10,7 @@
 #include "tests/support/pdf_tools.h"
 #include "tests/support/test_db.h"
 
+#include <QImage>
 #include <QLocale>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -70,6 +71,35 @@ TEST_P(ReservationTicketTest, PrintsTheBookingOnItsOwnPaper) {
         expected << GetCaption(739) + " : " + date + " 18:30" << GetCaption(203) + " : " + bookDate + " 09:15";
         EXPECT_EQ(lines, expected);
     }
+}
+
+// With PhotoOnResTicket the line's member's photo is drawn stretched over its band: 70 mm wide
+// and 30 mm high on the page, whatever its own shape (a picture twice as wide as high would keep
+// 60 x 30 mm). pdfimages gives its resolution across and down: 100 px over 70 mm, 50 px over 30 mm.
+TEST_P(ReservationTicketTest, TheMembersPhotoIsStretchedToItsBand) {
+    QTemporaryDir dir;
+    data_->PhotosDir = dir.path() + "/";
+    QImage photo(100, 50, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(dir.filePath("12.jpg"), "JPG"));
+    execSql(d(), "INSERT INTO Resourses (ID, Name) VALUES (6, 'Court 2')");
+    execSql(d(), "INSERT INTO ReservDetails (ID, ResID, resDate, StartTime, CliType, CliNum, Cliname) "
+                 "VALUES (1, 6, '2030-06-10', '18:30:00', 0, 12, 'Ann Peeters')");
+    ws().PhotoOnResTicket = true;
+    const FitnessTicket ticket = buildReservationTicket(*data_, 1);
+    ASSERT_EQ(ticket.photoPath, dir.filePath("12.jpg"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("photo.pdf"));
+    ASSERT_TRUE(printFitnessTicket(ticket, printer));
+    const QStringList rows = RunPdfTool("pdfimages", {"-list", dir.filePath("photo.pdf")}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3) << rows.join('\n').toStdString();  // two header lines, one image
+    const QStringList cols = rows.at(2).simplified().split(' ');
+    ASSERT_GE(cols.size(), 14);
+    EXPECT_EQ(cols.at(3), "100");
+    EXPECT_EQ(cols.at(4), "50");
+    EXPECT_NEAR(cols.at(12).toDouble(), 100 / (70 / 25.4), 1.0);  // x-ppi
+    EXPECT_NEAR(cols.at(13).toDouble(), 50 / (30 / 25.4), 1.0);   // y-ppi
 }
 
 VELDESK_INSTANTIATE_ENGINES(ReservationTicketTest);

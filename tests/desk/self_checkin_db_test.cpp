@@ -12,6 +12,7 @@
 #include "platform/chip_card.h"
 #include "platform/door_opener.h"
 #include "platform/sound_player.h"
+#include "tests/desk/recording_ticket_printer.h"
 #include "tests/support/test_db.h"
 
 #include <QDir>
@@ -387,7 +388,14 @@ TEST_P(SelfCheckinTest, EachBookingCheckedInGetsItsTicketOnceUnlessItsResourceBl
     ws().ConfirmResHours = 2;
     ws().TicketResAuto = true;
     std::vector<int> printed;
-    devices_.printReservationTicket = [&](int line) { printed.push_back(line); };
+    devices_.reservationTicketPrinter.printTicket = [&](const FitnessTicket& t) {
+        // The ticket says which booking it is by its time.
+        for (const auto& [label, value] : t.mainBand)
+            if (value.endsWith("10:30")) printed.push_back(plain);
+            else if (value.endsWith("10:40")) printed.push_back(blocked);
+            else if (value.endsWith("10:50")) printed.push_back(ticketed);
+        return true;
+    };
     devices_.checkinReservation = [&](TData& data, int line) {
         execSql(data.database(), "UPDATE ReservDetails SET Status = 3 WHERE ID = ?", {line});
     };
@@ -404,6 +412,48 @@ TEST_P(SelfCheckinTest, EachBookingCheckedInGetsItsTicketOnceUnlessItsResourceBl
     printed.clear();
     screen().CheckinByIDMethod(1005);
     EXPECT_TRUE(printed.empty());
+}
+
+// With ConfTemplate the ticket of a booking checked in here is letter template 1000 merged for
+// the line; without it, or while the club has no such template, the desk's ticket.
+TEST_P(SelfCheckinTest, WithConfTemplateACheckedInBookingGetsTheTemplateTicket) {
+    const int court = insertRow(*data_, "Resourses", {{"Name", "Court 1"}, {"ConfirmMethod", 1}}).toInt();
+    ws().ConfirmResHours = 2;
+    ws().TicketResAuto = true;
+    ws().OpenDoorMin = 0;
+    devices_.checkinReservation = [&](TData& data, int line) {
+        execSql(data.database(), "UPDATE ReservDetails SET Status = 3 WHERE ID = ?", {line});
+    };
+    struct Case {
+        bool confTemplate, templateKept, merged;
+        QString text;
+    } const cases[] = {
+        {false, true, false, "Lee Ann|Court 1|"},
+        {true, false, false, "Lee Ann|Court 1|"},
+        {true, true, true, "Booked: Court 1 at 10:30"},
+    };
+    int number = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.confTemplate << c.templateKept);
+        if (c.templateKept) writeReservationTicketTemplate(*data_);
+        else QFile::remove(QDir(data_->AppDir).filePath(data_->UILanguage) + "/1000_reservation.rtf");
+        ws().ConfTemplate = c.confTemplate;
+        // A member of his own per case, so that each arrives for the first time today.
+        ++number;
+        member(number, "Ann", "Lee", 3000 + number, QDate(1990, 1, 1));
+        insertRow(*data_, "Inscriptions", {{"ClientID", number}, {"SubscrID", 1}, {"StartDate", today_.addDays(-30)},
+                                           {"EndDate", today_.addDays(30)}, {"Status", 1}});
+        insertRow(*data_, "ReservDetails", {{"CliType", 0}, {"CliNum", number}, {"Cliname", "Lee Ann"}, {"ResID", court},
+                                            {"resDate", today_}, {"StartTime", QTime(10, 30)}, {"Status", 0}, {"ExtStatus", 0}});
+        RecordingTicketPrinter tickets;
+        devices_.reservationTicketPrinter = tickets.printer();
+        screen_.reset();
+        screen().CheckinByIDMethod(3000 + number);
+        ASSERT_EQ(screen().display().state, CheckinDisplay::State::Accepted);
+        ASSERT_EQ(tickets.printed.size(), 1u);
+        EXPECT_EQ(tickets.printed[0].merged, c.merged);
+        EXPECT_TRUE(tickets.printed[0].text.contains(c.text)) << tickets.printed[0].text.toStdString();
+    }
 }
 
 TEST_P(SelfCheckinTest, AChipCardIsReadOnItsSecondPollAndTheScreenWaitsForItToGo) {

@@ -1,6 +1,7 @@
 // The reservation overview of a client: what the list holds for each kind of client and where it
 // opens, and the overview's cancel in normal and in self-service (Quikfit) mode, where the
 // booking's payment goes and the week's other paid attendances are repriced.
+#include "billing/batch_generation.h"
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
@@ -111,14 +112,16 @@ protected:
         int borrVisits = 0;
         QVariant cancelType;
         int basket = 0;
+        double borrMoney = 0;
+        double borrCC = 0;
     };
     int line(const Line& l) {
         const int a = atom(l.day, l.start, l.resId);
         execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, DayVisNo, GroupID, QtyBooked, Status, "
-                     "ExtStatus, ResType, SubscrID, Price, BorrVisits, CancelType, BasketID) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)",
+                     "ExtStatus, ResType, SubscrID, Price, BorrVisits, CancelType, BasketID, BorrMoney, BorrCC) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)",
                 {a, l.resId, l.day, l.start.toString("HH:mm:ss"), l.cliType, l.cliNum, l.dayVisNo, l.groupId, l.qty, l.status, l.extStatus,
-                 l.subscr, l.price, l.borrVisits, l.cancelType, l.basket});
+                 l.subscr, l.price, l.borrVisits, l.cancelType, l.basket, l.borrMoney, l.borrCC});
         const int id = scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
         execSql(d(), "UPDATE Reservations SET QtyBooked = QtyBooked + ? WHERE ID = ?", {l.cliType == rtGROUP ? 0 : l.qty, a});
         return id;
@@ -140,6 +143,13 @@ protected:
                 {lineId, kMember, actDate, excl, incl - excl, incl, bpid > 0, bpid > 0 ? QVariant(bpid) : QVariant(), paid.value_or(0)});
         return scalar(d(), "SELECT MAX(ID) FROM MonthlyPayments").toInt();
     }
+    // A row booked whole into a booked payment nothing is paid on yet (a debit to come).
+    int bookedOpenPayment(int lineId, const QDate& actDate, double incl, bool inBatch = false) {
+        const int row = payment(lineId, actDate, incl, 0.0, inBatch);
+        execSql(d(), "UPDATE MonthlyPayments SET AmountPaid = AmountInclVAT WHERE ID = ?", {row});
+        return row;
+    }
+    int bookingOf(int row) { return value("SELECT BPID FROM MonthlyPayments WHERE ID = ?", {row}).toInt(); }
     void payWeek(int group, int visited) {
         execSql(d(), "INSERT INTO InscrVisitAdd (ClientID, ActGroup, PayWeekStart, VisitedDays) VALUES (?, ?, ?, ?)",
                 {kMember, group, kMonday, visited});
@@ -149,12 +159,16 @@ protected:
 
     OverviewCancelResult cancel(int lineId, bool quikfit, const QDateTime& now, bool yes = true, bool right = true) {
         OverviewCancelHooks hooks;
+        hooks.giveBack = GiveBackHooks{};
+        hooks.giveBack.refundClubCard = [this](TData&, int member, int, int, Money amount) {
+            clubCardRefunds.emplace_back(member, amount);
+            return true;
+        };
         hooks.askYesNo = [this, yes](const QString& text) {
             asked = text;
             return yes;
         };
         hooks.tell = [this](int message) { told = message; };
-        hooks.giveBack = GiveBackHooks{};
         OverviewCancelRequest r;
         r.lineId = lineId;
         r.mayCancel = right;
@@ -164,6 +178,7 @@ protected:
     }
     QString asked;
     int told = 0;
+    std::vector<std::pair<int, Money>> clubCardRefunds;
 };
 
 TEST_P(ClientOverviewTest, ListsTheClientsOwnLinesNewestFirstWithTheirTexts) {
@@ -276,20 +291,45 @@ TEST_P(ClientOverviewTest, NormalCancelInTimeAndLate) {
     }
 }
 
-// Quikfit: a booking on an inscription gives its visit back, never below nothing.
+// Quikfit: a booking on an inscription gives its visit back once, never below nothing: the
+// visit it borrowed, or the one its check-in counted; a booking that never came had none.
 TEST_P(ClientOverviewTest, QuikfitInscriptionLineGivesItsVisitBack) {
     const QDateTime now(kDay, QTime(17, 0));
     const struct {
-        int visitsDone, borrowed, after;
-    } cases[] = {{3, 1, 2}, {0, 1, 0}, {3, 0, 3}};
+        const char* what;
+        int visitsDone, borrowed, status, after;
+    } cases[] = {
+        {"borrowed at the reader", 3, 1, srCAMEINSCR, 2},
+        {"never below nothing", 0, 1, srCAMEINSCR, 0},
+        {"counted by its check-in", 3, 0, srCAMEINSCR, 2},
+        {"came, booked without the inscription's status", 3, 0, srCAME, 2},
+        {"never came", 3, 0, srRESERVEDINSCR, 3},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         execSql(d(), "UPDATE Inscriptions SET MaxVisits = 10, VisitsDone = ?", {c.visitsDone});
-        const int id = line({.status = srCAMEINSCR, .subscr = kInscription, .price = 0, .borrVisits = c.borrowed});
+        const int id = line({.status = c.status, .subscr = kInscription, .price = 0, .borrVisits = c.borrowed});
         EXPECT_EQ(cancel(id, true, now).outcome, OverviewCancelOutcome::Removed);
         EXPECT_EQ(value("SELECT COUNT(*) FROM ReservDetails WHERE ID = ?", {id}).toInt(), 0);
-        EXPECT_EQ(value("SELECT VisitsDone FROM Inscriptions").toInt(), c.after) << c.visitsDone << " " << c.borrowed;
+        EXPECT_EQ(value("SELECT VisitsDone FROM Inscriptions").toInt(), c.after);
         EXPECT_EQ(value("SELECT QtyBooked FROM Reservations WHERE ID = (SELECT MAX(ID) FROM Reservations)").toInt(), 0);
     }
+}
+
+// Quikfit: the removed line gives back everything it borrowed, through the cancel's one
+// give-back: the minutes-card credit with its movement, the club-card credit.
+TEST_P(ClientOverviewTest, QuikfitLineGivesBackWhatItBorrowed) {
+    const int id = line({.price = 10, .borrMoney = 6, .borrCC = 4});
+    payment(id, kDay, 10);
+    const OverviewCancelResult r = cancel(id, true, QDateTime(kDay, QTime(17, 0)));
+    ASSERT_EQ(r.outcome, OverviewCancelOutcome::Removed);
+    EXPECT_EQ(count("ReservDetails"), 0);
+    EXPECT_EQ(count("MonthlyPayments"), 0);
+    EXPECT_DOUBLE_EQ(value("SELECT Minutes FROM Members WHERE Number = ?", {kMember}).toDouble(), 26);
+    EXPECT_EQ(ReadMinuteCardOfBooking(*data_, id).size(), 1u);
+    EXPECT_EQ(r.givenBack.minutes, Money::fromUnits(6));
+    ASSERT_EQ(clubCardRefunds.size(), 1u);
+    EXPECT_EQ(clubCardRefunds[0], std::make_pair(kMember, Money::fromUnits(4)));
 }
 
 // Quikfit: a booked payment that was paid, or that a direct-debit batch collects, keeps the
@@ -341,15 +381,17 @@ TEST_P(ClientOverviewTest, QuikfitRepricesTheWeeksOtherAttendances) {
     } cases[] = {{"two others: V2Price", 2, 8}, {"one other: V1Price", 1, 10}, {"none", 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* t : {"ReservDetails", "MonthlyPayments", "InscrVisitAdd"}) execSql(d(), QStringLiteral("DELETE FROM %1").arg(t));
+        for (const char* t : {"ReservDetails", "MonthlyPayments", "InscrVisitAdd", "BookedPayments"})
+            execSql(d(), QStringLiteral("DELETE FROM %1").arg(t));
         payWeek(2, c.others + 1);
         payWeek(3, 1);
         const int cancelled = line({.day = kDay, .price = 7});
         payment(cancelled, kDay, 7);
+        // The second of them is booked into a debit to come, nothing paid yet: repriced as well.
         std::vector<std::pair<int, int>> others;
         for (int i = 0; i < c.others; ++i) {
             const int l = line({.day = kMonday.addDays(i), .price = 7});
-            others.push_back({l, payment(l, kMonday.addDays(i), 7)});
+            others.push_back({l, i == 1 ? bookedOpenPayment(l, kMonday.addDays(i), 7) : payment(l, kMonday.addDays(i), 7)});
         }
         // Neither another group's attendance nor one of the week before changes.
         const int squash = line({.day = kDay, .resId = 9, .price = 4});
@@ -369,6 +411,11 @@ TEST_P(ClientOverviewTest, QuikfitRepricesTheWeeksOtherAttendances) {
             EXPECT_NEAR(excl + vat, c.price, 1e-9);
             EXPECT_NEAR(vat, std::round(c.price * 21 / 121 * 100) / 100, 0.011);  // the stored 21 % carried over
             EXPECT_DOUBLE_EQ(value("SELECT Price FROM ReservDetails WHERE ID = ?", {lineId}).toDouble(), c.price);
+            if (const int booking = bookingOf(rowId)) {
+                EXPECT_DOUBLE_EQ(value("SELECT AmountInclVat FROM BookedPayments WHERE ID = ?", {booking}).toDouble(), c.price);
+                EXPECT_NEAR(value("SELECT AmountExclVat + AmountVAT FROM BookedPayments WHERE ID = ?", {booking}).toDouble(), c.price, 1e-9);
+                EXPECT_DOUBLE_EQ(value("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {rowId}).toDouble(), c.price);
+            }
         }
         EXPECT_DOUBLE_EQ(value("SELECT AmountInclVAT FROM MonthlyPayments WHERE ID = ?", {squashRow}).toDouble(), 4);
         EXPECT_DOUBLE_EQ(value("SELECT AmountInclVAT FROM MonthlyPayments WHERE ID = ?", {lastWeekRow}).toDouble(), 7);
@@ -385,21 +432,74 @@ TEST_P(ClientOverviewTest, QuikfitRepricesTheWeeksOtherAttendances) {
     }
 }
 
-// A paid attendance keeps what it was paid at; the count still follows it.
-TEST_P(ClientOverviewTest, QuikfitLeavesAPaidAttendancesAmount) {
-    payWeek(2, 3);
-    const int cancelled = line({.price = 7});
-    payment(cancelled, kDay, 7);
-    const int paidLine = line({.day = kMonday, .price = 7});
-    const int paidRow = payment(paidLine, kMonday, 7, 7.0);
-    const int openLine = line({.day = kMonday.addDays(1), .price = 7});
-    const int openRow = payment(openLine, kMonday.addDays(1), 7);
-    const OverviewCancelResult r = cancel(cancelled, true, QDateTime(kDay, QTime(17, 0)));
-    ASSERT_EQ(r.outcome, OverviewCancelOutcome::Removed);
-    EXPECT_EQ(r.repriced, 1);
-    EXPECT_DOUBLE_EQ(value("SELECT AmountInclVAT FROM MonthlyPayments WHERE ID = ?", {paidRow}).toDouble(), 7);
-    EXPECT_DOUBLE_EQ(value("SELECT AmountInclVAT FROM MonthlyPayments WHERE ID = ?", {openRow}).toDouble(), 8);
-    EXPECT_EQ(value("SELECT VisitedDays FROM InscrVisitAdd WHERE ActGroup = 2").toInt(), 2);
+// Another attendance of the week that was paid, or that a direct-debit batch collects, cannot
+// take a new price: the removal is refused and nothing changes, the booking's own open payment
+// included.
+TEST_P(ClientOverviewTest, QuikfitRefusedWhileAnotherAttendanceOfTheWeekIsPaidOrBatched) {
+    const struct {
+        const char* what;
+        int message;
+    } cases[] = {{"paid", kMsgOverviewWeekPaid}, {"in a batch", kMsgOverviewWeekInBatch}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"ReservDetails", "MonthlyPayments", "InscrVisitAdd", "BookedPayments", "BankExport", "UnBook"})
+            execSql(d(), QStringLiteral("DELETE FROM %1").arg(t));
+        told = 0;
+        payWeek(2, 3);
+        const int cancelled = line({.price = 7});
+        const int ownRow = payment(cancelled, kDay, 7, 0.0);
+        const int kept = line({.day = kMonday, .price = 7});
+        if (c.message == kMsgOverviewWeekPaid) payment(kept, kMonday, 7, 7.0);
+        else bookedOpenPayment(kept, kMonday, 7, true);
+        const int openLine = line({.day = kMonday.addDays(1), .price = 7});
+        const int openRow = payment(openLine, kMonday.addDays(1), 7);
+        const OverviewCancelResult r = cancel(cancelled, true, QDateTime(kDay, QTime(17, 0)));
+        EXPECT_EQ(r.outcome, OverviewCancelOutcome::Refused);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(told, c.message);
+        EXPECT_EQ(count("ReservDetails"), 3);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM MonthlyPayments WHERE ID = ?", {ownRow}).toInt(), 1);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM BookedPayments WHERE ID = ?", {bookingOf(ownRow)}).toInt(), 1);
+        EXPECT_EQ(count("UnBook"), 0);
+        EXPECT_DOUBLE_EQ(value("SELECT AmountInclVAT FROM MonthlyPayments WHERE ID = ?", {openRow}).toDouble(), 7);
+        EXPECT_DOUBLE_EQ(value("SELECT Price FROM ReservDetails WHERE ID = ?", {openLine}).toDouble(), 7);
+        EXPECT_EQ(value("SELECT VisitedDays FROM InscrVisitAdd WHERE ActGroup = 2").toInt(), 3);
+    }
+}
+
+// Normal mode: a member booked through a client group is cancelled like any other line, in
+// time or late: the line stays, cancelled, and the group line counts one member less.
+TEST_P(ClientOverviewTest, AGroupMembersLineIsCancelledNotDeleted) {
+    const struct {
+        const char* what;
+        QDateTime now;
+    } cases[] = {{"in time", QDateTime(kDay.addDays(-3), QTime(9, 0))}, {"late", QDateTime(kDay, QTime(17, 0))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM Reservations");
+        const int groupLine = line({.cliType = rtGROUP, .cliNum = kGroup, .groupId = kGroup, .qty = 2});
+        const int member = line({.groupId = kGroup, .price = 8});
+        line({.cliNum = kMember + 1, .groupId = kGroup});
+        const OverviewCancelResult r = cancel(member, false, c.now);
+        EXPECT_EQ(r.outcome, OverviewCancelOutcome::Cancelled);
+        EXPECT_NE(r.cancel.kind, CancelKind::GroupMember);
+        EXPECT_EQ(count("ReservDetails"), 3);
+        EXPECT_EQ(value("SELECT Status FROM ReservDetails WHERE ID = ?", {member}).toInt(), srCANCELED);
+        EXPECT_DOUBLE_EQ(value("SELECT Price FROM ReservDetails WHERE ID = ?", {member}).toDouble(), 8);
+        EXPECT_EQ(value("SELECT QtyBooked FROM ReservDetails WHERE ID = ?", {groupLine}).toInt(), 1);
+        EXPECT_EQ(value("SELECT QtyBooked FROM Reservations").toInt(), 1);
+    }
+    // Quikfit removes the member's line; the group line counts him no longer either.
+    execSql(d(), "DELETE FROM ReservDetails");
+    execSql(d(), "DELETE FROM Reservations");
+    const int groupLine = line({.cliType = rtGROUP, .cliNum = kGroup, .groupId = kGroup, .qty = 2});
+    const int member = line({.groupId = kGroup});
+    line({.cliNum = kMember + 1, .groupId = kGroup});
+    EXPECT_EQ(cancel(member, true, QDateTime(kDay, QTime(17, 0))).outcome, OverviewCancelOutcome::Removed);
+    EXPECT_EQ(count("ReservDetails"), 2);
+    EXPECT_EQ(value("SELECT QtyBooked FROM ReservDetails WHERE ID = ?", {groupLine}).toInt(), 1);
+    EXPECT_EQ(value("SELECT QtyBooked FROM Reservations").toInt(), 1);
 }
 
 // Two desks removing one self-service booking at once: one removes it, its open booked payment
@@ -432,6 +532,67 @@ TEST_P(ClientOverviewTest, TwoDesksRemovingOneBookingRemoveItOnce) {
     EXPECT_EQ(count("MonthlyPayments"), 2);
     EXPECT_EQ(value("SELECT COUNT(*) FROM MonthlyPayments WHERE AmountInclVAT = 8").toInt(), 2);
     EXPECT_EQ(value("SELECT VisitedDays FROM InscrVisitAdd WHERE ActGroup = 2").toInt(), 2);
+}
+
+// A direct-debit batch made while a desk removes a self-service booking: either the batch took
+// the booking's payment first and the removal is refused, or the removal went first and the batch
+// finds neither its row nor a row at its old price. Never a debit for a removed booking, nor a
+// debit at another amount than its instalment.
+TEST_P(ClientOverviewTest, ABatchAndARemovalAtOnceNeverDebitARemovedBooking) {
+    execSql(d(), "DELETE FROM Registration");
+    execSql(d(), "INSERT INTO Registration (ID, Name, CompanyBankAccount, CompanyVatNo) VALUES (1, 'Club', '987654321', 'NL01')");
+    execSql(d(), "UPDATE Members SET AccountNo = '123456789', City = 'Utrecht', ZipCode = '1234AB', Address = 'Dorpstraat 1'");
+    int refused = 0, removed = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* t : {"ReservDetails", "MonthlyPayments", "InscrVisitAdd", "BookedPayments", "BankExport", "BankBatch", "UnBook"})
+            execSql(d(), QStringLiteral("DELETE FROM %1").arg(t));
+        payWeek(2, 2);
+        const int cancelled = line({.price = 8});
+        payment(cancelled, kDay, 8);
+        const int other = line({.day = kMonday, .price = 8});
+        const int otherRow = payment(other, kMonday, 8);
+        OverviewCancelOutcome outcome = OverviewCancelOutcome::Nothing;
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0) {
+                BatchRequest req;
+                req.choice = 2;
+                req.payUntil = kDay;
+                req.today = kDay;
+                GenerateBatch(data, req);
+                return;
+            }
+            OverviewCancelHooks hooks;
+            hooks.askYesNo = [](const QString&) { return true; };
+            hooks.giveBack = GiveBackHooks{};
+            OverviewCancelRequest r;
+            r.lineId = cancelled;
+            r.mayCancel = true;
+            r.quikfit = true;
+            r.now = QDateTime(kDay, QTime(17, 0));
+            outcome = CancelOverviewLine(data, r, hooks).outcome;
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        const bool lineKept = value("SELECT COUNT(*) FROM ReservDetails WHERE ID = ?", {cancelled}).toInt() == 1;
+        EXPECT_EQ(lineKept, outcome == OverviewCancelOutcome::Refused);
+        (lineKept ? refused : removed)++;
+        // Every debit's booking and instalment are there, at the instalment's amount.
+        EXPECT_EQ(value("SELECT COUNT(*) FROM BankExport E LEFT JOIN BookedPayments B ON B.ID = E.IDBP "
+                        "LEFT JOIN MonthlyPayments M ON M.BPID = E.IDBP "
+                        "WHERE B.ID IS NULL OR M.ID IS NULL OR B.AmountInclVat <> M.AmountInclVAT OR E.Amount <> M.AmountInclVAT")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(count("BookedPayments"), count("BankExport"));
+        if (lineKept) {
+            EXPECT_EQ(count("BankExport"), 2);
+        } else {
+            EXPECT_EQ(value("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {cancelled}).toInt(), 0);
+            EXPECT_DOUBLE_EQ(value("SELECT AmountInclVAT FROM MonthlyPayments WHERE ID = ?", {otherRow}).toDouble(), 10);
+        }
+    }
+    EXPECT_EQ(refused + removed, 6);
 }
 
 VELDESK_INSTANTIATE_ENGINES(ClientOverviewTest);

@@ -13,10 +13,16 @@
 #include "reservations/ui/client_overview_form.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
+#include "tests/support/preview_probe.h"
+#include "tests/support/xlsx_reader.h"
+#include "core/texts/captions.h"
+#include "ledger/pos_dialogs.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QProcess>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 using namespace vd;
 using namespace vd::test;
@@ -118,4 +124,71 @@ TEST_F(ClientOverviewForm, CancelOnlyWithRight39AndAGroupSeesLess) {
     EXPECT_FALSE(member.chbVisitsDone->isChecked());
     EXPECT_TRUE(member.printOptions().onlyFuture);
     EXPECT_FALSE(member.printOptions().visitsDone);
+}
+
+// The pay key hands the selected line to the point of sale's payment screen (not forced) and
+// shows the list as it is afterwards; the ticket and print keys open their previews when the
+// workstation has no printer; "->Excel" writes the list as it shows.
+TEST_F(ClientOverviewForm, PayTicketPrintAndExcelKeys) {
+    logIn(7, 4, true);
+    const QDate today = QDate::currentDate();
+    const int next = line(today.addDays(5), "18:00:00");
+    line(today.addDays(12), "09:00:00");
+    std::vector<std::pair<int, bool>> paid;
+    data_->hooks().get<PosDialogHooks>().payReservationLine = [&](TData& data, QWidget*, int lineId, bool force) {
+        paid.emplace_back(lineId, force);
+        execSql(data.database(), "UPDATE ReservDetails SET Status = ? WHERE ID = ?", {srBOOKED, lineId});
+        return true;
+    };
+    TfrmOverviewRes form(*data_, {OverviewClientKind::Member, 31});
+    ASSERT_EQ(form.dbg->rowCount(), 2);
+    form.dbg->selectRow(1);
+    ASSERT_EQ(form.selectedLineId(), next);
+    form.fcbPay->click();
+    EXPECT_EQ(paid, (std::vector<std::pair<int, bool>>{{next, false}}));
+    const auto shown = std::find_if(form.shownLines().begin(), form.shownLines().end(), [&](const OverviewLine& l) { return l.id == next; });
+    ASSERT_NE(shown, form.shownLines().end());
+    EXPECT_EQ(shown->status, srBOOKED);  // read again after the payment
+    // Without the point of sale's screen the key says so.
+    data_->hooks().get<PosDialogHooks>().payReservationLine = {};
+    QList<int> boxes;
+    recordBoxes(boxes);
+    form.fcbPay->click();
+    EXPECT_EQ(boxes, QList<int>{501});
+
+    QString previewed;
+    closeNextPreview(previewed);
+    form.fcTicket->click();
+    EXPECT_EQ(previewed, "ticketPreview");
+    previewed.clear();
+    closeNextPreview(previewed);
+    form.fcBprint->click();
+    EXPECT_EQ(previewed, "TQROverRes");
+
+    QTemporaryDir dir;
+    const QString workbook = dir.filePath("overview.xlsx");
+    form.setXlsxPathAsker([&] { return workbook; });
+    form.MenuItem1Click();
+    const std::vector<XlsxSheet> sheets = ReadXlsx(workbook);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].rows.size(), 3u);
+    EXPECT_EQ(sheets[0].rows[0][0].value, GetCaption(479));
+    EXPECT_EQ(sheets[0].rows[1][0].value, "Court 1");
+    EXPECT_EQ(sheets[0].rows[2][3].value, "18:00");
+
+    const QString python = PythonWithOpenpyxl();
+    if (python.isEmpty()) GTEST_SKIP() << "python3-openpyxl is not installed";
+    QProcess p;
+    p.start(python, {"-c",
+                     "import sys, openpyxl\n"
+                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                     "for row in ws.iter_rows(values_only=True):\n"
+                     "    print('|'.join('' if v is None else str(v) for v in row))\n",
+                     workbook});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList rows = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].startsWith(GetCaption(479) + "|")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].startsWith("Court 1|")) << rows[1].toStdString();
 }

@@ -6,6 +6,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "reservations/booking_cancel.h"
 #include "reservations/client_rules.h"
@@ -120,7 +121,9 @@ TEST_P(MultiCourtTest, TheMemberIsBookedIntoEveryCellAndACellWithoutSlotIsListed
         EXPECT_EQ(stored(atomId), 1);
     }
     for (const CourtCellOutcome& c : r.cells) {
-        if (c.lineId > 0) EXPECT_EQ(field("AtomID", c.lineId).toInt(), (std::vector<int>{a_, b_, c_})[c.cell]);
+        if (c.lineId > 0) {
+            EXPECT_EQ(field("AtomID", c.lineId).toInt(), (std::vector<int>{a_, b_, c_})[c.cell]);
+        }
     }
     EXPECT_FALSE(FindAtom(*data_, {kCourt2, day_, QTime(11, 0)}).has_value());  // never made here
 }
@@ -162,7 +165,9 @@ TEST_P(MultiCourtTest, EachCellIsRefusedOnItsOwnWithItsReason) {
         const MultiCourtResult r = book({cells_[0], cells_[1]});
         EXPECT_EQ(r.stopMessage, c.stop) << c.what;
         EXPECT_EQ(messages(r), c.cells) << c.what;
-        if (c.stop) EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails").toInt(), 0) << c.what;
+        if (c.stop) {
+            EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails").toInt(), 0) << c.what;
+        }
     }
     // 14 days ahead with maxResDaysDesktop 14 books; 15 stops with 316.
     ws() = WorkstationSettings();
@@ -186,11 +191,92 @@ TEST_P(MultiCourtTest, TheQuestionWithoutInscriptionIsAskedOnceBeforeAnyCell) {
     EXPECT_EQ(asked_, QList<int>{kMsgConfirmWithoutInscription});
 }
 
+// A question that only a later cell needs is still asked before the first cell is written: court 2
+// is of a booking group his inscription does not cover (168), and a late cancel there (79) is
+// asked before court 1's cancel in time. Yes holds for the cells that need it; No lists them with
+// the question and does the others.
+TEST_P(MultiCourtTest, EachQuestionIsAskedOnceBeforeAnyCellIsWritten) {
+    constexpr int kOtherGroup = 2;
+    execSql(d(), "INSERT INTO BookGroupNames (ID, Name, SubscrRes, Tanning, UseWithIns) VALUES (?, 'Padel', ?, ?, ?)",
+            {kOtherGroup, false, false, false});
+    execSql(d(), "UPDATE Resourses SET IDBook = ? WHERE ID = ?", {kOtherGroup, kCourt2});
+    inscription(3);
+    ws().WarnNonInscrRes = true;
+    const auto lines = [this] { return scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE Status <> ?", {srCANCELED}).toInt(); };
+    std::vector<std::pair<int, int>> seen;  // (question, standing lines when asked)
+    bool answer = false;
+    hooks_.confirm = [&](int m, const QStringList&) {
+        seen.emplace_back(m, lines());
+        return answer;
+    };
+    MultiCourtResult r = book(cells_);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kMsgConfirmWithoutInscription, 0}}));
+    EXPECT_EQ(messages(r), (std::vector<int>{0, kMsgConfirmWithoutInscription, 0}));
+    EXPECT_EQ(linesOn(a_) + linesOn(c_), 2);
+    EXPECT_EQ(linesOn(b_), 0);
+
+    execSql(d(), "DELETE FROM ReservDetails");
+    execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+    seen.clear();
+    answer = true;
+    r = book(cells_);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kMsgConfirmWithoutInscription, 0}}));
+    EXPECT_EQ(r.done(), 3);
+    EXPECT_EQ(field("Status", r.cells[1].lineId).toInt(), srRESERVED);
+
+    // Court 2's cancel is late (48 hours before the start), court 1's in time.
+    execSql(d(), "UPDATE Resourses SET CancelPeriod = 48 WHERE ID = ?", {kCourt2});
+    execSql(d(), "UPDATE ReservDetails SET Price = 12");
+    seen.clear();
+    r = CancelMemberInCells(*data_, day_, {cells_[0], cells_[1]}, kMember, hooks_, now_);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kMsgConfirmLateCancel, 3}}));
+    EXPECT_EQ(r.done(), 2);
+    EXPECT_EQ(field("COALESCE(TopayAfterCancel, 0)", r.cells[0].lineId).toInt(), 0);
+    EXPECT_EQ(Money::fromVariant(field("Price", r.cells[0].lineId)), Money());
+    EXPECT_EQ(field("TopayAfterCancel", r.cells[1].lineId).toInt(), scTOPAY);  // Yes: charged
+    // No late cell: nothing asked.
+    seen.clear();
+    EXPECT_EQ(CancelMemberInCells(*data_, day_, {cells_[2]}, kMember, hooks_, now_).done(), 1);
+    EXPECT_TRUE(seen.empty());
+    // In a stop period every cell is refused: nothing to ask.
+    execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil) VALUES (?, ?, ?)", {kMember, today_, day_});
+    EXPECT_EQ(messages(book(cells_)), (std::vector<int>(3, kMsgStopPeriod)));
+    EXPECT_TRUE(seen.empty());
+}
+
+// The client rules refusing without a message of theirs (a club-card court, no cash session open
+// at this point of sale) are told with their own message, not taken for a No to 168.
+TEST_P(MultiCourtTest, ARefusalOfTheRulesIsToldWithItsOwnMessage) {
+    ws().UseCliResRules = true;
+    ws().MaxCredit = 50;  // the card may pay it
+    ws().Pos = 1;
+    execSql(d(), "UPDATE Resourses SET ClubcardRes = ?", {true});
+    hooks_.booking.payByClubCard = [](TData&, int, int, int, Money) { return true; };
+    for (const bool open : {false, true}) {
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+        hooks_.booking.cashSessionOpen = [open](TData&, int pos) { return open && pos == 1; };
+        const MultiCourtResult r = book({cells_[0]});
+        ASSERT_EQ(r.cells.size(), 1u);
+        EXPECT_EQ(r.cells[0].message, open ? 0 : kMsgClientRulesCouldNotPay) << open;
+        EXPECT_EQ(r.done(), open ? 1 : 0) << open;
+        EXPECT_EQ(stored(a_), open ? 1 : 0) << open;
+        if (open) {
+            EXPECT_EQ(field("Status", r.cells[0].lineId).toInt(), srBOOKED);
+        }
+    }
+    EXPECT_FALSE(GetMessageText(kMsgClientRulesCouldNotPay).isEmpty());
+}
+
 // Paid by the client rules: booked (Status 5), the price of every place, the visits and the
-// minute credit taken, the minutes logged with the court's name.
+// minute credit taken, the minutes logged with the court's name in the member's own language.
 TEST_P(MultiCourtTest, TheClientRulesPayEachCellsLine) {
     ws().UseCliResRules = true;
     ws().MinCardMaxCredit = 50;
+    execSql(d(), "DELETE FROM Messages WHERE ID = ?", {kMsgMinuteCardReason});
+    execSql(d(), "INSERT INTO Messages (ID, English, Dutch) VALUES (?, 'Reservation %1', 'Reservering %1')", {kMsgMinuteCardReason});
+    invalidateTexts();
+    execSql(d(), "UPDATE Members SET NativeLang = 2 WHERE Number = ?", {kMember});  // Dutch; the desk reads English
     execSql(d(), "UPDATE Resourses SET ResComplete = ?, MaxQty = 2", {true});
     execSql(d(), "UPDATE Reservations SET QtyMax = 2");
     const int ins = inscription(3, 10, 8);  // two visits of 5.00 left
@@ -205,8 +291,7 @@ TEST_P(MultiCourtTest, TheClientRulesPayEachCellsLine) {
     EXPECT_EQ(field("InscrType", id).toInt(), ins);
     EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {ins}).toInt(), 10);
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kMember})), money(-14));
-    EXPECT_EQ(scalar(d(), "SELECT Reason FROM MinuteCard WHERE idresdet = ?", {id}).toString(),
-              "10:00 " + GetMessageText(kMsgMinuteCardReason).arg("Court 1"));
+    EXPECT_EQ(scalar(d(), "SELECT Reason FROM MinuteCard WHERE idresdet = ?", {id}).toString(), "10:00 Reservering Court 1");
     EXPECT_EQ(stored(a_), 2);
 }
 
@@ -272,6 +357,20 @@ TEST_P(MultiCourtTest, ADayVisitorStopsAtACellWithoutSlot) {
     EXPECT_EQ(field("DayVisNo", r.cells[0].lineId).toInt(), 40);
     EXPECT_EQ(field("CliType", r.cells[0].lineId).toInt(), rtDAYVISITOR);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE CliType = ?", {rtDAYVISITOR}).toInt(), 2);
+}
+
+// A day visitor booked today has each line on his guest table, on any court.
+TEST_P(MultiCourtTest, ADayVisitorBookedTodayGoesOnHisGuestTable) {
+    ws().AutoCreateGuestsTables = true;
+    std::vector<int> added;
+    hooks_.booking.addToGuestTable = [&added](TData&, int lineId) { added.push_back(lineId); };
+    day_ = today_;
+    atom(kCourt1, QTime(18, 0));
+    atom(kCourt2, QTime(18, 0));
+    const MultiCourtResult r =
+        BookDayVisitorInCells(*data_, today_, {{kCourt1, QTime(18, 0)}, {kCourt2, QTime(18, 0)}}, {40, "Guest Gus", "0622", 1}, hooks_, now_);
+    ASSERT_EQ(r.done(), 2);
+    EXPECT_EQ(added, (std::vector<int>{r.cells[0].lineId, r.cells[1].lineId}));
 }
 
 // The database refusing a cell's line: nothing of that cell is written (its places neither),

@@ -176,8 +176,9 @@ TEST_P(MultiSlotTest, RefusedSlotsAreListedAndNeverOverbooked) {
         const SlotRunOutcome o = BookMemberInSlots(*data_, run({t(18), t(19)}), kMember, hooks_, now_);
         EXPECT_EQ(messages(o), c.refused);
         EXPECT_EQ(static_cast<int>(o.lineIds.size()), c.booked);
-        if (!o.refused.empty() && o.refused.front().message == kMsgStopPeriod)
+        if (!o.refused.empty() && o.refused.front().message == kMsgStopPeriod) {
             EXPECT_EQ(o.refused.front().args, QStringList{day_.toString("dd.MM.yyyy")});
+        }
         if (c.refused.size() == 1 && c.refused.front() != kMsgAlreadyBooked) {
             EXPECT_EQ(stored(atom(t(19))), before19);  // nothing taken where refused
             EXPECT_EQ(CountBookedPlaces(*data_, atom(t(19))), before19);
@@ -235,6 +236,37 @@ TEST_P(MultiSlotTest, DayVisitorIsClaimedAndTestedLikeAMember) {
     EXPECT_EQ(stored(atom(t(18))), 3);
     EXPECT_EQ(stored(atom(t(19))), 0);
     EXPECT_EQ(stored(atom(t(20))), 2);
+}
+
+// A day visitor's line of today goes on his guest table on any resource (this court is of no
+// racket group); a line of another day, or guest tables off, none.
+TEST_P(MultiSlotTest, ADayVisitorBookedTodayGoesOnHisGuestTable) {
+    struct Case {
+        const char* what;
+        bool today;
+        bool guestTables;
+        size_t added;
+    };
+    const Case cases[] = {
+        {"today: every line", true, true, 2},
+        {"another day: none", false, true, 0},
+        {"guest tables off: none", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws().AutoCreateGuestsTables = c.guestTables;
+        std::vector<int> added;
+        hooks_.addToGuestTable = [&added](TData&, int lineId) { added.push_back(lineId); };
+        const SlotRunOutcome o =
+            BookDayVisitorInSlots(*data_, run({t(18), t(19)}, c.today ? today_ : day_), {kVisitor, "Guest Ann", "0622", 1}, hooks_, now_);
+        ASSERT_EQ(o.lineIds.size(), 2u);
+        EXPECT_EQ(added.size(), c.added);
+        if (c.added) {
+            EXPECT_EQ(added, o.lineIds);
+        }
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+    }
 }
 
 // The database refusing a slot's line ends the run: nothing of that slot is written, and it and

@@ -2,8 +2,12 @@
 // count is reached, and the answer for a member whose penalty is still open.
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
+#include "ledger/booked_payments.h"
 #include "reservations/noshow_penalties.h"
 #include "tests/support/test_db.h"
+
+#include <atomic>
+#include <functional>
 
 using namespace vd;
 using namespace vd::test;
@@ -33,11 +37,13 @@ protected:
         int status = srRESERVED;
         int extStatus = vsNOTCONFIRMED;
         int cliType = 0;
+        bool refunded = false;  // dealt with at the no-shows window
+        int cliNum = kMember;
     };
     int line(const Line& l) {
-        execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, Status, ExtStatus) "
-                     "VALUES (1, 6, ?, '17:00:00', ?, ?, 1, ?, ?)",
-                {kToday.addDays(-l.daysAgo), l.cliType, kMember, l.status, l.extStatus});
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, Status, ExtStatus, Refunded) "
+                     "VALUES (1, 6, ?, '17:00:00', ?, ?, 1, ?, ?, ?)",
+                {kToday.addDays(-l.daysAgo), l.cliType, l.cliNum, l.status, l.extStatus, l.refunded});
         return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
     }
     int basketOf(int id) { return scalar(d(), "SELECT COALESCE(BasketID, 0) FROM ReservDetails WHERE ID = ?", {id}).toInt(); }
@@ -71,6 +77,9 @@ TEST_P(NoShowPenaltyTest, CountReachedSellsOnePenaltyToTheBasket) {
     EXPECT_FALSE(scalar(d(), "SELECT Booked FROM Orders").toBool());
     EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM Orders").toInt(), pmBASKET);
     EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products").toInt(), 0);
+    // Sold on the day the rule ran.
+    EXPECT_EQ(scalar(d(), "SELECT SaleDate FROM Orders").toDate(), kToday);
+    EXPECT_EQ(scalar(d(), "SELECT Date FROM BookedPayments").toDate(), kToday);
 
     // One missed booking short of the next penalty, the open one still answers.
     EXPECT_TRUE(AddNoShowPenalties(*data_, kMember, kNow));
@@ -114,6 +123,7 @@ TEST_P(NoShowPenaltyTest, LinesThatAreNoNoShow) {
         {"confirmed", {.extStatus = vsNOTSTARTED}},
         {"not come yet: tomorrow", {.daysAgo = -1}},
         {"a client group's line", {.cliType = rtGROUP}},
+        {"dealt with at the no-shows window", {.refunded = true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,6 +164,75 @@ TEST_P(NoShowPenaltyTest, RuleOffOrProductGone) {
     EXPECT_FALSE(AddNoShowPenalties(*data_, kMember, kNow));
     EXPECT_EQ(basketOf(a), 0);
     EXPECT_EQ(count("Orders") + count("BookedPayments"), 0);
+    // A number that is no stored member has no basket to charge.
+    setPenalty(7, 1);
+    const int stranger = line({.cliNum = 99});
+    EXPECT_FALSE(AddNoShowPenalties(*data_, 99, kNow));
+    EXPECT_EQ(basketOf(stranger), 0);
+    EXPECT_EQ(count("Orders") + count("BookedPayments"), 0);
+}
+
+// Open is what is still owed on the penalty's booked payment, whatever its payment method: a
+// part payment at the basket leaves the rest open; paid, settled or written off it is closed.
+TEST_P(NoShowPenaltyTest, PenaltyStaysOpenUntilPaidInFull) {
+    setPenalty(7, 1);
+    const BasketPaymentStamp cash{kToday, pmCash, 0, 1, 1, 0};
+    const struct {
+        const char* name;
+        std::function<void(int)> pay;
+        bool open;
+    } cases[] = {
+        {"nothing paid", [](int) {}, true},
+        {"part paid at the basket", [&](int id) { PayOpenBookedPayment(*data_, id, Money::fromCents(400), cash); }, true},
+        {"part paid twice, the rest left", [&](int id) {
+             PayOpenBookedPayment(*data_, id, Money::fromCents(400), cash);
+             PayOpenBookedPayment(*data_, id, Money::fromCents(599), cash);
+         }, true},
+        {"paid in full at the basket", [&](int id) { PayOpenBookedPayment(*data_, id, Money::fromCents(1000), cash); }, false},
+        {"part paid, then the rest", [&](int id) {
+             PayOpenBookedPayment(*data_, id, Money::fromCents(400), cash);
+             PayOpenBookedPayment(*data_, id, Money::fromCents(600), cash);
+         }, false},
+        // The debit's settlement closes the row and leaves its basket method as it was.
+        {"settled", [&](int id) { SettleUnpaidBookedPayment(*data_, id, kToday); }, false},
+        {"written off: closed with nothing paid", [&](int id) { CloseOpenBookedPayment(*data_, id); }, false},
+        // A part payment that stamped its paying method on the row still leaves the rest owed.
+        {"part paid, the row's method rewritten",
+         [&](int id) { execSql(d(), "UPDATE BookedPayments SET PaymentMethod = ?, AmountPaid = 4 WHERE ID = ?", {pmCash, id}); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"ReservDetails", "BookedPayments", "OrdersList", "Orders"})
+            execSql(d(), QStringLiteral("DELETE FROM %1").arg(table));
+        const int missed = line({});
+        ASSERT_TRUE(AddNoShowPenalties(*data_, kMember, kNow));
+        c.pay(basketOf(missed));
+        EXPECT_EQ(AddNoShowPenalties(*data_, kMember, kNow), c.open);
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE PaymentStatus = ?", {psOPENED}).toInt(), c.open ? 1 : 0);
+    }
+}
+
+// Two desks booking the member at once sell one penalty: the member's row is held before his
+// lines are counted, so the second desk sees them charged and answers from the open penalty.
+TEST_P(NoShowPenaltyTest, TwoDesksAtOnceSellOnePenalty) {
+    execSql(d(), "UPDATE Products SET Stock = 5 WHERE ID = 7");
+    const int first = line({.daysAgo = 2});
+    const int second = line({.daysAgo = 1});
+    std::atomic<int> answeredOpen{0};
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int) {
+        if (AddNoShowPenalties(data, kMember, kNow)) ++answeredOpen;
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(answeredOpen.load(), 2);
+    EXPECT_EQ(count("BookedPayments"), 1);
+    EXPECT_EQ(count("Orders"), 1);
+    EXPECT_EQ(count("OrdersList"), 1);
+    const int basket = scalar(d(), "SELECT ID FROM BookedPayments").toInt();
+    EXPECT_EQ(basketOf(first), basket);
+    EXPECT_EQ(basketOf(second), basket);
+    EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products WHERE ID = 7").toInt(), 4);
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ TEST_P(ReservationTicketsTest, TheBookingTicketCarriesTheResourceAndTheLinesClie
 
 // The desk's ticket names the resource and its booking group under the confirmation title; the
 // kiosk's the room and activity of its list's row. With PhotoOnResTicket a member line carries
-// its own member's photo band (there even without a photo file), a visitor's line none.
+// its own member's photo band (there even without a photo file), stretched to it; a visitor's
+// or a group's line none.
 TEST_P(ReservationTicketsTest, DeskAndKioskTicketsAndThePhotoOfTheLinesClient) {
     const FitnessTicket desk = BuildDeskTicket(*data_, member_, kNow);
     ASSERT_FALSE(desk.mainBand.empty());
@@ -127,6 +128,12 @@ TEST_P(ReservationTicketsTest, DeskAndKioskTicketsAndThePhotoOfTheLinesClient) {
     data_->PhotosDir = "/nowhere/photos/";
     EXPECT_EQ(BuildDeskTicket(*data_, member_, kNow).photoPath, "/nowhere/photos/31.jpg");
     EXPECT_TRUE(BuildDeskTicket(*data_, visitor_, kNow).photoPath.isEmpty());
+    // A client group's line keeps the group's number in CliNum: no member's photo for it.
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (7, 'Piet', 'Vos')");
+    const int group = addLine(scalar(d(), "SELECT AtomID FROM ReservDetails WHERE ID = ?", {member_}).toInt(), 1, 7, "Team 7");
+    EXPECT_TRUE(BuildDeskTicket(*data_, group, kNow).photoPath.isEmpty());
+    EXPECT_TRUE(BuildBookingTicket(*data_, group, QString(), false, kNow).photoPath.isEmpty());
+    EXPECT_TRUE(BuildDeskTicket(*data_, member_, kNow).stretchPhoto);
     EXPECT_GT(fitnessTicketHeightMm(BuildDeskTicket(*data_, member_, kNow)), 0);
 }
 
