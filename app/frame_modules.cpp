@@ -32,6 +32,7 @@
 #include "pos/ui/payments_overview_form.h"
 #include "reservations/booking_visit.h"
 #include "reservations/cancel_giveback.h"
+#include "reservations/ui/contract_repair_module.h"
 #include "reservations/ui/court_grid_frame_module.h"
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_layout_form.h"
@@ -94,6 +95,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<PlannerFrameModule>());
     modules.push_back(std::make_unique<SessionControlFrameModule>());
     modules.push_back(std::make_unique<ReservationKioskModule>());
+    modules.push_back(std::make_unique<ContractRepairFrameModule>());
     CourtGridHooks courtHooks;
     // The grid cancels as every desk cancel in time does, and checks in as the booking dialog.
     courtHooks.cancelLine = [](TData& data, int lineId) { CancelSecondPlayers(data, lineId, true, 0, standardGiveBackHooks()); };

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         return failedStart(data, StartupError(kMsgStartReadFailed, data.databaseLocation(), errorLogText(e)));
     }
     // Asked to end while the start still waited in a dialog.
-    if (program->login().exitRequested()) return 0;
+    if (program->login().exitRequested()) return program->login().exitStatus();
     // A terminal start logs in at once.
     if (!options.terminalMode.isEmpty()) QTimer::singleShot(0, program->login().bbCheckin, &QPushButton::click);
     return app.exec();

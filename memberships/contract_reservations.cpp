@@ -1,5 +1,6 @@
 #include "memberships/contract_reservations.h"
 
+#include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -27,6 +28,38 @@ void WriteContractReservation(TData& data, const ContractReservation& row) {
                {"ResDetID", row.lineId > 0 ? QVariant(row.lineId) : QVariant()}});
     tx.commit();
     data.notifyChanged(QString(cr::TABLE));
+}
+
+int AddMissingContractReservations(TData& data) {
+    namespace cr = tbl::ContractReserv;
+    // One statement over the whole table: a walk line by line would read every booking line of
+    // the club once per line. NOT EXISTS keeps the rows that are there; ON CONFLICT lets a row
+    // that another desk adds meanwhile win instead of failing the run.
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("INSERT INTO ContractReserv (InscrID, ResID, GroupID, ResDate, StartTime, Status) "
+                                         "SELECT D.SubscrID, MIN(D.ResID), R.IDBook, D.resDate, D.StartTime, 1 "
+                                         "FROM ReservDetails D "
+                                         "JOIN Inscriptions I ON I.ID = D.SubscrID "
+                                         "JOIN InscrTypes T ON T.ID = I.SubscrID "
+                                         "JOIN Resourses R ON R.ID = D.ResID "
+                                         "WHERE D.SubscrID > 0 AND T.Contract = ? AND COALESCE(D.Status, 0) NOT IN (?, ?) "
+                                         "AND D.resDate IS NOT NULL AND D.StartTime IS NOT NULL AND R.IDBook IS NOT NULL "
+                                         "AND NOT EXISTS (SELECT 1 FROM ContractReserv C WHERE C.InscrID = D.SubscrID "
+                                         "AND C.GroupID = R.IDBook AND C.ResDate = D.resDate AND C.StartTime = D.StartTime) "
+                                         "GROUP BY D.SubscrID, R.IDBook, D.resDate, D.StartTime "
+                                         "ON CONFLICT (InscrID, GroupID, ResDate, StartTime) DO NOTHING"),
+                          {true, srCANCELED, srREPLACED});
+    const int n = q.numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(cr::TABLE));
+    return n;
+}
+
+int MoveContractReservationLink(TData& data, int fromLineId, int toLineId) {
+    namespace cr = tbl::ContractReserv;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("UPDATE ContractReserv SET ResDetID = ? WHERE ResDetID = ?"), {toLineId, fromLineId});
+    const int n = q.numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(cr::TABLE));
+    return n;
 }
 
 bool InscriptionHasBookings(const TData& data, int inscriptionId) {

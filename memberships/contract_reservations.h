@@ -25,6 +25,19 @@ struct ContractReservation {
 };
 void WriteContractReservation(TData& data, const ContractReservation& row);
 
+// The contract reservations missing for the booking lines on contract inscriptions (an
+// inscription whose type has Contract set): for every inscription, booking group, date and start
+// that has a line (not cancelled or replaced) on a resource of that group, and no row yet, one
+// row with Status 1 on the resource of the lowest ID among those lines. Lines without an
+// inscription, on an inscription or type that no longer exists, on a resource that is gone or
+// without a booking group get nothing. One set-based statement; a row that another desk writes
+// at the same moment is left as that desk wrote it. The number of rows added.
+int AddMissingContractReservations(TData& data);
+
+// The contract rows that name booking line `fromLineId` name `toLineId` instead (a duplicate line
+// was removed and the client's other line stays). Inside the caller's transaction. The rows.
+int MoveContractReservationLink(TData& data, int fromLineId, int toLineId);
+
 // Whether any booking line was made on the inscription.
 bool InscriptionHasBookings(const TData& data, int inscriptionId);
 

@@ -115,7 +115,7 @@ GivenBack UndoReservationBorrowing(TData& data, const CancelLine& line, int divi
 }
 
 SecondPlayerCancel CancelSecondPlayers(TData& data, int lineId, bool markCancelled, int cancelType, const GiveBackHooks& hooks,
-                                       const QDateTime& now) {
+                                       const QDateTime& now, bool withSecondPlayer) {
     SecondPlayerCancel out;
     Transaction tx(data.database());
     // The line and its second player's are held before anything is given back, the lower ID
@@ -124,7 +124,7 @@ SecondPlayerCancel CancelSecondPlayers(TData& data, int lineId, bool markCancell
         const auto seen = selectRows(data, rd::TABLE, QStringLiteral("ID = ?"), {lineId});
         if (!seen.empty()) {
             const CancelLine l = cancelLineFromRow(seen.front());
-            if (!l.secondPlayer && l.atomId > 0)
+            if (withSecondPlayer && !l.secondPlayer && l.atomId > 0)
                 LockBookingLinesInIdOrder(data, {lineId, SecondPlayerLineOf(data, l.atomId, lineId).value_or(0)});
         }
     }
@@ -141,7 +141,7 @@ SecondPlayerCancel CancelSecondPlayers(TData& data, int lineId, bool markCancell
         tx.commit();
         return out;
     }
-    if (!line.secondPlayer && line.atomId > 0) {
+    if (withSecondPlayer && !line.secondPlayer && line.atomId > 0) {
         if (const std::optional<QVariantMap> partner = LockSecondPlayerLine(data, line.atomId, line.id)) {
             const CancelLine p = cancelLineFromRow(*partner);
             out.partnerLineId = p.id;

@@ -85,7 +85,9 @@ struct SecondPlayerCancel {
 // or done; a day visitor's booking leaves his guest table; the slot's places are counted again.
 // A line that is cancelled already gives nothing back (what it borrowed was given back or kept
 // as a late cancel's charge): it is deleted when asked, else left as it is. One transaction.
+// Without `withSecondPlayer` the second player stays: he plays beside another line of the same
+// client on the slot (a duplicate line is removed), and the line gets its borrowing back whole.
 SecondPlayerCancel CancelSecondPlayers(TData& data, int lineId, bool markCancelled, int cancelType, const GiveBackHooks& hooks,
-                                       const QDateTime& now = QDateTime::currentDateTime());
+                                       const QDateTime& now = QDateTime::currentDateTime(), bool withSecondPlayer = true);
 
 }  // namespace vd

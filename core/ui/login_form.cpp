@@ -225,7 +225,34 @@ void TfrmLogin::clearFields() {
 
 void TfrmLogin::bbExitClick() {
     exitRequested_ = true;
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // A "cf" start closed before its repair ran ends saying so.
+    quitWith(controller_.contractRepairStart() && !terminating_ ? kRepairExitNotRun : exitStatus_);
+}
+
+void TfrmLogin::quitWith(int status) {
+    exitStatus_ = status;
+    // The ordinary end closes the windows first; a status of its own ends the loop with it.
+    if (status == 0) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    else QMetaObject::invokeMethod(qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+}
+
+void TfrmLogin::runContractRepair() {
+    // Nothing of an ordinary login runs: no login jobs, no main window; the repair, then the end.
+    terminating_ = true;
+    for (QWidget* w : {static_cast<QWidget*>(edUser), static_cast<QWidget*>(edPassword), static_cast<QWidget*>(bbOK)})
+        w->setEnabled(false);
+    edPassword->clear();
+    lbWait->setText(GetCaption(744));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const LoginHooks& h = loginHooks();
+    int status = kRepairExitNotRun;
+    if (h.repairContractReservations) {
+        status = h.repairContractReservations();
+    } else {
+        ShowInfoMessage(501);
+    }
+    qCInfo(lcUi).noquote() << QStringLiteral("the contract repair ended with status %1").arg(status);
+    quitWith(status);
 }
 
 void TfrmLogin::bbOKClick() { login(sender() == bbCheckin, std::nullopt); }
@@ -277,15 +304,7 @@ void TfrmLogin::login(bool terminal, const std::optional<UserRecord>& direct) {
 }
 
 void TfrmLogin::loginSteps(bool terminal, const std::optional<UserRecord>& direct) {
-    if (controller_.contractRepairStart() && !terminating_) {
-        lbWait->setText(GetCaption(744));
-        QCoreApplication::processEvents();
-        const LoginHooks& h = loginHooks();
-        if (!h.repairContractReservations || !h.repairContractReservations()) ShowInfoMessage(501);
-        terminating_ = true;
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    }
-
+    if (terminating_) return;  // the program ends when control returns to the event loop
     if (direct) {
         controller_.fillFromUser(*direct);
     } else {
@@ -297,9 +316,14 @@ void TfrmLogin::loginSteps(bool terminal, const std::optional<UserRecord>& direc
             return;
         }
     }
+    // The repair changes booking lines and contract rows: only a user who logged in, and whose
+    // rights it then checks, may run it.
+    if (controller_.contractRepairStart()) {
+        runContractRepair();
+        return;
+    }
 
     controller_.runLoginJobs(terminal);
-    if (terminating_) return;  // the program ends when control returns to the event loop
 
     hide();
     const LoginHooks& h = loginHooks();

@@ -50,6 +50,8 @@ public:
     // The end of the program was asked for (Exit, or the support agent), perhaps before its
     // event loop runs: a quit asked for in a dialog's own loop ends only that loop.
     bool exitRequested() const { return exitRequested_; }
+    // The status the program ends with: 0, or for a "cf" start the repair's (kRepairExit...).
+    int exitStatus() const { return exitStatus_; }
 
     QLineEdit* edUser = nullptr;
     QLineEdit* edPassword = nullptr;
@@ -92,6 +94,10 @@ private:
     // leaves the dialog on screen.
     void login(bool terminal, const std::optional<UserRecord>& direct);
     void loginSteps(bool terminal, const std::optional<UserRecord>& direct);
+    // The "cf" start after its login: caption 744 shown, the repair run, the program ended with
+    // its status.
+    void runContractRepair();
+    void quitWith(int status);
     void clearFields();
     void endProgram();
     void openCardReader();
@@ -103,6 +109,7 @@ private:
     bool terminating_ = false;
     bool ended_ = false;
     bool exitRequested_ = false;
+    int exitStatus_ = 0;
 };
 
 }  // namespace vd

@@ -72,6 +72,14 @@ enum class LoginRoute { MainWindow, Terminal, Cash };
 enum class TerminalScreen { SelfCheckin, ReservationKiosk, SunbedKiosk };
 TerminalScreen terminalScreenFor(const QString& firstParameter);
 
+// The exit status of a "cf" start: 0 when the repair ran to its end, else why it did not.
+inline constexpr int kRepairExitDone = 0;
+inline constexpr int kRepairExitFailed = 1;        // a database error ended it
+inline constexpr int kRepairExitNoRight = 2;       // the user who logged in lacks its right
+inline constexpr int kRepairExitNotConfirmed = 3;  // the question was answered No
+inline constexpr int kRepairExitStopped = 4;       // stopped at its progress
+inline constexpr int kRepairExitNotRun = 5;        // the login closed before anybody logged in, or no repair installed
+
 // The moments of a login at which other subsystems run jobs of their own.
 enum class LoginMoment {
     // Each login, terminals too, before anything is shown (payment methods, corrections).
@@ -103,7 +111,9 @@ struct LoginHooks {
 
     std::function<bool(TerminalScreen)> openTerminalScreen;  // false: not available
     std::function<bool()> openCashRegister;                  // false: not available
-    std::function<bool()> repairContractReservations;        // "cf"; false: not available
+    // "cf": after the login, the contract repair with its questions; the program's exit status
+    // (kRepairExit...). Empty: not available.
+    std::function<int()> repairContractReservations;
     // The club registration form, shown modally at start while the club has no registration
     // (ClubRegistrationMissing); false: not available.
     std::function<bool()> showClubRegistration;

@@ -5,6 +5,8 @@
 #include "core/base/cp1252.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/users/login.h"
+#include "platform/password_hash.h"
 #include "platform/local_messages.h"
 #include "tests/support/test_db.h"
 
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -51,15 +54,17 @@ public:
     QString home() const { return home_; }
     QString ini() const { return withSlash(dir_.path()) + QStringLiteral("VLINI.INI"); }
 
-    void start() {
+    // `display`: an X display to show the windows on (empty: the offscreen platform).
+    void start(const QStringList& args = {}, const QString& display = QString()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"VELDESK_KEY_FILE", "TMPDIR", "VELDESK_HOME", "VELDESK_INI", "XDG_RUNTIME_DIR"})
             env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+        if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("VELDESK_HOME"), home_);
         env.insert(QStringLiteral("VELDESK_INI"), ini());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
-        env.insert(QStringLiteral("VELDESK_UNATTENDED_BOX_MS"), QString::number(kBoxMs));
+        if (display.isEmpty()) env.insert(QStringLiteral("VELDESK_UNATTENDED_BOX_MS"), QString::number(kBoxMs));
         process_.setProcessEnvironment(env);
         // Run as root (a container), the program would pass every file right: it gets rid of
         // that, so a folder without write rights is one for it as it is for a user.
@@ -67,7 +72,7 @@ public:
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
         });
-        process_.start(QStringLiteral(VELDESK_BINARY), {});
+        process_.start(QStringLiteral(VELDESK_BINARY), args);
         ASSERT_TRUE(process_.waitForStarted(10000));
     }
     ProgramRun wait(int ms) {
@@ -305,4 +310,152 @@ TEST(StartOnDefaultsTest, SimultaneousFirstStartsOnANewFolderAllStart) {
         EXPECT_EQ(run.status, QProcess::NormalExit) << run.log.toStdString();
         EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
     }
+}
+
+// A club file with a contract client's cancelled and active line on one slot (its contract row
+// there) and a user who may run the repair, Anna with the password "secret".
+void writeContractRepairClub(const Folder& folder) {
+    Folder::write(folder.club(), clubDatabase());
+    const QString line = QStringLiteral("INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, "
+                                        "Status, SubscrID) VALUES (1, 6, '2030-06-11', '10:00:00', 0, 12, 1, %1, 50)");
+    onSqliteFile(folder.club(),
+                 {QStringLiteral("INSERT INTO Registration (ID, Name) SELECT 1, 'Club' WHERE NOT EXISTS (SELECT 1 FROM Registration)"),
+                  QStringLiteral("UPDATE Registration SET Name = 'Club'"),
+                  QStringLiteral("INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (1, 'Anna', 'Anna Smit', '%1', 5)")
+                      .arg(hashPassword(QStringLiteral("secret"))),
+                  QStringLiteral("INSERT INTO InscrTypes (ID, Name, Contract) VALUES (3, 'Contract', 1)"),
+                  QStringLiteral("INSERT INTO Inscriptions (ID, ClientID, SubscrID, Status) VALUES (50, 12, 3, 1)"),
+                  QStringLiteral("INSERT INTO Resourses (ID, Name, IDBook) VALUES (6, 'Court 1', 1)"),
+                  QStringLiteral("INSERT INTO ContractReserv (InscrID, ResID, GroupID, ResDate, StartTime, Status) "
+                                 "VALUES (50, 6, 1, '2030-06-11', '10:00:00', 1)"),
+                  line.arg(2), line.arg(1)});
+}
+
+// The lines and contract rows of the club file.
+std::pair<int, int> contractRepairCounts(const Folder& folder) {
+    const QString name = QStringLiteral("after-cf");
+    std::pair<int, int> out{-1, -1};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(folder.club());
+        if (db.open()) {
+            out = {scalar(db, QStringLiteral("SELECT COUNT(*) FROM ReservDetails")).toInt(),
+                   scalar(db, QStringLiteral("SELECT COUNT(*) FROM ContractReserv")).toInt()};
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+// A "cf" start repairs nothing before somebody logs in: closed at its login, it ends with the
+// status of a repair that did not run and leaves the booking lines and contract rows of the
+// club's file as they were.
+TEST(ContractRepairProcessTest, ClosedAtItsLoginItRepairsNothingAndSaysSo) {
+    Folder folder;
+    Workstation desk(folder.home(), QStringLiteral("desk"));
+    writeContractRepairClub(folder);
+    desk.start({QStringLiteral("cf")});
+    const bool told = desk.closeWhenUp(60000);
+    const ProgramRun run = desk.wait(20000);
+    EXPECT_TRUE(told) << "the program never listened for the close:\n" << run.log.toStdString();
+    ASSERT_TRUE(run.finished) << run.log.toStdString();
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.log.toStdString();
+    EXPECT_EQ(run.exitCode, kRepairExitNotRun) << run.log.toStdString();
+    EXPECT_FALSE(run.log.contains(QStringLiteral("contractrepair"))) << run.log.toStdString();
+    EXPECT_EQ(contractRepairCounts(folder), std::make_pair(2, 1));
+}
+
+// An X server of its own (Xvfb) and the keyboard of xdotool: the program's windows as a user
+// sees them and the keys he presses.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        xvfb_ = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xvfb_.isEmpty() || xdotool_.isEmpty()) return;
+        for (int n = 90 + int(::getpid() % 50); n < 200 && display_.isEmpty(); ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
+            server_.start(xvfb_, {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                                  QStringLiteral("0"), QStringLiteral("1024x768x24")});
+            if (!server_.waitForStarted(5000)) return;
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 10000 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && server_.state() == QProcess::Running)
+                QThread::msleep(50);
+            if (server_.state() == QProcess::Running) display_ = QStringLiteral(":%1").arg(n);
+        }
+    }
+    ~VirtualDisplay() {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) server_.kill();
+        server_.waitForFinished(5000);
+    }
+    QString display() const { return display_; }
+    // Runs xdotool; its output, trimmed.
+    QString tool(const QStringList& args, int ms = 30000) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        p.setProcessEnvironment(env);
+        p.start(xdotool_, args);
+        if (!p.waitForFinished(ms)) {
+            p.kill();
+            p.waitForFinished(2000);
+        }
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+    // The first visible window whose title is `title`, waited for; empty when none came.
+    QString waitForWindow(const QString& title, const QString& other = QString()) const {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 30000) {
+            const QStringList ids = tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                          QStringLiteral("^%1$").arg(title)}, 5000).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& id : ids)
+                if (id != other) return id;
+            QThread::msleep(100);
+        }
+        return {};
+    }
+    // Keys pressed in that window as a user presses them.
+    void type(const QString& window, const QStringList& keys) const {
+        tool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        for (const QString& k : keys) {
+            if (k.startsWith(QLatin1Char('<'))) tool({QStringLiteral("key"), k.mid(1, k.size() - 2)});
+            else tool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), k});
+        }
+    }
+
+private:
+    QString xvfb_, xdotool_, display_;
+    QProcess server_;
+};
+
+// "veldesk cf" on a club's folder as its manager runs it: the login typed, Yes to the question,
+// the repair done, OK to its message, and the program ends with status 0; the cancelled one of
+// the contract client's two lines on the slot is gone.
+TEST(ContractRepairProcessTest, AManagerLogsInAtTheKeyboardAndTheRepairEndsWithStatusZero) {
+    VirtualDisplay screen;
+    if (screen.display().isEmpty()) GTEST_SKIP() << "no Xvfb and xdotool for a display of its own";
+    Folder folder;
+    Workstation desk(folder.home(), QStringLiteral("desk"));
+    writeContractRepairClub(folder);
+    desk.start({QStringLiteral("cf")}, screen.display());
+    const QString login = screen.waitForWindow(QStringLiteral("Login"));
+    ASSERT_FALSE(login.isEmpty()) << desk.wait(1000).log.toStdString();
+    screen.type(login, {QStringLiteral("anna"), QStringLiteral("<Tab>"), QStringLiteral("secret"), QStringLiteral("<Return>")});
+    const QString question = screen.waitForWindow(QStringLiteral("Velmora"));
+    ASSERT_FALSE(question.isEmpty()) << desk.wait(1000).log.toStdString();
+    screen.type(question, {QStringLiteral("<Return>")});  // Yes, the default answer
+    const QString done = screen.waitForWindow(QStringLiteral("Velmora"), question);
+    ASSERT_FALSE(done.isEmpty()) << desk.wait(1000).log.toStdString();
+    screen.type(done, {QStringLiteral("<Return>")});
+    const ProgramRun run = desk.wait(30000);
+    ASSERT_TRUE(run.finished) << run.log.toStdString();
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.log.toStdString();
+    EXPECT_EQ(run.exitCode, kRepairExitDone) << run.log.toStdString();
+    EXPECT_TRUE(run.log.contains(QStringLiteral("removed booking line 1 (status 2)"))) << run.log.toStdString();
+    EXPECT_EQ(contractRepairCounts(folder), std::make_pair(1, 1));
 }
