@@ -270,6 +270,27 @@ SeriesRequest TfrmMultires::request() const {
     return rq;
 }
 
+namespace {
+
+// While a run works under the hourglass, its boxes are shown with the normal cursor.
+SeriesUi withNormalCursor(SeriesUi u) {
+    auto withCursor = [](auto f) {
+        return [f](auto&&... a) {
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+            struct Back {
+                ~Back() { QApplication::restoreOverrideCursor(); }
+            } back;
+            return f(a...);
+        };
+    };
+    if (u.tell) u.tell = withCursor(u.tell);
+    if (u.ask) u.ask = withCursor(u.ask);
+    if (u.showNotBooked) u.showNotBooked = withCursor(u.showNotBooked);
+    return u;
+}
+
+}  // namespace
+
 SeriesUi TfrmMultires::ui() {
     SeriesUi u;
     // The boxes by number, their texts filled in.
@@ -293,7 +314,7 @@ SeriesUi TfrmMultires::ui() {
 
 void TfrmMultires::btCheckClick() {
     if (DBCbRes->currentIndex() < 0) return;
-    CheckSeriesRun(data_, request(), ui(), clock_().date());
+    if (CheckSeriesRun(data_, request(), ui(), clock_().date()).stopMessage == kMsgQuantityEmpty) neQty->setFocus();
 }
 
 void TfrmMultires::btBookClick() {
@@ -308,19 +329,7 @@ void TfrmMultires::btBookClick() {
         struct Restore {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        SeriesUi u = ui();
-        auto withCursor = [](auto f) {
-            return [f](auto&&... a) {
-                QApplication::setOverrideCursor(Qt::ArrowCursor);
-                struct Back {
-                    ~Back() { QApplication::restoreOverrideCursor(); }
-                } back;
-                return f(a...);
-            };
-        };
-        u.tell = withCursor(u.tell);
-        u.ask = withCursor(u.ask);
-        u.showNotBooked = withCursor(u.showNotBooked);
+        SeriesUi u = withNormalCursor(ui());
         // A long series shows how far it is and may be stopped between two occurrences.
         std::unique_ptr<QProgressDialog> progress;
         u.progress = [this, &progress](int done, int total) {
@@ -337,6 +346,7 @@ void TfrmMultires::btBookClick() {
         };
         r = BookSeriesRun(data_, request(), u, hooks, clock_());
     }
+    if (r.stopMessage == kMsgQuantityEmpty) neQty->setFocus();
     booked_ = booked_ || !r.lineIds.empty();
     // An inscription's series closes the window, unless more than one activity may be booked
     // on a contract.
@@ -349,7 +359,11 @@ void TfrmMultires::btBookClick() {
 
 void TfrmMultires::btUnbookClick() {
     if (DBCbRes->currentIndex() < 0) return;
-    if (UnbookSeriesRun(data_, request(), ui(), clock_()) > 0) booked_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    if (UnbookSeriesRun(data_, request(), withNormalCursor(ui()), clock_()) > 0) booked_ = true;
 }
 
 void TfrmMultires::sbSearchClick() {
