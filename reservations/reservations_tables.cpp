@@ -97,6 +97,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "reservations", {
         {"ResAgenda", "reservations/agenda_rows.cpp"},
+        {"ResAgendaproducts", "reservations/res_agenda_sale.cpp"},
         {"ReservWaitList", "reservations/waiting_list.cpp"},
         {"ResSessions", "reservations/res_sessions.cpp"},
     });
