@@ -54,7 +54,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"Timeblocks", K::Integer, 0, "", "kept; not written by the panel"},
         {"QTySold", K::Integer, 0, "", "units already sold to participants"},
         {"Price", K::Money, 0, "", "unit price shown"},
-    }, {"ID"}, {{"AGENDAID", {"AgendaID"}}, {"PRODUCTID", {"ProductID"}}}, false});
+    }, {"ID"}, {{"AGENDAID", {"AgendaID"}}}, false});
     out.push_back({"ReservWaitList", "reservations", "one waiting-list line: one client waiting for one slot", {
         {"ID", K::AutoInc, 0, "", "key of the waiting line"},
         {"AtomID", K::Integer, 0, "", "slot (Reservations.ID)"},

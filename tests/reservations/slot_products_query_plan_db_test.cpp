@@ -1,5 +1,6 @@
 // The availability count of a slot's rental or service as SQLite plans it on years of agenda
-// rows with their product lines: the lines of the product and their rows found by index.
+// rows with their product lines: the day's rows found through the resource index, their lines
+// through the agenda index.
 #include "core/db/sql.h"
 #include "reservations/res_agenda_sale.h"
 #include "tests/support/query_plans.h"
