@@ -32,6 +32,9 @@ struct LedgerHooks {
     std::function<bool(TData&, int productId, int units, bool exact)> takeSoldStock;
     // The product's counted stock changes by `quantity` (a hand-out, its take-back).
     std::function<bool(TData&, int productId, int quantity)> changeProductStock;
+    // Claims `units` of the product's counted stock: taken only while that many are there (one
+    // conditional update). False, and nothing taken, when they are not or it is not counted.
+    std::function<bool(TData&, int productId, int units)> claimProductStock;
     // Books the basket lines taken into a payment.
     std::function<BasketBooking(TData&, const std::vector<BasketLine>&, const BasketPaying&)> bookBasketItems;
     // The bank-export row of a booked payment is settled on `today`. False when it has none.

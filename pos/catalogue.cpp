@@ -65,6 +65,17 @@ bool ChangeProductStock(TData& data, int productId, int quantity) {
     return true;
 }
 
+// Declared with the stock readers (pos/product_stock.h).
+bool ClaimProductStock(TData& data, int productId, int units) {
+    if (units <= 0) return false;
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Products SET Stock = Stock - ? WHERE ID = ? AND IsCounted = ? AND Stock >= ?"),
+                          {units, productId, true, units})
+                      .numRowsAffected();
+    if (n == 1) data.notifyChanged(QString(p::TABLE));
+    return n == 1;
+}
+
 SalesPrices ApplyPostingRule(SalesPrices prices, bool priceInclVat) {
     if (!prices.vat) return prices;
     const double v = *prices.vat;

@@ -19,6 +19,7 @@ void installPosHooks(HookRegistry& hooks) {
     ledger.changeProductStock = [](TData& data, int productId, int quantity) {
         return ChangeProductStock(data, productId, quantity);
     };
+    ledger.claimProductStock = [](TData& data, int productId, int units) { return ClaimProductStock(data, productId, units); };
     ledger.bookBasketItems = [](TData& data, const std::vector<BasketLine>& lines, const BasketPaying& paying) {
         return BookBasketItems(data, lines, paying);
     };

@@ -14,6 +14,10 @@ class TData;
 // stock never goes below 0. False when the product does not exist or is not counted. It writes
 // through the catalogue's write path (pos/catalogue.cpp).
 bool ChangeProductStock(TData& data, int productId, int quantity);
+// Takes `units` (above 0) of the product's counted stock only while that many are there, in one
+// conditional update: the claim of goods handed out of stock. False, and nothing taken, when the
+// stock is short, the product is not counted or does not exist.
+bool ClaimProductStock(TData& data, int productId, int units);
 
 }  // namespace vd
 

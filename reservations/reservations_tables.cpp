@@ -94,9 +94,11 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"CheckoutStatus", K::Integer, 0, "", "kiosk check-out state"},
         {"Tanning", K::Bool, 0, "", "session launched from a tanning line"},
     }, {"ID"}, {keyIndex("ID", {"ID"}), {"ATOMID", {"AtomID"}}, {"ID_SESSION", {"Session"}}, {"ID_RESID", {"ResID"}}, {"ID_EXTSTATUS", {"ExtStatus"}}, {"TOSTART", {"ToStart"}}, {"TOFINISH", {"ToFinish"}}, {"RESTOFINISH", {"ResID", "ToFinish"}}, {"KEY_ATOMID_SESSION", {"AtomID", "Session"}}, {"RESDATE_EXTSTATUS", {"ResDate", "ExtStatus"}}}, false});
-    // No write path of these tables is written yet: each is written by this folder's code.
+    // The tables named here have their one write path in the file given; the others are written
+    // by this folder's code.
     assignOwners(out, "reservations", {
         {"ResAgenda", "reservations/agenda_rows.cpp"},
+        {"ResAgendaproducts", "reservations/res_agenda_sale.cpp"},
         {"ReservWaitList", "reservations/waiting_list.cpp"},
         {"ResSessions", "reservations/res_sessions.cpp"},
     });
