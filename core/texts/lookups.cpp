@@ -4,6 +4,9 @@
 #include "core/db/data_module.h"
 #include "core/base/languages.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
+
+#include <QSqlQuery>
 
 namespace vd {
 
@@ -34,6 +37,13 @@ int GetLanguageIndex() { return languageIndexOf(currentLanguage()); }
 
 bool IsNotHoliday(const TData& data, const QDate& date) {
     return !scalar(data.database(), QStringLiteral("SELECT 1 FROM holidays WHERE Dt = ?"), {date}).isValid();
+}
+
+std::vector<QDate> HolidaysBetween(const TData& data, const QDate& from, const QDate& to) {
+    std::vector<QDate> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Dt FROM holidays WHERE Dt >= ? AND Dt <= ? ORDER BY Dt"), {from, to});
+    while (q.next()) out.push_back(storedDate(q.value(0)));
+    return out;
 }
 
 }  // namespace vd

@@ -2,6 +2,7 @@
 // Names looked up by number in the club database. A number without a row gives an empty text.
 #include <QDate>
 #include <QString>
+#include <vector>
 
 namespace vd {
 
@@ -20,5 +21,7 @@ inline QString GetPayMethodCaption(const TData& data, int method) { return GetPa
 // 1-based position of the workstation's language in the language list; 1 when unknown.
 int GetLanguageIndex();
 bool IsNotHoliday(const TData& data, const QDate& date);
+// The holidays from `from` to `to` (both included), in date order, in one read.
+std::vector<QDate> HolidaysBetween(const TData& data, const QDate& from, const QDate& to);
 
 }  // namespace vd
