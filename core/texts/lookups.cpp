@@ -4,6 +4,9 @@
 #include "core/db/data_module.h"
 #include "core/base/languages.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
+
+#include <QSqlQuery>
 
 namespace vd {
 
@@ -39,11 +42,8 @@ bool IsNotHoliday(const TData& data, const QDate& date) {
 std::set<QDate> HolidaysBetween(const TData& data, const QDate& from, const QDate& to) {
     std::set<QDate> out;
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Dt FROM holidays WHERE Dt >= ? AND Dt <= ?"), {from, to});
-    while (q.next()) {
-        const QVariant v = q.value(0);
-        const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
-        if (d.isValid()) out.insert(d);
-    }
+    while (q.next())
+        if (const QDate d = storedDate(q.value(0)); d.isValid()) out.insert(d);
     return out;
 }
 
