@@ -192,7 +192,7 @@ struct MemberBookingPlan {
 std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const BookingSlot& slot, int memberNumber, const SlotResource& res,
                                                       const MemberBookingHooks& hooks, const QDateTime& now, MemberBookingPlan& plan,
                                                       const CellBookingOptions* cell = nullptr, int contractInscription = 0,
-                                                      const BookingEntitlement* found = nullptr) {
+                                                      const BookingEntitlement* found = nullptr, bool entitlementFromDayStart = false) {
     const WorkstationSettings& s = ws();
     plan.res = res;
     if (res.tanning && slot.date == now.date() && IsSunbedBusyAfter(data, slot.resId, slot.date, slot.start)) return refusal(kMsgSunbedBusy);
@@ -203,7 +203,8 @@ std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const Booking
     } else if (found) {
         plan.ent = *found;  // searched with the other members of a group
     } else {
-        plan.ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
+        plan.ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date,
+                                                 entitlementFromDayStart ? QTime(0, 0) : slot.start, now);
     }
     // A booking without inscription is settled before anything is taken.
     plan.warnWithout = (s.WarnNonInscrRes || res.useWithIns) && !res.subscrRes;
@@ -233,6 +234,11 @@ struct MemberLineMode {
     const QVariantMap* extra = nullptr; // fields the line gets besides its own (a series' line)
     const ReservationPriceRows* prices = nullptr;  // the resource's price rows read once; nothing: read here
     int places = 0;  // the places the line takes and claims; 0: the resource's
+    // A refusal of the client rules without a message of its own is told with
+    // kMsgClientRulesCouldNotPay (as a cell's is), never left silent.
+    bool tellWhyRulesRefuse = false;
+    // The minutes the rules take are logged (173) in the member's own language.
+    bool reasonInMemberLanguage = false;
 };
 
 // The member's line inside the caller's transaction, which holds his row (`mrow`). Every refusal
@@ -319,7 +325,8 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
             } else if (s.MoneyCliResRules) {
                 throw BookingRefused{kMsgCannotPayBooking, args};
             } else {
-                const int why = rules.message ? rules.message : cell && cell->tellWhyRulesRefuse ? kMsgClientRulesCouldNotPay : 0;
+                const bool tellWhy = (cell && cell->tellWhyRulesRefuse) || mode.tellWhyRulesRefuse;
+                const int why = rules.message ? rules.message : tellWhy ? kMsgClientRulesCouldNotPay : 0;
                 throw BookingRefused{why, rules.message ? args : QStringList()};
             }
         }
@@ -379,7 +386,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     w.visitsUsed = rules.visitsUsed;
     w.rest = rules.rest;
     w.line = std::move(line);
-    w.reasonInMemberLanguage = cell && cell->minuteReasonInMemberLanguage;
+    w.reasonInMemberLanguage = (cell && cell->minuteReasonInMemberLanguage) || mode.reasonInMemberLanguage;
     const int lineId = WriteMemberBooking(data, w, hooks, today);
     if (lineId == 0) throw BookingRefused{kMsgClubCardNotPaid, {}, true};
     placesOut = places;
@@ -405,7 +412,8 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
     MemberBookingPlan plan;
     const int contract = series ? series->contractInscriptionId : 0;
     if (std::optional<MemberBookingOutcome> refused =
-            planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan, cell, contract)) {
+            planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan, cell, contract, nullptr,
+                              series && series->entitlementFromDayStart)) {
         refused->refusalReason = plan.ent.refusalReason;
         return *refused;
     }
@@ -433,6 +441,8 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
             extra = {{"Periodic", true}, {"ResType", series->resType}};
             mode.extra = &extra;
             mode.places = series->places;
+            mode.tellWhyRulesRefuse = true;
+            mode.reasonInMemberLanguage = true;
         }
         o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, mode, o.places);
         tx.commit();
@@ -827,6 +837,7 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
     // The entitlements of those to plan, read once for the group.
     const QSet<int>& onSlotBefore = before.members;
     std::map<int, BookingEntitlement> entitlements;
+    const bool fromDayStart = series && series->entitlementFromDayStart;
     auto plan = [&](int number, const MemberTraits& traits, const MemberBookingHooks& asking) {
         if (const int refused = refusedByLimits(limits, traits, now.date())) return void(refusedBefore[number] = refused);
         MemberBookingPlan p;
@@ -834,7 +845,8 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
         if (found != entitlements.end() ? onSlotBefore.contains(number) : isLineOfMember(data, slot.atomId, number))
             return void(refusedBefore[number] = kMsgAlreadyBooked);
         if (std::optional<MemberBookingOutcome> refused =
-                planMemberBooking(data, slot, number, res, asking, now, p, nullptr, 0, found != entitlements.end() ? &found->second : nullptr)) {
+                planMemberBooking(data, slot, number, res, asking, now, p, nullptr, 0, found != entitlements.end() ? &found->second : nullptr,
+                                  fromDayStart)) {
             refusedBefore[number] = refused->message ? refused->message : kMsgConfirmWithoutInscription;
             return;
         }
@@ -853,7 +865,7 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
             if (!refusedByLimits(limits, traits.at(n), now.date()) && !onSlotBefore.contains(n)) toSearch.push_back(n);
         std::sort(toSearch.begin(), toSearch.end());
         toSearch.erase(std::unique(toSearch.begin(), toSearch.end()), toSearch.end());
-        entitlements = FindEntitlementsWithVIPStudent(data, toSearch, res.bookGroup, slot.date, slot.start, now);
+        entitlements = FindEntitlementsWithVIPStudent(data, toSearch, res.bookGroup, slot.date, fromDayStart ? QTime(0, 0) : slot.start, now);
         for (const int n : numbers) plan(n, traits.at(n), hooks);
     }
 
@@ -934,6 +946,8 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
                 mode.onSlot = &onSlot;
                 mode.extra = series ? &extra : nullptr;
                 mode.prices = &reads.prices;
+                mode.tellWhyRulesRefuse = series != nullptr;
+                mode.reasonInMemberLanguage = series != nullptr;
                 booked.memberLines.push_back(writeMemberLine(data, slot, number, groupId, p, rows.value(number), hooks, now, mode, taken));
                 onSlot.insert(number);
             } catch (const BookingRefused& r) {
@@ -1238,7 +1252,8 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const Book
         Transaction tx(data.database());
         if (const int refused = heldSlotRefusal(data, slot.atomId)) return refusal(refused);
         const QVariantMap extra{{"Periodic", true}, {"ResType", series.resType}};
-        MemberBookingOutcome o = bookDayVisitor(data, slot, client.dayVisitor, hooks, now, &extra);
+        // Booked for today, he goes on his guest table whatever the resource.
+        MemberBookingOutcome o = bookDayVisitor(data, slot, client.dayVisitor, hooks, now, &extra, true);
         if (o.booked()) tx.commit();
         return o;
     }

@@ -426,10 +426,16 @@ struct SeriesLineOptions {
     // checked each occurrence's room before writing any: the claim decides.
     const ClientGroupName* group = nullptr;
     const std::vector<ClientGroupMember>* members = nullptr;
+    // A member's entitlement (a group member's too) is looked up for the whole day (from 00:00),
+    // not at the occurrence's start.
+    bool entitlementFromDayStart = true;
 };
 // BookClient for one occurrence of a series, under the same claim and client rules as the desk's:
 // a member, a client group (`message` that of the first member left out when one is, `places` its
-// member lines) or a day visitor. The caller's transaction, when one is open, holds the result.
+// member lines) or a day visitor (booked for today: his guest-table line on any resource). A
+// refusal of the client rules without a message of its own is kMsgClientRulesCouldNotPay; the
+// minutes they take are logged in the member's own language. The caller's transaction, when one
+// is open, holds the result.
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const SeriesLineOptions& series,
                                 const MemberBookingHooks& hooks, const QDateTime& now);
 

@@ -120,14 +120,15 @@ int preCheck(const TData& data, const SeriesRequest& rq, const std::optional<Ser
 
 // Whether booking the occurrences asks 168 of anyone: a member without an inscription on one of
 // them where the booking warns about it. Looked at before anything is written, so that the
-// question is asked once and never while an occurrence's transaction holds its slot.
+// question is asked once and never while an occurrence's transaction holds its slot. The
+// entitlement is the whole day's, as the occurrence's booking looks it up.
 bool asksWithoutInscription(const TData& data, const SlotResource& res, const SeriesRequest& rq, const std::vector<SeriesOccurrence>& occurrences,
                             const QDateTime& now) {
     // Nobody is asked when a member without any inscription would not be.
     if (WithoutInscriptionStepOf(res, BookingEntitlement{}) != WithoutInscriptionStep::Ask) return false;
     if (rq.client.kind == 0) {
         for (const SeriesOccurrence& o : occurrences)
-            if (WithoutInscriptionStepOf(res, FindEntitlementWithVIPStudent(data, rq.client.memberNumber, res.bookGroup, o.date, o.start, now)) ==
+            if (WithoutInscriptionStepOf(res, FindEntitlementWithVIPStudent(data, rq.client.memberNumber, res.bookGroup, o.date, QTime(0, 0), now)) ==
                 WithoutInscriptionStep::Ask)
                 return true;
         return false;
@@ -139,7 +140,7 @@ bool asksWithoutInscription(const TData& data, const SlotResource& res, const Se
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     if (numbers.empty()) return false;
     for (const SeriesOccurrence& o : occurrences)
-        for (const auto& [number, ent] : FindEntitlementsWithVIPStudent(data, numbers, res.bookGroup, o.date, o.start, now))
+        for (const auto& [number, ent] : FindEntitlementsWithVIPStudent(data, numbers, res.bookGroup, o.date, QTime(0, 0), now))
             if (WithoutInscriptionStepOf(res, ent) == WithoutInscriptionStep::Ask) return true;
     return false;
 }
@@ -480,9 +481,16 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     int done = 0;
     const int total = static_cast<int>(r.check.possible.size());
     for (const SeriesOccurrence& o : r.check.possible) {
-        if (ui.progress && !ui.progress(done++, total)) {
-            r.cancelled = true;
-            break;
+        if (!r.cancelled && ui.progress && !ui.progress(done++, total)) r.cancelled = true;
+        if (r.cancelled) {
+            // Stopped: this occurrence and those after it are not booked, and are listed (a
+            // contract's recorded as not booked) rather than left silent.
+            r.refused.push_back({o, kMsgSeriesStopped, {}});
+            try {
+                writeContract(o, 0);
+            } catch (const std::exception&) {
+            }
+            continue;
         }
         SeriesRefusal refusal{o, 0, {}};
         answers->declined = 0;

@@ -30,6 +30,7 @@ inline constexpr int kMsgSeriesUnbookWaiting = 325;
 inline constexpr int kMsgSeriesOutsideActivity = 351;
 inline constexpr int kMsgSeriesOccurrenceFailed = 7060;  // %1 the error
 inline constexpr int kMsgSeriesUnbookingsDone = 7061;    // %1 unbookings
+inline constexpr int kMsgSeriesStopped = 7190;           // not booked: the series was stopped before it
 
 // The resource as the series reads it.
 struct SeriesResource {
@@ -131,7 +132,8 @@ struct SeriesUi {
     // The list of occurrences not booked; true for book anyway (offered with `showAnyway`).
     std::function<bool(const QStringList& items, bool showAnyway)> showNotBooked;
     // Before each occurrence is written (done of total): false stops the series there, the
-    // occurrences written so far kept. No hook: it runs to the end.
+    // occurrences written so far kept and the others listed as not booked (7190). No hook: it
+    // runs to the end.
     std::function<bool(int done, int total)> progress;
 };
 

@@ -5,6 +5,8 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
 #include "core/texts/lookups.h"
 #include "members/client_groups.h"
 #include "reservations/cancel_giveback.h"
@@ -249,46 +251,71 @@ TEST_P(SeriesBookingTest, TheCheckCountsAndListsAHolidayAndWritesNothing) {
 // filled by another desk after the check. Book anyway writes the others at 19:00 on both sides
 // of the changes to and from summer time; the two go on the waiting list on Yes, and the one
 // filled meanwhile is refused, listed and put on the waiting list, never overbooked.
+// The 52 Tuesdays of 2025 at 19:00, 27 May a holiday, 14 October full: 93 "50, 2"; book anyway
+// books the 50 at 19:00 (around both changes of summer time), Yes to 320 puts the full evening on
+// the waiting list. Run plain, and with 21 October filled by another desk after the check: that
+// evening is listed and waits, never overbooked.
 TEST_P(SeriesBookingTest, AYearOfTuesdaysIsBookedAroundAHolidayAndFullEvenings) {
     execSql(d(), "INSERT INTO holidays (Dt) VALUES (?)", {QDate(2025, 5, 27)});
     const QDate full(2025, 10, 14), late(2025, 10, 21);
-    const int fullAtom = atomOn(kCourt, full);
-    take(fullAtom, full, 10);
-    const int lateAtom = atomOn(kCourt, late);
-    onList_ = [&] {
-        take(lateAtom, late, 10);
+    for (const bool lateFill : {false, true}) {
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM ReservWaitList");
+        execSql(d(), "DELETE FROM Reservations");
+        told_.clear();
+        asked_.clear();
+        lists_.clear();
+        offeredAnyway_.clear();
+        const int fullAtom = atomOn(kCourt, full);
+        take(fullAtom, full, 10);
+        const int lateAtom = atomOn(kCourt, late);
         onList_ = nullptr;
-    };
-    const SeriesRequest rq = tuesdays(kCourt, QDate(2025, 1, 1), QDate(2025, 12, 31), member(kFirst));
-    const SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
-    EXPECT_EQ(toldArgs(kMsgSeriesCounts), (QStringList{"50", "2"}));
-    EXPECT_EQ(asked_, std::vector<int>{kMsgSeriesWaitingList});
-    ASSERT_EQ(r.lineIds.size(), 49u);
-    EXPECT_EQ(toldArgs(kMsgSeriesBooked), QStringList{"49"});
-    ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].occurrence.date, late);
-    EXPECT_EQ(r.refused[0].message, kMsgSlotFull);
-    ASSERT_EQ(lists_.size(), 2u);  // the check's list, then the refusals
-    EXPECT_EQ(offeredAnyway_, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(lists_[1].value(0).startsWith("21.10.2025 19:00")) << lists_[1].value(0).toStdString();
-    EXPECT_EQ(stored(lateAtom), 10);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND CliType = 0", {kFirst}), 49);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND CliType = 0 AND Periodic = ? AND StartTime = ?",
-                    {kFirst, true, slotTimeValue(hm(19))}),
-              49);
-    for (const QDate& day : {QDate(2025, 3, 25), QDate(2025, 4, 1), QDate(2025, 10, 21 - 7), QDate(2025, 10, 28)}) {
-        const std::optional<AtomRow> a = FindAtom(*data_, {kCourt, day, hm(19)});
-        ASSERT_TRUE(a) << day.toString().toStdString();
-        EXPECT_EQ(a->start, hm(19));
+        if (lateFill)
+            onList_ = [&] {
+                take(lateAtom, late, 10);
+                onList_ = nullptr;
+            };
+        const SeriesRequest rq = tuesdays(kCourt, QDate(2025, 1, 1), QDate(2025, 12, 31), member(kFirst));
+        const SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+        const int booked = lateFill ? 49 : 50;
+        EXPECT_EQ(toldArgs(kMsgSeriesCounts), (QStringList{"50", "2"})) << lateFill;
+        EXPECT_EQ(asked_, std::vector<int>{kMsgSeriesWaitingList}) << lateFill;
+        ASSERT_EQ(r.lineIds.size(), size_t(booked)) << lateFill;
+        EXPECT_EQ(toldArgs(kMsgSeriesBooked), QStringList{QString::number(booked)}) << lateFill;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND CliType = 0", {kFirst}), booked) << lateFill;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND CliType = 0 AND Periodic = ? AND StartTime = ?",
+                        {kFirst, true, slotTimeValue(hm(19))}),
+                  booked)
+            << lateFill;
+        for (const QDate& day : {QDate(2025, 3, 25), QDate(2025, 4, 1), QDate(2025, 10, 21 - 7), QDate(2025, 10, 28)}) {
+            const std::optional<AtomRow> a = FindAtom(*data_, {kCourt, day, hm(19)});
+            ASSERT_TRUE(a) << day.toString().toStdString();
+            EXPECT_EQ(a->start, hm(19));
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate IN (?, ?)", {kFirst, QDate(2025, 4, 1), QDate(2025, 10, 28)}), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate = ?", {kFirst, QDate(2025, 5, 27)}), 0);
+        EXPECT_EQ(stored(fullAtom), 10);
+        EXPECT_EQ(stored(lateAtom), lateFill ? 10 : 1);
+        EXPECT_TRUE(IsOnWaitingList(*data_, fullAtom, 0, kFirst));
+        if (!lateFill) {
+            // Nothing refused while writing: only the check's list was shown.
+            EXPECT_TRUE(r.refused.empty());
+            EXPECT_EQ(offeredAnyway_, std::vector<bool>{true});
+            EXPECT_EQ(r.waiting, 1);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList"), 1);
+            continue;
+        }
+        ASSERT_EQ(r.refused.size(), 1u);
+        EXPECT_EQ(r.refused[0].occurrence.date, late);
+        EXPECT_EQ(r.refused[0].message, kMsgSlotFull);
+        ASSERT_EQ(lists_.size(), 2u);  // the check's list, then the refusals
+        EXPECT_EQ(offeredAnyway_, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(lists_[1].value(0).startsWith("21.10.2025 19:00")) << lists_[1].value(0).toStdString();
+        // The waiting list: the full evening and the one filled meanwhile; not the holiday.
+        EXPECT_EQ(r.waiting, 2);
+        EXPECT_TRUE(IsOnWaitingList(*data_, lateAtom, 0, kFirst));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList"), 2);
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate IN (?, ?)", {kFirst, QDate(2025, 4, 1), QDate(2025, 10, 28)}), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate = ?", {kFirst, QDate(2025, 5, 27)}), 0);
-    // The waiting list: the full evening and the one filled meanwhile; not the holiday.
-    EXPECT_EQ(r.waiting, 2);
-    EXPECT_TRUE(IsOnWaitingList(*data_, fullAtom, 0, kFirst));
-    EXPECT_TRUE(IsOnWaitingList(*data_, lateAtom, 0, kFirst));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList"), 2);
-    EXPECT_EQ(stored(fullAtom), 10);
 }
 
 TEST_P(SeriesBookingTest, ClosingTheListStopsAndNoLeavesTheWaitingListAlone) {
@@ -305,10 +332,20 @@ TEST_P(SeriesBookingTest, ClosingTheListStopsAndNoLeavesTheWaitingListAlone) {
     // Stopped after two occurrences: those two stay booked, nothing more is written.
     SeriesUi stopping = ui_;
     stopping.progress = [](int done, int total) { return done < 2 && total == 3; };
+    lists_.clear();
+    told_.clear();
     r = BookSeriesRun(*data_, rq, stopping, hooks_, now_);
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.lineIds.size(), 2u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0"), 2);
+    // The occurrence not reached is listed, not left silent.
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].occurrence.date, QDate(2025, 3, 25));
+    EXPECT_EQ(r.refused[0].message, kMsgSeriesStopped);
+    EXPECT_EQ(toldArgs(kMsgSeriesBooked), QStringList{"2"});
+    ASSERT_EQ(lists_.size(), 2u);
+    EXPECT_TRUE(lists_[1].value(0).startsWith("25.03.2025 19:00 " + GetMessageText(kMsgSeriesStopped))) << lists_[1].value(0).toStdString();
+    EXPECT_FALSE(GetMessageText(kMsgSeriesStopped).isEmpty());
     yes_ = true;
     EXPECT_EQ(UnbookSeriesRun(*data_, rq, ui_, now_), 2);
     yes_ = false;
@@ -432,6 +469,42 @@ TEST_P(SeriesBookingTest, AContractsReservationsAreWrittenWithTheirOccurrences) 
                     {ins, r.lineIds[0], r.lineIds[1]}),
               2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 0 AND ResDate = ?", {ins, full}), 1);
+}
+
+// A contract's series stopped through the progress: the occurrences not reached are recorded as
+// not booked. With the check's list closed, nothing is written at all, not even its contract
+// reservations.
+TEST_P(SeriesBookingTest, AContractSeriesStoppedOrClosedRecordsOnlyWhatItReached) {
+    const int ins = inscription(kFirst, 50, 0);
+    SeriesRequest rq = tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 31), member(kFirst));
+    rq.contractMode = true;
+    rq.contractInscriptionId = ins;
+    yes_ = false;
+    SeriesUi stopping = ui_;
+    stopping.progress = [](int done, int) { return done < 1; };
+    SeriesRunResult r = BookSeriesRun(*data_, rq, stopping, hooks_, now_);
+    EXPECT_TRUE(r.cancelled);
+    ASSERT_EQ(r.lineIds.size(), 1u);
+    EXPECT_EQ(r.refused.size(), 3u);
+    for (const SeriesRefusal& x : r.refused) EXPECT_EQ(x.message, kMsgSeriesStopped);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 1 AND ResDetID = ?", {ins, r.lineIds[0]}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 0 AND ResDate IN (?, ?, ?)",
+                    {ins, QDate(2025, 3, 11), QDate(2025, 3, 18), QDate(2025, 3, 25)}),
+              3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv"), 4);
+
+    execSql(d(), "DELETE FROM ContractReserv");
+    const QDate full(2025, 4, 8);
+    take(atomOn(kCourt, full), full, 10);
+    rq.from = QDate(2025, 4, 1);
+    rq.to = QDate(2025, 4, 30);
+    anyway_ = false;  // the list of those not possible closed
+    r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    EXPECT_FALSE(r.went);
+    EXPECT_EQ(r.check.notPossible.size(), 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0 AND resDate >= ?", {QDate(2025, 4, 1)}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList"), 0);
 }
 
 // A renewal books one weekday at one time without a word: a holiday is neither booked, listed
@@ -755,6 +828,94 @@ TEST_P(SeriesBookingTest, TwoDesksBookingTheLastPlaceBySeriesFillItOnce) {
         EXPECT_EQ(CountBookedPlaces(*data_, atom), 10) << round;
         EXPECT_EQ(stored(atom), 10) << round;
     }
+}
+
+// The client rules refusing without a message of theirs (a club-card court, no cash session open
+// at this point of sale) list the occurrence with their own message, not as a No to 168; a
+// member's and a group's occurrence alike, nothing written.
+TEST_P(SeriesBookingTest, ARefusalOfTheRulesWithoutAMessageIsListedWithItsOwn) {
+    ws().UseCliResRules = true;
+    ws().MoneyCliResRules = false;
+    ws().MaxCredit = 50;  // the card may pay it
+    ws().Pos = 1;
+    execSql(d(), "UPDATE Resourses SET ClubcardRes = ? WHERE ID = ?", {true, kCourt});
+    hooks_.payByClubCard = [](TData&, int, int, int, Money) { return true; };
+    hooks_.cashSessionOpen = [](TData&, int) { return false; };
+    const int g = group(2);
+    struct Case {
+        const char* what;
+        SeriesClient client;
+        QString qty;
+    };
+    const Case cases[] = {{"a member", member(kFirst + 3), "1"}, {"a group", {1, 0, g, {}}, ""}};
+    for (const Case& c : cases) {
+        const SeriesRunResult r = BookSeriesRun(*data_, tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 12), c.client, c.qty), ui_, hooks_, now_);
+        EXPECT_TRUE(r.lineIds.empty()) << c.what;
+        ASSERT_EQ(r.refused.size(), 2u) << c.what;
+        for (const SeriesRefusal& x : r.refused) EXPECT_EQ(x.message, kMsgClientRulesCouldNotPay) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 0) << c.what;
+        for (const QDate& day : {QDate(2025, 3, 4), QDate(2025, 3, 11)}) EXPECT_EQ(stored(atomOn(kCourt, day)), 0) << c.what;
+    }
+    // With the session open the same series is booked.
+    hooks_.cashSessionOpen = [](TData&, int pos) { return pos == 1; };
+    EXPECT_EQ(BookSeriesRun(*data_, tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 12), member(kFirst + 3)), ui_, hooks_, now_).lineIds.size(),
+              2u);
+}
+
+// A day visitor booked for today by a series goes on his guest table on any resource (here one
+// of no racket group); an occurrence of another day does not.
+TEST_P(SeriesBookingTest, ADayVisitorOfTodayGoesOnHisGuestTableOnAnyResource) {
+    ws().AutoCreateGuestsTables = true;
+    std::vector<int> onTable;
+    hooks_.addToGuestTable = [&](TData&, int lineId) { onTable.push_back(lineId); };
+    const QDate today = now_.date();
+    SeriesRequest rq = tuesdays(kOpen, today, today.addDays(1), {2, 0, 0, {7, "Guest", "0612", 0}}, "1");
+    rq.selected = {};
+    rq.selected[today.dayOfWeek() - 1] = {hm(19)};
+    rq.selected[today.addDays(1).dayOfWeek() - 1] = {hm(19)};
+    const SeriesRunResult r = BookSeriesRun(*data_, rq, ui_, hooks_, now_);
+    ASSERT_EQ(r.lineIds.size(), 2u);
+    EXPECT_EQ(field("resDate", r.lineIds[0]).toDate(), today);
+    EXPECT_EQ(onTable, std::vector<int>{r.lineIds[0]});
+}
+
+// The minutes the client rules take for a series' line are logged in the member's own language,
+// a single member's and each group member's.
+TEST_P(SeriesBookingTest, TheMinuteCardReasonIsInTheMembersLanguage) {
+    ws().UseCliResRules = true;
+    ws().MinCardMaxCredit = 50;
+    execSql(d(), "DELETE FROM Messages WHERE ID = ?", {kMsgMinuteCardReason});
+    execSql(d(), "INSERT INTO Messages (ID, English, Dutch) VALUES (?, 'Reservation %1', 'Reservering %1')", {kMsgMinuteCardReason});
+    invalidateTexts();
+    execSql(d(), "UPDATE Members SET NativeLang = 2");  // Dutch; the desk reads English
+    const int g = group(2);
+    const SeriesRunResult one =
+        BookSeriesRun(*data_, tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 5), member(kFirst + 4)), ui_, hooks_, now_);
+    ASSERT_EQ(one.lineIds.size(), 1u) << (one.refused.empty() ? 0 : one.refused[0].message);
+    const SeriesRunResult team = BookSeriesRun(*data_, tuesdays(kCourt, QDate(2025, 3, 6), QDate(2025, 3, 12), {1, 0, g, {}}, ""), ui_, hooks_, now_);
+    ASSERT_EQ(team.lineIds.size(), 1u) << (team.refused.empty() ? 0 : team.refused[0].message);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MinuteCard"), 3);
+    QSqlQuery q = execSql(d(), "SELECT Reason FROM MinuteCard ORDER BY ID");
+    while (q.next()) EXPECT_EQ(q.value(0).toString(), "19:00 Reservering Court 1");
+    invalidateTexts();
+}
+
+// The series looks up a member's entitlement for the whole day: an inscription whose weekly
+// window opens after the occurrence's start entitles him that day, a single member and a group's
+// member alike.
+TEST_P(SeriesBookingTest, TheEntitlementIsTheWholeDays) {
+    const int mine = inscription(kFirst, 50, 0);
+    execSql(d(), "INSERT INTO inscrDetails (SubscrID, ClientID, WeekDay, Visit, StartTime, EndTime) VALUES (?, ?, 2, 1, ?, ?)",
+            {mine, kFirst, QTime(20, 0), QTime(22, 0)});
+    const SeriesRunResult one = BookSeriesRun(*data_, tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 5), member(kFirst)), ui_, hooks_, now_);
+    ASSERT_EQ(one.lineIds.size(), 1u);
+    EXPECT_EQ(field("SubscrID", one.lineIds[0]).toInt(), mine);
+    EXPECT_EQ(field("Status", one.lineIds[0]).toInt(), srRESERVEDINSCR);
+
+    const int g = group(2);
+    const SeriesRunResult team = BookSeriesRun(*data_, tuesdays(kCourt, QDate(2025, 3, 6), QDate(2025, 3, 12), {1, 0, g, {}}, ""), ui_, hooks_, now_);
+    ASSERT_EQ(team.lineIds.size(), 1u) << (team.refused.empty() ? 0 : team.refused[0].message);
+    EXPECT_EQ(count("SELECT SubscrID FROM ReservDetails WHERE CliType = 0 AND CliNum = ? AND resDate = ?", {kFirst, QDate(2025, 3, 11)}), mine);
 }
 
 VELDESK_INSTANTIATE_ENGINES(SeriesBookingTest);
