@@ -95,8 +95,10 @@ void paintFitnessTicket(const FitnessTicket& t, QPagedPaintDevice& device) {
     const int labelWidth = width * 2 / 5;
     int y = 0;
     auto row = [&](const QString& left, const QString& right) {
-        p.drawText(QRect(0, y, labelWidth, line), Qt::AlignLeft | Qt::AlignVCenter, left);
-        p.drawText(QRect(labelWidth, y, width - labelWidth, line), Qt::AlignLeft | Qt::AlignVCenter, right);
+        // A line with nothing on its right (a title) takes the whole width, so a longer title in a
+        // larger font is not cut at the labels' column.
+        p.drawText(QRect(0, y, right.isEmpty() ? width : labelWidth, line), Qt::AlignLeft | Qt::AlignVCenter, left);
+        if (!right.isEmpty()) p.drawText(QRect(labelWidth, y, width - labelWidth, line), Qt::AlignLeft | Qt::AlignVCenter, right);
         y += line;
     };
     if (t.printedAtLine)

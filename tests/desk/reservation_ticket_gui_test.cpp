@@ -11,6 +11,7 @@
 #include "tests/support/test_db.h"
 
 #include <QImage>
+#include <QProcess>
 #include <QLocale>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -71,6 +72,38 @@ TEST_P(ReservationTicketTest, PrintsTheBookingOnItsOwnPaper) {
         expected << GetCaption(739) + " : " + date + " 18:30" << GetCaption(203) + " : " + bookDate + " 09:15";
         EXPECT_EQ(lines, expected);
     }
+}
+
+// A title line has nothing on its right: in a large ticket font it runs over the labels' column
+// (two fifths of the 70 mm band, 33 mm from the paper's edge) instead of being cut there. The page
+// is drawn back at 100 dpi: the title's row must have ink between 36 and 48 mm.
+TEST_P(ReservationTicketTest, ATitleInALargeFontIsPrintedWhole) {
+    ws().TicketFont = QStringLiteral("DejaVu Sans");
+    ws().TicketFontSize = 16;
+    execSql(d(), "INSERT INTO Resourses (ID, Name) VALUES (6, 'Court 2')");
+    execSql(d(), "INSERT INTO ReservDetails (ID, ResID, resDate, StartTime, CliType, CliNum, Cliname) "
+                 "VALUES (1, 6, '2030-06-10', '18:30:00', 0, 12, 'Ann Peeters')");
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("title.pdf"));
+    ASSERT_TRUE(printFitnessTicket(buildReservationTicket(*data_, 1), printer));
+    QProcess render;
+    render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", dir.filePath("title.pdf"), dir.filePath("title")});
+    ASSERT_TRUE(render.waitForFinished(30000) && render.exitCode() == 0);
+    const QImage page(dir.filePath("title.png"));
+    ASSERT_FALSE(page.isNull());
+    const double dotsPerMm = 100 / 25.4;
+    auto ink = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    int top = -1;
+    for (int y = 0; y < page.height() && top < 0; ++y)
+        for (int x = 0; x < page.width() && top < 0; ++x)
+            if (ink(x, y)) top = y;
+    ASSERT_GE(top, 0);
+    int inked = 0;
+    for (int y = top; y < top + int(5 * dotsPerMm); ++y)
+        for (int x = int(36 * dotsPerMm); x < int(48 * dotsPerMm); ++x) inked += ink(x, y) ? 1 : 0;
+    EXPECT_GT(inked, 20);
 }
 
 // With PhotoOnResTicket the line's member's photo is drawn stretched over its band: 70 mm wide
