@@ -92,6 +92,9 @@ ScheduleCancelOutcome CancelClientScheduleLine(TData& data, int memberNumber, in
     request.now = now();
     request.cancelType = kKioskCancelType;
     request.refuseLate = true;
+    // A member booked with his client group keeps his line as a cancelled one, as every kiosk
+    // cancel does; the group's line counts one member less.
+    request.groupMemberAsAnyLine = true;
     const CancelResult result = CancelBookingLine(data, request, hooks.giveBack);
     if (result.kind == CancelKind::TooLate) return tooLate();
     if (result.kind == CancelKind::Nothing) return ScheduleCancelOutcome::Nothing;

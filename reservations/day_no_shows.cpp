@@ -8,6 +8,7 @@
 #include "core/texts/messages.h"
 #include "core/users/rights.h"
 #include "members/edit_access_log.h"
+#include "reservations/group_lines.h"
 #include "reservations/noshow_penalties.h"
 #include "resources/booking_lines.h"
 
@@ -120,17 +121,24 @@ PunishNoShowsResult PunishNoShows(TData& data, int cliNum, const QDate& from, co
     QString told;
     {
         Transaction tx(data.database());
-        std::vector<int> future;
+        struct FutureLine {
+            int id = 0, atomId = 0, groupId = 0, places = 0;
+        };
+        std::vector<FutureLine> future;
         {
             QSqlQuery q = execSql(data.database(),
-                                  QStringLiteral("SELECT ID FROM ReservDetails WHERE CliType = 0 AND CliNum = ? AND resDate > ? "
-                                                 "AND COALESCE(Status, 0) <> ? ORDER BY resDate, StartTime, ID"),
+                                  QStringLiteral("SELECT ID, AtomID, GroupID, QtyBooked FROM ReservDetails WHERE CliType = 0 AND CliNum = ? "
+                                                 "AND resDate > ? AND COALESCE(Status, 0) <> ? ORDER BY resDate, StartTime, ID"),
                                   {cliNum, today, srCANCELED});
-            while (q.next()) future.push_back(q.value(0).toInt());
+            while (q.next()) future.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
         }
         result.futureBookings = static_cast<int>(future.size());
-        for (int id : future)
-            if (CancelSecondPlayers(data, id, true, 0, hooks.giveBack, now).done) ++result.cancelled;
+        for (const FutureLine& f : future) {
+            if (!CancelSecondPlayers(data, f.id, true, 0, hooks.giveBack, now).done) continue;
+            ++result.cancelled;
+            // A member booked with his client group: the group's line counts one member less.
+            if (f.groupId > 0) ReduceGroupLineQty(data, f.atomId, f.groupId, f.places);
+        }
         told = GetMessageText(kMsgNoShowsPunished)
                    .arg(QString::number(result.futureBookings), QLocale().toString(tomorrow, QLocale::ShortFormat));
         const bool stored = scalar(data.database(), QStringLiteral("SELECT Number FROM Members WHERE Number = ?"), {cliNum}).isValid();

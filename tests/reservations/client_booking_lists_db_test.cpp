@@ -239,6 +239,23 @@ TEST_P(ClientBookingListsTest, ACancelInTimeGivesTheVisitBackAsTheKiosksCancel) 
     EXPECT_TRUE(again.asked.empty());
 }
 
+// His booking with his client group stays as a cancelled line of his, as every kiosk cancel does;
+// the group's line counts one member less.
+TEST_P(ClientBookingListsTest, AGroupMembersBookingIsCancelledNotDeleted) {
+    const QDate day = kToday.addDays(5);
+    const int own = line({.day = day});
+    const int atom = lineValue("AtomID", own).toInt();
+    const int group = line({.day = day, .cliType = rtGROUP, .cliNum = 9, .name = "Team", .atomId = atom});
+    execSql(d(), "UPDATE ReservDetails SET GroupID = 9 WHERE ID IN (?, ?)", {own, group});
+    execSql(d(), "UPDATE ReservDetails SET QtyBooked = 2 WHERE ID = ?", {group});
+    Conversation talk;
+    ASSERT_EQ(CancelClientScheduleLine(*data_, kMember, own, talk.hooks(), [&] { return QDateTime(kToday, QTime(9, 0)); }),
+              ScheduleCancelOutcome::Cancelled);
+    EXPECT_EQ(lineValue("Status", own).toInt(), srCANCELED);
+    EXPECT_EQ(lineValue("CancelType", own).toInt(), kKioskCancelType);
+    EXPECT_EQ(lineValue("QtyBooked", group).toInt(), 1);
+}
+
 // A line confirmed at the desk or replaced after the list was read is no longer cancelled from
 // it; a line whose resource is gone has no deadline.
 TEST_P(ClientBookingListsTest, TheLineIsJudgedAsItStandsWhenTheButtonIsPressed) {

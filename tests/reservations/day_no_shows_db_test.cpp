@@ -212,6 +212,29 @@ TEST_P(DayNoShowsTest, PunishingCancelsTheFutureBookingsKeepsTodaysAndMarksTheNo
     EXPECT_TRUE(ReadNoShows(*data_, from, kToday, 2).empty());
 }
 
+// A future booking he has with his client group is cancelled like his own, and the group's line
+// then counts one member less.
+TEST_P(DayNoShowsTest, PunishingAGroupMembersBookingLowersTheGroupLine) {
+    constexpr int kMember = 20, kGroup = 5;
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, 'Ann', 'Peeters')", {kMember});
+    line(0, kMember, "Ann Peeters", 2, kToday.addDays(-3), "10:00:00", srRESERVED, vsNOTCONFIRMED);
+    const int slot = atom(2, kToday.addDays(2), "10:00:00", 3);
+    const int groupLine = line(rtGROUP, kGroup, "Team", 2, kToday.addDays(2), "10:00:00", srRESERVED, vsNOTCONFIRMED, 3, false, slot);
+    const int own = line(0, kMember, "Ann Peeters", 2, kToday.addDays(2), "10:00:00", srRESERVED, vsNOTCONFIRMED, 1, false, slot);
+    execSql(d(), "UPDATE ReservDetails SET GroupID = ? WHERE ID IN (?, ?)", {kGroup, groupLine, own});
+    for (int other : {21, 22}) {
+        const int l = line(0, other, "Other", 2, kToday.addDays(2), "10:00:00", srRESERVED, vsNOTCONFIRMED, 1, false, slot);
+        execSql(d(), "UPDATE ReservDetails SET GroupID = ? WHERE ID = ?", {kGroup, l});
+    }
+    PunishNoShowsHooks hooks;
+    hooks.confirm = [] { return true; };
+    const PunishNoShowsResult r = PunishNoShows(*data_, kMember, DefaultNoShowsFrom(kToday), kNow, hooks, userWithRights(true));
+    EXPECT_EQ(r.cancelled, 1);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {own}).toInt(), srCANCELED);
+    EXPECT_EQ(scalar(d(), "SELECT QtyBooked FROM ReservDetails WHERE ID = ?", {groupLine}).toInt(), 2);
+    EXPECT_EQ(scalar(d(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {slot}).toInt(), 2);
+}
+
 TEST_P(DayNoShowsTest, NothingIsDoneWithoutTheRightOrTheYesAndWithoutFutureBookingsNothingIsMarked) {
     constexpr int kMember = 21;
     execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, 'Bob', 'Smith')", {kMember});
