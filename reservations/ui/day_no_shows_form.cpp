@@ -201,6 +201,8 @@ void TfrmdayShed::btCancelClick() {
         plan.text = text;
         ShowMessagePlan(plan);
     };
+    // The no-shows marked are those of the list shown: the date of its last selection, not one
+    // picked since without selecting again.
     const QDate from = selectedFrom_.isValid() ? selectedFrom_ : DTPFrom->date();
     PunishNoShowsResult result;
     const bool ran = guarded([&] { result = PunishNoShows(data_, member, from, clock_(), hooks, CurrentUser()); }, kMsgSaveFailed, lcDb());
