@@ -112,6 +112,24 @@ WithoutInscriptionStep WithoutInscriptionStepOf(const SlotResource& res, const B
     return WithoutInscriptionStep::Ask;
 }
 
+std::optional<ActivityLimits> ReadActivityLimits(const TData& data, int resId) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {resId});
+    if (!q.next()) return std::nullopt;
+    return activityLimitsOf(q.record());
+}
+
+int ActivityLimitsRefusal(const std::optional<ActivityLimits>& limits, const MemberTraits& traits, const QDate& today) {
+    if (!limits) return 0;
+    if (IsRefusedByAge(*limits, traits, today)) return kMsgAgeRefused;
+    if (IsRefusedByGender(*limits, traits)) return kMsgGenderRefused;
+    return 0;
+}
+
+int MemberLimitsRefusal(const TData& data, int resId, int memberNumber, const QDate& today) {
+    const std::optional<ActivityLimits> limits = ReadActivityLimits(data, resId);
+    return limits ? ActivityLimitsRefusal(limits, memberTraitsOf(data, memberNumber), today) : 0;
+}
+
 QString BookingMemberName(const TData& data, int memberNumber) {
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Name, Interjection, Lastname FROM Members WHERE Number = ?"), {memberNumber});
     return q.next() ? GetFullName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()) : QString();
@@ -142,15 +160,7 @@ MemberBookingOutcome AddMemberToSlot(TData& data, const BookingSlot& slot, int m
                                      const QDateTime& now) {
     const QDate today = now.date();
     if (slot.blocked) return refusal(kMsgSlotBlocked);
-    {
-        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {slot.resId});
-        if (q.next()) {
-            const ActivityLimits limits = activityLimitsOf(q.record());
-            const MemberTraits traits = memberTraitsOf(data, memberNumber);
-            if (IsRefusedByAge(limits, traits, today)) return refusal(kMsgAgeRefused);
-            if (IsRefusedByGender(limits, traits)) return refusal(kMsgGenderRefused);
-        }
-    }
+    if (const int refused = MemberLimitsRefusal(data, slot.resId, memberNumber, today)) return refusal(refused);
     const WorkstationSettings& s = ws();
     if (s.maxResDaysDesktop > 0 && slot.date > today.addDays(s.maxResDaysDesktop)) return refusal(kMsgTooFarAhead);
     if (hooks.addNoShowPenalties && hooks.addNoShowPenalties(data, memberNumber)) return refusal(kMsgUnpaidNoShows);
@@ -753,13 +763,6 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
 namespace {
 
 // The resource's age and gender limits on a member: the refusal's message, else 0.
-int refusedByLimits(const std::optional<ActivityLimits>& limits, const MemberTraits& traits, const QDate& today) {
-    if (!limits) return 0;
-    if (IsRefusedByAge(*limits, traits, today)) return kMsgAgeRefused;
-    if (IsRefusedByGender(*limits, traits)) return kMsgGenderRefused;
-    return 0;
-}
-
 MemberTraits traitsOfRow(const QVariantMap& m) {
     MemberTraits traits;
     traits.BirthDate = valueOf(m, tbl::Members::BirthDate).toDate();
@@ -839,7 +842,7 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
     std::map<int, BookingEntitlement> entitlements;
     const bool fromDayStart = series && series->entitlementFromDayStart;
     auto plan = [&](int number, const MemberTraits& traits, const MemberBookingHooks& asking) {
-        if (const int refused = refusedByLimits(limits, traits, now.date())) return void(refusedBefore[number] = refused);
+        if (const int refused = ActivityLimitsRefusal(limits, traits, now.date())) return void(refusedBefore[number] = refused);
         MemberBookingPlan p;
         const auto found = entitlements.find(number);
         if (found != entitlements.end() ? onSlotBefore.contains(number) : isLineOfMember(data, slot.atomId, number))
@@ -862,7 +865,7 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
         else traits = memberTraitsOf(data, numbers);
         std::vector<int> toSearch;
         for (const int n : numbers)
-            if (!refusedByLimits(limits, traits.at(n), now.date()) && !onSlotBefore.contains(n)) toSearch.push_back(n);
+            if (!ActivityLimitsRefusal(limits, traits.at(n), now.date()) && !onSlotBefore.contains(n)) toSearch.push_back(n);
         std::sort(toSearch.begin(), toSearch.end());
         toSearch.erase(std::unique(toSearch.begin(), toSearch.end()), toSearch.end());
         entitlements = FindEntitlementsWithVIPStudent(data, toSearch, res.bookGroup, slot.date, fromDayStart ? QTime(0, 0) : slot.start, now);
@@ -933,7 +936,7 @@ GroupBookingOutcome bookClientGroup(TData& data, const BookingSlot& slot, int gr
             }
             const MemberBookingPlan& p = planned.at(number);
             // The resource's age and gender limits, on the member as he is held.
-            if (const int refused = refusedByLimits(limits, traitsOfRow(rows.value(number)), now.date())) {
+            if (const int refused = ActivityLimitsRefusal(limits, traitsOfRow(rows.value(number)), now.date())) {
                 booked.skipped.push_back({number, refused, {}});
                 unused += places;
                 continue;
@@ -988,8 +991,7 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
 GroupBookingReads ReadGroupBookingReads(const TData& data, int resId) {
     GroupBookingReads r;
     r.res = ReadSlotResource(data, resId);
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {resId});
-    if (q.next()) r.limits = activityLimitsOf(q.record());
+    r.limits = ReadActivityLimits(data, resId);
     r.prices = ReadReservationPriceRows(data, resId);
     return r;
 }

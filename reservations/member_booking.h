@@ -335,6 +335,14 @@ struct SlotResource {
 };
 SlotResource ReadSlotResource(const TData& data, int resId);
 
+// The resource's age and gender limits as it is stored; nothing when it is gone.
+std::optional<ActivityLimits> ReadActivityLimits(const TData& data, int resId);
+// Why those limits refuse a member: kMsgAgeRefused, kMsgGenderRefused, or 0 when they admit him
+// (and without limits).
+int ActivityLimitsRefusal(const std::optional<ActivityLimits>& limits, const MemberTraits& traits, const QDate& today);
+// The same for a member as stored and the resource's limits read now.
+int MemberLimitsRefusal(const TData& data, int resId, int memberNumber, const QDate& today);
+
 // What a booking of a member without inscription meets before anything is taken: nothing, the
 // question 168 (`Ask`) or the refusal 322 (`Refuse`, the booking group is used with inscriptions
 // only). An inscription the booking will renew counts as one. The one test of every booking, so

@@ -55,16 +55,6 @@ bool outsideActivity(const SeriesResource& res, const QDate& from, const QDate& 
     return fromAfter || toBefore;
 }
 
-int refusedMember(const TData& data, int resId, int memberNumber, const QDate& today) {
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {resId});
-    if (!q.next()) return 0;
-    const ActivityLimits limits = activityLimitsOf(q.record());
-    const MemberTraits traits = memberTraitsOf(data, memberNumber);
-    if (IsRefusedByAge(limits, traits, today)) return kMsgAgeRefused;
-    if (IsRefusedByGender(limits, traits)) return kMsgGenderRefused;
-    return 0;
-}
-
 QStringList texts(const std::vector<SeriesOccurrence>& list) {
     QStringList out;
     for (const SeriesOccurrence& o : list) out << OccurrenceText(o);
@@ -82,9 +72,8 @@ QString refusalText(const SeriesRefusal& r) {
 // at all. Each item the member's name and why.
 QStringList refusedGroupMembers(const TData& data, int resId, int groupId, const QDate& today, int& firstMessage) {
     QStringList out;
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {resId});
-    if (!q.next()) return out;
-    const ActivityLimits limits = activityLimitsOf(q.record());
+    const std::optional<ActivityLimits> limits = ReadActivityLimits(data, resId);
+    if (!limits) return out;
     const std::vector<ClientGroupMember> members = ReadClientGroupMembers(data, groupId);
     std::vector<int> numbers;
     for (const ClientGroupMember& m : members) numbers.push_back(m.clientId);
@@ -92,7 +81,7 @@ QStringList refusedGroupMembers(const TData& data, int resId, int groupId, const
     for (const ClientGroupMember& m : members) {
         const auto t = traits.find(m.clientId);
         if (t == traits.end()) continue;
-        const int message = IsRefusedByAge(limits, t->second, today) ? kMsgAgeRefused : IsRefusedByGender(limits, t->second) ? kMsgGenderRefused : 0;
+        const int message = ActivityLimitsRefusal(limits, t->second, today);
         if (message == 0) continue;
         if (firstMessage == 0) firstMessage = message;
         out << m.lastname + QLatin1Char(' ') + m.name + QLatin1Char(' ') + GetMessageText(message);
@@ -108,7 +97,7 @@ int preCheck(const TData& data, const SeriesRequest& rq, const std::optional<Ser
     if (rq.client.kind == 1 && quantity == 0) return kMsgGroupWithoutMembers;  // a group's quantity is its members
     if (!rq.renewal && quantity <= 0) return kMsgQuantityEmpty;
     if (rq.client.kind == 0)
-        if (const int refused = refusedMember(data, res->id, rq.client.memberNumber, today)) return refused;
+        if (const int refused = MemberLimitsRefusal(data, res->id, rq.client.memberNumber, today)) return refused;
     if (rq.client.kind == 1) {
         int refused = 0;
         refusedNames = refusedGroupMembers(data, res->id, rq.client.groupId, today, refused);

@@ -101,15 +101,7 @@ bool IsOnWaitingList(const TData& data, int atomId, int cliType, int cliNum) {
 
 MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot, int memberNumber, const QDateTime& now) {
     MemberBookingOutcome o;
-    {
-        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {slot.resId});
-        if (q.next()) {
-            const ActivityLimits limits = activityLimitsOf(q.record());
-            const MemberTraits traits = memberTraitsOf(data, memberNumber);
-            if (IsRefusedByAge(limits, traits, now.date())) return o.message = kMsgAgeRefused, o;
-            if (IsRefusedByGender(limits, traits)) return o.message = kMsgGenderRefused, o;
-        }
-    }
+    if (const int refused = MemberLimitsRefusal(data, slot.resId, memberNumber, now.date())) return o.message = refused, o;
     const SlotResource res = ReadSlotResource(data, slot.resId);
     if (res.tanning) {
         if (GetTanningMinutes(data, memberNumber, res.sunbed) == 0) {
