@@ -303,20 +303,12 @@ TEST_F(MailingFormTest, TheMembersListAddsThroughTheSelectionDeletesAndExports) 
     EXPECT_EQ(sheets[0].rows[2][3].value, "Claes");
     EXPECT_EQ(sheets[0].rows[1][9].value, "eva@example.org");
 
-    const QString python = PythonWithOpenpyxl();
-    if (python.isEmpty()) {
+    const OpenpyxlRead read = ReadWithOpenpyxl(path);
+    if (!read.installed) {
         ADD_FAILURE() << "python3-openpyxl is not installed";
     } else {
-        QProcess p;
-        p.start(python, {"-c",
-                         "import sys, openpyxl\n"
-                         "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                         "for row in ws.iter_rows(values_only=True):\n"
-                         "    print('|'.join('' if v is None else str(v) for v in row))\n",
-                         path});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        const QStringList& lines = read.rows;
         ASSERT_EQ(lines.size(), 3);
         EXPECT_EQ(lines[1], "1001|Eva||Berg|Dorp 1 |9000|Gent|||eva@example.org");
         EXPECT_EQ(lines[2].section('|', 0, 0), "1002");

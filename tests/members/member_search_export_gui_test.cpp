@@ -104,18 +104,10 @@ TEST_F(MemberListScreenTest, ExportTheSearchAndReadTheFileBack) {
     EXPECT_EQ(cell(2, scIDMethod), "1004");
 
     // The same file as another reader sees it.
-    const QString python = PythonWithOpenpyxl();
-    if (python.isEmpty()) GTEST_SKIP() << "python3-openpyxl is not installed";
-    QProcess p;
-    p.start(python, {"-c",
-                     "import sys, openpyxl\n"
-                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                     "for row in ws.iter_rows(values_only=True):\n"
-                     "    print('|'.join('' if v is None else str(v) for v in row))\n",
-                     path});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const OpenpyxlRead read = ReadWithOpenpyxl(path);
+    if (!read.installed) GTEST_SKIP() << "python3-openpyxl is not installed";
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const QStringList& lines = read.rows;
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(GetCaption(50) + "|")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("Gent|1008|Ann|")) << lines[1].toStdString();

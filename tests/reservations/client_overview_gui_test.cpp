@@ -176,18 +176,10 @@ TEST_F(ClientOverviewForm, PayTicketPrintAndExcelKeys) {
     EXPECT_EQ(sheets[0].rows[1][0].value, "Court 1");
     EXPECT_EQ(sheets[0].rows[2][3].value, "18:00");
 
-    const QString python = PythonWithOpenpyxl();
-    if (python.isEmpty()) GTEST_SKIP() << "python3-openpyxl is not installed";
-    QProcess p;
-    p.start(python, {"-c",
-                     "import sys, openpyxl\n"
-                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                     "for row in ws.iter_rows(values_only=True):\n"
-                     "    print('|'.join('' if v is None else str(v) for v in row))\n",
-                     workbook});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QStringList rows = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const OpenpyxlRead read = ReadWithOpenpyxl(workbook);
+    if (!read.installed) GTEST_SKIP() << "python3-openpyxl is not installed";
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const QStringList& rows = read.rows;
     ASSERT_EQ(rows.size(), 3);
     EXPECT_TRUE(rows[0].startsWith(GetCaption(479) + "|")) << rows[0].toStdString();
     EXPECT_TRUE(rows[1].startsWith("Court 1|")) << rows[1].toStdString();
