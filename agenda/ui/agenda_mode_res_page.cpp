@@ -28,6 +28,7 @@ constexpr int kCapToday = 239;
 constexpr int kCapBookGroup = 566;
 constexpr int kCapOpen = 1944;
 constexpr int kCapDelete = 34;
+constexpr int kCapNew = 27;
 constexpr std::array<int, 6> kScaleMinutes{5, 10, 15, 20, 30, 60};  // AgendaResScale 1 ... 6
 
 QToolButton* button(QWidget* parent, const char* name, const QString& text) {
@@ -76,7 +77,7 @@ TAgendaModeResPage::TAgendaModeResPage(TData& data, AgendaModeResHooks hooks, QW
     lbgroupActivities = new QLabel(GetCaption(kCapGroupActivities), toolbar_);
     lbgroupActivities->setObjectName(QStringLiteral("lbgroupActivities"));
     lbgroupActivities->setBuddy(cbGroupActivities);
-    sbNewResItem = button(toolbar_, "sbNewResItem", QStringLiteral("+"));
+    sbNewResItem = button(toolbar_, "sbNewResItem", GetCaption(kCapNew));
     btToday1 = button(toolbar_, "btToday1", GetCaption(kCapToday));
     sb1dayRes = button(toolbar_, "sb1dayRes", QStringLiteral("1"));
     sb5daysres = button(toolbar_, "sb5daysres", QStringLiteral("5"));

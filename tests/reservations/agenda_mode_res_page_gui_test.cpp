@@ -182,6 +182,60 @@ TEST_P(AgendaModeResPageTest, TheDeleteEntryRemovesASpanWithoutBookings) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A drag to the next room moves the span there, its row with its coach and participant rows kept;
+// a booked span does not move.
+TEST_P(AgendaModeResPageTest, ADragMovesTheSpanToAnotherRoomAndABookedOneStays) {
+    execSql(d(),
+            "INSERT INTO Resourses (ID, IDBook, Name, OrderNo, minutes, Visible, IsActivity, StartTime, EndTime, MaxQty, Active) "
+            "VALUES (2, 5, 'Room B', 2, 0, ?, ?, '08:00:00', '12:00:00', 8, ?)",
+            {true, false, true});
+    AgendaFrame window(*data_);
+    window.frame.ApplyModuleVisibility();
+    window.frame.runCommand("reservations1");
+    auto* page = window.frame.findChild<TAgendaModeResPage*>();
+    ASSERT_NE(page, nullptr);
+    TAgendaPlanner* planner = page->PlannerAgendaRes;
+    const PlannerGeometry g = planner->geometry();
+    planner->setSelection({0, g.slotOfTime(QTime(9, 0)), g.slotOfTime(QTime(9, 30))});
+    page->sbNewResItem->click();
+    const int id = count("SELECT ID FROM ResAgenda");
+    ASSERT_GT(id, 0);
+    execSql(d(), "INSERT INTO ResAgendaCoach (AgendaID, PartType, PartID, ResDate) VALUES (?, 4, 3, ?)", {id, page->plannerDate()});
+    execSql(d(), "INSERT INTO ResAgendaParticipants (ID, AgendaID, PartType, PartID) VALUES (1, ?, 0, 21)", {id});
+    auto itemIndex = [&] {
+        for (int i = 0; i < int(planner->items().size()); ++i)
+            if (planner->items()[size_t(i)].rowId == id) return i;
+        return -1;
+    };
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(planner->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(planner->viewport(), (from + to) / 2);
+        QTest::mouseMove(planner->viewport(), to);
+        QTest::mouseRelease(planner->viewport(), Qt::LeftButton, {}, to);
+    };
+    const QRect r = planner->itemRect(itemIndex());
+    const QPoint from(r.center().x(), planner->slotCentre(0, g.slotOfTime(QTime(9, 0))).y());
+    drag(from, planner->slotCentre(1, g.slotOfTime(QTime(10, 0))));
+    EXPECT_EQ(count("SELECT ResID FROM ResAgenda WHERE ID = ?", {id}), 2);
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT StartTime FROM ResAgenda WHERE ID = ?", {id})), QTime(10, 0));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE AgendaID = ? AND ResID = 2", {id}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE ResID = 1 AND COALESCE(AgendaID, 0) <> 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgendaCoach WHERE AgendaID = ?", {id}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgendaParticipants WHERE AgendaID = ?", {id}), 1);
+    ASSERT_GE(itemIndex(), 0);
+    EXPECT_EQ(planner->items()[size_t(itemIndex())].position, 1);
+
+    // Booked now: read-only, it stays where it is.
+    const int slot = AgendaAtoms(*data_, id).front().id;
+    InsertBookingLine(*data_, {{"AtomID", slot}, {"ResID", 2}, {"resDate", page->plannerDate()}, {"StartTime", slotTimeValue(QTime(10, 0))},
+                               {"QtyBooked", 1}, {"Cliname", "Anna"}, {"Status", srRESERVED}, {"CliNum", 101}});
+    page->RefreshAgendaResPlanner();
+    const QRect booked = planner->itemRect(itemIndex());
+    drag(QPoint(booked.center().x(), planner->slotCentre(1, g.slotOfTime(QTime(10, 0))).y()), planner->slotCentre(0, g.slotOfTime(QTime(8, 0))));
+    EXPECT_EQ(count("SELECT ResID FROM ResAgenda WHERE ID = ?", {id}), 2);
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT StartTime FROM ResAgenda WHERE ID = ?", {id})), QTime(10, 0));
+}
+
 TEST_P(AgendaModeResPageTest, TheGroupActivitiesViewHasItsOwnButtonsAndKeepsTheScale) {
     AgendaFrame window(*data_);
     window.frame.ApplyModuleVisibility();
