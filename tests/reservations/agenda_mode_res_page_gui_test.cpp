@@ -236,6 +236,54 @@ TEST_P(AgendaModeResPageTest, ADragMovesTheSpanToAnotherRoomAndABookedOneStays) 
     EXPECT_EQ(storedTime(scalar(d(), "SELECT StartTime FROM ResAgenda WHERE ID = ?", {id})), QTime(10, 0));
 }
 
+// The group-activities view: a right click makes nothing, a double click on a schedule item opens
+// the hook with its row, slot and activity, and the item's text is read again afterwards.
+TEST_P(AgendaModeResPageTest, InTheGroupActivitiesViewADoubleClickOpensTheScheduleItem) {
+    const QDate today = QDate::currentDate();
+    execSql(d(),
+            "INSERT INTO Resourses (ID, IDBook, Name, OrderNo, minutes, IsActivity, MaxQty, Active, Startdate, EndDate) "
+            "VALUES (9, 6, 'Yoga', 1, 0, ?, 12, ?, ?, ?)",
+            {true, true, today.addDays(-30), today.addDays(30)});
+    for (int w = 0; w < 7; ++w)
+        execSql(d(), "INSERT INTO ResActShedule (resID, Weekday, StartTime, EndTime) VALUES (9, ?, '10:00:00', '11:00:00')", {w});
+    AgendaFrame window(*data_);
+    window.frame.ApplyModuleVisibility();
+    window.frame.runCommand("reservations1");
+    auto* page = window.frame.findChild<TAgendaModeResPage*>();
+    ASSERT_NE(page, nullptr);
+    page->cbGroupActivities->click();
+    TAgendaPlanner* planner = page->PlannerAgendaRes;
+    ASSERT_TRUE(planner->isVisible());
+    ASSERT_EQ(planner->items().size(), 1u);
+    EXPECT_TRUE(planner->items()[0].readOnly);
+    const int rows = count("SELECT COUNT(*) FROM ResAgenda");
+    EXPECT_EQ(rows, 1);
+
+    // A right click on an empty cell.
+    const PlannerGeometry g = planner->geometry();
+    const QPoint empty = planner->slotCentre(0, g.slotOfTime(QTime(10, 30)) + 2);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, empty, planner->viewport()->mapToGlobal(empty));
+    QApplication::sendEvent(planner->viewport(), &menu);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgenda"), rows);
+
+    std::vector<AgendaItemOpenRequest> opened;
+    page->setOpenItemHook([&](const AgendaItemOpenRequest& r) {
+        opened.push_back(r);
+        InsertBookingLine(*data_, {{"AtomID", r.atomId}, {"ResID", 9}, {"resDate", r.date}, {"StartTime", slotTimeValue(QTime(10, 0))},
+                                   {"QtyBooked", 3}, {"Cliname", "Anna"}, {"Status", srRESERVED}, {"CliNum", 101}});
+        return false;
+    });
+    QTest::mouseDClick(planner->viewport(), Qt::LeftButton, {}, planner->itemRect(0).center());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].view, AgendaResViewKind::GroupActivities);
+    EXPECT_EQ(opened[0].agendaId, count("SELECT ID FROM ResAgenda"));
+    EXPECT_EQ(opened[0].atomId, count("SELECT ID FROM Reservations WHERE ResID = 9"));
+    EXPECT_EQ(opened[0].resId, 9);
+    EXPECT_EQ(opened[0].resName, "Yoga");
+    EXPECT_EQ(opened[0].date, today);
+    EXPECT_EQ(planner->items()[0].body, "Yoga 9/12\nAnna");
+}
+
 TEST_P(AgendaModeResPageTest, TheGroupActivitiesViewHasItsOwnButtonsAndKeepsTheScale) {
     AgendaFrame window(*data_);
     window.frame.ApplyModuleVisibility();
