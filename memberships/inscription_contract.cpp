@@ -135,7 +135,7 @@ ContractUnbookResult UnbookContractGroup(TData& data, int inscriptionId, int gro
     // The group's rows are held first: a second desk undoing the same group waits, then finds
     // them gone and cancels nothing.
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT ResID, ResDate, StartTime, Status FROM ContractReserv "
+                          QStringLiteral("SELECT ResID, ResDate, StartTime, Status, ResDetID FROM ContractReserv "
                                          "WHERE InscrID = ? AND GroupID = ? ORDER BY ResDate, StartTime") +
                               data.dialect().lockRows(),
                           {inscriptionId, groupId});
@@ -143,15 +143,16 @@ ContractUnbookResult UnbookContractGroup(TData& data, int inscriptionId, int gro
         int resId;
         QDate date;
         QTime start;
+        int lineId;
     };
     std::vector<Slot> booked;
     while (q.next())
-        if (q.value(3).toInt() == 1) booked.push_back({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toTime()});
+        if (q.value(3).toInt() == 1) booked.push_back({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toTime(), q.value(4).toInt()});
     q.finish();
     if (!booked.empty()) {
         const auto& unbook = requireHook(data.hooks().get<MembershipsHooks>().unbookContractSlot, "unbookContractSlot");
         for (const Slot& s : booked)
-            if (unbook(data, memberNumber, s.resId, s.date, s.start, now)) ++out.linesCancelled;
+            if (unbook(data, memberNumber, s.resId, s.date, s.start, s.lineId, now)) ++out.linesCancelled;
     }
     out.rowsDeleted = DeleteContractReservationsOfGroup(data, inscriptionId, groupId);
     tx.commit();

@@ -20,10 +20,11 @@ struct MembershipsHooks {
     // included, not yet come, each with what it borrowed given back; the number cancelled.
     std::function<int(TData&, int memberNumber, const QDate& from, const QDate& until)> cancelStopBookings;
     // Cancels the member's own line (client type 0, not cancelled or replaced) on the slot of the
-    // resource at that date and start, with what it borrowed and its second player given back and
-    // the slot's places counted again; false when the slot or such a line is not there (nothing
-    // is then written).
-    std::function<bool(TData&, int memberNumber, int resId, const QDate& date, const QTime& start, const QDateTime& now)>
+    // resource at that date and start: the line `lineId` when it is such a line, else his first in
+    // booking order; with what it borrowed and its second player given back and the slot's places
+    // counted again. False when the slot or such a line is not there (nothing is then written).
+    std::function<bool(TData&, int memberNumber, int resId, const QDate& date, const QTime& start, int lineId,
+                       const QDateTime& now)>
         unbookContractSlot;
 };
 

@@ -77,9 +77,9 @@ protected:
                  l.borrVisits, QString::fromLatin1(l.price), QDate(2030, 2, 1), QStringLiteral("10:00:00")});
         return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
     }
-    void contractRow(int resId, int group, const QDate& day, const char* start, int status) {
-        execSql(d(), "INSERT INTO ContractReserv (InscrID, ResID, GroupID, ResDate, StartTime, Status) VALUES (?, ?, ?, ?, ?, ?)",
-                {kInscription, resId, group, day, QString::fromLatin1(start), status});
+    void contractRow(int resId, int group, const QDate& day, const char* start, int status, int lineId = 0) {
+        execSql(d(), "INSERT INTO ContractReserv (InscrID, ResID, GroupID, ResDate, StartTime, Status, ResDetID) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {kInscription, resId, group, day, QString::fromLatin1(start), status, lineId > 0 ? QVariant(lineId) : QVariant()});
     }
     int count(const QString& sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
     int lineStatus(int id) { return count("SELECT Status FROM ReservDetails WHERE ID = ?", {id}); }
@@ -208,14 +208,27 @@ TEST_P(InscriptionContractTest, UnbookCancelsEachBookedLineOnceAndDeletesTheGrou
     EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {kInscription}), 3);
 }
 
+// The member booked the slot himself before the contract did: the contract's own line goes.
+TEST_P(InscriptionContractTest, UnbookCancelsTheContractsOwnLine) {
+    const int atom = slot(6, kTue, "19:00:00", 2);
+    const int own = line({.atom = atom});
+    const int contract = line({.atom = atom, .status = srRESERVEDINSCR, .subscr = kInscription});
+    execSql(d(), "UPDATE ReservDetails SET BookTime = '11:00:00' WHERE ID = ?", {contract});
+    contractRow(6, 1, kTue, "19:00:00", 1, contract);
+    EXPECT_EQ(UnbookContractGroup(*data_, kInscription, 1, kMember, kNow).linesCancelled, 1);
+    EXPECT_EQ(lineStatus(contract), srCANCELED);
+    EXPECT_EQ(lineStatus(own), srRESERVED);
+    EXPECT_EQ(booked(atom), 1);
+}
+
 TEST_P(InscriptionContractTest, AnUnbookThatFailsMidwayLeavesEverything) {
     const GroupOne g = bookedGroupOne();
     int calls = 0;
     auto& hook = data_->hooks().get<MembershipsHooks>().unbookContractSlot;
     const auto real = hook;
-    hook = [&](TData& data, int m, int res, const QDate& day, const QTime& start, const QDateTime& now) {
+    hook = [&](TData& data, int m, int res, const QDate& day, const QTime& start, int line, const QDateTime& now) {
         if (++calls == 2) throw DbError(QStringLiteral("refused"));
-        return real(data, m, res, day, start, now);
+        return real(data, m, res, day, start, line, now);
     };
     EXPECT_THROW(UnbookContractGroup(*data_, kInscription, 1, kMember, kNow), DbError);
     hook = real;
