@@ -3,17 +3,21 @@
 // shown as contract rows, Unbook (after 106) takes them away again; OK on a contract inscription
 // that still lacks a group tells 179 and keeps the form open on the contract page.
 #include "app/desk_program.h"
+#include "core/base/money.h"
 #include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
 #include "memberships/ui/contract_page.h"
 #include "memberships/ui/inscription_form.h"
+#include "memberships/ui/inscription_save_ui.h"
 #include "reservations/ui/series_booking_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +58,10 @@ protected:
         execSql(d(), "INSERT INTO Inscriptions (ID, ClientID, SubscrID, Type, TypeDef, Status, StartDate, EndDate, MaxVisits) "
                      "VALUES (?, 4, 30, 1, 1, 1, ?, ?, 50)",
                 {kInscription, from_, to_});
+    }
+    void TearDown() override {
+        setDecimalSeparator(QChar());
+        DeskWindowTest::TearDown();
     }
     int count(const char* sql) { return scalar(d(), sql).toInt(); }
     QList<int> boxes_;
@@ -152,4 +160,50 @@ TEST_F(ContractPageWindowTest, OkOnAContractWithoutEveryGroupTells179AndStaysOnT
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(boxes_.size(), 1);
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// A new contract inscription saved through the form with RelinkRes on: 327 with the two open
+// reservations its right of 2 a week takes (asked before anything is stored, Yes links them),
+// then 179 for the group still without contract reservations, the form staying on its contract
+// page until the group has them.
+TEST_F(ContractPageWindowTest, ANewContractInscriptionLinksItsOpenReservationsAndAsksForItsGroups) {
+    setDecimalSeparator(QLatin1Char('.'));
+    ws().RelinkRes = true;
+    execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (1, 'Club', 0, 2)");
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name, Contract, Active, Deleted, Type, PeriodUnits, MaxPeriod, AmountInclVAT, "
+                 "AmountInclVat2, PaymentMethod, PaymentPeriod, VATPercent, Expdays, ExpPeriodUnits) "
+                 "VALUES (31, 'Year contract', ?, ?, ?, 1, 0, 12, 600, 600, 1, 1, 21, 2, 1)",
+            {true, true, false});
+    execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID, VisitsPerWeek) VALUES (31, 1, 2)");
+    // Monday to Wednesday of next week, 10:00 on Court A.
+    const QDate monday = QDate::currentDate().addDays(8 - QDate::currentDate().dayOfWeek());
+    for (int i = 0; i < 3; ++i)
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, Status, Price) "
+                     "VALUES (0, 5, ?, '10:00:00', 0, 4, 1, 0, 10)",
+                {monday.addDays(i)});
+
+    TfrmInscr form(*data_, true, false, {4, 0, 0});
+    attachStandardInscriptionSave(form, *data_);
+    form.show();
+    ASSERT_TRUE(form.setSubscrID(31));
+    form.DBLCBInsTypesClick();
+    QTest::keyClick(form.cbPayment, Qt::Key_Down);
+    QTest::mouseClick(form.btOk, Qt::LeftButton);
+    EXPECT_EQ(boxes_, (QList<int>{327, 179}));
+    ASSERT_EQ(texts_.size(), 2);
+    EXPECT_TRUE(texts_[0].startsWith("2 open reservations")) << texts_[0].toStdString();
+    EXPECT_TRUE(texts_[1].contains("Courts")) << texts_[1].toStdString();
+    const int id = scalar(d(), "SELECT ID FROM Inscriptions WHERE ClientID = 4 AND SubscrID = 31").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE SubscrID > 0 AND Status = 1 AND Price = 0"), 2);
+    EXPECT_EQ(scalar(d(), "SELECT SubscrID FROM ReservDetails WHERE resDate = ?", {monday.addDays(2)}).toInt(), 0);
+    EXPECT_TRUE(form.inContractStep());
+    EXPECT_EQ(form.PC->currentWidget(), form.tsContract);
+    EXPECT_TRUE(form.contractPage->btBook->isVisible());
+
+    execSql(d(), "INSERT INTO ContractReserv (InscrID, ResID, GroupID, ResDate, StartTime, Status) VALUES (?, 5, 1, ?, '19:00:00', 1)",
+            {id, monday});
+    QTest::mouseClick(form.btOk, Qt::LeftButton);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = 4 AND SubscrID = 31"), 1);
 }
