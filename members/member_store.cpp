@@ -742,7 +742,23 @@ QString MemberStillOpenMessage(const MemberOpenItems& open) {
     return GetMessageText(kMsgMemberStillOpen).arg(MemberOpenItemsText(open));
 }
 
-MemberDeleteResult MemberStore::deleteMember(int number) {
+namespace {
+// The inactive member's test, over the member `m`: one '?' for the last end date.
+const QString kInactiveMember = QStringLiteral(
+    "COALESCE(m.Amount, 0) = 0 AND COALESCE(m.Minutes, 0) = 0 AND "
+    "NOT EXISTS (SELECT 1 FROM Inscriptions i WHERE i.ClientID = m.Number AND i.EndDate > ?)");
+}  // namespace
+
+std::vector<int> MemberStore::inactiveMembers(const QDate& lastEndDate) const {
+    std::vector<int> out;
+    QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT m.Number FROM Members m WHERE ") + kInactiveMember +
+                                                QStringLiteral(" ORDER BY m.Number"),
+                          {lastEndDate});
+    while (q.next()) out.push_back(q.value(0).toInt());
+    return out;
+}
+
+MemberDeleteResult MemberStore::deleteMember(int number, const MemberDeleteOptions& options) {
     MemberDeleteResult result;
     const QSqlDatabase db = data_.database();
     std::optional<QVariantMap> member;
@@ -752,7 +768,14 @@ MemberDeleteResult MemberStore::deleteMember(int number) {
         // transaction, and one that came first has committed what it added.
         member = lockStoredRow(data_, tbl::Members::TABLE, data_.dialect().ident(tbl::Members::Number) + QStringLiteral(" = ?"), {number});
         if (!member) return result;
-        result.open = OpenItemsOfMember(data_, number);
+        if (options.onlyInactiveAfter &&
+            !scalar(db, QStringLiteral("SELECT COUNT(*) FROM Members m WHERE m.Number = ? AND ") + kInactiveMember,
+                    {number, *options.onlyInactiveAfter})
+                 .toInt()) {
+            result.active = true;
+            return result;
+        }
+        result.open = OpenItemsOfMember(data_, number, options.now);
         if (result.open.any()) return result;
         // Every row of the member's own detail tables, whatever it holds, and nobody else's.
         for (const TableHandle& h : tableHandles()) {

@@ -15,6 +15,7 @@
 #include "ledger/dues.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -91,7 +92,17 @@ struct MemberFieldConflict {
 struct MemberDeleteResult {
     bool deleted = false;
     MemberOpenItems open;  // what kept him, when he was refused
+    bool active = false;   // refused: he is no longer inactive (MemberDeleteOptions::onlyInactiveAfter)
     explicit operator bool() const { return deleted; }
+};
+
+// How a delete runs. `onlyInactiveAfter`: the member goes only while he is still inactive as of
+// that day (no club-card money, no minutes, no inscription ending after it), tested inside the
+// delete's transaction with his row locked; a bulk removal chose him by the same test before.
+// `now`: the moment what is still open is judged at.
+struct MemberDeleteOptions {
+    std::optional<QDate> onlyInactiveAfter;
+    QDateTime now = QDateTime::currentDateTime();
 };
 
 // What is open, as message kMsgMemberStillOpen names it in place of %1: the amount due and the
@@ -171,7 +182,10 @@ public:
     // delete's transaction with the member's row locked, which a booking or an inscription save
     // locks too, so nothing is added to him between the check and the delete. False (nothing
     // open, nothing deleted) when there is no such member.
-    MemberDeleteResult deleteMember(int number);
+    MemberDeleteResult deleteMember(int number, const MemberDeleteOptions& options = {});
+    // The members who are inactive as of `lastEndDate`: without club-card money (Amount), without
+    // minutes and without an inscription ending after that day, by number.
+    std::vector<int> inactiveMembers(const QDate& lastEndDate) const;
 
     // The fields of a stored member that the page's buttons write on their own: HasCard (a chip
     // card carries his header), the card codes FSNo and Par2 (a null value removes one) and

@@ -1,11 +1,11 @@
 #pragma once
 // The master settings of the installation, as the screens read them. Kept by the master-settings
-// screen, which this program does not have yet: until it does, each reads as off.
+// screen (settings/module_settings.h) in the workstation's settings.
 namespace vd {
 
 class TData;
 
-// The self-service fingerprint module (Quikfit): off.
+// The self-service fingerprint module (Quikfit): the master settings' switch, "`Quikfit".
 bool QuikfitMasterSetting(const TData& data);
 
 }  // namespace vd

@@ -196,6 +196,8 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "paymethodForKELVOproduct", SettingKind::Int, &S::paymethodForKELVOproduct},
         {"Settings", "QuikfitLike", SettingKind::Bool, &S::QuikfitLike},
         {"Settings", "`Quikfit", SettingKind::Bool, &S::Quikfit},
+        {"Settings", "KRB", SettingKind::Bool, &S::KRB},
+        {"Settings", "Bodygegevens", SettingKind::Bool, &S::Bodygegevens},
         {"KELVO", "notCheckBAKELVO", SettingKind::Bool, &S::notCheckBAKELVO},
         {"KELVO", "IPAddress", SettingKind::Text, &S::IPAddress},
         {"KELVO", "Port", SettingKind::Int, &S::Port},

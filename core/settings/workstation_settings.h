@@ -201,7 +201,11 @@ struct WorkstationSettings {
     int DebugKELVO = 0;
     int paymethodForKELVOproduct = 0;
     bool QuikfitLike = false;
-    bool Quikfit = false;  // self-service entry mode; its ini key is the word after a backquote
+    bool Quikfit = true;  // self-service entry mode; its ini key is the word after a backquote
+    // Master settings: the federation exchange (TData::FederationModule follows it at login) and
+    // the body-data module.
+    bool KRB = true;
+    bool Bodygegevens = false;
     bool notCheckBAKELVO = false;
     QString IPAddress;
     int Port = 1000;

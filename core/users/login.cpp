@@ -213,9 +213,8 @@ std::optional<UserRecord> LoginController::userForSwipe(int code) {
 std::optional<UserRecord> LoginController::userForCode(const QString& code) { return findUserByCode(data_, code); }
 
 void LoginController::runLoginJobs(bool terminal) {
-    // The federation functions are on after a login; a job of the master settings may switch
-    // them off again.
-    data_.FederationModule = true;
+    // The federation functions follow the master settings' switch at every login.
+    data_.FederationModule = ws().KRB;
     loginHooks().run(LoginMoment::EveryLogin, terminal);
 }
 
@@ -413,6 +412,9 @@ const std::vector<RegistrationField>& registrationFields() {
         {&reg::PVLNO, nullptr, &R::PVLNO},
         {&reg::PVLUser, &R::PVLUser},
         {&reg::PVLPassword, &R::PVLPassword},
+        {&reg::L1, &R::L1},
+        {&reg::L2, &R::L2},
+        {&reg::S7, nullptr, nullptr, &R::S7},
     };
     return fields;
 }

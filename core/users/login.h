@@ -241,6 +241,11 @@ struct ClubRegistration {
     QString PVLPassword;  // in the clear here; stored protected
     int ID = 0;           // the stored row's key; 0 while there is none
     QString Parvolo;      // Sites: the member portal's base address
+    // The master settings' fields of the row: the card code limits of the swipe readers (up to
+    // 24 digits each) and whether the payments overview hides payments in positions 21 and up.
+    QString L1;
+    QString L2;
+    bool S7 = false;
 };
 // True when the club has no registration row or its row has no name.
 bool ClubRegistrationMissing(TData& data);
