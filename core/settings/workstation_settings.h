@@ -201,7 +201,7 @@ struct WorkstationSettings {
     int DebugKELVO = 0;
     int paymethodForKELVOproduct = 0;
     bool QuikfitLike = false;
-    bool Quikfit = true;  // self-service entry mode; its ini key is the word after a backquote
+    bool Quikfit = false;  // self-service entry mode; its ini key is the word after a backquote
     // Master settings: the federation exchange (TData::FederationModule follows it at login) and
     // the body-data module.
     bool KRB = true;

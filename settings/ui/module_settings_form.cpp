@@ -1,6 +1,7 @@
 #include "settings/ui/module_settings_form.h"
 
 #include "core/frame/app_context.h"
+#include "core/db/data_module.h"
 #include "core/frame/frame_commands.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
@@ -235,6 +236,8 @@ void TfrmMasterSet::bbCloseClick() {
         ShowErrorMessage(kMsgSaveFailed);
         return;
     }
+    // The federation functions follow the switch at once, as the login sets them.
+    data_.FederationModule = ws().KRB;
     MasterRegistration edited = registration_;
     edited.S7 = chbS7->isChecked();
     edited.L1 = edL1->text();

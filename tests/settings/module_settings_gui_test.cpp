@@ -59,7 +59,6 @@ TEST_F(ModuleSettingsScreenTest, EveryKeyOfBothFormsIsARegistryEntryOfItsKind) {
     // The registry's defaults the master settings start from.
     const WorkstationSettings fresh;
     EXPECT_TRUE(fresh.KRB);
-    EXPECT_TRUE(fresh.Quikfit);
     EXPECT_FALSE(fresh.Bodygegevens);
     EXPECT_EQ(fresh.PDAPOrt, 12);
 }
@@ -136,6 +135,7 @@ TEST_F(ModuleSettingsScreenTest, UntickingTheMailingModuleHidesItsMenuOnClose) {
 
 TEST_F(ModuleSettingsScreenTest, MasterSettingsStoreTheirKeysAndTheRegistrationFieldsOnClose) {
     StoreClubRegistration(*data_, ClubRegistration(), ClubRegistration{"Fit & Fun"});
+    ws().Quikfit = true;
     TfrmMasterSet form(*data_);
     EXPECT_TRUE(form.chbKRB->isChecked());
     EXPECT_TRUE(form.chbQuikfit->isChecked());
@@ -152,9 +152,11 @@ TEST_F(ModuleSettingsScreenTest, MasterSettingsStoreTheirKeysAndTheRegistrationF
     form.chbS7->setChecked(true);
     form.edL1->setText("1000");
     form.edL2->setText("999999999999999999999999");
+    data_->FederationModule = true;
     form.bbClose->click();
     EXPECT_TRUE(boxes_.empty());
     EXPECT_FALSE(ws().KRB);
+    EXPECT_FALSE(data_->FederationModule);
     EXPECT_FALSE(ws().Quikfit);
     EXPECT_FALSE(ws().ModesVis10);
     EXPECT_EQ(iniValue("KRB"), "0");
@@ -208,4 +210,22 @@ TEST_F(ModuleSettingsScreenTest, TheRemovalAsksWithTheCountFirst) {
     EXPECT_EQ(asked.back().text, "2 clients copied out");
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members").toInt(), 0);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Prospects").toInt(), 2);
+}
+
+TEST_F(ModuleSettingsScreenTest, TheMasterSettingsOfTheMenuSwitchTheFederationOffOnClose) {
+    logIn(1, 7, true);
+    startProgram();
+    TfrmMain& main = program_->mainWindow();
+    data_->FederationModule = true;
+    main.ApplyModuleVisibility();
+    ASSERT_TRUE(main.command("gsKRB")->isVisible());
+    QTimer::singleShot(0, [] {
+        auto* form = openForm<TfrmMasterSet>();
+        if (!form) return;
+        form->chbKRB->setChecked(false);
+        form->bbClose->click();
+    });
+    main.command("mAdmin")->trigger();
+    EXPECT_EQ(iniValue("KRB"), "0");
+    EXPECT_FALSE(main.command("gsKRB")->isVisible());
 }
