@@ -680,6 +680,11 @@ void TfrmMain::registerFrameCommands() {
         for (QObject* o : componentsNamed(QStringLiteral("tsBody"))) setComponentVisible(o, true);
     });
     commands_.addAfter(QStringLiteral("msRegForm"), [this] { TranslateMainForm(); });
+    // The older general settings change module switches and the member page's fields.
+    commands_.addAfter(QStringLiteral("gsOld"), [this] {
+        ApplyModuleVisibility();
+        ShowMember(memberContext_->current());
+    });
 }
 
 void TfrmMain::showDoorMenu() {

@@ -1,0 +1,135 @@
+// The older general settings window under the offscreen platform: opened from the main
+// window's menu entry with its eighteen pages in order and the General page in view, the card
+// printing and federation pages shown by their switches, the personal-data switch over the
+// inscriptions and visitors switches, the days ahead cut to 31 and saved, and the export
+// buttons saying they are not there yet.
+#include "app/desk_program.h"
+#include "core/base/app_paths.h"
+#include "core/base/ini_file.h"
+#include "core/db/sql.h"
+#include "core/frame/frame_commands.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "settings/ui/general_settings_form.h"
+#include "tests/support/desk_window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class OlderSettingsScreenTest : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        recordBoxes(boxes_);
+        if (!scalar(d(), "SELECT COUNT(*) FROM IDS").toInt()) execSql(d(), "INSERT INTO IDS (basNo) VALUES (1)");
+    }
+    QString iniValue(const QString& key) {
+        return IniFile::load(iniFilePath()).value(QStringLiteral("Settings"), key).value_or(QStringLiteral("<missing>"));
+    }
+    static TfrmGeneral* openForm() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TfrmGeneral*>(w); form && form->isVisible()) return form;
+        return nullptr;
+    }
+    static QStringList tabSheets(TfrmGeneral* form) {
+        QStringList out;
+        for (int i = 0; i < form->pcGeneral->count(); ++i)
+            out << qobject_cast<QScrollArea*>(form->pcGeneral->widget(i))->widget()->objectName();
+        return out;
+    }
+    std::vector<int> boxes_;
+};
+
+}  // namespace
+
+TEST_F(OlderSettingsScreenTest, TheMenuEntryOpensAllPagesAndSavesTheDaysAheadCutTo31) {
+    startProgram();
+    TfrmMain& main = program_->mainWindow();
+    QAction* entry = main.command(QStringLiteral("gsOld"));
+    ASSERT_NE(entry, nullptr);
+    QStringList sheets;
+    QString current, title, shownDays;
+    QTimer::singleShot(0, [&] {
+        TfrmGeneral* form = openForm();
+        if (!form) return;
+        sheets = tabSheets(form);
+        current = qobject_cast<QScrollArea*>(form->pcGeneral->currentWidget())->widget()->objectName();
+        title = form->windowTitle();
+        auto* days = qobject_cast<QLineEdit*>(form->control(QStringLiteral("MaxResDays")));
+        EXPECT_EQ(days->objectName(), "neMaxResDays");
+        days->setFocus();
+        days->selectAll();
+        QTest::keyClicks(days, QStringLiteral("40"));
+        form->bbSave->click();
+        shownDays = days->text();
+    });
+    entry->trigger();
+    EXPECT_EQ(sheets, (QStringList{"tsCheckin", "tsMembers", "tsBankfiles", "tsInscr", "tsCash", "tsContracts",
+                                   "tsCardPrinting", "tsGeneral", "tsService", "tsModules", "tsCompany", "tsKRB",
+                                   "tsProducts", "tsmailing", "tsMulticlub", "tsLockers", "tsExports", "tsPoints"}));
+    EXPECT_EQ(current, "tsGeneral");
+    EXPECT_EQ(title, GetCaption(75));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(shownDays, "31");
+    EXPECT_EQ(iniValue("MaxResDays"), "31");
+    EXPECT_EQ(ws().MaxResDays, 31);
+    EXPECT_EQ(openForm(), nullptr);  // Save closed it
+}
+
+TEST_F(OlderSettingsScreenTest, SwitchesShowTheirPagesAndPersonalDataRulesTheOtherTwo) {
+    ASSERT_TRUE(IniFile().save(iniFilePath()));
+    ws().Pechka = false;
+    ws().KRB = false;
+    {
+        TfrmGeneral form(*data_);
+        EXPECT_FALSE(form.pageShown(OlderSettingsPage::CardPrinting));
+        EXPECT_FALSE(form.pageShown(OlderSettingsPage::Federation));
+        EXPECT_TRUE(form.pageShown(OlderSettingsPage::Service));
+        auto* cards = qobject_cast<QCheckBox*>(form.control(QStringLiteral("Pechka")));
+        ASSERT_NE(cards, nullptr);
+        EXPECT_EQ(cards->objectName(), "chbtCrPr");
+        cards->click();
+        EXPECT_TRUE(form.pageShown(OlderSettingsPage::CardPrinting));
+        cards->click();
+        EXPECT_FALSE(form.pageShown(OlderSettingsPage::CardPrinting));
+
+        auto* persData = qobject_cast<QCheckBox*>(form.control(QStringLiteral("PersData")));
+        auto* inscr = qobject_cast<QCheckBox*>(form.control(QStringLiteral("Inscriptions")));
+        auto* visitors = qobject_cast<QCheckBox*>(form.control(QStringLiteral("Visitors")));
+        ASSERT_TRUE(persData && inscr && visitors);
+        EXPECT_EQ(inscr->objectName(), "chbinscr");
+        persData->click();
+        EXPECT_FALSE(inscr->isChecked());
+        EXPECT_FALSE(visitors->isChecked());
+        EXPECT_FALSE(inscr->isEnabled());
+        EXPECT_FALSE(visitors->isEnabled());
+        form.bbSaveClick();
+    }
+    EXPECT_TRUE(boxes_.empty());
+    for (const char* key : {"PersData", "Inscriptions", "Visitors"}) EXPECT_EQ(iniValue(QLatin1String(key)), "0") << key;
+    EXPECT_EQ(iniValue("Pechka"), "<missing>");  // ticked and unticked again: unchanged
+
+    ws().KRB = true;
+    TfrmGeneral again(*data_);
+    EXPECT_TRUE(again.pageShown(OlderSettingsPage::Federation));
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(again.control(QStringLiteral("Inscriptions")))->isEnabled());
+    // The export buttons come with a later version.
+    auto* exportButton = again.findChild<QPushButton*>(QStringLiteral("btexport"));
+    ASSERT_NE(exportButton, nullptr);
+    exportButton->click();
+    EXPECT_EQ(boxes_, std::vector<int>{501});
+}
