@@ -12,6 +12,7 @@
 #include "tests/support/test_db.h"
 
 #include <QSet>
+#include <QStringList>
 
 using namespace vd;
 using namespace vd::test;
@@ -94,10 +95,21 @@ TEST(OlderSettingsFields, EveryFieldIsARegistryKeyOnOneOfTheEighteenPages) {
             EXPECT_TRUE(f.conversion == Conversion::PrinterName || f.conversion == Conversion::ItemText);
         controls.insert(QLatin1String(f.control));
     }
-    // The keys of the newer form it does not show.
-    for (const char* key : {"ExternalIP", "ListenPort", "TSMulticlub", "QuikfitLike", "OpenCheckoutMin", "bankFileMap",
-                            "WarnAboutOpenedTables", "stopPeriodsSorting", "PointsOnBirthday", "DelayAgiro"})
-        EXPECT_FALSE(keys.contains(QLatin1String(key))) << key;
+    // The keys of the newer form it does not show, and leaves as they are.
+    QStringList notShown;
+    for (const GeneralSettingField& f : generalSettingFields())
+        if (!keys.contains(QLatin1String(f.key))) notShown << QLatin1String(f.key);
+    notShown.sort();
+    QStringList expected = {"ExternalIP", "ListenIP", "ListenPort", "InternetReservations", "InternetStatistics",
+                            "DefaultInternetLogin", "TSClubID_g", "TSMulticlub", "UseMotherClubForInscr", "QuikfitLike",
+                            "OpenCheckoutMin", "DelayAgiro", "ExcludeTodayCCFromCheckinDues", "NotUseBarcodeConversion",
+                            "bNotShowAddVis", "NotReadBelgPhoto", "GivePointsOnRestart", "givePntperVisitOnceAday",
+                            "pointsConfirmres", "PointsOnBirthday", "AutoUsersLoadInCash", "UseGetonsSystem",
+                            "WarnAboutOpenedTables", "stopPeriodsSorting", "bankFileMap", "UseReadbackClieOP",
+                            "bUnbookReadfileTrans"};
+    expected.sort();
+    EXPECT_EQ(expected.size(), 27);
+    EXPECT_EQ(notShown, expected);
     // Its own conversions and pages.
     EXPECT_EQ(field("OpenDoorMin")->conversion, Conversion::IntStrict);
     EXPECT_EQ(field("MaxResDays")->atMost, 31);
