@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -132,4 +134,44 @@ TEST_F(OlderSettingsScreenTest, SwitchesShowTheirPagesAndPersonalDataRulesTheOth
     ASSERT_NE(exportButton, nullptr);
     exportButton->click();
     EXPECT_EQ(boxes_, std::vector<int>{501});
+}
+
+TEST_F(OlderSettingsScreenTest, PrintersAreChosenFromTheSystemsListAndFontsByTheirDialog) {
+    ASSERT_TRUE(IniFile().save(iniFilePath()));
+    ws().CardPrinter = 1;
+    ws().CardPrinterStr = QStringLiteral("Cards");
+    ws().KitchenPrinter = 0;
+    setSystemPrinterSource([] { return QStringList{"Kitchen", "Cards"}; });
+    {
+        TfrmGeneral form(*data_);
+        auto* cards = qobject_cast<QComboBox*>(form.control(QStringLiteral("CardPrinter")));
+        ASSERT_NE(cards, nullptr);
+        EXPECT_EQ(cards->objectName(), "cbPrinter");
+        EXPECT_EQ(cards->count(), 2);
+        EXPECT_EQ(cards->currentText(), "Cards");
+        auto* labels = qobject_cast<QComboBox*>(form.control(QStringLiteral("LabelsPrinter")));
+        EXPECT_EQ(labels->currentIndex(), -1);
+        labels->setCurrentIndex(0);
+        form.chooseFont(QStringLiteral("KitchenFont"), QFont(QStringLiteral("Courier New"), 14));
+        form.bbSaveClick();
+    }
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(iniValue("LabelsPrinter"), "0");
+    EXPECT_EQ(iniValue("LabelsPrinterStr"), "Kitchen");
+    EXPECT_EQ(iniValue("KitchenFont"), "Courier New");
+    EXPECT_EQ(iniValue("KitchenFontSize"), "14");
+    EXPECT_EQ(iniValue("CardPrinter"), "<missing>");  // untouched
+
+    // No printer installed: empty lists, saved as none with no name.
+    setSystemPrinterSource({});
+    {
+        TfrmGeneral form(*data_);
+        EXPECT_EQ(qobject_cast<QComboBox*>(form.control(QStringLiteral("CardPrinter")))->count(), 0);
+        form.bbSaveClick();
+    }
+    EXPECT_EQ(iniValue("CardPrinter"), "-1");
+    EXPECT_EQ(iniValue("CardPrinterStr"), "");
+    EXPECT_EQ(iniValue("LabelsPrinter"), "-1");
+    EXPECT_EQ(iniValue("LabelsPrinterStr"), "");
+    EXPECT_EQ(iniValue("KitchenPrinter"), "-1");
 }
