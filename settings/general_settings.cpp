@@ -12,6 +12,7 @@
 #include "core/users/users.h"
 #include "ledger/loyalty_points.h"
 #include "core/base/printer_names.h"
+#include "desk/code_taxes.h"
 #include "members/add_field_lists.h"
 #include "platform/secret_store.h"
 #include "reservations/booking_checks.h"
@@ -249,6 +250,10 @@ GeneralSettingsEdit loadSettings(TData& data, SettingsForm form, GeneralSettings
     }
     f.finish();
     if (form == SettingsForm::Newer) edit.daysPoints = DurationPointsRows(data);
+    if (form == SettingsForm::Older) {
+        const std::optional<double> tax = ReadCodeTax(data);
+        edit.codeTax = edit.codeTaxLoaded = tax ? formatDecimalNumber(*tax) : QString();
+    }
     return edit;
 }
 }  // namespace
@@ -443,6 +448,12 @@ GeneralSettingsCheck CheckGeneralSettings(const GeneralSettingsEdit& edit, const
             out.keyHashesChanged << it.key();
         }
     }
+    if (edit.form == SettingsForm::Older && edit.codeTax != edit.codeTaxLoaded) {
+        const QString t = edit.codeTax.trimmed();
+        const std::optional<double> tax = t.isEmpty() ? std::optional<double>(0.0) : decimalNumber(t);
+        if (!tax) return fail(QStringLiteral("Tax"));
+        out.codeTax = *tax;
+    }
     out.logoFile = edit.logoFile;
     out.pointsPageShown = edit.shownPage == GeneralSettingsPage::Points;
     return out;
@@ -551,6 +562,7 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
         if (checked.addressLabels) storeAddressLabels(data, *checked.addressLabels);
         if (checked.federationTypes) storeFederationTypes(data, checked.federationTypes->first, checked.federationTypes->second);
         StoreDurationPoints(data, checked.durationPoints);
+        if (checked.codeTax) StoreCodeTax(data, *checked.codeTax);
         // The older form leaves the support row's copy of the file alone.
         if (newer) StoreIniInSupportRow(data, checked.next.ComputerNumber, iniTextWithoutSecrets(ini.toText()));
         out.pointsByDuration = checked.pointsPageShown && DurationPointsInUse(data, checked.next);

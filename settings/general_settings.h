@@ -220,6 +220,9 @@ struct GeneralSettingsEdit {
     QMap<QString, QString> newKeyHashes;
     GeneralSettingsPage shownPage = GeneralSettingsPage::General;
     SettingsForm form = SettingsForm::Newer;
+    // The older form's Contracts page: the code tax, as typed and as read.
+    QString codeTax;
+    QString codeTaxLoaded;
 };
 
 // The window's values from ws() and the tables.
@@ -245,6 +248,7 @@ struct GeneralSettingsCheck {
     QStringList keyHashesChanged;  // the callers' key hashes to write (their values are in `next`)
     bool pointsPageShown = false;
     SettingsForm form = SettingsForm::Newer;
+    std::optional<double> codeTax;  // to store when it changed
     // The keys Save writes: every key of the newer form; of the older form those whose value
     // changes, so that a Save of untouched controls leaves the file as it is.
     std::vector<const SettingKey*> keysToWrite;

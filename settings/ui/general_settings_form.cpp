@@ -216,6 +216,14 @@ void TfrmGenSetNew::buildPage(int pageIndex, std::optional<GeneralSettingsPage> 
         }
     }
 
+    // The Contracts page edits the contracts' code tax besides its keys.
+    if (older && pageIndex == int(OlderSettingsPage::Contracts)) {
+        edCodeTax_ = new QLineEdit(sheet);
+        edCodeTax_->setObjectName(QStringLiteral("dbeTaxe"));
+        auto* label = new QLabel(GetCaption(546), sheet);
+        label->setBuddy(edCodeTax_);
+        form->addRow(label, edCodeTax_);
+    }
     // Without a twin, a page of the older form holds its keys only.
     if (!twin) return;
     const GeneralSettingsPage page = *twin;
@@ -464,6 +472,7 @@ void TfrmGenSetNew::showValues() {
     for (auto it = counterLabels_.cbegin(); it != counterLabels_.cend(); ++it) it.value()->setText(loaded_.counterRow.value(it.key()));
     for (auto it = addFieldEdits_.cbegin(); it != addFieldEdits_.cend(); ++it) it.value()->setText(loaded_.addFieldNames.value(it.key()));
     for (auto it = labelEdits_.cbegin(); it != labelEdits_.cend(); ++it) it.value()->setText(loaded_.addressLabels.value(it.key()));
+    if (edCodeTax_) edCodeTax_->setText(loaded_.codeTax);
     if (dblcInscr_) selectData(dblcInscr_, loaded_.federationInscr);
     if (dblcInsur_) selectData(dblcInsur_, loaded_.federationInsur);
 }
@@ -487,6 +496,7 @@ GeneralSettingsEdit TfrmGenSetNew::collect() const {
     edit.resetSeries = resetSeries_;
     for (auto it = addFieldEdits_.cbegin(); it != addFieldEdits_.cend(); ++it) edit.addFieldNames.insert(it.key(), it.value()->text());
     for (auto it = labelEdits_.cbegin(); it != labelEdits_.cend(); ++it) edit.addressLabels.insert(it.key(), it.value()->text());
+    if (edCodeTax_) edit.codeTax = edCodeTax_->text();
     if (dblcInscr_) edit.federationInscr = dblcInscr_->currentData().toInt();
     if (dblcInsur_) edit.federationInsur = dblcInsur_->currentData().toInt();
     if (dbgDaysPoints) {

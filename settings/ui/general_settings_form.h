@@ -77,6 +77,7 @@ private:
     QSet<QString> resetSeries_;
     QMap<int, QLineEdit*> addFieldEdits_;
     QMap<QString, QLineEdit*> labelEdits_;
+    QLineEdit* edCodeTax_ = nullptr;  // the older form's code tax
     QComboBox* dblcInscr_ = nullptr;
     QComboBox* dblcInsur_ = nullptr;
     bool accessCodeChanged_ = false;

@@ -241,6 +241,28 @@ TEST_P(OlderSettingsTest, OrderTicketsChangeTheRunningValueOnly) {
     EXPECT_EQ(iniValue("PrintOrderTicket"), "<missing>");  // the print settings write it
 }
 
+TEST_P(OlderSettingsTest, TheContractsCodeTaxIsStoredWithTheKeysAndNotWhenAFieldFails) {
+    GeneralSettingsEdit edit = LoadOlderSettings(*data_);
+    EXPECT_EQ(edit.codeTax, "");  // no row yet
+    edit.codeTax = "21.5";
+    edit.values["NumPrints"] = "x";
+    EXPECT_EQ(save(edit).message, kMsgGeneralSettingNotANumber);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM CodeTaxes").toInt(), 0);
+    edit.values["NumPrints"] = "4";
+    ASSERT_TRUE(save(edit).ok());
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT Taxe FROM CodeTaxes").toDouble(), 21.5);
+    edit = LoadOlderSettings(*data_);
+    EXPECT_EQ(edit.codeTax, "21.5");
+    edit.codeTax = "6";
+    ASSERT_TRUE(save(edit).ok());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM CodeTaxes").toInt(), 1);
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT Taxe FROM CodeTaxes").toDouble(), 6.0);
+    edit = LoadOlderSettings(*data_);
+    edit.codeTax = "six";
+    EXPECT_EQ(save(edit).message, kMsgGeneralSettingNotANumber);
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT Taxe FROM CodeTaxes").toDouble(), 6.0);
+}
+
 TEST(OlderSettingsRegistry, TheFederationSwitchIsOnUnlessTheFileSaysOtherwise) {
     WorkstationSettings fresh;
     fresh.readFrom(IniFile(), SecretStore::installation(), programFolder(), {});
