@@ -541,6 +541,15 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
         checked.next.writeSetting(ini, *k, secrets);
     }
     for (const QString& key : checked.keyHashesChanged) checked.next.writeSetting(ini, key, secrets);
+    // A password an older file holds in the clear is stored protected, also when unchanged.
+    if (checked.form == SettingsForm::Older) {
+        for (const GeneralSettingField& f : settingsFields(checked.form)) {
+            const SettingKey* k = registryEntry(f);
+            if (!k || k->kind != SettingKind::Secret) continue;
+            const auto stored = ini.value(QString::fromUtf8(k->section), QString::fromUtf8(k->key));
+            if (stored && !stored->isEmpty() && !SecretStore::isProtected(*stored)) checked.next.writeSetting(ini, *k, secrets);
+        }
+    }
     // The hash is slow on purpose: made before the transaction takes the write lock.
     const bool newer = checked.form == SettingsForm::Newer;
     const QString newCodeHash = checked.accessCode ? hashPassword(QString::number(*checked.accessCode)) : QString();

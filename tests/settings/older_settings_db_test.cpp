@@ -263,6 +263,22 @@ TEST_P(OlderSettingsTest, TheContractsCodeTaxIsStoredWithTheKeysAndNotWhenAField
     EXPECT_DOUBLE_EQ(scalar(d(), "SELECT Taxe FROM CodeTaxes").toDouble(), 6.0);
 }
 
+TEST_P(OlderSettingsTest, APasswordInTheClearIsStoredProtectedByAnySave) {
+    IniFile ini = IniFile::load(iniFilePath());
+    ini.setValue("Settings", "ODBCPassword", "plainold");
+    ASSERT_TRUE(ini.save(iniFilePath()));
+    ws().ODBCPassword = "plainold";
+    ASSERT_TRUE(save(LoadOlderSettings(*data_)).ok());
+    const QString stored = iniValue("ODBCPassword");
+    EXPECT_NE(stored, "plainold");
+    EXPECT_TRUE(SecretStore::isProtected(stored));
+    EXPECT_EQ(SecretStore::installation().unprotect(stored), std::optional<QString>("plainold"));
+    // Protected once, an unchanged Save leaves it as it is.
+    const QString before = iniText();
+    ASSERT_TRUE(save(LoadOlderSettings(*data_)).ok());
+    EXPECT_EQ(iniText().toStdString(), before.toStdString());
+}
+
 TEST(OlderSettingsRegistry, TheFederationSwitchIsOnUnlessTheFileSaysOtherwise) {
     WorkstationSettings fresh;
     fresh.readFrom(IniFile(), SecretStore::installation(), programFolder(), {});
