@@ -113,8 +113,9 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
     });
 }
 
-// The Agenda reservations page: its controls on the page's toolbar, built anew each time the
-// page is shown. The slot editor sets the page's open hook (setOpenItemHook).
+// The Agenda reservations page: made once, its controls on the page's toolbar; each time the
+// page is shown it sets up its view and rebuilds the planner (reservations1Click). The slot
+// editor sets the page's open hook (setOpenItemHook).
 void installAgendaModeResPage(TfrmMain& frame, AppContext& context) {
     AgendaModeResHooks hooks;
     hooks.user = [] { return CurrentUser().Number; };
