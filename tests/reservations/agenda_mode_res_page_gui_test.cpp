@@ -2,7 +2,10 @@
 // the first agenda-mode group's day, New makes a committed item on the chosen cells, a double
 // click opens the slot editor's hook with the item's row and the item is read again afterwards,
 // the popup's delete is offered only for a span without bookings, and the group-activities view
-// shows its own buttons and keeps the scale within 1 to 6.
+// shows its own buttons and keeps the scale within 1 to 6. An editor ending by an error stays in
+// the page and the item is refreshed and saved all the same; a right click commits a new item, a
+// resize and an in-place edit are saved; Next, Prev and Today move the date; coach columns are
+// narrow, "All" shows none; without a group or hours the title stays.
 #include "agenda/ui/agenda_frame_module.h"
 #include "agenda/ui/agenda_mode_res_page.h"
 #include "agenda/ui/agenda_planner.h"
