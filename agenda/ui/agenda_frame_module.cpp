@@ -8,6 +8,7 @@
 #include "agenda/ui/agenda_item_form.h"
 #include "agenda/ui/agenda_page.h"
 #include "agenda/ui/agenda_reminder_form.h"
+#include "agenda/ui/agenda_sale_form.h"
 #include "agenda/ui/appointments_overview_form.h"
 #include "agenda/ui/agenda_tasks_panel.h"
 #include "agenda/ui/agenda_window.h"
@@ -38,6 +39,7 @@
 #include "platform/document_opener.h"
 #include "platform/smtp_client.h"
 #include "platform/sound_player.h"
+#include "reservations/agenda_item_booking.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -402,6 +404,17 @@ void installMailSelection(TData& data) {
     data.hooks().get<MailSelectionHook>().open = [&data](QWidget* owner, int group) { OpenMailSelection(data, owner, group); };
 }
 
+// The agenda-mode slot editor's product chooser and the sale of its products to the slot's
+// participants.
+void installSlotEditor(TData& data) {
+    auto& hooks = data.hooks().get<AgendaSlotEditorHooks>();
+    hooks.pickProduct = [&data](QWidget* parent, bool serviceOnly) { return PickAgendaProduct(data, parent, serviceOnly); };
+    hooks.openSale = [](QWidget* parent, TData& d, int agendaId) {
+        TfrmsellAgendaprod form(d, true, agendaId, 0, parent);
+        form.exec();
+    };
+}
+
 // The mailing screen's letter and label buttons.
 void installLetters(AppContext& context) {
     auto& hooks = context.data.hooks().get<MailingRunHooks>();
@@ -412,6 +425,7 @@ void installLetters(AppContext& context) {
 
 void AgendaFrameModule::install(AppContext& context) {
     installMailSelection(context.data);
+    installSlotEditor(context.data);
     InstallScheduleWeekPlanner(context.data);
     installLetters(context);
     context.data.hooks().get<AppointmentsOverviewHook>().open = [&data = context.data](QWidget* owner, int number, int partType) {

@@ -1,0 +1,128 @@
+// The agenda slot editor: "+client" books the current member on every slot of the item and
+// lists him, a product added shows in the product grid, closing stores nothing, and Save with a
+// participant writes the block box and description and leaves the item read-only.
+#include "core/db/sql.h"
+#include "core/frame/member_context.h"
+#include "reservations/agenda_rows.h"
+#include "reservations/ui/agenda_item_dialog.h"
+#include "tests/support/desk_window_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class AgendaItemDialog : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        day_ = QDate::currentDate().addDays(1);
+        execSql(d(), "INSERT INTO BookGroupNames (ID, Name, Tick, SubscrRes, Tanning) VALUES (1, 'Rooms', '01:00:00', ?, ?)", {false, false});
+        execSql(d(), "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, Active, PriceInclVat) VALUES (5, 1, 'Studio', 4, ?, 9)", {true});
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID) "
+                     "VALUES (31, 'Bo', 'Vink', '0622', 0, 0, '1990-01-01', 0)");
+        execSql(d(), "INSERT INTO Products (ID, Name, Price, PriceInclVAT, Vat, IsCounted, Stock) VALUES (7, 'Mat', 4.13, 5, 21, ?, 3)",
+                {true});
+        AgendaResItem it;
+        it.resId = 5;
+        it.capacity = 4;
+        it.date = day_;
+        it.start = QTime(10, 0);
+        it.end = QTime(12, 0);
+        it.dbKey = QStringLiteral("1");
+        const AgendaSaveOutcome o = SaveAgendaResItem(*data_, it, AgendaSaveMode::Plain, QTime(1, 0), 1, QDateTime::currentDateTime());
+        ASSERT_TRUE(o.saved());
+        item_ = o.id;
+        member_.setCurrent(31);
+    }
+    AgendaItemRef ref() const { return {item_, day_, 5, QStringLiteral("Studio"), false, {QStringLiteral("Yoga")}}; }
+    int count(const char* sql) { return scalar(d(), QString::fromLatin1(sql), {item_}).toInt(); }
+
+    QDate day_;
+    int item_ = 0;
+    MemberContext member_;
+};
+
+}  // namespace
+
+TEST_F(AgendaItemDialog, PlusClientAProductAndSave) {
+    QList<int> boxes;
+    recordBoxes(boxes);
+    TfrmResAgendaItem editor(*data_, &member_, ref());
+    editor.show();
+    EXPECT_EQ(editor.windowTitle().left(8), "Studio: ");
+    EXPECT_TRUE(editor.windowTitle().endsWith("10:00 - 12:00"));
+    EXPECT_EQ(editor.findChild<QPlainTextEdit*>("Memo")->toPlainText(), "Yoga");
+    EXPECT_FALSE(editor.findChild<QPushButton*>("bbSave")->isEnabled());
+    EXPECT_EQ(editor.findChild<QLineEdit*>("edName")->text(), "Bo Vink");
+    for (const char* hidden : {"bbAddCli1", "bbAddGr1", "bbPlus1", "bbMinus1", "btDayVis1"})
+        EXPECT_TRUE(editor.findChild<QPushButton*>(hidden)->isHidden()) << hidden;
+    QStringList entries;
+    for (QAction* a : editor.findChild<QMenu*>("PopupMenuAdd")->actions()) entries << a->objectName();
+    EXPECT_EQ(entries, QStringList({"member1", "group1", "company1", "dayvisitor1", "prospect1"}));
+
+    // "+client": the member on both slots of the item, listed once.
+    QTest::mouseClick(editor.findChild<QToolButton*>("sbNewPart"), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT D.AtomID) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID "
+                    "WHERE R.AgendaID = ? AND D.CliNum = 31"),
+              2);
+    auto* dbgMain = editor.findChild<QTableWidget*>("dbgMain");
+    ASSERT_EQ(dbgMain->rowCount(), 1);
+    EXPECT_EQ(dbgMain->item(0, 0)->text(), "Vink Bo");
+    EXPECT_EQ(dbgMain->item(0, dbgMain->columnCount() - 1)->text(), "Member");
+    EXPECT_TRUE(editor.findChild<QPushButton*>("bbSave")->isEnabled());
+
+    // A product from the panel's menu, then one more with "+".
+    editor.pickers.product = [](bool serviceOnly) { return serviceOnly ? std::nullopt : std::optional<int>(7); };
+    editor.findChild<QAction*>("addprod1")->trigger();
+    auto* prod = editor.findChild<QTableWidget*>("DBGridProd");
+    ASSERT_EQ(prod->rowCount(), 1);
+    EXPECT_EQ(prod->item(0, 0)->text(), "Mat");
+    EXPECT_EQ(prod->item(0, 1)->text(), "1");
+    QTest::mouseClick(editor.findChild<QPushButton*>("AdvToolButton1"), Qt::LeftButton);
+    EXPECT_EQ(prod->item(0, 1)->text(), "2");
+    EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products WHERE ID = 7").toInt(), 1);
+    // The sale needs the agenda's form, which this test does not install.
+    QTest::mouseClick(editor.findChild<QPushButton*>("btSales"), Qt::LeftButton);
+    EXPECT_EQ(boxes, QList<int>{501});
+    boxes.clear();
+
+    // Save: the block box and the description stored, the item read-only with its participant.
+    editor.findChild<QCheckBox*>("cbBlock")->click();
+    editor.findChild<QPlainTextEdit*>("Memo")->setPlainText("Bring a mat");
+    QTest::mouseClick(editor.findChild<QPushButton*>("bbSave"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
+    EXPECT_TRUE(editor.readOnlyAfterSave());
+    EXPECT_TRUE(editor.reloadPlanner());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_TRUE(scalar(d(), "SELECT Blocked FROM ResAgenda WHERE ID = ?", {item_}).toBool());
+    EXPECT_EQ(scalar(d(), "SELECT Description FROM ResAgenda WHERE ID = ?", {item_}).toString(), "Bring a mat");
+}
+
+TEST_F(AgendaItemDialog, ClosingStoresNothingAndDelTakesTheClientOffEverySlot) {
+    QList<int> boxes;
+    recordBoxes(boxes, [](const MessageBoxPlan&) { return mrYes; });
+    {
+        TfrmResAgendaItem editor(*data_, &member_, ref());
+        editor.show();
+        editor.bbAddCli1Click();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID = ?"), 2);
+        editor.findChild<QCheckBox*>("cbBlock")->click();
+        QTest::mouseClick(editor.findChild<QPushButton*>("bbdel1"), Qt::LeftButton);
+        EXPECT_EQ(boxes, QList<int>{5287});  // asked who is taken off
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID = ?"), 0);
+        EXPECT_EQ(editor.findChild<QTableWidget*>("dbgMain")->rowCount(), 0);
+        QTest::mouseClick(editor.findChild<QPushButton*>("bbClose"), Qt::LeftButton);
+    }
+    EXPECT_FALSE(scalar(d(), "SELECT Blocked FROM ResAgenda WHERE ID = ?", {item_}).toBool());
+}
