@@ -6,6 +6,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "members/client_groups.h"
 #include "reservations/agenda_item_booking.h"
 #include "reservations/agenda_rows.h"
 #include "reservations/client_rules.h"
@@ -103,6 +104,22 @@ TEST_P(AgendaItemBookingTest, EveryKindOfClientIsBookedOnEverySlot) {
         EXPECT_EQ(placesOnSlots(), 4 * c.places) << c.what;
         EXPECT_EQ(ReadAgendaItemParticipants(*data_, item_).size(), 1u) << c.what;
     }
+}
+
+TEST_P(AgendaItemBookingTest, AClientGroupStandsOnEverySlotWithItsMembersAndLeavesItWhole) {
+    const int group = SaveClientGroupName(*data_, 0, QStringLiteral("Tuesday club"), QString()).groupId;
+    for (int m : {kMember, kOther}) InsertClientGroupMember(*data_, group, m, now_);
+    const AgendaItemBookingOutcome o = book(BookingClient::group(group));
+    ASSERT_TRUE(o.booked()) << o.message;
+    // Each slot: the group's line (no places) and one line per member (a place each).
+    for (const AtomRow& a : AgendaAtoms(*data_, item_)) {
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 1 AND CliNum = ?", {a.id, group}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND GroupID = ?", {a.id, group}), 2);
+        EXPECT_EQ(CountBookedPlaces(*data_, a.id), 2);
+    }
+    EXPECT_EQ(RemoveAgendaParticipant(*data_, item_, rtGROUP, group, now_), 12);
+    EXPECT_EQ(itemLines(), 0);
+    EXPECT_EQ(placesOnSlots(), 0);
 }
 
 TEST_P(AgendaItemBookingTest, RefusalsBeforeAnythingIsHeldWriteNothing) {
