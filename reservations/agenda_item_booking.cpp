@@ -163,13 +163,19 @@ AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const
     return out;
 }
 
-int RemoveAgendaParticipant(TData& data, int agendaId, int cliType, int cliNum, const QDateTime& now) {
+namespace {
+
+// Cancels and deletes, in one transaction, the item's lines that are not cancelled and match
+// `match` (a condition on D with its parameters after the item's).
+int removeItemLines(TData& data, int agendaId, const QString& match, const QVariantList& params, const QDateTime& now) {
     Transaction tx(data.database());
+    QVariantList all{agendaId};
+    all += params;
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT D.ID FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID "
-                                         "WHERE R.AgendaID = ? AND D.CliType = ? AND D.CliNum = ? AND COALESCE(D.Status, 0) <> 2 "
-                                         "ORDER BY D.ID"),
-                          {agendaId, cliType, cliNum});
+                                         "WHERE R.AgendaID = ? AND COALESCE(D.Status, 0) <> 2 AND %1 ORDER BY D.ID")
+                              .arg(match),
+                          all);
     std::vector<int> ids;
     while (q.next()) ids.push_back(q.value(0).toInt());
     int removed = 0;
@@ -179,11 +185,33 @@ int RemoveAgendaParticipant(TData& data, int agendaId, int cliType, int cliNum, 
         request.sender = CancelSender::ActionDelete;
         request.now = now;
         request.noLateTest = true;
+        // A group's line takes its members' lines with it: those are passed over here then.
         const CancelResult r = CancelBookingLine(data, request);
         if (r.kind != CancelKind::Nothing) removed += std::max(1, r.linesDeleted);
     }
     tx.commit();
     return removed;
+}
+
+}  // namespace
+
+int RemoveAgendaParticipant(TData& data, int agendaId, int cliType, int cliNum, const QDateTime& now) {
+    if (cliType == rtDAYVISITOR) return 0;
+    return removeItemLines(data, agendaId, QStringLiteral("D.CliType = ? AND D.CliNum = ?"), {cliType, cliNum}, now);
+}
+
+int RemoveAgendaParticipantOfLine(TData& data, int agendaId, int lineId, const QDateTime& now) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT D.CliType, D.CliNum, D.DayVisNo, D.Cliname, D.PhoneNo FROM ReservDetails D "
+                                         "JOIN Reservations R ON R.ID = D.AtomID WHERE D.ID = ? AND R.AgendaID = ?"),
+                          {lineId, agendaId});
+    if (!q.next()) return 0;
+    const int cliType = q.value(0).toInt();
+    if (cliType != rtDAYVISITOR) return RemoveAgendaParticipant(data, agendaId, cliType, q.value(1).toInt(), now);
+    return removeItemLines(data, agendaId,
+                           QStringLiteral("D.CliType = ? AND COALESCE(D.CliNum, 0) = ? AND COALESCE(D.DayVisNo, 0) = ? AND "
+                                          "COALESCE(D.Cliname, '') = ? AND COALESCE(D.PhoneNo, '') = ?"),
+                           {rtDAYVISITOR, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(), q.value(4).toString()}, now);
 }
 
 AgendaItemSaveOutcome SaveAgendaItemEditor(TData& data, const AgendaItemRef& item, bool blocked, const QString& description,

@@ -97,9 +97,13 @@ AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const
                                                 const MemberBookingHooks& hooks, const QDateTime& now);
 
 // Takes the client off the item (RemoveParticipant, bbdel1): each of his lines on its slots that
-// is not cancelled is cancelled through CancelBookingLine, deleted, without a deadline, all in
-// one transaction. The number of lines removed.
+// is not cancelled is cancelled through CancelBookingLine, deleted, without a deadline (a client
+// group's with its members' lines), all in one transaction. The number of lines removed. A day
+// visitor has no client number: he is taken off by one of his lines (below), never by his type.
 int RemoveAgendaParticipant(TData& data, int agendaId, int cliType, int cliNum, const QDateTime& now);
+// The same for the client of the line `lineId` (a line of the item): a day visitor's lines are
+// those with his visitor number, name and phone.
+int RemoveAgendaParticipantOfLine(TData& data, int agendaId, int lineId, const QDateTime& now);
 
 // bbSave: the row's block box, description and fixed duration; `readOnly` is whether the planner item is then
 // read-only (it has participants and the planner is not in the group-activities view).

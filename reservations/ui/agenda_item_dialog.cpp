@@ -315,9 +315,13 @@ void TfrmResAgendaItem::fillParticipants() {
     guarded([&] {
         const std::vector<AtomRow> atoms = AgendaAtoms(data_, item_.agendaId);
         if (atoms.empty()) return;
-        // The first slot's lines stand for the item; cancelled and replaced ones are not shown.
-        for (DialogLine& l : ReadDialogLines(data_, atoms.front().id, false))
-            if (l.status != srCANCELED && l.status != srREPLACED) lines_.push_back(std::move(l));
+        // The first slot's lines stand for the item: its client groups' lines and every other
+        // line (the members who came with a group too), in booking order; cancelled and
+        // replaced ones are not shown.
+        for (const bool groupLines : {false, true})
+            for (DialogLine& l : ReadDialogLines(data_, atoms.front().id, groupLines))
+                if (l.status != srCANCELED && l.status != srREPLACED && (l.cliType == rtGROUP) == groupLines) lines_.push_back(std::move(l));
+        std::sort(lines_.begin(), lines_.end(), [](const DialogLine& a, const DialogLine& b) { return a.id < b.id; });
     }, kMsgReadFailed, lcDb());
     dbgMain->setRowCount(static_cast<int>(lines_.size()));
     for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
@@ -416,10 +420,8 @@ void TfrmResAgendaItem::bbdel1Click() {
     MessageBoxPlan ask = planConfirmMessage(kMsgConfirmCancel);
     ask.text = ask.text.arg(line.cliName);
     if (ShowMessagePlan(ask) != mrYes) return;
-    // A day visitor's lines are his by the visitor, not by a client number.
     int removed = 0;
-    if (!guarded([&] { removed = RemoveAgendaParticipant(data_, item_.agendaId, line.cliType, line.cliNum, clock()); }, kMsgSaveFailed,
-                 lcDb()))
+    if (!guarded([&] { removed = RemoveAgendaParticipantOfLine(data_, item_.agendaId, line.id, clock()); }, kMsgSaveFailed, lcDb()))
         return;
     if (removed > 0) reloadPlanner_ = true;
     fillParticipants();

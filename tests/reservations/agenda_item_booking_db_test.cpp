@@ -205,6 +205,15 @@ TEST_P(AgendaItemBookingTest, AClientTakenOffLeavesEverySlotWithoutADeadline) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 4"), 4);
     EXPECT_EQ(placesOnSlots(), 4);
     EXPECT_EQ(RemoveAgendaParticipant(*data_, item_, 0, kMember, now_), 0);
+    // Day visitors have no client number: one is taken off by his line, the other stays.
+    ASSERT_TRUE(book(BookingClient::visitor({0, QStringLiteral("Bo Gast"), QStringLiteral("0699"), 1})).booked());
+    const AgendaItemBookingOutcome kept = book(BookingClient::visitor({0, QStringLiteral("Cor Gast"), QStringLiteral("0698"), 1}));
+    ASSERT_TRUE(kept.booked());
+    EXPECT_EQ(RemoveAgendaParticipant(*data_, item_, rtDAYVISITOR, 0, now_), 0);
+    const int boLine = scalar(d(), "SELECT MIN(ID) FROM ReservDetails WHERE Cliname = 'Bo Gast'").toInt();
+    EXPECT_EQ(RemoveAgendaParticipantOfLine(*data_, item_, boLine, now_), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 2"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE Cliname = 'Cor Gast'"), 4);
 }
 
 TEST_P(AgendaItemBookingTest, CoachesAndTheSaveOfTheItem) {
