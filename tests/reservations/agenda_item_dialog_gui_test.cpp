@@ -1,6 +1,8 @@
 // The agenda slot editor: "+client" books the current member on every slot of the item and
 // lists him, a product added shows in the product grid, closing stores nothing, and Save with a
 // participant writes the block box and description and leaves the item read-only.
+#include "core/db/data_module.h"
+#include "core/db/hook_registry.h"
 #include "core/db/sql.h"
 #include "core/frame/member_context.h"
 #include "reservations/agenda_rows.h"
@@ -32,6 +34,10 @@ protected:
                      "VALUES (31, 'Bo', 'Vink', '0622', 0, 0, '1990-01-01', 0)");
         execSql(d(), "INSERT INTO Products (ID, Name, Price, PriceInclVAT, Vat, IsCounted, Stock) VALUES (7, 'Mat', 4.13, 5, 21, ?, 3)",
                 {true});
+        execSql(d(), "INSERT INTO Products (ID, Name, Price, PriceInclVAT, Vat, IsCounted, Rental, Stock) "
+                     "VALUES (8, 'Projector', 8.26, 10, 21, ?, ?, 0)",
+                {true, true});
+        execSql(d(), "INSERT INTO Companies (Number, ID, Company, Phone) VALUES (41, 5, 'Acme', '0201')");
         AgendaResItem it;
         it.resId = 5;
         it.capacity = 4;
@@ -92,10 +98,27 @@ TEST_F(AgendaItemDialog, PlusClientAProductAndSave) {
     QTest::mouseClick(editor.findChild<QPushButton*>("AdvToolButton1"), Qt::LeftButton);
     EXPECT_EQ(prod->item(0, 1)->text(), "2");
     EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products WHERE ID = 7").toInt(), 1);
-    // The sale needs the agenda's form, which this test does not install.
+    // A rental with no unit free at this time is refused, the lines as they were.
+    editor.pickers.product = [](bool) { return std::optional<int>(8); };
+    editor.findChild<QAction*>("addprod1")->trigger();
+    EXPECT_EQ(boxes, QList<int>{343});
+    EXPECT_EQ(prod->rowCount(), 1);
+    boxes.clear();
+    // A company from the menu, on both slots too.
+    editor.pickers.company = [] { return std::optional<int>(41); };
+    editor.findChild<QAction*>("company1")->trigger();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID = ? AND D.CliType = 3"),
+              2);
+    EXPECT_EQ(dbgMain->rowCount(), 2);
+    // The sale: 501 until the agenda's form is installed, then that form on this item.
     QTest::mouseClick(editor.findChild<QPushButton*>("btSales"), Qt::LeftButton);
     EXPECT_EQ(boxes, QList<int>{501});
     boxes.clear();
+    int soldItem = 0;
+    data_->hooks().get<AgendaSlotEditorHooks>().openSale = [&soldItem](QWidget*, TData&, int agendaId) { soldItem = agendaId; };
+    QTest::mouseClick(editor.findChild<QPushButton*>("btSales"), Qt::LeftButton);
+    EXPECT_EQ(soldItem, item_);
 
     // Save: the block box and the description stored, the item read-only with its participant.
     editor.findChild<QCheckBox*>("cbBlock")->click();
