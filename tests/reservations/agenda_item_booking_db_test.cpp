@@ -159,6 +159,25 @@ TEST_P(AgendaItemBookingTest, RefusalsBeforeAnythingIsHeldWriteNothing) {
     EXPECT_EQ(itemLines(), 0);
 }
 
+TEST_P(AgendaItemBookingTest, MissedBookingsChargeThePenaltyAndBookNothing) {
+    // Two missed bookings reach the count: the program's hooks put the penalty on his basket.
+    execSql(d(), "INSERT INTO Products (ID, Name, Price, PriceInclVAT, Vat, IsCounted, Stock) VALUES (7, 'No-show', 8.26, 10, 21, ?, 1)",
+            {true});
+    if (count("SELECT COUNT(*) FROM IDS") == 0) execSql(d(), "INSERT INTO IDS (PenaltyProdID) VALUES (NULL)");
+    execSql(d(), "UPDATE IDS SET PenaltyProdID = 7, PenaltyCnt = 2");
+    for (int daysAgo : {3, 2})
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, Status, ExtStatus, Refunded) "
+                     "VALUES (0, ?, ?, '17:00:00', 0, ?, 1, ?, ?, ?)",
+                {kRoom, today_.addDays(-daysAgo), kMember, srRESERVED, vsNOTCONFIRMED, false});
+    hooks_ = standardMemberBookingHooks();
+    const AgendaItemBookingOutcome o = book(BookingClient::member(kMember));
+    EXPECT_EQ(o.message, kMsgUnpaidNoShows);
+    EXPECT_EQ(itemLines(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE PersNo = ?", {kMember}), 1);
+    // Another member books as usual.
+    EXPECT_TRUE(book(BookingClient::member(kOther)).booked());
+}
+
 TEST_P(AgendaItemBookingTest, TheQuestionWithoutInscriptionIsAskedOnceForAllSlots) {
     ws().WarnNonInscrRes = true;
     for (const bool yes : {false, true}) {
