@@ -17,6 +17,8 @@
 #include "members/ui/company_search_form.h"
 #include "members/ui/member_search_form.h"
 #include "reservations/booking_cancel.h"
+#include "reservations/ui/booking_line_actions.h"
+#include "reservations/ui/client_overview_form.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 #include "resources/ui/coach_choice_form.h"
@@ -161,6 +163,13 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     lineCaptions << kCapClientType;
     dbgMain = grid(this, "dbgMain", lineCaptions);
     lists->addWidget(dbgMain, 3);
+    // The tools of the selected line, as in the booking dialog.
+    auto* tools = new QVBoxLayout;
+    auto* fcbPay = button(this, "fcbPay", GetCaption(140), tools);
+    auto* fcAddVis = button(this, "fcAddVis", QStringLiteral("+") + GetCaption(589), tools);
+    auto* btOverRes = button(this, "btOverRes", GetCaption(1714), tools);
+    tools->addStretch();
+    lists->addLayout(tools);
     dbgpart = grid(this, "dbgpart", {494});
     lists->addWidget(dbgpart, 1);
     left->addLayout(lists, 1);
@@ -239,6 +248,38 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     connect(prospect1, &QAction::triggered, this, &TfrmResAgendaItem::prospect1Click);
     connect(dayvisitor1, &QAction::triggered, this, &TfrmResAgendaItem::dayvisitor1Click);
     connect(bbdel1, &QPushButton::clicked, this, &TfrmResAgendaItem::bbdel1Click);
+    const auto selectedLine = [this]() -> const DialogLine* {
+        const int row = dbgMain->currentRow();
+        return row >= 0 && row < static_cast<int>(lines_.size()) ? &lines_[row] : nullptr;
+    };
+    connect(fcbPay, &QPushButton::clicked, this, [this, selectedLine] {
+        if (const DialogLine* line = selectedLine()) {
+            const int row = dbgMain->currentRow();
+            PayBookingLine(data_, this, line->id, member_);
+            fillParticipants();
+            if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
+        }
+    });
+    connect(fcAddVis, &QPushButton::clicked, this, [this, selectedLine] {
+        const DialogLine* line = selectedLine();
+        if (busy_ || !line) return;
+        busy_ = true;
+        const int row = dbgMain->currentRow();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        RegisterBookingLineVisit(data_, this, line->id);
+        QApplication::restoreOverrideCursor();
+        busy_ = false;
+        fillParticipants();
+        if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
+    });
+    // The reservation overview of the selected line's member; nothing on another client's line.
+    connect(btOverRes, &QPushButton::clicked, this, [this, selectedLine] {
+        const DialogLine* line = selectedLine();
+        if (!line || line->cliType != 0 || line->cliNum <= 0) return;
+        ShowClientOverview(data_, {OverviewClientKind::Member, line->cliNum}, this);
+        reloadPlanner_ = true;
+        fillParticipants();
+    });
     connect(bbCoach, &QPushButton::clicked, this, &TfrmResAgendaItem::bbCoachClick);
     connect(bbDel2, &QPushButton::clicked, this, &TfrmResAgendaItem::bbDel2Click);
     connect(addprod1, &QAction::triggered, this, [this] { addprod1Click(false); });
@@ -260,7 +301,10 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     setTabOrder(bbdel1, bbCoach);
     setTabOrder(bbCoach, bbDel2);
     setTabOrder(bbDel2, dbgMain);
-    setTabOrder(dbgMain, dbgpart);
+    setTabOrder(dbgMain, fcbPay);
+    setTabOrder(fcbPay, fcAddVis);
+    setTabOrder(fcAddVis, btOverRes);
+    setTabOrder(btOverRes, dbgpart);
     setTabOrder(dbgpart, Memo);
     setTabOrder(Memo, sbnewprod);
     setTabOrder(sbnewprod, AdvToolButton1);

@@ -87,6 +87,10 @@ TEST_F(AgendaItemDialog, PlusClientAProductAndSave) {
     EXPECT_EQ(dbgMain->item(0, 0)->text(), "Vink Bo");
     EXPECT_EQ(dbgMain->item(0, dbgMain->columnCount() - 1)->text(), "Member");
     EXPECT_TRUE(editor.findChild<QPushButton*>("bbSave")->isEnabled());
+    // The line's pay key as in the booking dialog: without the register's payment screen, 501.
+    QTest::mouseClick(editor.findChild<QPushButton*>("fcbPay"), Qt::LeftButton);
+    EXPECT_EQ(boxes, QList<int>{501});
+    boxes.clear();
 
     // A product from the panel's menu, then one more with "+".
     editor.pickers.product = [](bool serviceOnly) { return serviceOnly ? std::nullopt : std::optional<int>(7); };
