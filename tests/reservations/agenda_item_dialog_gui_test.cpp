@@ -7,7 +7,9 @@
 #include "core/frame/member_context.h"
 #include "reservations/agenda_rows.h"
 #include "reservations/ui/agenda_item_dialog.h"
+#include "resources/ui/coach_choice_form.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -152,4 +154,31 @@ TEST_F(AgendaItemDialog, ClosingStoresNothingAndDelTakesTheClientOffEverySlot) {
         QTest::mouseClick(editor.findChild<QPushButton*>("bbClose"), Qt::LeftButton);
     }
     EXPECT_FALSE(scalar(d(), "SELECT Blocked FROM ResAgenda WHERE ID = ?", {item_}).toBool());
+}
+
+TEST_F(AgendaItemDialog, PlusCoachAddsEachCoachOnceAndDelTakesHimOff) {
+    QList<int> boxes;
+    recordBoxes(boxes);
+    execSql(d(), "INSERT INTO Users (Number, Name, Coach) VALUES (7, 'Ann', ?)", {true});
+    execSql(d(), "INSERT INTO AgendaWorkHours (UserID, \"date\", StartTime, EndTime, bAllowRes) VALUES (7, ?, '08:00:00', '13:00:00', ?)",
+            {day_, true});
+    execSql(d(), "INSERT INTO UserActivities (UserID, BookID) VALUES (7, 1)");
+    TfrmResAgendaItem editor(*data_, &member_, ref());
+    editor.show();
+    auto* dbgpart = editor.findChild<QTableWidget*>("dbgpart");
+    for (int round = 0; round < 2; ++round) {
+        whenShown<TfrmSelCoach>([](TfrmSelCoach& f) {
+            if (f.DBGCoaches->rowCount() > 0) f.DBGCoaches->selectRow(0);
+            f.bbSel->click();
+        });
+        QTest::mouseClick(editor.findChild<QPushButton*>("bbCoach"), Qt::LeftButton);
+    }
+    // The second time he is not offered again: one row, PartType 4.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgendaCoach WHERE AgendaID = ? AND PartType = 4 AND PartID = 7"), 1);
+    ASSERT_EQ(dbgpart->rowCount(), 1);
+    EXPECT_EQ(dbgpart->item(0, 0)->text(), "Ann");
+    QTest::mouseClick(editor.findChild<QPushButton*>("bbDel2"), Qt::LeftButton);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgendaCoach WHERE AgendaID = ?"), 0);
+    EXPECT_EQ(dbgpart->rowCount(), 0);
+    EXPECT_TRUE(editor.reloadPlanner());
 }
