@@ -9,6 +9,7 @@
 #include "desk/booking_entitlement.h"
 #include "memberships/entitlement.h"
 #include "reservations/booking_cancel.h"
+#include "reservations/waiting_list.h"
 #include "resources/booking_lines.h"
 
 #include <QSqlQuery>
@@ -212,6 +213,52 @@ int RemoveAgendaParticipantOfLine(TData& data, int agendaId, int lineId, const Q
                            QStringLiteral("D.CliType = ? AND COALESCE(D.CliNum, 0) = ? AND COALESCE(D.DayVisNo, 0) = ? AND "
                                           "COALESCE(D.Cliname, '') = ? AND COALESCE(D.PhoneNo, '') = ?"),
                            {rtDAYVISITOR, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(), q.value(4).toString()}, now);
+}
+
+AgendaItemBookingOutcome PutOnAgendaItemWaitingList(TData& data, int agendaId, const BookingClient& client, const QDateTime& now) {
+    const bool member = client.cliType == 0 && client.number > 0;
+    if (!member && client.cliType != rtDAYVISITOR) return refused(kMsgNotAvailableYet);
+    const std::vector<AtomRow> atoms = AgendaAtoms(data, agendaId);
+    if (atoms.empty()) return refused(kMsgAgendaRowGone);
+    AgendaItemBookingOutcome out;
+    Transaction tx(data.database());
+    for (const AtomRow& a : atoms) {
+        const BookingSlot slot{a.id, a.resId, a.date, a.start, a.qtyMax, false};
+        const MemberBookingOutcome o = member ? PutMemberOnWaitingList(data, slot, client.number, now)
+                                              : PutDayVisitorOnWaitingList(data, slot, client.dayVisitor, now);
+        if (o.waitLineId <= 0) return refused(o.message, o.args, a.id);
+        out.lineIds.push_back(o.waitLineId);
+    }
+    tx.commit();
+    return out;
+}
+
+int RemoveFromAgendaItemWaitingList(TData& data, int agendaId, int waitLineId) {
+    Transaction tx(data.database());
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT W.CliType, W.CliNum, W.DayVisNo, W.Cliname, W.PhoneNo FROM ReservWaitList W "
+                                         "JOIN Reservations R ON R.ID = W.AtomID WHERE W.ID = ? AND R.AgendaID = ?"),
+                          {waitLineId, agendaId});
+    if (!q.next()) return 0;
+    const int cliType = q.value(0).toInt();
+    QString match = QStringLiteral("COALESCE(W.CliType, 0) = ? AND COALESCE(W.CliNum, 0) = ?");
+    QVariantList params{agendaId, cliType, q.value(1).toInt()};
+    if (cliType == rtDAYVISITOR) {
+        match += QStringLiteral(" AND COALESCE(W.DayVisNo, 0) = ? AND COALESCE(W.Cliname, '') = ? AND COALESCE(W.PhoneNo, '') = ?");
+        params << q.value(2).toInt() << q.value(3).toString() << q.value(4).toString();
+    }
+    QSqlQuery lines = execSql(data.database(),
+                              QStringLiteral("SELECT W.ID FROM ReservWaitList W JOIN Reservations R ON R.ID = W.AtomID "
+                                             "WHERE R.AgendaID = ? AND %1 ORDER BY W.ID")
+                                  .arg(match),
+                              params);
+    std::vector<int> ids;
+    while (lines.next()) ids.push_back(lines.value(0).toInt());
+    int removed = 0;
+    for (const int id : ids)
+        if (DeleteWaitingLine(data, id)) ++removed;
+    tx.commit();
+    return removed;
 }
 
 AgendaItemSaveOutcome SaveAgendaItemEditor(TData& data, const AgendaItemRef& item, bool blocked, const QString& description,

@@ -105,6 +105,16 @@ int RemoveAgendaParticipant(TData& data, int agendaId, int cliType, int cliNum, 
 // those with his visitor number, name and phone.
 int RemoveAgendaParticipantOfLine(TData& data, int agendaId, int lineId, const QDateTime& now);
 
+// The item's waiting list (the waiting lines of its first slot stand for it): a member or a day
+// visitor put on the waiting list of every slot, in one transaction (a refusal on any slot, 64
+// already waiting or the member's limits, leaves no waiting line). Client groups, companies and
+// prospects do not wait (501). `lineIds` the new waiting lines.
+AgendaItemBookingOutcome PutOnAgendaItemWaitingList(TData& data, int agendaId, const BookingClient& client, const QDateTime& now);
+// Takes the client of the waiting line `waitLineId` (a line of the item) off the waiting list of
+// every slot, in one transaction; a day visitor by his visitor number, name and phone. The
+// number of waiting lines removed.
+int RemoveFromAgendaItemWaitingList(TData& data, int agendaId, int waitLineId);
+
 // bbSave: the row's block box, description and fixed duration; `readOnly` is whether the planner item is then
 // read-only (it has participants and the planner is not in the group-activities view).
 struct AgendaItemSaveOutcome {

@@ -173,6 +173,35 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     dbgpart = grid(this, "dbgpart", {494});
     lists->addWidget(dbgpart, 1);
     left->addLayout(lists, 1);
+    // The waiting list of the item.
+    auto* waitBar = new QHBoxLayout;
+    auto* lbWaitList = new QLabel(GetCaption(499), this);
+    lbWaitList->setObjectName(QStringLiteral("lbWaitList"));
+    waitBar->addWidget(lbWaitList);
+    AdvToolButton3 = new QToolButton(this);
+    AdvToolButton3->setObjectName(QStringLiteral("AdvToolButton3"));
+    AdvToolButton3->setText(QStringLiteral("+"));
+    AdvToolButton3->setToolTip(GetCaption(500));
+    AdvToolButton3->setPopupMode(QToolButton::MenuButtonPopup);
+    PopupMenuAddWait = new QMenu(AdvToolButton3);
+    PopupMenuAddWait->setObjectName(QStringLiteral("PopupMenuAddWait"));
+    QAction* member2 = menuEntry(PopupMenuAddWait, "member2", 1408);
+    menuEntry(PopupMenuAddWait, "group2", 419)->setVisible(false);
+    menuEntry(PopupMenuAddWait, "company2", 860)->setVisible(false);
+    QAction* dayvisitor2 = menuEntry(PopupMenuAddWait, "dayvisitor2", 443);
+    menuEntry(PopupMenuAddWait, "prospect2", 1868)->setVisible(false);
+    AdvToolButton3->setMenu(PopupMenuAddWait);
+    waitBar->addWidget(AdvToolButton3);
+    bbDel4 = button(this, "bbDel4", QStringLiteral("-"), waitBar);
+    bbDel4->setToolTip(GetCaption(34));
+    waitBar->addStretch();
+    left->addLayout(waitBar);
+    QList<int> waitCaptions;
+    for (int i = 0; i < kWaitingLineColumns; ++i) waitCaptions << WaitingLineColumnCaptions()[i];
+    waitCaptions << kCapClientType;
+    dbgWait = grid(this, "dbgWait", waitCaptions);
+    dbgWait->setMaximumHeight(130);
+    left->addWidget(dbgWait);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setTabChangesFocus(true);
@@ -248,6 +277,10 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     connect(prospect1, &QAction::triggered, this, &TfrmResAgendaItem::prospect1Click);
     connect(dayvisitor1, &QAction::triggered, this, &TfrmResAgendaItem::dayvisitor1Click);
     connect(bbdel1, &QPushButton::clicked, this, &TfrmResAgendaItem::bbdel1Click);
+    connect(AdvToolButton3, &QToolButton::clicked, this, &TfrmResAgendaItem::member2Click);
+    connect(member2, &QAction::triggered, this, &TfrmResAgendaItem::member2Click);
+    connect(dayvisitor2, &QAction::triggered, this, &TfrmResAgendaItem::dayvisitor2Click);
+    connect(bbDel4, &QPushButton::clicked, this, &TfrmResAgendaItem::bbDel4Click);
     const auto selectedLine = [this]() -> const DialogLine* {
         const int row = dbgMain->currentRow();
         return row >= 0 && row < static_cast<int>(lines_.size()) ? &lines_[row] : nullptr;
@@ -305,7 +338,10 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     setTabOrder(fcbPay, fcAddVis);
     setTabOrder(fcAddVis, btOverRes);
     setTabOrder(btOverRes, dbgpart);
-    setTabOrder(dbgpart, Memo);
+    setTabOrder(dbgpart, AdvToolButton3);
+    setTabOrder(AdvToolButton3, bbDel4);
+    setTabOrder(bbDel4, dbgWait);
+    setTabOrder(dbgWait, Memo);
     setTabOrder(Memo, sbnewprod);
     setTabOrder(sbnewprod, AdvToolButton1);
     setTabOrder(AdvToolButton1, AdvToolButton2);
@@ -318,6 +354,7 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     setTabOrder(bbSave, bbClose);
 
     fillParticipants();
+    fillWait();
     fillCoaches();
     fillProducts();
     bbSave->setEnabled(false);  // filling the memo is no change
@@ -374,6 +411,55 @@ void TfrmResAgendaItem::fillParticipants() {
         dbgMain->setItem(i, kBookingLineColumns, new QTableWidgetItem(clientTypeText(lines_[i].cliType)));
     }
     if (!lines_.empty()) dbgMain->selectRow(0);
+}
+
+void TfrmResAgendaItem::fillWait() {
+    wait_.clear();
+    guarded([&] {
+        const std::vector<AtomRow> atoms = AgendaAtoms(data_, item_.agendaId);
+        if (!atoms.empty()) wait_ = ReadWaitingLines(data_, atoms.front().id);
+    }, kMsgReadFailed, lcDb());
+    dbgWait->setRowCount(static_cast<int>(wait_.size()));
+    for (int i = 0; i < static_cast<int>(wait_.size()); ++i) {
+        const QStringList cells = WaitingLineCells(wait_[i]);
+        for (int c = 0; c < kWaitingLineColumns; ++c) dbgWait->setItem(i, c, new QTableWidgetItem(cells[c]));
+        dbgWait->setItem(i, kWaitingLineColumns, new QTableWidgetItem(clientTypeText(wait_[i].cliType)));
+    }
+    if (!wait_.empty()) dbgWait->selectRow(0);
+}
+
+void TfrmResAgendaItem::showWaitOutcome(const AgendaItemBookingOutcome& o) {
+    if (!o.lineIds.empty()) fillWait();
+    showOutcome(o.message, o.args);
+}
+
+void TfrmResAgendaItem::member2Click() {
+    const int member = member_ ? member_->current() : 0;
+    if (member <= 0) return;
+    AgendaItemBookingOutcome o;
+    if (!guarded([&] { o = PutOnAgendaItemWaitingList(data_, item_.agendaId, BookingClient::member(member), clock()); }, kMsgSaveFailed,
+                 lcDb()))
+        return;
+    showWaitOutcome(o);
+}
+
+void TfrmResAgendaItem::dayvisitor2Click() {
+    const std::optional<HeldDayVisitor> v = askDayVisitor();
+    if (!v) return;
+    AgendaItemBookingOutcome o;
+    if (!guarded([&] { o = PutOnAgendaItemWaitingList(data_, item_.agendaId, BookingClient::visitor(*v), clock()); }, kMsgSaveFailed,
+                 lcDb()))
+        return;
+    showWaitOutcome(o);
+}
+
+void TfrmResAgendaItem::bbDel4Click() {
+    const int row = dbgWait->currentRow();
+    if (row < 0 || row >= static_cast<int>(wait_.size())) return;
+    const int id = wait_[row].id;
+    if (!guarded([&] { RemoveFromAgendaItemWaitingList(data_, item_.agendaId, id); }, kMsgSaveFailed, lcDb())) return;
+    fillWait();
+    if (dbgWait->rowCount() > 0) dbgWait->selectRow(std::min(row, dbgWait->rowCount() - 1));
 }
 
 void TfrmResAgendaItem::fillCoaches() {
@@ -446,14 +532,15 @@ void TfrmResAgendaItem::prospect1Click() {
     if (chosen && *chosen > 0) bookClient(BookingClient::prospect(*chosen));
 }
 
+std::optional<HeldDayVisitor> TfrmResAgendaItem::askDayVisitor() {
+    if (pickers.dayVisitor) return pickers.dayVisitor();
+    std::unique_ptr<TfrmDayVisitor> form(TfrmDayVisitor::CreateWithQuantity(data_, this, 1, QString()));
+    if (form->exec() != QDialog::Accepted) return std::nullopt;
+    return HeldDayVisitor{form->DayVisitorID, form->FullName, form->PhoneText, form->Quantity};
+}
+
 void TfrmResAgendaItem::dayvisitor1Click() {
-    std::optional<HeldDayVisitor> v;
-    if (pickers.dayVisitor) {
-        v = pickers.dayVisitor();
-    } else {
-        std::unique_ptr<TfrmDayVisitor> form(TfrmDayVisitor::CreateWithQuantity(data_, this, 1, QString()));
-        if (form->exec() == QDialog::Accepted) v = HeldDayVisitor{form->DayVisitorID, form->FullName, form->PhoneText, form->Quantity};
-    }
+    const std::optional<HeldDayVisitor> v = askDayVisitor();
     if (v) bookClient(BookingClient::visitor(*v));
 }
 

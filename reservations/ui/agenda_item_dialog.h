@@ -9,6 +9,7 @@
 #include "reservations/member_booking.h"
 #include "reservations/planner_cell_dialog.h"
 #include "reservations/res_agenda_sale.h"
+#include "reservations/waiting_list.h"
 
 #include <QDialog>
 #include <functional>
@@ -69,6 +70,9 @@ public:
     void btproddelClick();
     void btSalesClick();
     void bbSaveClick();
+    void member2Click();                // the current member on the waiting list of every slot
+    void dayvisitor2Click();
+    void bbDel4Click();                 // the selected waiting client off every slot's list
 
     bool reloadPlanner() const { return reloadPlanner_; }
     bool readOnlyAfterSave() const { return readOnly_; }
@@ -81,6 +85,9 @@ private:
     void fillParticipants();
     void fillCoaches();
     void fillProducts();
+    void fillWait();
+    std::optional<HeldDayVisitor> askDayVisitor();
+    void showWaitOutcome(const AgendaItemBookingOutcome& o);
     void showOutcome(int message, const QStringList& args);
     void productAction(const std::function<SlotProductOutcome()>& action);
     int selectedProductLine() const;
@@ -97,6 +104,7 @@ private:
     std::vector<DialogLine> lines_;
     std::vector<AgendaItemCoach> coaches_;
     std::vector<SlotProductLine> products_;
+    std::vector<WaitingLine> wait_;
 
 public:
     QLineEdit* edName = nullptr;
@@ -109,6 +117,10 @@ public:
     QPushButton* bbDel2 = nullptr;
     QTableWidget* dbgMain = nullptr;
     QTableWidget* dbgpart = nullptr;
+    QTableWidget* dbgWait = nullptr;
+    QToolButton* AdvToolButton3 = nullptr;
+    QMenu* PopupMenuAddWait = nullptr;
+    QPushButton* bbDel4 = nullptr;
     QTableWidget* DBGridProd = nullptr;
     QToolButton* sbnewprod = nullptr;
     QMenu* popupprod = nullptr;

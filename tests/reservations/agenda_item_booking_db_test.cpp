@@ -10,6 +10,7 @@
 #include "reservations/agenda_item_booking.h"
 #include "reservations/agenda_rows.h"
 #include "reservations/client_rules.h"
+#include "reservations/waiting_list.h"
 #include "resources/booking_lines.h"
 #include "tests/support/test_db.h"
 
@@ -233,6 +234,30 @@ TEST_P(AgendaItemBookingTest, AClientTakenOffLeavesEverySlotWithoutADeadline) {
     EXPECT_EQ(RemoveAgendaParticipantOfLine(*data_, item_, boLine, now_), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 2"), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE Cliname = 'Cor Gast'"), 4);
+}
+
+TEST_P(AgendaItemBookingTest, TheWaitingListOfAnItemIsThatOfEverySlot) {
+    const AgendaItemBookingOutcome o = PutOnAgendaItemWaitingList(*data_, item_, BookingClient::member(kMember), now_);
+    ASSERT_EQ(o.lineIds.size(), 4u) << o.message;
+    EXPECT_EQ(placesOnSlots(), 0);  // waiting takes no place
+    // Waiting already on the first slot: 64 and nothing more written.
+    EXPECT_EQ(PutOnAgendaItemWaitingList(*data_, item_, BookingClient::member(kMember), now_).message, kMsgAlreadyWaiting);
+    // Waiting on the third slot only (put there by another screen): no line on the others either.
+    const AtomRow third = AgendaAtoms(*data_, item_).at(2);
+    ASSERT_GT(PutMemberOnWaitingList(*data_, {third.id, kRoom, third.date, third.start, 4, false}, kOther, now_).waitLineId, 0);
+    const AgendaItemBookingOutcome late = PutOnAgendaItemWaitingList(*data_, item_, BookingClient::member(kOther), now_);
+    EXPECT_EQ(late.message, kMsgAlreadyWaiting);
+    EXPECT_EQ(late.refusedSlot, third.id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE CliNum = ?", {kOther}), 1);
+    EXPECT_EQ(PutOnAgendaItemWaitingList(*data_, item_, BookingClient::company(kCompany), now_).message, kMsgNotAvailableYet);
+    // Two day visitors; one taken off every slot's list, the member and the other stay.
+    ASSERT_TRUE(PutOnAgendaItemWaitingList(*data_, item_, BookingClient::visitor({0, "Bo Gast", "0699", 1}), now_).message == 0);
+    ASSERT_TRUE(PutOnAgendaItemWaitingList(*data_, item_, BookingClient::visitor({0, "Cor Gast", "0698", 1}), now_).message == 0);
+    const int bo = scalar(d(), "SELECT MIN(ID) FROM ReservWaitList WHERE Cliname = 'Bo Gast'").toInt();
+    EXPECT_EQ(RemoveFromAgendaItemWaitingList(*data_, item_, bo), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE CliType = 2"), 4);
+    EXPECT_EQ(RemoveFromAgendaItemWaitingList(*data_, item_, o.lineIds.front()), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE CliNum = ?", {kMember}), 0);
 }
 
 TEST_P(AgendaItemBookingTest, CoachesAndTheSaveOfTheItem) {

@@ -138,7 +138,7 @@ TEST_F(AgendaItemDialog, PlusClientAProductAndSave) {
     EXPECT_EQ(scalar(d(), "SELECT Description FROM ResAgenda WHERE ID = ?", {item_}).toString(), "Bring a mat");
 }
 
-TEST_F(AgendaItemDialog, ClosingStoresNothingAndDelTakesTheClientOffEverySlot) {
+TEST_F(AgendaItemDialog, ClosingStoresNothingAndDelTakesTheClientOffEverySlotAndItsWaitingList) {
     QList<int> boxes;
     recordBoxes(boxes, [](const MessageBoxPlan&) { return mrYes; });
     {
@@ -151,6 +151,15 @@ TEST_F(AgendaItemDialog, ClosingStoresNothingAndDelTakesTheClientOffEverySlot) {
         EXPECT_EQ(boxes, QList<int>{5287});  // asked who is taken off
         EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID = ?"), 0);
         EXPECT_EQ(editor.findChild<QTableWidget*>("dbgMain")->rowCount(), 0);
+        // The waiting list's "+": the member waits on both slots, "-" takes him off both.
+        boxes.clear();
+        QTest::mouseClick(editor.findChild<QToolButton*>("AdvToolButton3"), Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList W JOIN Reservations R ON R.ID = W.AtomID WHERE R.AgendaID = ?"), 2);
+        ASSERT_EQ(editor.findChild<QTableWidget*>("dbgWait")->rowCount(), 1);
+        QTest::mouseClick(editor.findChild<QPushButton*>("bbDel4"), Qt::LeftButton);
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservWaitList").toInt(), 0);
+        EXPECT_EQ(editor.findChild<QTableWidget*>("dbgWait")->rowCount(), 0);
         QTest::mouseClick(editor.findChild<QPushButton*>("bbClose"), Qt::LeftButton);
     }
     EXPECT_FALSE(scalar(d(), "SELECT Blocked FROM ResAgenda WHERE ID = ?", {item_}).toBool());
