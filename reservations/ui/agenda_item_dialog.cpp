@@ -19,6 +19,7 @@
 #include "reservations/booking_cancel.h"
 #include "reservations/ui/booking_line_actions.h"
 #include "reservations/ui/client_overview_form.h"
+#include "reservations/ui/reservation_ticket_printer.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 #include "resources/ui/coach_choice_form.h"
@@ -260,7 +261,12 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     // The places of the column's resource; the first slot's own when the resource has none.
     const int resourcePlaces = ReadSlotResource(data_, item_.resId).maxQty;
     capacity_ = resourcePlaces > 0 ? resourcePlaces : (state_.atoms.empty() ? 0 : state_.atoms.front().qtyMax);
-    setBookingHooks(standardMemberBookingHooks());
+    MemberBookingHooks hooks = standardMemberBookingHooks();
+    // The booking ticket (PrintDesktopres), once for the item after all its slots are booked.
+    hooks.printReservationTicket = [this](TData& d, int line) {
+        PrintBookingTicket(d, line, item_.resName, QDateTime::currentDateTime(), WithoutPrinter::Preview, this);
+    };
+    setBookingHooks(std::move(hooks));
 
     if (member_) {
         auto show = [this](int number) { edName->setText(number > 0 ? BookingMemberName(data_, number) : QString()); };
