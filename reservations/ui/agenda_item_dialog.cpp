@@ -169,6 +169,7 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     auto* fcbPay = button(this, "fcbPay", GetCaption(140), tools);
     auto* fcAddVis = button(this, "fcAddVis", QStringLiteral("+") + GetCaption(589), tools);
     auto* btOverRes = button(this, "btOverRes", GetCaption(1714), tools);
+    bbPrint = button(this, "bbPrint", GetCaption(30), tools);
     tools->addStretch();
     lists->addLayout(tools);
     dbgpart = grid(this, "dbgpart", {494});
@@ -311,6 +312,10 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
         fillParticipants();
         if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
     });
+    connect(bbPrint, &QPushButton::clicked, this, [this, selectedLine] {
+        if (const DialogLine* line = selectedLine()) PrintBookingLineTicket(data_, this, line->id, item_.resId);
+    });
+    connect(dbgMain, &QTableWidget::itemSelectionChanged, this, &TfrmResAgendaItem::UpdateBookingButtons);
     // The reservation overview of the selected line's member; nothing on another client's line.
     connect(btOverRes, &QPushButton::clicked, this, [this, selectedLine] {
         const DialogLine* line = selectedLine();
@@ -343,7 +348,8 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     setTabOrder(dbgMain, fcbPay);
     setTabOrder(fcbPay, fcAddVis);
     setTabOrder(fcAddVis, btOverRes);
-    setTabOrder(btOverRes, dbgpart);
+    setTabOrder(btOverRes, bbPrint);
+    setTabOrder(bbPrint, dbgpart);
     setTabOrder(dbgpart, AdvToolButton3);
     setTabOrder(AdvToolButton3, bbDel4);
     setTabOrder(bbDel4, dbgWait);
@@ -417,6 +423,14 @@ void TfrmResAgendaItem::fillParticipants() {
         dbgMain->setItem(i, kBookingLineColumns, new QTableWidgetItem(clientTypeText(lines_[i].cliType)));
     }
     if (!lines_.empty()) dbgMain->selectRow(0);
+    UpdateBookingButtons();
+}
+
+void TfrmResAgendaItem::UpdateBookingButtons() {
+    // A line's ticket once its session is confirmed and not a no-show.
+    const int row = dbgMain->currentRow();
+    const int ext = row >= 0 && row < static_cast<int>(lines_.size()) ? lines_[row].extStatus : vsNOTCONFIRMED;
+    bbPrint->setVisible(ext != vsNOTCONFIRMED && ext != vsNOTDONE);
 }
 
 void TfrmResAgendaItem::fillWait() {

@@ -73,6 +73,8 @@ public:
     void member2Click();                // the current member on the waiting list of every slot
     void dayvisitor2Click();
     void bbDel4Click();                 // the selected waiting client off every slot's list
+    // bbPrint shows only on a line whose session is neither unconfirmed nor a no-show.
+    void UpdateBookingButtons();
 
     bool reloadPlanner() const { return reloadPlanner_; }
     bool readOnlyAfterSave() const { return readOnly_; }
@@ -113,6 +115,7 @@ public:
     QMenu* PopupMenuAdd = nullptr;
     QPushButton* bbAddCli1 = nullptr;
     QPushButton* bbdel1 = nullptr;
+    QPushButton* bbPrint = nullptr;
     QPushButton* bbCoach = nullptr;
     QPushButton* bbDel2 = nullptr;
     QTableWidget* dbgMain = nullptr;

@@ -262,12 +262,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     connect(bbPrint, &QPushButton::clicked, this, [this] {
         const int row = dbgMain->currentRow();
         if (lines_.empty() || row < 0 || row >= static_cast<int>(lines_.size())) return;
-        const int lineId = lines_[row].id;
-        guarded([&] {
-            const SlotResource res = ReadSlotResource(data_, atom_.resId);
-            if (res.id <= 0 || GetBookGroupName(data_, res.bookGroup).isEmpty()) return;
-            PrintLineTicket(data_, lineId, QDateTime::currentDateTime(), this);
-        }, kMsgReadFailed, lcDb());
+        PrintBookingLineTicket(data_, this, lines_[row].id, atom_.resId);
     });
     // The reservation overview of the selected line's member; nothing on a group's or a day
     // visitor's line.

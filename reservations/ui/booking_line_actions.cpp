@@ -8,6 +8,8 @@
 #include "core/ui/message_boxes.h"
 #include "desk/ui/self_checkin_form.h"
 #include "ledger/pos_dialogs.h"
+#include "memberships/reductions.h"
+#include "reservations/member_booking.h"
 #include "reservations/booking_visit.h"
 #include "reservations/reservation_payment.h"
 #include "reservations/ui/reservation_ticket_printer.h"
@@ -37,6 +39,14 @@ void RegisterBookingLineVisit(TData& data, QWidget* owner, int lineId) {
     hooks.checkinFormOpen = TfrmCheckin::instance() != nullptr;
     hooks.printLineTicket = [owner](TData& d, int line) { PrintLineTicket(d, line, QDateTime::currentDateTime(), owner); };
     guarded([&] { AddBookingVisit(data, lineId, standardBookingVisitHooks(hooks)); }, kMsgSaveFailed, lcDb());
+}
+
+void PrintBookingLineTicket(const TData& data, QWidget* owner, int lineId, int resId) {
+    guarded([&] {
+        const SlotResource res = ReadSlotResource(data, resId);
+        if (res.id <= 0 || GetBookGroupName(data, res.bookGroup).isEmpty()) return;
+        PrintLineTicket(data, lineId, QDateTime::currentDateTime(), owner);
+    }, kMsgReadFailed, lcDb());
 }
 
 }  // namespace vd

@@ -15,5 +15,8 @@ void PayBookingLine(TData& data, QWidget* owner, int lineId, MemberContext* memb
 // The visit action: the client of the line checked in, what it tells shown by number, the
 // line's ticket printed when the check-in asks for it.
 void RegisterBookingLineVisit(TData& data, QWidget* owner, int lineId);
+// bbPrint: the ticket of the line, when its resource `resId` and that resource's booking group
+// exist.
+void PrintBookingLineTicket(const TData& data, QWidget* owner, int lineId, int resId);
 
 }  // namespace vd

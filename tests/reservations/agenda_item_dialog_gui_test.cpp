@@ -89,6 +89,7 @@ TEST_F(AgendaItemDialog, PlusClientAProductAndSave) {
     EXPECT_EQ(dbgMain->item(0, 0)->text(), "Vink Bo");
     EXPECT_EQ(dbgMain->item(0, dbgMain->columnCount() - 1)->text(), "Member");
     EXPECT_TRUE(editor.findChild<QPushButton*>("bbSave")->isEnabled());
+    EXPECT_TRUE(editor.findChild<QPushButton*>("bbPrint")->isHidden());  // not confirmed yet: no ticket
     // The line's pay key as in the booking dialog: without the register's payment screen, 501.
     QTest::mouseClick(editor.findChild<QPushButton*>("fcbPay"), Qt::LeftButton);
     EXPECT_EQ(boxes, QList<int>{501});
