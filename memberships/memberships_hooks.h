@@ -4,6 +4,8 @@
 // inside it (reservations). They fill these in at start (app/logic_hooks.cpp); each runs inside
 // the caller's transaction.
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <functional>
 
 namespace vd {
@@ -17,6 +19,13 @@ struct MembershipsHooks {
     // Cancels the member's own bookings (client type 0) from `from` to `until`, both days
     // included, not yet come, each with what it borrowed given back; the number cancelled.
     std::function<int(TData&, int memberNumber, const QDate& from, const QDate& until)> cancelStopBookings;
+    // Cancels the member's own line (client type 0, not cancelled or replaced) on the slot of the
+    // resource at that date and start: the line `lineId` when it is such a line, else his first in
+    // booking order; with what it borrowed and its second player given back and the slot's places
+    // counted again. False when the slot or such a line is not there (nothing is then written).
+    std::function<bool(TData&, int memberNumber, int resId, const QDate& date, const QTime& start, int lineId,
+                       const QDateTime& now)>
+        unbookContractSlot;
 };
 
 }  // namespace vd

@@ -657,7 +657,8 @@ void TAgendaPlanner::mouseDoubleClickEvent(QMouseEvent* event) {
     if (hit.kind != PlannerHit::Item) return;
     drag_ = Drag::None;
     if (selected_ != hit.item) selectItem(hit.item);
-    editSelectedItem();
+    emit itemDoubleClicked(hit.item);
+    if (doubleClickEdits) editSelectedItem();
 }
 
 int TAgendaPlanner::dropTargetAt(const QMimeData* data, const QPoint& pos) const {

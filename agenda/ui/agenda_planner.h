@@ -150,6 +150,8 @@ public:
     // Which drags the planner takes (none while unset); it takes one only over an item that is
     // not read-only.
     std::function<bool(const QMimeData*)> acceptsDrop;
+    // Whether a double click on an item edits its text in place (F2 always does).
+    bool doubleClickEdits = true;
     // The item under a point that a drag of these data may be dropped on; -1 for none.
     int dropTargetAt(const QMimeData* data, const QPoint& pos) const;
 
@@ -169,6 +171,8 @@ signals:
     void itemActivated(int index);
     void slotsActivated(const PlannerSelection& range);
     void deleteRequested(int index);
+    // A double click on an item (before the in-place edit that it starts when doubleClickEdits).
+    void itemDoubleClicked(int index);
     void previousRequested();
     void nextRequested();
     // A drag that acceptsDrop took was dropped on the item.

@@ -1,0 +1,313 @@
+// The Agenda reservations page in the main window, on both engines: reservations1 shows it with
+// the first agenda-mode group's day, New makes a committed item on the chosen cells, a double
+// click opens the slot editor's hook with the item's row and the item is read again afterwards,
+// the popup's delete is offered only for a span without bookings, and the group-activities view
+// shows its own buttons and keeps the scale within 1 to 6.
+#include "agenda/ui/agenda_frame_module.h"
+#include "agenda/ui/agenda_mode_res_page.h"
+#include "agenda/ui/agenda_planner.h"
+
+#include "core/db/sql.h"
+#include "core/db/stored_values.h"
+#include "core/db/table_rows.h"
+#include "core/frame/app_context.h"
+#include "core/frame/main_window_rules.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "resources/booking_lines.h"
+#include "resources/slot_places.h"
+#include "tests/support/test_db.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <atomic>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+struct AgendaFrame {
+    explicit AgendaFrame(TData& data) : frame(data), context{data, ws(), CurrentUser(), member, frame.commands(), hooks, {}} {
+        frame.installModule(module, context);
+        frame.resize(1400, 900);
+        frame.show();
+    }
+    TfrmMain frame;
+    MemberContext member;
+    LoginHooks hooks;
+    AppContext context;
+    AgendaFrameModule module;
+};
+
+class AgendaModeResPageTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            boxes.push_back(plan.number);
+            return int(mrOk);
+        });
+        CurrentUser().Number = 1;
+        ws().AgendaResScale = 5;
+        execSql(d(), "INSERT INTO BookGroupNames (ID, Name, Tick, AgendaMode, ResActGroups) VALUES (5, 'Rooms', '00:30:00', ?, ?), "
+                     "(6, 'Classes', '01:00:00', ?, ?)",
+                {true, false, true, true});
+        execSql(d(),
+                "INSERT INTO Resourses (ID, IDBook, Name, OrderNo, minutes, Visible, IsActivity, StartTime, EndTime, MaxQty, Active) "
+                "VALUES (1, 5, 'Room A', 1, 0, ?, ?, '08:00:00', '12:00:00', 12, ?)",
+                {true, false, true});
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        DataTest::TearDown();
+    }
+    int count(const QString& sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    std::vector<int> boxes;
+};
+
+TEST_P(AgendaModeResPageTest, Reservations1OpensThePageNewMakesAnItemAndADoubleClickOpensIt) {
+    AgendaFrame window(*data_);
+    TfrmMain& main = window.frame;
+    main.ApplyModuleVisibility();
+    QAction* entry = main.command("reservations1");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isVisible());
+    main.runCommand("reservations1");
+    QApplication::processEvents();
+    EXPECT_EQ(main.activePage(), pgAgendaModeRes);
+
+    auto* page = main.findChild<TAgendaModeResPage*>();
+    ASSERT_NE(page, nullptr);
+    auto* bar = main.findChild<QToolBar*>("tobAgendaModeRes");
+    ASSERT_NE(bar, nullptr);
+    for (const char* name : {"cbGroupActivities", "sbNewResItem", "btToday1", "DBLCGroup", "lbBookGroup", "lbgroupActivities"})
+        EXPECT_NE(bar->findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_EQ(page->DBLCGroup->currentText(), "Rooms");
+    EXPECT_EQ(page->DBLCGroup->count(), 1);  // the activity group only in its own view
+    EXPECT_TRUE(page->PlannerAgendaRes->isVisible());
+    EXPECT_TRUE(page->sbNewResItem->isVisibleTo(page->toolbar()));
+    EXPECT_FALSE(page->sb5daysres->isVisibleTo(page->toolbar()));
+
+    std::vector<AgendaItemOpenRequest> opened;
+    page->setOpenItemHook([&](const AgendaItemOpenRequest& r) {
+        opened.push_back(r);
+        // The editor booked a client meanwhile.
+        const int slot = AgendaAtoms(*data_, r.agendaId).front().id;
+        InsertBookingLine(*data_, {{"AtomID", slot}, {"ResID", 1}, {"resDate", r.date}, {"StartTime", slotTimeValue(QTime(9, 0))},
+                                   {"QtyBooked", 3}, {"Cliname", "Anna"}, {"Status", srRESERVED}, {"CliNum", 101}});
+        return false;
+    });
+
+    // New over 09:00–10:00 (rows 18 and 19 at 30 minutes).
+    const PlannerGeometry g = page->PlannerAgendaRes->geometry();
+    page->PlannerAgendaRes->setSelection({0, g.slotOfTime(QTime(9, 0)), g.slotOfTime(QTime(9, 30))});
+    page->sbNewResItem->click();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM ResAgenda"), 1);
+    const int id = count("SELECT ID FROM ResAgenda");
+    QString failures[1];
+    std::atomic<int> seen{0};
+    runOnDesks(db(), 1, failures, [&](TData& other, int) { seen = scalar(other.database(), "SELECT COUNT(*) FROM ResAgenda").toInt(); });
+    EXPECT_EQ(seen.load(), 1);  // committed
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE AgendaID = ?", {id}), 2);
+
+    int index = -1;
+    for (int i = 0; i < int(page->PlannerAgendaRes->items().size()); ++i)
+        if (page->PlannerAgendaRes->items()[size_t(i)].rowId == id) index = i;
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(page->PlannerAgendaRes->items()[size_t(index)].captionText, "12  ");
+    EXPECT_FALSE(page->PlannerAgendaRes->items()[size_t(index)].readOnly);
+    // The same cells again: covered, nothing more.
+    page->PlannerAgendaRes->setSelection({0, g.slotOfTime(QTime(9, 30)), g.slotOfTime(QTime(9, 30))});
+    page->sbNewResItem->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgenda"), 1);
+
+    const QRect r = page->PlannerAgendaRes->itemRect(index);
+    QTest::mouseDClick(page->PlannerAgendaRes->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].agendaId, id);
+    EXPECT_EQ(opened[0].resId, 1);
+    EXPECT_EQ(opened[0].resName, "Room A");
+    EXPECT_EQ(opened[0].date, page->plannerDate());
+    EXPECT_EQ(opened[0].view, AgendaResViewKind::PerGroup);
+    // Read again after the editor: the free places, the client, read-only, booked.
+    const PlannerItem& after = page->PlannerAgendaRes->items()[size_t(index)];
+    EXPECT_EQ(after.captionText, "9  Anna");
+    EXPECT_TRUE(after.readOnly);
+    EXPECT_EQ(after.image, 1);
+    EXPECT_EQ(page->PlannerAgendaRes->inplaceEditor(), nullptr);
+
+    // The popup offers no delete for the booked span, and the delete itself refuses it.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, r.center(), page->PlannerAgendaRes->viewport()->mapToGlobal(r.center()));
+    QApplication::sendEvent(page->PlannerAgendaRes->viewport(), &menu);
+    EXPECT_FALSE(page->delcancelall1->isVisible());
+    page->PopupAgendaRes->hide();
+    page->delcancelall1Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgenda"), 1);
+}
+
+TEST_P(AgendaModeResPageTest, TheDeleteEntryRemovesASpanWithoutBookings) {
+    AgendaFrame window(*data_);
+    window.frame.ApplyModuleVisibility();
+    window.frame.runCommand("reservations1");
+    auto* page = window.frame.findChild<TAgendaModeResPage*>();
+    ASSERT_NE(page, nullptr);
+    const PlannerGeometry g = page->PlannerAgendaRes->geometry();
+    page->PlannerAgendaRes->setSelection({0, g.slotOfTime(QTime(10, 0)), g.slotOfTime(QTime(10, 0))});
+    page->sbNewResItem->click();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM ResAgenda"), 1);
+    int index = -1;
+    for (int i = 0; i < int(page->PlannerAgendaRes->items().size()); ++i)
+        if (!page->PlannerAgendaRes->items()[size_t(i)].background) index = i;
+    ASSERT_GE(index, 0);
+    const QRect r = page->PlannerAgendaRes->itemRect(index);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, r.center(), page->PlannerAgendaRes->viewport()->mapToGlobal(r.center()));
+    QApplication::sendEvent(page->PlannerAgendaRes->viewport(), &menu);
+    EXPECT_TRUE(page->delcancelall1->isVisible());
+    page->PopupAgendaRes->hide();
+    page->delcancelall1->trigger();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgenda"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE COALESCE(AgendaID, 0) <> 0"), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A drag to the next room moves the span there, its row with its coach and participant rows kept;
+// a booked span does not move.
+TEST_P(AgendaModeResPageTest, ADragMovesTheSpanToAnotherRoomAndABookedOneStays) {
+    execSql(d(),
+            "INSERT INTO Resourses (ID, IDBook, Name, OrderNo, minutes, Visible, IsActivity, StartTime, EndTime, MaxQty, Active) "
+            "VALUES (2, 5, 'Room B', 2, 0, ?, ?, '08:00:00', '12:00:00', 8, ?)",
+            {true, false, true});
+    AgendaFrame window(*data_);
+    window.frame.ApplyModuleVisibility();
+    window.frame.runCommand("reservations1");
+    auto* page = window.frame.findChild<TAgendaModeResPage*>();
+    ASSERT_NE(page, nullptr);
+    TAgendaPlanner* planner = page->PlannerAgendaRes;
+    const PlannerGeometry g = planner->geometry();
+    planner->setSelection({0, g.slotOfTime(QTime(9, 0)), g.slotOfTime(QTime(9, 30))});
+    page->sbNewResItem->click();
+    const int id = count("SELECT ID FROM ResAgenda");
+    ASSERT_GT(id, 0);
+    execSql(d(), "INSERT INTO ResAgendaCoach (AgendaID, PartType, PartID, ResDate) VALUES (?, 4, 3, ?)", {id, page->plannerDate()});
+    execSql(d(), "INSERT INTO ResAgendaParticipants (ID, AgendaID, PartType, PartID) VALUES (1, ?, 0, 21)", {id});
+    auto itemIndex = [&] {
+        for (int i = 0; i < int(planner->items().size()); ++i)
+            if (planner->items()[size_t(i)].rowId == id) return i;
+        return -1;
+    };
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(planner->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(planner->viewport(), (from + to) / 2);
+        QTest::mouseMove(planner->viewport(), to);
+        QTest::mouseRelease(planner->viewport(), Qt::LeftButton, {}, to);
+    };
+    const QRect r = planner->itemRect(itemIndex());
+    const QPoint from(r.center().x(), planner->slotCentre(0, g.slotOfTime(QTime(9, 0))).y());
+    drag(from, planner->slotCentre(1, g.slotOfTime(QTime(10, 0))));
+    EXPECT_EQ(count("SELECT ResID FROM ResAgenda WHERE ID = ?", {id}), 2);
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT StartTime FROM ResAgenda WHERE ID = ?", {id})), QTime(10, 0));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE AgendaID = ? AND ResID = 2", {id}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE ResID = 1 AND COALESCE(AgendaID, 0) <> 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgendaCoach WHERE AgendaID = ?", {id}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgendaParticipants WHERE AgendaID = ?", {id}), 1);
+    ASSERT_GE(itemIndex(), 0);
+    EXPECT_EQ(planner->items()[size_t(itemIndex())].position, 1);
+
+    // Booked now: read-only, it stays where it is.
+    const int slot = AgendaAtoms(*data_, id).front().id;
+    InsertBookingLine(*data_, {{"AtomID", slot}, {"ResID", 2}, {"resDate", page->plannerDate()}, {"StartTime", slotTimeValue(QTime(10, 0))},
+                               {"QtyBooked", 1}, {"Cliname", "Anna"}, {"Status", srRESERVED}, {"CliNum", 101}});
+    page->RefreshAgendaResPlanner();
+    const QRect booked = planner->itemRect(itemIndex());
+    drag(QPoint(booked.center().x(), planner->slotCentre(1, g.slotOfTime(QTime(10, 0))).y()), planner->slotCentre(0, g.slotOfTime(QTime(8, 0))));
+    EXPECT_EQ(count("SELECT ResID FROM ResAgenda WHERE ID = ?", {id}), 2);
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT StartTime FROM ResAgenda WHERE ID = ?", {id})), QTime(10, 0));
+}
+
+// The group-activities view: a right click makes nothing, a double click on a schedule item opens
+// the hook with its row, slot and activity, and the item's text is read again afterwards.
+TEST_P(AgendaModeResPageTest, InTheGroupActivitiesViewADoubleClickOpensTheScheduleItem) {
+    const QDate today = QDate::currentDate();
+    execSql(d(),
+            "INSERT INTO Resourses (ID, IDBook, Name, OrderNo, minutes, IsActivity, MaxQty, Active, Startdate, EndDate) "
+            "VALUES (9, 6, 'Yoga', 1, 0, ?, 12, ?, ?, ?)",
+            {true, true, today.addDays(-30), today.addDays(30)});
+    for (int w = 0; w < 7; ++w)
+        execSql(d(), "INSERT INTO ResActShedule (resID, Weekday, StartTime, EndTime) VALUES (9, ?, '10:00:00', '11:00:00')", {w});
+    AgendaFrame window(*data_);
+    window.frame.ApplyModuleVisibility();
+    window.frame.runCommand("reservations1");
+    auto* page = window.frame.findChild<TAgendaModeResPage*>();
+    ASSERT_NE(page, nullptr);
+    page->cbGroupActivities->click();
+    TAgendaPlanner* planner = page->PlannerAgendaRes;
+    ASSERT_TRUE(planner->isVisible());
+    ASSERT_EQ(planner->items().size(), 1u);
+    EXPECT_TRUE(planner->items()[0].readOnly);
+    const int rows = count("SELECT COUNT(*) FROM ResAgenda");
+    EXPECT_EQ(rows, 1);
+
+    // A right click on an empty cell.
+    const PlannerGeometry g = planner->geometry();
+    const QPoint empty = planner->slotCentre(0, g.slotOfTime(QTime(10, 30)) + 2);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, empty, planner->viewport()->mapToGlobal(empty));
+    QApplication::sendEvent(planner->viewport(), &menu);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgenda"), rows);
+
+    std::vector<AgendaItemOpenRequest> opened;
+    page->setOpenItemHook([&](const AgendaItemOpenRequest& r) {
+        opened.push_back(r);
+        InsertBookingLine(*data_, {{"AtomID", r.atomId}, {"ResID", 9}, {"resDate", r.date}, {"StartTime", slotTimeValue(QTime(10, 0))},
+                                   {"QtyBooked", 3}, {"Cliname", "Anna"}, {"Status", srRESERVED}, {"CliNum", 101}});
+        return false;
+    });
+    QTest::mouseDClick(planner->viewport(), Qt::LeftButton, {}, planner->itemRect(0).center());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].view, AgendaResViewKind::GroupActivities);
+    EXPECT_EQ(opened[0].agendaId, count("SELECT ID FROM ResAgenda"));
+    EXPECT_EQ(opened[0].atomId, count("SELECT ID FROM Reservations WHERE ResID = 9"));
+    EXPECT_EQ(opened[0].resId, 9);
+    EXPECT_EQ(opened[0].resName, "Yoga");
+    EXPECT_EQ(opened[0].date, today);
+    EXPECT_EQ(planner->items()[0].body, "Yoga 9/12\nAnna");
+}
+
+TEST_P(AgendaModeResPageTest, TheGroupActivitiesViewHasItsOwnButtonsAndKeepsTheScale) {
+    AgendaFrame window(*data_);
+    window.frame.ApplyModuleVisibility();
+    window.frame.runCommand("reservations1");
+    auto* page = window.frame.findChild<TAgendaModeResPage*>();
+    ASSERT_NE(page, nullptr);
+    page->cbGroupActivities->click();
+    EXPECT_TRUE(page->groupActivities());
+    EXPECT_FALSE(page->sbNewResItem->isVisibleTo(page->toolbar()));
+    for (QToolButton* b : {page->sb1dayRes, page->sb5daysres, page->sb7daysres, page->sbPlus, page->sbMinus, page->btALL})
+        EXPECT_TRUE(b->isVisibleTo(page->toolbar())) << b->objectName().toStdString();
+    EXPECT_EQ(page->DBLCGroup->count(), 1);
+    EXPECT_EQ(page->DBLCGroup->currentIndex(), -1);  // all groups
+    EXPECT_EQ(page->sbPlus->text(), "-");
+    page->sbPlusClick();
+    EXPECT_EQ(ws().AgendaResScale, 6);
+    page->sbPlusClick();
+    EXPECT_EQ(ws().AgendaResScale, 6);
+    for (int i = 0; i < 7; ++i) page->sbMinus->click();
+    EXPECT_EQ(ws().AgendaResScale, 1);
+    page->cbGroupActivities->click();
+    EXPECT_EQ(page->DBLCGroup->currentText(), "Rooms");
+}
+
+}  // namespace
+
+VELDESK_INSTANTIATE_ENGINES(AgendaModeResPageTest);
