@@ -43,7 +43,7 @@ struct AgendaItemRef {
     int resId = 0;            // the resource of the item's column
     QString resName;          // that column's caption
     bool groupActivities = false;  // the planner shows the group-activities view
-    QStringList textLines;    // the planner item's text
+    QStringList textLines;    // the planner item's text; empty: the row's description
 };
 
 // The item as stored: its span, block box, description and slots (earliest first).

@@ -41,6 +41,7 @@
 #include "platform/smtp_client.h"
 #include "platform/sound_player.h"
 #include "reservations/agenda_item_booking.h"
+#include "reservations/ui/agenda_item_dialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -120,6 +121,11 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
 void installAgendaModeResPage(TfrmMain& frame, AppContext& context) {
     AgendaModeResHooks hooks;
     hooks.user = [] { return CurrentUser().Number; };
+    // A double click on an item: its slot editor, on the program's current member.
+    hooks.openItem = [&frame, &context](const AgendaItemOpenRequest& r) {
+        const AgendaItemRef item{r.agendaId, r.date, r.resId, r.resName, r.view == AgendaResViewKind::GroupActivities, {}};
+        return TfrmResAgendaItem::openForItem(&frame, context.data, &context.member, item);
+    };
     auto* page = new TAgendaModeResPage(context.data, std::move(hooks));
     frame.setPageContent(pgAgendaModeRes, page);
     if (auto* bar = frame.findChild<QToolBar*>(QStringLiteral("tobAgendaModeRes"))) bar->addWidget(page->toolbar());

@@ -256,8 +256,9 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     bbClose = button(this, "bbClose", GetCaption(92), bottom);
     root->addLayout(bottom);
 
-    // The memo: the planner item's text, or the row's description in the group-activities view.
-    Memo->setPlainText(item_.groupActivities ? state_.description : item_.textLines.join(QLatin1Char('\n')));
+    // The memo: the planner item's text (stored as the row's description when the caller has
+    // none at hand), or the row's description in the group-activities view.
+    Memo->setPlainText(item_.groupActivities || item_.textLines.isEmpty() ? state_.description : item_.textLines.join(QLatin1Char('\n')));
 
     // The places of the column's resource; the first slot's own when the resource has none.
     const int resourcePlaces = ReadSlotResource(data_, item_.resId).maxQty;
