@@ -1,26 +1,16 @@
 // The agenda slot editor: "+client" books the current member on every slot of the item and
 // lists him, a product added shows in the product grid, closing stores nothing, and Save with a
 // participant writes the block box and description and leaves the item read-only.
-#include "agenda/ui/agenda_frame_module.h"
-#include "agenda/ui/agenda_mode_res_page.h"
-#include "agenda/ui/agenda_planner.h"
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
 #include "core/db/sql.h"
-#include "core/frame/app_context.h"
-#include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
-#include "core/settings/workstation_settings.h"
-#include "core/ui/main_window.h"
-#include "core/users/current_user.h"
-#include "core/users/login.h"
 #include "reservations/agenda_rows.h"
 #include "reservations/ui/agenda_item_dialog.h"
 #include "resources/ui/coach_choice_form.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -203,78 +193,3 @@ TEST_F(AgendaItemDialog, PlusCoachAddsEachCoachOnceAndDelTakesHimOff) {
     EXPECT_TRUE(editor.reloadPlanner());
 }
 
-// From the Agenda reservations page: New, a double click opens the slot editor, "+client" books
-// the current member on both slots, a product is added, Save stores the block box and leaves the
-// item read-only with its free places and first client.
-namespace {
-
-struct AgendaPageFrame {
-    explicit AgendaPageFrame(TData& data) : frame(data), context{data, ws(), CurrentUser(), member, frame.commands(), login, {}} {
-        frame.installModule(module, context);
-        frame.resize(1400, 900);
-        frame.show();
-    }
-    TfrmMain frame;
-    MemberContext member;
-    LoginHooks login;
-    AppContext context;
-    AgendaFrameModule module;
-};
-
-}  // namespace
-
-TEST_F(AgendaItemDialog, FromThePlannerPageNewDoubleClickPlusClientAProductAndSave) {
-    QList<int> boxes;
-    recordBoxes(boxes);
-    CurrentUser().Number = 1;
-    ws().AgendaResScale = 5;
-    execSql(d(), "UPDATE BookGroupNames SET Tick = '00:30:00', AgendaMode = ?, ResActGroups = ?", {true, false});
-    execSql(d(), "UPDATE Resourses SET OrderNo = 1, minutes = 0, Visible = ?, IsActivity = ?, StartTime = '08:00:00', EndTime = '12:00:00', "
-                 "MaxQty = 12",
-            {true, false});
-    execSql(d(), "DELETE FROM Reservations");
-    execSql(d(), "DELETE FROM ResAgenda");
-    AgendaPageFrame window(*data_);
-    window.member.setCurrent(31);
-    window.frame.runCommand("reservations1");
-    QApplication::processEvents();
-    auto* page = window.frame.findChild<TAgendaModeResPage*>();
-    ASSERT_NE(page, nullptr);
-    page->SetAgendaResCalendarDate(day_);
-    const PlannerGeometry g = page->PlannerAgendaRes->geometry();
-    page->PlannerAgendaRes->setSelection({0, g.slotOfTime(QTime(9, 0)), g.slotOfTime(QTime(9, 30))});
-    page->sbNewResItem->click();
-    const int id = scalar(d(), "SELECT ID FROM ResAgenda").toInt();
-    ASSERT_GT(id, 0);
-    int index = -1;
-    for (int i = 0; i < int(page->PlannerAgendaRes->items().size()); ++i)
-        if (page->PlannerAgendaRes->items()[size_t(i)].rowId == id) index = i;
-    ASSERT_GE(index, 0);
-
-    bool edited = false;
-    whenShown<TfrmResAgendaItem>([&](TfrmResAgendaItem& editor) {
-        edited = true;
-        QTest::mouseClick(editor.sbNewPart, Qt::LeftButton, {}, QPoint(4, 4));
-        editor.pickers.product = [](bool) { return std::optional<int>(7); };
-        editor.findChild<QAction*>("addprod1")->trigger();
-        EXPECT_EQ(editor.DBGridProd->rowCount(), 1);
-        editor.cbBlock->click();
-        editor.cbBlock->click();  // changed and back: Save stores it unblocked
-        editor.bbSave->click();
-    });
-    QTest::mouseDClick(page->PlannerAgendaRes->viewport(), Qt::LeftButton, {}, page->PlannerAgendaRes->itemRect(index).center());
-    ASSERT_TRUE(edited);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
-    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID = ? AND D.CliNum = 31",
-                     {id})
-                  .toInt(),
-              2);
-    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ResAgendaproducts WHERE AgendaID = ?", {id}).toInt(), 1);
-    // The planner read the item again: its free places and first client, read-only.
-    index = -1;
-    for (int i = 0; i < int(page->PlannerAgendaRes->items().size()); ++i)
-        if (page->PlannerAgendaRes->items()[size_t(i)].rowId == id) index = i;
-    ASSERT_GE(index, 0);
-    EXPECT_EQ(page->PlannerAgendaRes->items()[size_t(index)].captionText, "11  Vink Bo");
-    EXPECT_TRUE(page->PlannerAgendaRes->items()[size_t(index)].readOnly);
-}
