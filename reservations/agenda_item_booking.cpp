@@ -7,12 +7,14 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/booking_entitlement.h"
+#include "members/client_groups.h"
 #include "memberships/entitlement.h"
 #include "reservations/booking_cancel.h"
 #include "reservations/waiting_list.h"
 #include "resources/booking_lines.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace vd {
 
@@ -124,6 +126,19 @@ AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const
             confirmedWithout = true;
         }
     }
+    if (client.cliType == rtGROUP) {
+        // The group's members answer the question of a booking without inscription once for all
+        // of them and all slots; the answer stands for each member the booking would ask.
+        bool ask = false;
+        for (const ClientGroupMember& m : ReadClientGroupMembers(data, client.number)) {
+            for (const AtomRow& a : atoms) {
+                const BookingEntitlement ent = FindEntitlementWithVIPStudent(data, m.clientId, res.bookGroup, a.date, a.start, now);
+                if (WithoutInscriptionStepOf(res, ent) == WithoutInscriptionStep::Ask) ask = true;
+            }
+            if (ask) break;
+        }
+        if (ask) confirmedWithout = hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {});
+    }
     // A hint: the claim of each slot decides.
     const int places = client.cliType == rtDAYVISITOR ? DayVisitorPlaces(res, client.dayVisitor.persons) : res.places();
     if (client.cliType != rtGROUP)
@@ -153,6 +168,18 @@ AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const
         Transaction tx(data.database());
         for (const AtomRow& a : atoms) {
             const BookingSlot slot{a.id, a.resId, a.date, a.start, capacity, blocked};
+            if (client.cliType == rtGROUP) {
+                const GroupBookingOutcome g = BookClientGroup(data, slot, client.number, inner, now);
+                if (!g.booked()) return refused(g.message, g.args, a.id);
+                out.lineIds.push_back(g.groupLineId);
+                for (const SkippedGroupMember& m : g.skipped) {
+                    const bool told = std::any_of(out.skipped.begin(), out.skipped.end(), [&](const SkippedGroupMember& t) {
+                        return t.member == m.member && t.message == m.message;
+                    });
+                    if (!told) out.skipped.push_back(m);
+                }
+                continue;
+            }
             const MemberBookingOutcome o =
                 member ? BookClient(data, slot, client.number, memberLine, inner, now) : BookClient(data, slot, client, inner, now);
             if (!o.booked()) return refused(o.message, o.args, a.id);  // every slot's line goes with the transaction

@@ -82,6 +82,8 @@ struct AgendaItemBookingOutcome {
     QStringList args;
     std::vector<int> lineIds;  // the new lines, one per slot (a group's: its group lines)
     int refusedSlot = 0;       // the slot (Reservations.ID) that refused, 0 before any
+    // A client group's members left out on some slot (each member and message once).
+    std::vector<SkippedGroupMember> skipped;
     bool booked() const { return !lineIds.empty() && message == 0; }
 };
 
@@ -89,7 +91,9 @@ struct AgendaItemBookingOutcome {
 // `capacity` (0: no limit) standing for the item. Before anything is held: 62 blocked, 316
 // beyond maxResDaysDesktop, and for a member 371 (the no-show penalties, `hooks`), 242 his stop
 // period, 77 and 75 (the item counts as one booking), 322 or the question 168 (asked once for all slots; No books nothing); for a member,
-// company or prospect 63 when he is on the item already; 61 when a slot has no room. Then one
+// company or prospect 63 when he is on the item already; 61 when a slot has no room; for a client
+// group the question 168 once when any of its members would be asked it on any slot (No leaves
+// those members out). Then one
 // transaction: BookClient on each slot in turn; the first refusal (61 another desk took the last
 // place, 103, 62, ...) leaves no line on any slot and nothing taken. The reservation ticket is
 // printed once, for the first line, after the commit. No slot: kMsgAgendaRowGone.

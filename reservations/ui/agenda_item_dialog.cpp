@@ -521,6 +521,9 @@ void TfrmResAgendaItem::bookClient(const BookingClient& client) {
         reloadPlanner_ = true;
         fillParticipants();
     }
+    // A group's members left out, as the booking dialog tells them (No to 168 was the user's).
+    for (const SkippedGroupMember& m : o.skipped)
+        if (m.message != kMsgConfirmWithoutInscription) showOutcome(m.message, m.args);
     showOutcome(o.message, o.args);
 }
 

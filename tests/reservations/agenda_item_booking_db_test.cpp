@@ -121,6 +121,23 @@ TEST_P(AgendaItemBookingTest, AClientGroupStandsOnEverySlotWithItsMembersAndLeav
     EXPECT_EQ(RemoveAgendaParticipant(*data_, item_, rtGROUP, group, now_), 12);
     EXPECT_EQ(itemLines(), 0);
     EXPECT_EQ(placesOnSlots(), 0);
+
+    // Without inscriptions the members are asked about once for all slots; one who is on the
+    // third slot already is left out there and told once.
+    ws().WarnNonInscrRes = true;
+    int asked = 0;
+    hooks_.confirm = [&](int m, const QStringList&) { return ++asked, m == kMsgConfirmWithoutInscription; };
+    const AtomRow third = AgendaAtoms(*data_, item_).at(2);
+    ASSERT_TRUE(BookClient(*data_, {third.id, kRoom, third.date, third.start, 4, false}, kOther, hooks_, now_).booked());
+    asked = 0;
+    const AgendaItemBookingOutcome again = book(BookingClient::group(group));
+    ASSERT_TRUE(again.booked()) << again.message;
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(again.skipped.size(), 1u);
+    EXPECT_EQ(again.skipped.front().member, kOther);
+    EXPECT_EQ(again.skipped.front().message, kMsgAlreadyBooked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND GroupID = ?", {kMember, group}), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ?", {kOther}), 4);  // three with the group, his own
 }
 
 TEST_P(AgendaItemBookingTest, RefusalsBeforeAnythingIsHeldWriteNothing) {
