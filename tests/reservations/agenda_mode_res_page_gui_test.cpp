@@ -24,6 +24,8 @@
 #include "core/users/login.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
+#include "reservations/ui/agenda_item_dialog.h"
+#include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
 
 #include <QAction>
@@ -34,6 +36,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -537,5 +541,50 @@ TEST_P(AgendaModeResPageTest, WithoutAGroupOrHoursTheTitleStays) {
 }
 
 }  // namespace
+
+// The page's own slot editor: a double click opens it, "+client" books the current member on
+// both slots, a product is added, Save stores the item and the page reads it again with its free
+// places and first client, read-only.
+TEST_P(AgendaModeResPageTest, TheSlotEditorBooksEverySlotAndSaveLeavesTheItemReadOnly) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID) "
+                 "VALUES (31, 'Bo', 'Vink', '0622', 0, 0, '1990-01-01', 0)");
+    execSql(d(), "INSERT INTO Products (ID, Name, Price, PriceInclVAT, Vat, IsCounted, Stock) VALUES (7, 'Mat', 4.13, 5, 21, ?, 3)", {true});
+    AgendaFrame window(*data_);
+    window.member.setCurrent(31);
+    window.frame.runCommand("reservations1");
+    QApplication::processEvents();
+    auto* page = window.frame.findChild<TAgendaModeResPage*>();
+    ASSERT_NE(page, nullptr);
+    const PlannerGeometry g = page->PlannerAgendaRes->geometry();
+    page->PlannerAgendaRes->setSelection({0, g.slotOfTime(QTime(9, 0)), g.slotOfTime(QTime(9, 30))});
+    page->sbNewResItem->click();
+    const int id = count("SELECT ID FROM ResAgenda");
+    ASSERT_GT(id, 0);
+    const auto itemIndex = [&] {
+        for (int i = 0; i < int(page->PlannerAgendaRes->items().size()); ++i)
+            if (page->PlannerAgendaRes->items()[size_t(i)].rowId == id) return i;
+        return -1;
+    };
+    ASSERT_GE(itemIndex(), 0);
+
+    bool edited = false;
+    whenShown<TfrmResAgendaItem>([&](TfrmResAgendaItem& editor) {
+        edited = true;
+        QTest::mouseClick(editor.sbNewPart, Qt::LeftButton, {}, QPoint(4, 4));
+        editor.pickers.product = [](bool) { return std::optional<int>(7); };
+        editor.findChild<QAction*>("addprod1")->trigger();
+        EXPECT_EQ(editor.DBGridProd->rowCount(), 1);
+        editor.bbSave->click();
+    });
+    QTest::mouseDClick(page->PlannerAgendaRes->viewport(), Qt::LeftButton, {}, page->PlannerAgendaRes->itemRect(itemIndex()).center());
+    ASSERT_TRUE(edited);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID = ? AND D.CliNum = 31", {id}),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgendaproducts WHERE AgendaID = ?", {id}), 1);
+    ASSERT_GE(itemIndex(), 0);
+    EXPECT_EQ(page->PlannerAgendaRes->items()[size_t(itemIndex())].captionText, "11  Vink Bo");
+    EXPECT_TRUE(page->PlannerAgendaRes->items()[size_t(itemIndex())].readOnly);
+}
 
 VELDESK_INSTANTIATE_ENGINES(AgendaModeResPageTest);
