@@ -159,7 +159,8 @@ void TfrmLang::setCaptions() {
 void TfrmLang::activate() {
     const int at = LanguageButtonAtOpen(data_.UILanguage, ShowCaptionNumbers());
     if (at >= 0) buttons[size_t(at)]->setChecked(true);
-    choice_ = {languageIndexOf(data_.UILanguage), ShowCaptionNumbers() && at >= 0 && languageButtons()[size_t(at)].debug};
+    // OK without a click writes the switch as it stands.
+    choice_ = {languageIndexOf(data_.UILanguage), ShowCaptionNumbers()};
 }
 
 void TfrmLang::bbOKClick() {

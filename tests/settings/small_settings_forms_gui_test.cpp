@@ -24,6 +24,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 using namespace vd;
 using namespace vd::test;
@@ -128,6 +129,27 @@ TEST_F(SmallSettingsFormsTest, SwissPostCodesAreFormatFive) {
     form.bbSave->click();
     EXPECT_EQ(ws().PostCodes, 5);
     EXPECT_EQ(iniValue(QStringLiteral("PostCodes")), "5");
+}
+
+TEST_F(SmallSettingsFormsTest, AFileThatCannotBeWrittenIsToldAndChangesNothing) {
+    const QString before = iniFilePath();
+    QTemporaryDir dir;
+    setIniFilePath(dir.path());  // a folder: it reads as empty and cannot be written
+    TfrmMShipSet form(*data_);
+    form.show();
+    qobject_cast<QCheckBox*>(form.control(QStringLiteral("Usemembership")))->click();
+    form.bbSave->click();
+    EXPECT_EQ(boxes_, std::vector<int>{5351});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(ws().Usemembership);
+    boxes_.clear();
+    TfrmLang lang(*data_);
+    lang.findChild<QRadioButton*>(QStringLiteral("rbDeutsch"))->click();
+    lang.bbOK->click();
+    EXPECT_EQ(boxes_, std::vector<int>{5351});
+    EXPECT_EQ(data_->UILanguage, "English");
+    setIniFilePath(QString());
+    EXPECT_EQ(iniFilePath(), before);
 }
 
 TEST_F(SmallSettingsFormsTest, TheTablesFormKeepsTheStoredTablesProWhileModuleTwoIsHidden) {
