@@ -154,7 +154,7 @@ TEST_P(ContractRenewalTest, ThirteenTuesdaysGiveOneSeriesAndTheInvoice) {
     EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {doc}), 1);
     EXPECT_GT(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {made}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND (Invoice IS NULL OR Invoice <> ?)", {made, doc}), 0);
-    EXPECT_GT(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceID = ?", {doc}), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {doc}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM printQueue WHERE InvNo = ? AND CliNum = ?", {doc, kMember}), 1);
 }
 
