@@ -57,7 +57,8 @@ struct ChainSize {
     // contract inscriptions of a contract type (kChainContractType), a quarter ending a week
     // from today and due today, with their weekly slots booked: slots, booking lines on the
     // inscription and contract rows. Keys after those of the other rows; from a stream of its own.
-    bool contractData = true;
+    // Off, the chain is row for row what it was without them; the benchmarks' generator turns it on.
+    bool contractData = false;
 
     // `members` members with one inscription of one instalment each and no other rows: the start
     // of a benchmark that needs only one kind of row, whose rate it then sets.
@@ -73,7 +74,6 @@ struct ChainSize {
         s.minuteCardRowsPerMember = 0;
         s.catalogueProductsPerMember = 0;
         s.salesDocumentLinesPerMember = 0;
-        s.contractData = false;
         return s;
     }
 };
