@@ -594,9 +594,13 @@ void writeContracts(const QSqlDatabase& db, const Dialect& d, const Catalogue& c
         int max = 0;
     };
     std::map<std::tuple<int, QDate, int>, Atom> atoms;
-    for (int i = 0; i < kChainContracts; ++i) {
+    // One contract a member (a second of the same type would count as his renewal already), spread
+    // over the members.
+    const int contracts = std::min(kChainContracts, size.members);
+    const int step = std::max(1, size.members / contracts);
+    for (int i = 0; i < contracts; ++i) {
         const int id = firstInscription + i;
-        const int member = 1 + int((qint64(i) * 7919) % size.members);
+        const int member = 1 + i * step;
         ins.add({id, 1, 1, kChainContractType, member, start, end, today, money(90), money(90), 21.0, 1, 1, start, start, 0, 1, true, false});
         std::vector<Slot> mine;
         const int wanted = 1 + rng.below(2);

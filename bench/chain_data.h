@@ -54,7 +54,7 @@ struct ChainSize {
     bool agendaData = false;
     int agendaItemsPerYear = 100000;
     // The agenda-mode planner's groups (10 rooms, 12 activities with weekly schedules) and 500
-    // contract inscriptions of a contract type (kChainContractType), a quarter ending a week
+    // contract inscriptions (one a member: fewer on a chain of fewer members) of a contract type (kChainContractType), a quarter ending a week
     // from today and due today, with their weekly slots booked: slots, booking lines on the
     // inscription and contract rows. Keys after those of the other rows; from a stream of its own.
     // Off, the chain is row for row what it was without them; the benchmarks' generator turns it on.

@@ -360,7 +360,7 @@ void contractJob(benchmark::State& state, Club& c) {
             r.Date = r.today = kRunDay;
             r.chunk = kChunk;
             const RenewalResult out = RenewInscriptions(*c.data, r, s, hooks);
-            if (out.newInscriptions != c.contractsDue) throw std::runtime_error("not every contract inscription was renewed");
+            if (out.newInscriptions != c.contractsDue) throw std::runtime_error(QStringLiteral("%1 of the %2 contract inscriptions were renewed (%3 selected, %4 refused)").arg(out.newInscriptions).arg(c.contractsDue).arg(out.selected).arg(out.refused.size()).toStdString());
             state.PauseTiming();
             if (c.contractRows.empty()) keepWhatTheContractRunWrote(c);
             reset(c);
