@@ -17,6 +17,13 @@ int DeleteContractReservations(TData& data, int inscriptionId) {
     return n;
 }
 
+int DeleteContractReservationsOfGroup(TData& data, int inscriptionId, int groupId) {
+    namespace cr = tbl::ContractReserv;
+    const int n = deleteRows(data, cr::TABLE, QStringLiteral("InscrID = ? AND GroupID = ?"), {inscriptionId, groupId});
+    if (n > 0) data.notifyChanged(QString(cr::TABLE));
+    return n;
+}
+
 void WriteContractReservation(TData& data, const ContractReservation& row) {
     namespace cr = tbl::ContractReserv;
     Transaction tx(data.database());

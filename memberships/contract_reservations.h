@@ -25,6 +25,10 @@ struct ContractReservation {
 };
 void WriteContractReservation(TData& data, const ContractReservation& row);
 
+// Deletes the contract reservations of the inscription on one booking group; the rows. Inside
+// the caller's transaction.
+int DeleteContractReservationsOfGroup(TData& data, int inscriptionId, int groupId);
+
 // The contract reservations missing for the booking lines on contract inscriptions (an
 // inscription whose type has Contract set): for every inscription, booking group, date and start
 // that has a line (not cancelled or replaced) on a resource of that group, and no row yet, one

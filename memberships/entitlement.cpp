@@ -6,6 +6,7 @@
 #include "core/db/stored_values.h"
 #include "core/settings/workstation_settings.h"
 #include "memberships/inscription_validity.h"
+#include "memberships/inscriptions.h"
 #include "ledger/client_numbers.h"
 
 #include <QRegularExpression>
@@ -228,17 +229,26 @@ bool IsInsideInscriptionScheduleNow(const TData& data, int inscriptionId, const 
 bool IsInsideInscriptionSchedule(const TData& data, int inscriptionId, const QDate& date, const QTime& time) {
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT WeekDay, StartTime, EndTime FROM inscrDetails WHERE SubscrID = ?"),
                           {inscriptionId});
-    bool any = false;
-    const bool weekdayOnly = !time.isValid() || time.msecsSinceStartOfDay() == 0;
+    std::vector<InscriptionWindow> windows;
     while (q.next()) {
-        any = true;
-        if (q.value(0).toInt() != date.dayOfWeek()) continue;
-        if (weekdayOnly) return true;
-        const QTime start = q.value(1).toTime(), end = q.value(2).toTime();
-        const QTime lead = start.msecsSinceStartOfDay() >= 30 * 1000 ? start.addSecs(-30) : QTime(0, 0);
-        if (lead <= time && time <= end) return true;
+        InscriptionWindow w;
+        w.WeekDay = q.value(0).toInt();
+        w.StartTime = q.value(1).toTime();
+        w.EndTime = q.value(2).toTime();
+        windows.push_back(w);
     }
-    return !any;
+    return InsideScheduleWindows(windows, date, time);
+}
+
+bool InsideScheduleWindows(const std::vector<InscriptionWindow>& windows, const QDate& date, const QTime& time) {
+    const bool weekdayOnly = !time.isValid() || time.msecsSinceStartOfDay() == 0;
+    for (const InscriptionWindow& w : windows) {
+        if (w.WeekDay != date.dayOfWeek()) continue;
+        if (weekdayOnly) return true;
+        const QTime lead = w.StartTime.msecsSinceStartOfDay() >= 30 * 1000 ? w.StartTime.addSecs(-30) : QTime(0, 0);
+        if (lead <= time && time <= w.EndTime) return true;
+    }
+    return windows.empty();
 }
 
 int FindBookingOfTheMoment(const TData& data, int clientNumber, const QDateTime& now) {

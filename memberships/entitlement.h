@@ -15,6 +15,7 @@
 namespace vd {
 
 class Dialect;
+struct InscriptionWindow;
 class TData;
 
 // A stop period of the client covers the day.
@@ -74,6 +75,8 @@ bool IsInsideInscriptionScheduleNow(const TData& data, int inscriptionId,
 // The same for a booking on `date` at `time`, with 30 seconds of lead; an invalid or midnight
 // time asks the weekday only.
 bool IsInsideInscriptionSchedule(const TData& data, int inscriptionId, const QDate& date, const QTime& time);
+// The same over the windows themselves (an inscription not yet stored).
+bool InsideScheduleWindows(const std::vector<InscriptionWindow>& windows, const QDate& date, const QTime& time);
 
 // Bookings of the moment of a member (booking lines of today, CliType 0). Each answers minus the
 // booking line's ID, or 0 when none is found.

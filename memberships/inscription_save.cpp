@@ -10,6 +10,7 @@
 #include "members/member_fields.h"
 #include "members/member_store.h"
 #include "ledger/monthly_payments.h"
+#include "memberships/inscription_contract.h"
 #include "memberships/reductions.h"
 #include "ledger/loyalty_points.h"
 #include "ledger/minute_credit.h"
@@ -128,6 +129,14 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     InscriptionSaveInput input = in;
     input.today = today;
 
+    // The member's open reservations the new inscription may take over are judged and asked
+    // about before the transaction; the links are written in it.
+    std::vector<int> linkLines;
+    if (in.isNew && forMember && settings.RelinkRes && in.confirmLinkReservations) {
+        linkLines = JudgeOpenReservations(ReadOpenLinkFacts(data, in.memberNumber, in.row, in.windows));
+        if (!linkLines.empty() && !in.confirmLinkReservations(int(linkLines.size()))) linkLines.clear();
+    }
+
     Transaction tx(data.database());
     const MemberRow member = forMember ? readMember(data, in.memberNumber) : MemberRow{};
     const InscriptionRecord row = CompletedInscriptionRow(input, memberFacts(data, member, in.memberNumber), settings.Multiclub2);
@@ -208,6 +217,7 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     }
 
     if (in.isNew && in.reductionPercent > 0.001) RecordInscriptionReduction(data, out.stored, in.type, in.reductionPercent, today);
+    if (!linkLines.empty()) out.reservationsLinked = LinkOpenReservations(data, id, linkLines);
 
     tx.commit();
     out.saved = true;

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,10 @@ struct InscriptionSaveInput {
     int userNumber = 0;         // the user who sells it
     int salesDay = 0;           // the cash session's sales day, for a free sale's booking
     QDate today;
+    // A new member inscription with RelinkRes on: asked (message 327 with the count) before
+    // anything is written, when some of the member's open reservations of the period can be
+    // taken over; Yes links them in the save's transaction. Empty: none is linked.
+    std::function<bool(int count)> confirmLinkReservations;
 };
 
 // What the save did.
@@ -61,6 +66,7 @@ struct InscriptionSaveResult {
     int points = 0;             // loyalty points given for the sale
     PaymentsWritten payments;   // a new inscription's schedule
     std::vector<int> notices;   // messages to tell once saved (the acquirer reward's setting)
+    int reservationsLinked = 0; // open reservations the new inscription took over
 };
 
 // The checks a save makes before it writes: its refusal (a new inscription without a type, a

@@ -4,6 +4,7 @@
 // inside it (reservations). They fill these in at start (app/logic_hooks.cpp); each runs inside
 // the caller's transaction.
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 #include <functional>
 
@@ -36,6 +37,13 @@ struct MembershipsHooks {
     // status 1) of the inscription's payment rows on no document yet, saved and put in the print
     // queue for the member. The document's ID; 0 when nothing was made.
     std::function<int(TData&, int memberNumber, int inscriptionId, const QDate& today)> invoiceRenewedInscription;
+    // Cancels the member's own line (client type 0, not cancelled or replaced) on the slot of the
+    // resource at that date and start: the line `lineId` when it is such a line, else his first in
+    // booking order; with what it borrowed and its second player given back and the slot's places
+    // counted again. False when the slot or such a line is not there (nothing is then written).
+    std::function<bool(TData&, int memberNumber, int resId, const QDate& date, const QTime& start, int lineId,
+                       const QDateTime& now)>
+        unbookContractSlot;
 };
 
 }  // namespace vd

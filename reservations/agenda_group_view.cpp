@@ -380,6 +380,7 @@ GroupActivitiesView BuildGroupActivitiesView(TData& data, const GroupActivitiesR
                     item.captionText = KioskLongTime(s.start) + QLatin1Char('-') + KioskLongTime(s.end);
                     item.tag = a.groupId;
                     item.dbTag = a.id;
+                    item.activityName = a.name;
                     view.items.push_back(item);
                     entries.push_back({&a, day});
 

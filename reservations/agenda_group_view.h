@@ -95,6 +95,7 @@ struct GroupActivityViewItem {
     QString captionText;   // "start-end" in the long time format
     int tag = 0;           // the activity's booking group (IDBook)
     int dbTag = 0;         // the activity (Resourses.ID)
+    QString activityName;  // its Name
     int agendaId = 0;      // its agenda row
     int atomId = 0;        // the row's slot; -1 when another row holds the slot of its time
     QStringList textLines; // the activity ("Name F/MaxQty"), then one client name per line

@@ -6,6 +6,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "reservations/res_agenda_sale.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 
@@ -87,7 +88,51 @@ AgendaFreePlaces GetAgendaItemFreePlaces(const TData& data, int agendaId, int ca
     first.finish();
     out.booked = CountBookedPlaces(data, out.firstSlot);
     const bool blocked = scalar(data.database(), QStringLiteral("SELECT Blocked FROM ResAgenda WHERE ID = ?"), {agendaId}).toBool();
-    out.freePlaces = blocked ? 0 : std::max(0, capacity - out.booked);
+    out.freePlaces = AgendaFreePlacesOf(capacity, out.noLines, blocked, out.booked);
+    return out;
+}
+
+int AgendaFreePlacesOf(int capacity, bool noLines, bool blocked, int booked) {
+    if (noLines) return capacity;
+    return blocked ? 0 : std::max(0, capacity - booked);
+}
+
+AgendaDeleteOutcome DeleteAgendaResItem(TData& data, int agendaId, int selResId, const QDate& date, const QTime& selStart) {
+    AgendaDeleteOutcome out;
+    const QSqlDatabase db = data.database();
+    const Dialect& d = data.dialect();
+    Transaction tx(db);
+    const auto stored = lockStoredRow(data, ra::TABLE, d.ident(ra::ID) + QStringLiteral(" = ?"), {agendaId});
+    if (!stored || (selResId > 0 && (valueOf(*stored, ra::ResID).toInt() != selResId || dateOf(valueOf(*stored, ra::Date)) != date ||
+                                     timeOf(valueOf(*stored, ra::StartTime)) != selStart))) {
+        out.message = kMsgAgendaRowGone;
+        return out;
+    }
+    // The slots are held before their lines are looked at: a line being written on one is
+    // waited for and then seen.
+    execSql(db, QStringLiteral("SELECT ID FROM Reservations WHERE AgendaID = ?") + d.lockRows(), {agendaId});
+    const bool lined = scalar(db,
+                              d.limit(QStringLiteral("SELECT D.ID FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID "
+                                                     "WHERE R.AgendaID = ? AND COALESCE(D.Status, 0) <> ? AND COALESCE(D.Status, 0) <> ?"),
+                                      1),
+                              {agendaId, srCANCELED, srREPLACED})
+                           .isValid();
+    if (lined || valueOf(*stored, ra::Blocked).toBool()) {
+        out.message = kMsgAgendaRowInUse;
+        return out;
+    }
+    ReleaseAgendaAtomsOutside(data, agendaId, {}, QTime());
+    if (const int refused = DeleteSlotProductsOfItem(data, agendaId); refused != 0) {
+        out.message = refused;
+        return out;
+    }
+    deleteRows(data, QStringLiteral("ResAgendaCoach"), QStringLiteral("AgendaID = ?"), {agendaId});
+    deleteRows(data, QStringLiteral("ResAgendaParticipants"), QStringLiteral("AgendaID = ?"), {agendaId});
+    deleteRows(data, ra::TABLE, d.ident(ra::ID) + QStringLiteral(" = ?"), {agendaId});
+    tx.commit();
+    data.notifyChanged(QString(ra::TABLE));
+    data.notifyChanged(QStringLiteral("ResAgendaCoach"));
+    data.notifyChanged(QStringLiteral("ResAgendaParticipants"));
     return out;
 }
 

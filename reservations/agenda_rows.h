@@ -33,6 +33,7 @@ class TData;
 
 inline constexpr int kMsgAgendaSpanTaken = 7160;  // another booking span holds a slot of this time
 inline constexpr int kMsgAgendaRowGone = 7161;    // the span was moved or removed at another desk
+inline constexpr int kMsgAgendaRowInUse = 7200;   // the span holds bookings or is blocked: it is not deleted
 
 // --- The page's arithmetic ------------------------------------------------------------------
 
@@ -68,6 +69,8 @@ struct AgendaFreePlaces {
 // slot: the capacity without lines (also when the row is blocked); with lines, the capacity
 // less the places taken, not below 0, and 0 when the row is blocked.
 AgendaFreePlaces GetAgendaItemFreePlaces(const TData& data, int agendaId, int capacity);
+// The rule itself, for readers that have the first slot's lines already.
+int AgendaFreePlacesOf(int capacity, bool noLines, bool blocked, int booked);
 
 // --- Saving a planner item ------------------------------------------------------------------
 
@@ -118,6 +121,21 @@ bool LinkResAgendaAtoms(TData& data, int agendaId, const QTime& start, int resId
 // when another row holds it.
 int SaveAgendaItemAtom(TData& data, int agendaId, int resId, const QDate& date, const QTime& start, const QTime& tick,
                        int capacity);
+
+// --- Deleting a planner item -----------------------------------------------------------------
+
+struct AgendaDeleteOutcome {
+    int message = 0;  // refused: kMsgAgendaRowGone, kMsgAgendaRowInUse or a product line's message; nothing written
+    bool deleted() const { return message == 0; }
+};
+// Deletes the row of a planner item with what hangs on it, in one transaction: the row is locked
+// and must still stand where the item was selected (`selResId` above 0: that resource, `date` and
+// `selStart`), then its slots are locked and the delete refused while the row is blocked or a
+// slot holds a line that is neither cancelled nor replaced. Its slots are released (they stay,
+// AgendaID emptied), its products removed with their units given back to stock, its coach and
+// participant rows and the row itself deleted. A desk that books on the row holds the row
+// first, so a booking and a delete racing end in one of the two.
+AgendaDeleteOutcome DeleteAgendaResItem(TData& data, int agendaId, int selResId = 0, const QDate& date = {}, const QTime& selStart = {});
 
 // --- Rows of the group-activities view ------------------------------------------------------
 

@@ -346,6 +346,18 @@ SlotProductOutcome DeleteSlotProductLine(TData& data, int lineId) {
     return out;
 }
 
+int DeleteSlotProductsOfItem(TData& data, int agendaId) {
+    Transaction tx(data.database());
+    lockSlot(data, agendaId);
+    // Every action of the panel holds the slot first, so its lines stand still from here on.
+    for (const QVariantMap& line : selectRows(data, lp::TABLE, QStringLiteral("AgendaID = ?"), {agendaId}, QStringLiteral("ID"))) {
+        const SlotProductOutcome out = deleteLockedLine(data, line);
+        if (!out.done()) return out.message;
+    }
+    tx.commit();
+    return 0;
+}
+
 bool CanSellSlotProducts(const TData& data, int agendaId) {
     const QSqlDatabase db = data.database();
     if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM ResAgendaproducts WHERE AgendaID = ?"), {agendaId}).toInt() == 0) return false;

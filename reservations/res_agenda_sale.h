@@ -94,6 +94,10 @@ SlotProductOutcome RemoveSlotProductUnit(TData& data, int lineId);
 // Removes the line (btproddel) in one transaction, its units taken from stock given back;
 // refused (7170) while units of it are sold.
 SlotProductOutcome DeleteSlotProductLine(TData& data, int lineId);
+// Removes every product line of the slot inside the caller's transaction (the slot held), each
+// as DeleteSlotProductLine removes one, its units taken from stock given back. 0, or the message
+// of a line that is not removed (kMsgSlotLineSold): the caller then rolls everything back.
+int DeleteSlotProductsOfItem(TData& data, int agendaId);
 
 // Whether the slot's sale can open (btSales): it has product lines and booking lines that are
 // neither cancelled nor replaced.

@@ -11,6 +11,8 @@
 #include "reservations/member_booking.h"
 #include "reservations/reservation_tickets.h"
 #include "reservations/series_booking.h"
+#include "resources/booking_lines.h"
+#include "resources/slot_places.h"
 
 #include <QTextDocument>
 
@@ -72,6 +74,26 @@ void installReservationsHooks(HookRegistry& hooks) {
         booking.printTanningTicket = nullptr;
         booking.printReservationTicket = nullptr;
         return int(BookSeriesRun(data, rq, SeriesUi{}, booking, QDateTime(c.today, QTime::currentTime())).lineIds.size());
+    };
+    hooks.get<MembershipsHooks>().unbookContractSlot = [](TData& data, int member, int resId, const QDate& date,
+                                                          const QTime& start, int contractLine, const QDateTime& now) {
+        const std::optional<AtomRow> atom = FindAtom(data, {resId, date, start});
+        if (!atom) return false;
+        // The contract's own line when it is still the member's, else his first on the slot in
+        // booking order, held while it is cancelled; CancelSecondPlayers counts the slot's places
+        // again, so nothing is lowered here.
+        Transaction tx(data.database());
+        int lineId = 0;
+        for (const QVariantMap& row : LockBookingLinesOfAtom(data, atom->id)) {
+            const CancelLine l = cancelLineFromRow(row);
+            if (l.cliType != 0 || l.cliNum != member || l.status == srREPLACED) continue;
+            if (lineId == 0 || l.id == contractLine) lineId = l.id;
+            if (l.id == contractLine) break;
+        }
+        if (lineId == 0) return false;
+        const bool done = CancelSecondPlayers(data, lineId, true, 0, standardGiveBackHooks(), now).done;
+        tx.commit();
+        return done;
     };
 }
 

@@ -132,6 +132,19 @@ bool LinkReservedLineToInscription(TData& data, int lineId, int inscriptionId) {
                              .numRowsAffected());
 }
 
+bool LinkOpenLineToInscription(TData& data, int lineId, int inscriptionId) {
+    const Dialect& d = data.dialect();
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET %1 = ?, %2 = 0, %3 = CASE WHEN %3 = ? THEN ? ELSE %3 END "
+                                                "WHERE %4 = ? AND COALESCE(%1, 0) = 0 AND COALESCE(%5, 0) = 0 "
+                                                "AND COALESCE(%3, 0) NOT IN (?, ?, ?, ?) AND COALESCE(%6, 0) <> ?")
+                                     .arg(d.ident(rd::SubscrID), d.ident(rd::Price), d.ident(rd::Status), d.ident(rd::ID),
+                                          d.ident(rd::InscrType), d.ident(rd::ExtStatus)),
+                                 {inscriptionId, srRESERVED, srRESERVEDINSCR, lineId, srCANCELED, srREPLACED, srCAME, srCAMEINSCR,
+                                  vsNOTDONE})
+                             .numRowsAffected());
+}
+
 bool SetBookingLineStatus(TData& data, int lineId, int status) {
     return UpdateBookingLine(data, lineId, {{QString(rd::Status), status}});
 }

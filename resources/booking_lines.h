@@ -54,6 +54,11 @@ bool LinkBookingLineToInscription(TData& data, int lineId, int inscriptionId);
 // when the line is gone or no longer reserved.
 bool LinkReservedLineToInscription(TData& data, int lineId, int inscriptionId);
 bool SetBookingLineStatus(TData& data, int lineId, int status);
+// An open line (on no inscription, not cancelled, replaced or come, no no-show) is taken over by
+// a new inscription: its SubscrID, price 0, and a plain reservation becomes a reservation on the
+// inscription. One conditional statement, so that a line another desk linked or changed
+// meanwhile is left as it is: false then, and when the line is gone.
+bool LinkOpenLineToInscription(TData& data, int lineId, int inscriptionId);
 
 // The places taken on a slot, the one count every screen and check uses: the summed QtyBooked
 // of its lines that are not cancelled, not replaced and not client-group lines (the members who

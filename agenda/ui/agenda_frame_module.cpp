@@ -6,6 +6,7 @@
 #include "agenda/mail_sender.h"
 #include "agenda/ui/agenda_booking_commands.h"
 #include "agenda/ui/agenda_item_form.h"
+#include "agenda/ui/agenda_mode_res_page.h"
 #include "agenda/ui/agenda_page.h"
 #include "agenda/ui/agenda_reminder_form.h"
 #include "agenda/ui/appointments_overview_form.h"
@@ -73,6 +74,7 @@ AgendaPageHooks agendaPageHooks(AppContext& context) {
 }
 
 void installDepartmentsPage(TfrmMain& frame, AppContext& context, TAgendaPage* page);
+void installAgendaModeResPage(TfrmMain& frame, AppContext& context);
 void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* page);
 void installMailSender(TfrmMain& frame, AppContext& context);
 
@@ -108,6 +110,20 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
     context.login.add(LoginMoment::EveryLogin, [page] { page->setLoggedInUser(CurrentUser().Number); });
     QObject::connect(&frame, &TfrmMain::pageChanged, page, [page](int number) {
         if (number == pgAgenda) page->RefreshAgenda(page->calendarDate());
+    });
+}
+
+// The Agenda reservations page: made once, its controls on the page's toolbar; each time the
+// page is shown it sets up its view and rebuilds the planner (reservations1Click). The slot
+// editor sets the page's open hook (setOpenItemHook).
+void installAgendaModeResPage(TfrmMain& frame, AppContext& context) {
+    AgendaModeResHooks hooks;
+    hooks.user = [] { return CurrentUser().Number; };
+    auto* page = new TAgendaModeResPage(context.data, std::move(hooks));
+    frame.setPageContent(pgAgendaModeRes, page);
+    if (auto* bar = frame.findChild<QToolBar*>(QStringLiteral("tobAgendaModeRes"))) bar->addWidget(page->toolbar());
+    QObject::connect(&frame, &TfrmMain::pageChanged, page, [page](int number) {
+        if (number == pgAgendaModeRes) page->reservations1Click();
     });
 }
 
@@ -436,6 +452,7 @@ void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     QObject::connect(&frame, &QObject::destroyed, alerts, &QObject::deleteLater);
     new TfrmReminder(context.data, alerts, sound_.get(), &frame);
     installAgendaPage(frame, context);
+    installAgendaModeResPage(frame, context);
     installAgendaTasks(frame, context);
     installMailing(frame, context);
     installDocumentPrinting(frame, context);

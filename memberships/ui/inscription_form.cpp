@@ -12,6 +12,7 @@
 #include "memberships/inscription_save.h"
 #include "memberships/membership_lookups.h"
 #include "memberships/memberships_log.h"
+#include "memberships/ui/contract_page.h"
 #include "memberships/ui/week_grid.h"
 
 #include <QCalendarWidget>
@@ -347,7 +348,11 @@ void TfrmInscr::buildControls() {
     comments->addWidget(DBMemo1);
     PC->addTab(tsWeekly, QString());
     PC->addTab(tsExtraData, QString());
+    tsContract = named(new QWidget(PC), "tsContract");
+    contractPage = new TContractPage(data_, tsContract);
+    (new QVBoxLayout(tsContract))->addWidget(contractPage);
     PC->addTab(tsComments, QString());
+    PC->addTab(tsContract, QString());
 
     btOk = named(new QPushButton(this), "btOk");
     bbCancel = named(new QPushButton(this), "bbCancel");
@@ -417,6 +422,7 @@ void TfrmInscr::TranslateCaptions() {
     PC->setTabText(PC->indexOf(tsWeekly), GetCaption(258));
     PC->setTabText(PC->indexOf(tsExtraData), GetCaption(563));
     PC->setTabText(PC->indexOf(tsComments), GetCaption(22));
+    PC->setTabText(PC->indexOf(tsContract), GetCaption(kCaptionContractPage));
     caption("lbComments", 22);
     caption("lbPerWeek", 260);
     caption("lbAerobics", 261);
@@ -686,6 +692,7 @@ void TfrmInscr::sbStartPayClick() { pickInto(&InscriptionRecord::StartPayDate); 
 void TfrmInscr::sbStoprenewClick() { pickInto(&InscriptionRecord::StopDate); }
 
 void TfrmInscr::showRow() {
+    showContractPage();
     const QChar sep = data_.DateSeparator;
     DBStartInsc->setText(dateText(row_.StartDate, sep));
     DBEndInsc->setText(dateText(row_.EndDate, sep));
@@ -806,7 +813,48 @@ void TfrmInscr::setSaveHandler(SaveHandler handler) {
     btOk->setToolTip(saveHandler_ ? QString() : GetMessageText(kMsgNotAvailable));
 }
 
+void TfrmInscr::showContractPage() {
+    const InscriptionTypeRecord* type = chosenType();
+    const bool contract = type && type->Contract;
+    PC->setTabVisible(PC->indexOf(tsContract), contract);
+    if (!contract) return;
+    const int member = keys_.memberNumber > 0 ? keys_.memberNumber : row_.ClientID;
+    contractPage->setInscription(row_.ID.value_or(0), type->ID.value_or(0), member, row_.StartDate, row_.EndDate);
+}
+
+void TfrmInscr::setSavedInscription(int inscriptionId) {
+    keys_.inscriptionId = inscriptionId;
+    row_.ID = inscriptionId;
+    loaded_ = row_;
+}
+
+bool TfrmInscr::ContractReservationsComplete() {
+    const InscriptionTypeRecord* type = chosenType();
+    if (!type || !type->Contract) return true;
+    std::optional<QString> missing;
+    if (!guarded([&] { missing = ContractGroupMissing(data_, row_.ID.value_or(0), type->ID.value_or(0)); }, kMsgReadFailed,
+                 lcMemberships()))
+        return false;
+    if (!missing) return true;
+    MessageBoxPlan plan = planInfoMessage(kMsgContractGroupMissing);
+    plan.text = GetMessageText(kMsgContractGroupMissing).arg(*missing);
+    ShowMessagePlan(plan);
+    return false;
+}
+
+void TfrmInscr::enterContractStep() {
+    contractStep_ = true;
+    isNew_ = false;
+    showContractPage();
+    PC->setCurrentWidget(tsContract);
+    btOk->setText(QStringLiteral("OK"));
+}
+
 void TfrmInscr::btOkClick() {
+    if (contractStep_) {
+        if (ContractReservationsComplete()) accept();
+        return;
+    }
     if (!saveHandler_) return;
     // Every window is checked before anything is saved: one bad cell keeps the stored windows.
     const WeekGridRows windows = weekWindowRows(row_.ID.value_or(0));
@@ -820,7 +868,9 @@ void TfrmInscr::btOkClick() {
         ShowErrorMessage(windows.message);
         return;
     }
-    if (saveHandler_(*this)) accept();
+    if (!saveHandler_(*this)) return;
+    if (ContractReservationsComplete()) accept();
+    else enterContractStep();
 }
 
 }  // namespace vd

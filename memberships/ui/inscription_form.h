@@ -25,6 +25,7 @@ class QWidget;
 namespace vd {
 
 class TData;
+class TContractPage;
 class TWeekGrid;
 
 // Whose inscription the form works on: the member (or the company, for a company's own
@@ -110,6 +111,15 @@ public:
     Money seasonDeduction() const { return seasonDeduction_; }
     const std::vector<InscriptionTypeRecord>& offeredTypes() const { return types_; }
 
+    // The inscription a save of a new one wrote; the form then works on it (its contract page).
+    void setSavedInscription(int inscriptionId);
+    // True when the type needs no contract reservations or every booking group of it has one;
+    // otherwise message 179 with the first group's name, and false.
+    bool ContractReservationsComplete();
+    // After a save that left a group without contract reservations: the form stays open on the
+    // contract page, and OK only checks again.
+    bool inContractStep() const { return contractStep_; }
+
     QComboBox* DBLCBInsTypes = nullptr;
     QCheckBox* dbchVIP = nullptr;
     QLineEdit* dbedscan = nullptr;
@@ -163,6 +173,8 @@ public:
     QWidget* tsWeekly = nullptr;
     QWidget* tsExtraData = nullptr;
     QWidget* tsComments = nullptr;
+    QWidget* tsContract = nullptr;
+    TContractPage* contractPage = nullptr;
     TWeekGrid* weekGrid = nullptr;
     QSpinBox* dbAerobics = nullptr;
     QSpinBox* dbSunbench = nullptr;
@@ -190,6 +202,8 @@ private:
     void chbRestartClick();
     QStringList shownValues() const;
     void pickInto(QDate InscriptionRecord::*field);
+    void showContractPage();
+    void enterContractStep();
 
     TData& data_;
     InscriptionFormKeys keys_;
@@ -202,6 +216,7 @@ private:
     bool forCompany_ = false;
     bool ready_ = false;
     bool keepPaymentChoice_ = false;
+    bool contractStep_ = false;
     int freePeriods_ = 0;
     double reductionPercent_ = 0;
     Money seasonDeduction_;

@@ -6,6 +6,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "memberships/inscription_contract.h"
 #include "memberships/memberships_log.h"
 #include "memberships/payment_schedule.h"
 #include "memberships/ui/inscription_form.h"
@@ -33,6 +34,12 @@ bool saveForm(TfrmInscr& form, TData& data) {
     }
     if (check.warnUnder18) ShowInfoMessage(kMsgUnder18);
 
+    // The member's open reservations the new inscription may take over (RelinkRes).
+    input.confirmLinkReservations = [](int count) {
+        MessageBoxPlan plan = planConfirmMessage(kMsgLinkOpenReservations);
+        plan.text = GetMessageText(kMsgLinkOpenReservations).arg(count);
+        return ShowMessagePlan(plan) == 6;
+    };
     InscriptionSaveResult result;
     try {
         result = SaveInscription(data, input, ws());
@@ -52,6 +59,7 @@ bool saveForm(TfrmInscr& form, TData& data) {
         return false;
     }
     for (int notice : result.notices) ShowInfoMessage(notice);
+    if (input.isNew) form.setSavedInscription(result.inscriptionId);
     return true;
 }
 

@@ -5,8 +5,12 @@
 #include "core/frame/member_context.h"
 #include "core/ui/main_window.h"
 #include "desk/ui/day_visitor_form.h"
+#include "memberships/ui/contract_page.h"
 #include "reservations/ui/client_overview_form.h"
+#include "reservations/ui/series_booking_form.h"
 #include "resources/resource_lights.h"
+
+#include <QDateEdit>
 
 namespace vd {
 
@@ -49,6 +53,17 @@ void PlannerFrameModule::installWindow(TfrmMain& main, AppContext& context) {
     });
     data.hooks().get<DayVisitorFormHooks>().showReservations = [](TData& d, QWidget* owner, int dayVisitorId) {
         ShowClientOverview(d, {OverviewClientKind::DayVisitor, dayVisitorId}, owner);
+    };
+    // The contract page of an inscription books a group's series for its member and period.
+    data.hooks().get<ContractPageHooks>().bookGroupSeries = [](TData& d, QWidget* owner, const ContractBookRequest& rq) {
+        MemberContext member;
+        member.setCurrent(rq.memberNumber);
+        TfrmMultires form(d, &member, owner);
+        form.dtpFrom->setDate(rq.from);
+        form.dtpTo->setDate(rq.to);
+        form.SelectBookingGroup(rq.groupId, rq.inscriptionId);
+        form.exec();
+        return form.booked();
     };
     // The exit command frees the planner; the next start of the main window makes it anew.
     const CommandTable::Handler before = context.commands.handler(QStringLiteral("beforeExit"));
