@@ -490,7 +490,10 @@ int TfrmMain::activePage() const { return pcMain->currentIndex(); }
 void TfrmMain::setPageContent(int number, QWidget* content) {
     QWidget* p = page(number);
     if (!p || !content) return;
-    for (QLabel* l : p->findChildren<QLabel*>(QStringLiteral("lbNotBuilt"), Qt::FindDirectChildrenOnly)) l->deleteLater();
+    for (QLabel* l : p->findChildren<QLabel*>(QStringLiteral("lbNotBuilt"), Qt::FindDirectChildrenOnly)) {
+        l->hide();  // gone at once, not only when the event loop next runs
+        l->deleteLater();
+    }
     if (QWidget* old = pageContent_.value(number)) {
         // The old content goes with the scroll area that holds it.
         QWidget* holder = old;
