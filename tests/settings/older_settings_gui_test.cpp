@@ -175,3 +175,23 @@ TEST_F(OlderSettingsScreenTest, PrintersAreChosenFromTheSystemsListAndFontsByThe
     EXPECT_EQ(iniValue("LabelsPrinterStr"), "");
     EXPECT_EQ(iniValue("KitchenPrinter"), "-1");
 }
+
+TEST_F(OlderSettingsScreenTest, TheQuarterHourUnitRoundsTheContractPeriodAtOnce) {
+    ASSERT_TRUE(IniFile().save(iniFilePath()));
+    ws().TimeUnit = 0;
+    ws().TimeUnitMinutes = 1;
+    TfrmGeneral form(*data_);
+    auto* unit = qobject_cast<QComboBox*>(form.control(QStringLiteral("TimeUnit")));
+    auto* period = qobject_cast<QLineEdit*>(form.control(QStringLiteral("ContractWPeriod")));
+    ASSERT_TRUE(unit && period);
+    EXPECT_EQ(unit->objectName(), "cbTimeUnit");
+    EXPECT_EQ(period->objectName(), "tePeriod");
+    EXPECT_EQ(period->text(), "02:00");
+    unit->setCurrentIndex(unit->findText(QStringLiteral("0:15")));
+    period->setText(QStringLiteral("02:40"));
+    form.bbSaveClick();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(iniValue("TimeUnit"), "3");
+    EXPECT_EQ(iniValue("ContractWPeriod"), "02:30");
+    EXPECT_EQ(ws().TimeUnitMinutes, 15);
+}
