@@ -15,6 +15,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -509,6 +511,142 @@ void writeAgenda(const QSqlDatabase& db, const Dialect& d, const Catalogue& cat,
     coached.commit();
     say(QStringLiteral("ResAgenda"), slotRows.rows());
     say(QStringLiteral("ResAgendaCoach"), coaches.rows());
+}
+
+// The agenda-mode planner's groups and the contract inscriptions (ChainSize::contractData), from
+// a stream of their own: a group of rooms (an hourly grid from 08:00 to 22:00) and a group of
+// activities running from a year ago to a year ahead, each with two or three weekly schedule
+// rows in a room; then a contract type and its inscriptions, a quarter ending a week from
+// today, each with one or two weekly slots (a room's hour or an activity's schedule row) booked
+// on every such day of its period: a slot, a booking line on the inscription and a contract row
+// per date.
+void writeContracts(const QSqlDatabase& db, const Dialect& d, const Catalogue& cat, const ChainSize& size, const QDate& today,
+                    const std::function<void(const QString&, qint64)>& say) {
+    Rng rng(size.seed ^ 0xc0417ac7ull);
+    const QTime open(8, 0), close(22, 0);
+    const QDate actFrom = today.addYears(-1), actTo = today.addYears(1);
+    struct Slot {
+        int res;
+        int weekday;
+        int hour;
+    };
+    std::vector<Slot> schedule;  // the activities' rows
+    {
+        Transaction tx(db);
+        execSql(db, QStringLiteral("INSERT INTO BookGroupNames (ID, Name, Tick, AgendaMode, ResActGroups) VALUES (?, ?, ?, ?, ?), (?, ?, ?, ?, ?)"),
+                {kChainRoomsGroup, QStringLiteral("Rooms"), QStringLiteral("01:00:00"), true, false, kChainActivitiesGroup,
+                 QStringLiteral("Activities"), QStringLiteral("01:00:00"), true, true});
+        for (int r = 0; r < kChainRooms; ++r)
+            execSql(db, QStringLiteral("INSERT INTO Resourses (ID, Name, IDBook, MaxQty, Active, Visible, PriceInclvat, StartTime, EndTime, "
+                                       "IsActivity) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {kChainFirstRoom + r, QStringLiteral("Room %1").arg(r + 1), kChainRoomsGroup, 4, true, true, money(0),
+                     open.toString(QStringLiteral("HH:mm:ss")), close.toString(QStringLiteral("HH:mm:ss")), false});
+        for (int a = 0; a < kChainActivities; ++a) {
+            const int id = kChainFirstActivity + a;
+            const int room = kChainFirstRoom + a % kChainRooms;
+            execSql(db, QStringLiteral("INSERT INTO Resourses (ID, Name, IDBook, MaxQty, Active, Visible, PriceInclvat, StartTime, EndTime, "
+                                       "IsActivity, StartDate, EndDate, MappedTo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {id, QStringLiteral("Activity %1").arg(a + 1), kChainActivitiesGroup, 20, true, true, money(0),
+                     open.toString(QStringLiteral("HH:mm:ss")), close.toString(QStringLiteral("HH:mm:ss")), true, actFrom, actTo, room});
+            const int rows = 2 + rng.below(2);
+            std::vector<int> days;
+            while (int(days.size()) < rows) {
+                const int w = rng.below(7);
+                if (std::find(days.begin(), days.end(), w) == days.end()) days.push_back(w);
+            }
+            std::sort(days.begin(), days.end());
+            for (int w : days) {
+                const int hour = rng.between(9, 20);
+                schedule.push_back({id, w, hour});
+                execSql(db, QStringLiteral("INSERT INTO ResActShedule (resID, Weekday, StartTime, EndTime, StartDate, EndDate, MappedTo, Access) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+                        {id, w, QTime(hour, 0).toString(QStringLiteral("HH:mm:ss")), QTime(hour + 1, 0).toString(QStringLiteral("HH:mm:ss")),
+                         actFrom, actTo, room});
+            }
+        }
+        execSql(db, QStringLiteral("INSERT INTO InscrTypes (ID, Name, MaxVisits, PaymentPeriod, AmountInclVAT, Active, Contract, MaxPeriod, "
+                                   "PeriodUnits, Expdays, ExpPeriodUnits, Restart) VALUES (?, ?, 0, 1, ?, ?, ?, 3, 0, 7, 1, ?)"),
+                {kChainContractType, QStringLiteral("Contract"), money(90), true, true, true});
+        execSql(db, QStringLiteral("INSERT INTO InscrTypeReserv (ID, ResID) VALUES (?, ?), (?, ?)"),
+                {kChainContractType, kChainRoomsGroup, kChainContractType, kChainActivitiesGroup});
+        for (const char* t : {"BookGroupNames", "Resourses", "InscrTypes"}) {
+            const QString sync = d.syncIdentity(QString::fromLatin1(t), QStringLiteral("ID"));
+            if (!sync.isEmpty()) execSql(db, sync);
+        }
+        tx.commit();
+    }
+
+    // The inscriptions, their slots, lines and contract rows; the keys follow those in use.
+    const int firstInscription = scalar(db, QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM Inscriptions")).toInt() + 1;
+    int atomId = scalar(db, QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM Reservations")).toInt();
+    int lineId = scalar(db, QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM ReservDetails")).toInt();
+    const QDate end = today.addDays(7), start = end.addMonths(-3);
+    BulkInsert ins(db, d, declared(cat, "Inscriptions"),
+                   {"ID", "Type", "TypeDef", "SubscrID", "ClientID", "StartDate", "EndDate", "ExpirDate", "PriceInclVat", "AmountInclVat2",
+                    "VATPercent", "Status", "PaymentPeriods", "StartPayDate", "SellDate", "PaymentStatus", "ClubID", "Restart", "Restarted"});
+    BulkInsert lines(db, d, declared(cat, "ReservDetails"),
+                     {"ID", "AtomID", "ResID", "resDate", "StartTime", "CliType", "CliNum", "QtyBooked", "Qtycame", "Status", "Bookdate",
+                      "BookTime", "Price", "BorrMoney", "TopayAfterCancel", "ResType", "SubscrID", "Year", "Month", "WeekNr"});
+    BulkInsert rows(db, d, declared(cat, "ContractReserv"), {"InscrID", "ResID", "ResDetID", "GroupID", "ResDate", "StartTime", "Status"});
+    struct Atom {
+        int id = 0;
+        int booked = 0;
+        int max = 0;
+    };
+    std::map<std::tuple<int, QDate, int>, Atom> atoms;
+    // One contract a member (a second of the same type would count as his renewal already), spread
+    // over the members.
+    const int contracts = std::min(kChainContracts, size.members);
+    const int step = std::max(1, size.members / contracts);
+    for (int i = 0; i < contracts; ++i) {
+        const int id = firstInscription + i;
+        const int member = 1 + i * step;
+        ins.add({id, 1, 1, kChainContractType, member, start, end, today, money(90), money(90), 21.0, 1, 1, start, start, 0, 1, true, false});
+        std::vector<Slot> mine;
+        const int wanted = 1 + rng.below(2);
+        while (int(mine.size()) < wanted) {
+            const Slot s = rng.chance(0.6) ? Slot{kChainFirstRoom + rng.below(kChainRooms), rng.below(7), rng.between(8, 21)}
+                                           : schedule[size_t(rng.below(int(schedule.size())))];
+            if (std::none_of(mine.begin(), mine.end(), [&](const Slot& m) { return m.res == s.res && m.weekday == s.weekday && m.hour == s.hour; }))
+                mine.push_back(s);
+        }
+        for (const Slot& s : mine) {
+            const bool activity = s.res >= kChainFirstActivity;
+            for (QDate day = start; day < end; day = day.addDays(1)) {
+                if (day.dayOfWeek() - 1 != s.weekday) continue;
+                Atom& a = atoms[{s.res, day, s.hour}];
+                if (a.id == 0) {
+                    a.id = ++atomId;
+                    a.max = activity ? 20 : 4;
+                }
+                if (a.booked >= a.max) continue;
+                ++a.booked;
+                const bool past = day < today;
+                const QTime t(s.hour, 0);
+                lines.add({++lineId, a.id, s.res, day, t.toString(QStringLiteral("HH:mm:ss")), 0, member, 1, past ? 1 : 0,
+                           past ? srCAMEINSCR : srRESERVEDINSCR, start, QTime(10, 0), money(0), money(0), 0, 5, id, day.year(),
+                           day.month(), day.weekNumber()});
+                rows.add({id, s.res, lineId, activity ? kChainActivitiesGroup : kChainRoomsGroup, day, t.toString(QStringLiteral("HH:mm:ss")), 1});
+            }
+        }
+    }
+    ins.finish();
+    lines.finish();
+    rows.finish();
+    BulkInsert atomRows(db, d, declared(cat, "Reservations"), {"ID", "ResID", "resDate", "StartTime", "EndTime", "QtyBooked", "QtyMax", "Status"});
+    for (const auto& [key, a] : atoms) {
+        const auto& [res, day, hour] = key;
+        atomRows.add({a.id, res, day, QTime(hour, 0).toString(QStringLiteral("HH:mm:ss")), QTime(hour + 1, 0).toString(QStringLiteral("HH:mm:ss")),
+                   a.booked, a.max, 0});
+    }
+    atomRows.finish();
+    for (const char* t : {"Inscriptions", "ReservDetails", "Reservations"}) {
+        const QString sync = d.syncIdentity(QString::fromLatin1(t), QStringLiteral("ID"));
+        if (!sync.isEmpty()) execSql(db, sync);
+    }
+    say(QStringLiteral("contract inscriptions"), ins.rows());
+    say(QStringLiteral("contract booking lines"), lines.rows());
+    say(QStringLiteral("contract rows"), rows.rows());
 }
 
 // The price incl. VAT and the VAT rate of a catalogue product sold in the sales data.
@@ -1234,6 +1372,7 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
     }
 
     if (size.agendaData) writeAgenda(db, d, cat, size, first, days, say);
+    if (size.contractData) writeContracts(db, d, cat, size, today, say);
 
     // The counters stand where the numbers in use end.
     execSql(db, QStringLiteral("UPDATE IDS SET membNumber = ?, maxNo = ?, CmaxNo = ?, CompNumber = ?"),

@@ -53,6 +53,12 @@ struct ChainSize {
     // coached slots a week on the resources. Off, the chain is row for row what it was without them.
     bool agendaData = false;
     int agendaItemsPerYear = 100000;
+    // The agenda-mode planner's groups (10 rooms, 12 activities with weekly schedules) and 500
+    // contract inscriptions (one a member: fewer on a chain of fewer members) of a contract type (kChainContractType), a quarter ending a week
+    // from today and due today, with their weekly slots booked: slots, booking lines on the
+    // inscription and contract rows. Keys after those of the other rows; from a stream of its own.
+    // Off, the chain is row for row what it was without them; the benchmarks' generator turns it on.
+    bool contractData = false;
 
     // `members` members with one inscription of one instalment each and no other rows: the start
     // of a benchmark that needs only one kind of row, whose rate it then sets.
@@ -113,6 +119,15 @@ int chainSalesDay(int day, int pos);
 // The agenda's staff (ChainSize::agendaData): users 1..chainStaffUsers(), user `number` a coach
 // when chainStaffIsCoach says so.
 int chainStaffUsers();
+// The contract data (ChainSize::contractData): its booking groups, resources and type.
+inline constexpr int kChainRoomsGroup = 901;
+inline constexpr int kChainActivitiesGroup = 902;
+inline constexpr int kChainFirstRoom = 901;
+inline constexpr int kChainRooms = 10;
+inline constexpr int kChainFirstActivity = 911;
+inline constexpr int kChainActivities = 12;
+inline constexpr int kChainContractType = 900;
+inline constexpr int kChainContracts = 500;
 bool chainStaffIsCoach(int number);
 
 }  // namespace vd::bench

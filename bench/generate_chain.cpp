@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
     size.overviewData = p.isSet(QStringLiteral("overview"));
     size.salesData = p.isSet(QStringLiteral("sales"));
     size.agendaData = p.isSet(QStringLiteral("agenda"));
+    // The benchmarks' chain always has the agenda-mode groups and the contract inscriptions.
+    size.contractData = true;
     if (size.members < 10) {
         std::fprintf(stderr, "--members must be at least 10\n");
         return 2;

@@ -14,6 +14,13 @@
 // the new inscription, its payment rows, the member's days and reduction) on statements
 // prepared once, committed per 200 inscriptions like the job; it reads nothing and decides
 // nothing. Between two iterations (not timed) the renewals are taken back.
+//
+// The contract renewal: the chain's contract inscriptions (kChainContracts, a quarter each with
+// one or two weekly slots booked) made due on the run day and renewed by the run for contract
+// types: each new inscription with its payment rows, its weekly slots booked again over the new
+// quarter (a slot, a booking line and a contract row per date) and its invoice, queued. The bare
+// side inserts the same rows (every column as the job stored it) and makes the same updates of
+// the old inscriptions and members, in as many transactions as the job's chunks.
 #include "bench/bench_support.h"
 #include "bench/chain_data.h"
 
@@ -64,7 +71,19 @@ struct Club : BenchClub {
         QVariant days, reduction;
     };
     std::vector<Renewed> renewed;
+    // The contract renewal.
+    int contractsDue = 0;
+    qint64 lastAtom = 0, lastLine = 0, lastInvoice = 0, lastInvoiceLine = 0, lastQueue = 0;
+    struct Table {
+        QString name;
+        std::vector<WrittenRow> rows;
+    };
+    std::vector<Table> contractRows;  // what the contract run wrote, table by table
+    std::vector<int> contractOld;     // the old inscriptions it marked
+    std::vector<std::pair<int, std::pair<QVariant, QVariant>>> contractMembers;  // member, days and reduction
 };
+
+QString maxId(const char* table) { return QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM %1").arg(QString::fromLatin1(table)); }
 
 QString chainDatabase() { return qEnvironmentVariable("CHAIN_PG_DATABASE", QStringLiteral("veldesk_chain")); }
 
@@ -113,16 +132,29 @@ void fill(Club& c) {
             {int(kUnitMonths), int(kUnitDays), paymentMonths, true});
     // The latest inscription of every step-th member.
     execSql(db, QStringLiteral("UPDATE Inscriptions SET Restart = ?, Restarted = ?, Status = 1, ExpirDate = ? WHERE ID IN ("
-                               "SELECT MAX(ID) FROM Inscriptions WHERE ClientID < 1000000 AND ClientID % ? = 0 GROUP BY ClientID)"),
-            {true, false, kRunDay, step});
+                               "SELECT MAX(ID) FROM Inscriptions WHERE ClientID < 1000000 AND ClientID % ? = 0 AND SubscrID <> ? "
+                               "GROUP BY ClientID)"),
+            {true, false, kRunDay, step, kChainContractType});
+    // The contract type a quarter, and its inscriptions due on the run day.
+    execSql(db, QStringLiteral("UPDATE InscrTypes SET MaxPeriod = 3, PeriodUnits = ?, Expdays = 7, ExpPeriodUnits = ?, PaymentPeriod = 1, "
+                               "Restart = ?, Contract = ? WHERE ID = ?"),
+            {int(kUnitMonths), int(kUnitDays), true, true, kChainContractType});
+    execSql(db, QStringLiteral("UPDATE Inscriptions SET Restart = ?, Restarted = ?, Status = 1, ExpirDate = ? WHERE SubscrID = ?"),
+            {true, false, kRunDay, kChainContractType});
     execSql(db, QStringLiteral("UPDATE Members SET Days = 0, Reduction = 0"));
     tx.commit();
-    c.due = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Inscriptions WHERE Restart = ?"), {true}).toInt();
+    c.due = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Inscriptions WHERE Restart = ? AND SubscrID <> ?"), {true, kChainContractType}).toInt();
+    c.contractsDue = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Inscriptions WHERE SubscrID = ?"), {kChainContractType}).toInt();
+    c.lastAtom = scalar(db, maxId("Reservations")).toLongLong();
+    c.lastLine = scalar(db, maxId("ReservDetails")).toLongLong();
+    c.lastInvoice = scalar(db, maxId("Invoices")).toLongLong();
+    c.lastInvoiceLine = scalar(db, maxId("InvoiceList")).toLongLong();
+    c.lastQueue = scalar(db, maxId("printQueue")).toLongLong();
     c.lastInscriptionId = scalar(db, QStringLiteral("SELECT MAX(ID) FROM Inscriptions")).toInt();
     c.lastPaymentId = scalar(db, QStringLiteral("SELECT MAX(ID) FROM MonthlyPayments")).toLongLong();
     execSql(db, QStringLiteral("ANALYZE Inscriptions"));
-    std::fprintf(stderr, "%s: %d members, %d inscriptions due on %s\n", qPrintable(c.engine), members, c.due,
-                 qPrintable(kRunDay.toString(Qt::ISODate)));
+    std::fprintf(stderr, "%s: %d members, %d inscriptions and %d contracts due on %s\n", qPrintable(c.engine), members, c.due,
+                 c.contractsDue, qPrintable(kRunDay.toString(Qt::ISODate)));
 }
 
 // Takes the renewals (or the bare rows) back, so that the next iteration finds the same club.
@@ -131,6 +163,12 @@ void reset(Club& c) {
     Transaction tx(db);
     execSql(db, QStringLiteral("DELETE FROM Inscriptions WHERE ID > ?"), {c.lastInscriptionId});
     execSql(db, QStringLiteral("DELETE FROM MonthlyPayments WHERE ID > ?"), {c.lastPaymentId});
+    execSql(db, QStringLiteral("DELETE FROM ContractReserv WHERE InscrID > ?"), {c.lastInscriptionId});
+    execSql(db, QStringLiteral("DELETE FROM ReservDetails WHERE ID > ?"), {c.lastLine});
+    execSql(db, QStringLiteral("DELETE FROM Reservations WHERE ID > ?"), {c.lastAtom});
+    execSql(db, QStringLiteral("DELETE FROM InvoiceList WHERE ID > ?"), {c.lastInvoiceLine});
+    execSql(db, QStringLiteral("DELETE FROM Invoices WHERE ID > ?"), {c.lastInvoice});
+    execSql(db, QStringLiteral("DELETE FROM printQueue WHERE ID > ?"), {c.lastQueue});
     execSql(db, QStringLiteral("UPDATE Inscriptions SET Restarted = ? WHERE Restart = ? AND Restarted = ?"), {false, true, true});
     execSql(db, QStringLiteral("UPDATE Members SET Days = 0, Reduction = 0 WHERE Days <> 0 OR Reduction <> 0"));
     tx.commit();
@@ -146,6 +184,45 @@ WrittenRow written(const QSqlQuery& q, const QString& key) {
         row.values << q.value(i);
     }
     return row;
+}
+
+// Every row as stored, its key included.
+std::vector<WrittenRow> storedRows(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+    std::vector<WrittenRow> out;
+    QSqlQuery q = execSql(db, sql, params);
+    while (q.next()) out.push_back(written(q, QString()));
+    return out;
+}
+
+// What the first contract run wrote: the rows of every table, the old inscriptions it marked and
+// the members' days and reduction.
+void keepWhatTheContractRunWrote(Club& c) {
+    const QSqlDatabase db = c.data->database();
+    const QVariantList insAfter{c.lastInscriptionId};
+    c.contractRows = {
+        {QStringLiteral("Inscriptions"), storedRows(db, QStringLiteral("SELECT * FROM Inscriptions WHERE ID > ? ORDER BY ID"), insAfter)},
+        {QStringLiteral("MonthlyPayments"), storedRows(db, QStringLiteral("SELECT * FROM MonthlyPayments WHERE ID > ? ORDER BY ID"), {c.lastPaymentId})},
+        {QStringLiteral("Reservations"), storedRows(db, QStringLiteral("SELECT * FROM Reservations WHERE ID > ? ORDER BY ID"), {c.lastAtom})},
+        {QStringLiteral("ReservDetails"), storedRows(db, QStringLiteral("SELECT * FROM ReservDetails WHERE ID > ? ORDER BY ID"), {c.lastLine})},
+        {QStringLiteral("ContractReserv"), storedRows(db, QStringLiteral("SELECT * FROM ContractReserv WHERE InscrID > ?"), insAfter)},
+        {QStringLiteral("Invoices"), storedRows(db, QStringLiteral("SELECT * FROM Invoices WHERE ID > ? ORDER BY ID"), {c.lastInvoice})},
+        {QStringLiteral("InvoiceList"), storedRows(db, QStringLiteral("SELECT * FROM InvoiceList WHERE ID > ? ORDER BY ID"), {c.lastInvoiceLine})},
+        {QStringLiteral("printQueue"), storedRows(db, QStringLiteral("SELECT * FROM printQueue WHERE ID > ? ORDER BY ID"), {c.lastQueue})},
+    };
+    c.contractOld.clear();
+    c.contractMembers.clear();
+    for (QSqlQuery q = execSql(db, QStringLiteral("SELECT ID FROM Inscriptions WHERE SubscrID = ? AND Restarted = ? AND ID <= ?"),
+                               {kChainContractType, true, c.lastInscriptionId});
+         q.next();)
+        c.contractOld.push_back(q.value(0).toInt());
+    for (QSqlQuery q = execSql(db, QStringLiteral("SELECT Number, Days, Reduction FROM Members WHERE Number IN (SELECT ClientID FROM "
+                                                  "Inscriptions WHERE ID > ?)"),
+                               insAfter);
+         q.next();)
+        c.contractMembers.push_back({q.value(0).toInt(), {q.value(1), q.value(2)}});
+    QStringList counts;
+    for (const Club::Table& t : c.contractRows) counts << QStringLiteral("%1 %2").arg(t.rows.size()).arg(t.name);
+    std::fprintf(stderr, "%s: the contract run wrote %s\n", qPrintable(c.engine), qPrintable(counts.join(QStringLiteral(", "))));
 }
 
 // What the first run wrote: each new inscription (by the old one it renews), its payment rows
@@ -270,6 +347,68 @@ void bare(benchmark::State& state, Club& c) {
     });
 }
 
+// The contract run as the renewal window starts it for contract types: every question answered
+// yes (none is asked of the chain's slots, all still offered).
+void contractJob(benchmark::State& state, Club& c) {
+    guarded(state, [&] {
+        WorkstationSettings s;
+        RenewalHooks hooks;
+        hooks.ask = [](int, const QStringList&) { return true; };
+        for (auto _ : state) {
+            RenewalRequest r;
+            r.ContractsOnly = true;
+            r.Date = r.today = kRunDay;
+            r.chunk = kChunk;
+            const RenewalResult out = RenewInscriptions(*c.data, r, s, hooks);
+            if (out.newInscriptions != c.contractsDue) throw std::runtime_error(QStringLiteral("%1 of the %2 contract inscriptions were renewed (%3 selected, %4 refused)").arg(out.newInscriptions).arg(c.contractsDue).arg(out.selected).arg(out.refused.size()).toStdString());
+            state.PauseTiming();
+            if (c.contractRows.empty()) keepWhatTheContractRunWrote(c);
+            reset(c);
+            state.ResumeTiming();
+        }
+        state.counters["renewed"] = c.contractsDue;
+    });
+}
+
+// The same rows inserted as stored, on statements prepared once, and the same updates; as many
+// transactions as the job's chunks, each a like share of the rows.
+void contractBare(benchmark::State& state, Club& c) {
+    guarded(state, [&] {
+        if (c.contractRows.empty()) throw std::runtime_error("the contract job runs first");
+        const QSqlDatabase db = c.data->database();
+        const Dialect& d = c.data->dialect();
+        std::map<QString, std::unique_ptr<PreparedStatement>> statements;
+        std::vector<std::pair<PreparedStatement*, QVariantList>> writes;
+        for (const Club::Table& t : c.contractRows)
+            for (const WrittenRow& row : t.rows) {
+                QStringList cols;
+                for (const QString& col : row.columns) cols << d.ident(col);
+                const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(d.ident(t.name), cols.join(QStringLiteral(", ")),
+                                             QStringList(int(cols.size()), QStringLiteral("?")).join(QStringLiteral(", ")));
+                auto& st = statements[sql];
+                if (!st) st = std::make_unique<PreparedStatement>(db, sql);
+                writes.emplace_back(st.get(), row.values);
+            }
+        PreparedStatement claim(db, QStringLiteral("UPDATE Inscriptions SET Restarted = ? WHERE ID = ?"));
+        PreparedStatement member(db, QStringLiteral("UPDATE Members SET Days = ?, Reduction = ? WHERE Number = ?"));
+        for (int id : c.contractOld) writes.emplace_back(&claim, QVariantList{true, id});
+        for (const auto& [number, values] : c.contractMembers) writes.emplace_back(&member, QVariantList{values.first, values.second, number});
+        const size_t chunks = std::max<size_t>(1, (size_t(c.contractsDue) + kChunk - 1) / kChunk);
+        const size_t per = std::max<size_t>(1, (writes.size() + chunks - 1) / chunks);
+        for (auto _ : state) {
+            for (size_t from = 0; from < writes.size(); from += per) {
+                Transaction tx(db);
+                for (size_t i = from; i < std::min(writes.size(), from + per); ++i) writes[i].first->exec(writes[i].second);
+                tx.commit();
+            }
+            state.PauseTiming();
+            reset(c);
+            state.ResumeTiming();
+        }
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,5 +419,8 @@ int main(int argc, char** argv) {
     JobAgainstBare run{"monthly renewal", runAs<Club>(job), runAs<Club>(bare), benchmark::kMillisecond, 3};
     run.goal = 3;
     plan.runs.push_back(run);
+    JobAgainstBare contracts{"contract renewal", runAs<Club>(contractJob), runAs<Club>(contractBare), benchmark::kMillisecond, 3};
+    contracts.goal = 3;
+    plan.runs.push_back(contracts);
     return runJobsAgainstBare(argc, argv, plan);
 }

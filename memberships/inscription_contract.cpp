@@ -93,7 +93,7 @@ ContractPageView ReadContractPage(const TData& data, int inscriptionId, int type
     const std::vector<StoredContractRow> rows = inscriptionId > 0 ? contractRowsOf(data, inscriptionId) : std::vector<StoredContractRow>{};
     QHash<int, QString> firstLocation;
     for (const StoredContractRow& r : rows) {
-        if (!firstLocation.contains(r.groupId)) firstLocation.insert(r.groupId, r.resourceName.left(32));
+        if (!firstLocation.contains(r.groupId)) firstLocation.insert(r.groupId, r.resourceName.left(24));
         if (r.groupId != v.currentGroup) continue;
         ContractRow row;
         row.resId = r.resId;

@@ -30,7 +30,7 @@ struct ContractRight {
     int groupId = 0;
     QString groupName;  // AcGr
     std::optional<int> visits, visitsPerMonth, visitsPerWeek, visitsPerDay;
-    QString location;   // the resource of the group's first contract row, while the current group has rows
+    QString location;   // the resource of the group's first contract row (24 characters), while the current group has rows
 };
 
 // One contract reservation as the page shows it.
@@ -61,8 +61,9 @@ struct ContractPageView {
 // group the type has not: its first right).
 ContractPageView ReadContractPage(const TData& data, int inscriptionId, int typeId, int currentGroup);
 
-// The first booking group of the type on which the inscription has no contract reservation, by
-// name; nothing when the type is no contract type, lists no group, or every group has one.
+// The name of the first booking group of the type, in the order of the groups' IDs, on which the
+// inscription has no contract reservation; nothing when the type is no contract type, lists no
+// group, or every group has one.
 std::optional<QString> ContractGroupMissing(const TData& data, int inscriptionId, int typeId);
 
 // Undoes the inscription's contract reservations on one group, in one transaction: the member's

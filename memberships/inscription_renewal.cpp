@@ -9,6 +9,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "members/member_store.h"
+#include "memberships/contract_renewal.h"
 #include "memberships/first_payment.h"
 #include "memberships/inscription_choice.h"
 #include "memberships/inscription_rules.h"
@@ -235,6 +236,8 @@ public:
     // transaction leaves the error to the caller's transaction.
     std::vector<Outcome> renewChunk(const std::vector<int>& ids) {
         const bool nested = transactionOpen(data_.database().connectionName());
+        // The questions of the contract slots no longer offered, before anything is held.
+        planContracts(ids);
         for (int attempt = 0;; ++attempt) {
             std::vector<Outcome> done;
             done.reserve(ids.size());
@@ -263,6 +266,39 @@ public:
     }
 
 private:
+    // Whether the run renews inscriptions of Contract types whose slots are booked again.
+    bool rebooksContracts() const { return !s_.bDonotRestartReserv && r_.ContractsOnly; }
+
+    // The plan of each contract inscription of the chunk (ContractRenewalPlan): its slots read and
+    // the slots no longer offered asked about, for the new period as the renewal will compute it.
+    // Read outside the chunk's transaction, so that no question is asked while rows are held.
+    void planContracts(const std::vector<int>& ids) {
+        plans_.clear();
+        if (!rebooksContracts()) return;
+        loadChunk(ids);
+        for (int id : ids) {
+            const auto found = inscriptions_.find(id);
+            if (found == inscriptions_.end() || found->second.Restarted || found->second.Status != kInscrActive) continue;
+            const InscriptionRecord& old = found->second;
+            if (IsCompanyClient(old.ClientID)) continue;
+            const std::optional<MemberRow> member = memberOf(old.ClientID);
+            const std::optional<InscriptionTypeRecord>& type = typeOf(old.SubscrID);
+            if (!member || !type || !type->Contract) continue;
+            const RenewalPeriod period = periodOf(old, *type, member);
+            if (period.season && (!period.season->StartDate.isValid() || !period.season->EndDate.isValid())) continue;
+            plans_.emplace(id, PlanContractRenewal(data_, id, old.ClientID, period.StartDate, period.EndDate, h_.ask));
+        }
+    }
+
+    // The new period of the old inscription (its dates, first month and pay start).
+    RenewalPeriod periodOf(const InscriptionRecord& old, const InscriptionTypeRecord& type, const std::optional<MemberRow>& member) {
+        std::optional<RenewalMember> renewalMember;
+        if (member) renewalMember = RenewalMember{member->Status, member->BirthDate};
+        const double reduction = RenewalReduction(old, type, statusRowsOf(*type.ID), renewalMember);
+        return NewRenewalPeriod(old, type, reduction, RenewalPeriodSettings::fromSettings(s_), {r_.Manual, r_.EndOldNow, r_.today},
+                                periodRules());
+    }
+
     // The chunk's rows, read once inside its transaction: the inscriptions, their members
     // (locked), the members' federation numbers and stops, and the inscriptions' weekly windows.
     void loadChunk(const std::vector<int>& ids) {
@@ -353,11 +389,7 @@ private:
         if (!type) return 0;
         if (type->Contract != r_.ContractsOnly && !s_.bDonotRestartReserv) return 0;
 
-        std::optional<RenewalMember> renewalMember;
-        if (member) renewalMember = RenewalMember{member->Status, member->BirthDate};
-        const double reduction = RenewalReduction(old, *type, statusRowsOf(*type->ID), renewalMember);
-        RenewalPeriod period = NewRenewalPeriod(old, *type, reduction, RenewalPeriodSettings::fromSettings(s_),
-                                                {r_.Manual, r_.EndOldNow, r_.today}, periodRules());
+        RenewalPeriod period = periodOf(old, *type, member);
         // A season type renews into its next stored season; without one there are no dates to
         // renew into, and the inscription waits, unmarked, until the season is stored.
         if (period.season && (!period.season->StartDate.isValid() || !period.season->EndDate.isValid())) {
@@ -443,6 +475,14 @@ private:
         WriteRenewalPayments(data_, pay, schedules);
 
         if (const auto w = windows_.find(id); w != windows_.end() && !w->second.empty()) replaceInscriptionWindows(data_, newId, w->second);
+
+        // The contract's weekly slots booked again and the new inscription invoiced, in this
+        // transaction: they stand or fall with the renewal. A plan the questions did not give
+        // (the period moved since) asks nothing now: it books nothing and invoices nothing.
+        if (type->Contract && rebooksContracts() && member) {
+            const auto plan = plans_.find(id);
+            if (plan != plans_.end()) WriteContractRenewal(data_, plan->second, newId, old.ClientID, n.StartDate, n.EndDate, r_.today);
+        }
         return newId;
     }
 
@@ -547,6 +587,7 @@ private:
     std::map<int, QString> knvb_;  // the members' federation numbers
     std::map<int, std::vector<StopSpan>> stops_;
     std::map<int, std::vector<InscriptionWindow>> windows_;
+    std::map<int, ContractRenewalPlan> plans_;  // the chunk's contract inscriptions, planned before its transaction
 };
 
 }  // namespace

@@ -10,12 +10,15 @@
 // running the renewal at once renew every inscription once, and a run that is cancelled (between
 // chunks) or fails keeps every inscription it finished.
 //
-// The booking again of contract reservations waits for the planner's series booking: a contract
-// inscription is renewed with its payment rows and windows, but its weekly slots are not booked.
+// A contract inscription (a type with Contract, the run for contract types, bDonotRestartReserv
+// off) gets its weekly slots booked again over the new period and its invoice
+// (memberships/contract_renewal.h): the questions about slots no longer offered before the
+// chunk's transaction, the bookings and the invoice inside it, with the claim.
 #include "core/base/money.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -53,6 +56,9 @@ struct RenewalHooks {
     // After each chunk (committed): how many are handled of how many; false stops the run before
     // the next chunk.
     std::function<bool(int done, int total)> progress;
+    // The question of a contract's weekly slot that is not offered in the new period (372, its
+    // five texts), asked before the renewal's transaction: Yes books the other slots. No hook: No.
+    std::function<bool(int message, const QStringList& args)> ask;
 };
 
 // The installation's switches the renewal reads besides the workstation settings.

@@ -19,6 +19,24 @@ struct MembershipsHooks {
     // Cancels the member's own bookings (client type 0) from `from` to `until`, both days
     // included, not yet come, each with what it borrowed given back; the number cancelled.
     std::function<int(TData&, int memberNumber, const QDate& from, const QDate& until)> cancelStopBookings;
+
+    // A renewed contract inscription's weekly slot booked again (reservations): the member on the
+    // resource at `start` on every `weekday` (0 .. 6 Sunday) from `from` to `to`, holidays left
+    // out, each date with its contract row on the inscription; nothing asked. The lines booked.
+    struct ContractSeries {
+        int inscriptionId = 0;
+        int memberNumber = 0;
+        int resId = 0;
+        int weekday = 0;
+        QTime start;
+        QDate from, to;
+        QDate today;
+    };
+    std::function<int(TData&, const ContractSeries&)> bookContractSeries;
+    // The invoice of a renewed inscription (billing): a member's invoice (type 2, source 1,
+    // status 1) of the inscription's payment rows on no document yet, saved and put in the print
+    // queue for the member. The document's ID; 0 when nothing was made.
+    std::function<int(TData&, int memberNumber, int inscriptionId, const QDate& today)> invoiceRenewedInscription;
     // Cancels the member's own line (client type 0, not cancelled or replaced) on the slot of the
     // resource at that date and start: the line `lineId` when it is such a line, else his first in
     // booking order; with what it borrowed and its second player given back and the slot's places

@@ -93,7 +93,8 @@ AgendaFreePlaces placesOf(const RowReads& reads, const AgendaResStoredRow& row, 
 std::optional<int> coachColorOf(const RowReads& reads, int agendaId) { return reads.coach.value(agendaId); }
 
 const char* kRowColumns =
-    "SELECT ID, ResID, StartTime, EndTime, Blocked, Color, FontColor, captionFontColor, TrackColor, DBkey, Description FROM ResAgenda ";
+    "SELECT ID, ResID, StartTime, EndTime, Blocked, Color, FontColor, captionFontColor, TrackColor, DBkey, Description, CaptionText "
+    "FROM ResAgenda ";
 
 AgendaResStoredRow storedRowOf(const QSqlQuery& q) {
     AgendaResStoredRow r;
@@ -108,6 +109,7 @@ AgendaResStoredRow storedRowOf(const QSqlQuery& q) {
     r.trackColor = q.value(8).toInt();
     r.dbKey = q.value(9).toString();
     r.description = q.value(10).toString();
+    r.caption = q.value(11).toString();
     return r;
 }
 
@@ -202,7 +204,6 @@ AgendaResView BuildAgendaResView(const TData& data, const AgendaResViewRequest& 
         view.holiday = true;
         return view;
     }
-    view.title = AgendaResPlannerTitle(view.groupName, request.plannerDate, {request.plannerDate, request.plannerDate});
     if (view.groupId <= 0) return view;
     view.rowMinutes = minutesOfTick(view.tick);
     // Rows have to tile an hour: any other tick leaves the planner hidden.
@@ -221,6 +222,8 @@ AgendaResView BuildAgendaResView(const TData& data, const AgendaResViewRequest& 
     view.columns = BuildAgendaResColumns(resources);
     if (!view.columns.hasHours()) return view;
     view.shown = true;
+    // Only a view that is shown has a title: without a group or hours the page keeps its own.
+    view.title = AgendaResPlannerTitle(view.groupName, request.plannerDate, {request.plannerDate, request.plannerDate});
     view.rows = AgendaResDisplayedRows(*view.columns.earliest, *view.columns.latest, view.rowMinutes);
     view.shades = MarkClosedAgendaResSlots(view.columns.columns, *view.columns.earliest, view.rows, view.rowMinutes);
 
@@ -260,6 +263,35 @@ std::optional<AgendaResViewItem> ReadAgendaResItem(const TData& data, int agenda
     q.finish();
     const RowReads reads = readRowStates(data, {agendaId});
     return AgendaResItemOf(row, position, capacity, placesOf(reads, row, capacity), coachColorOf(reads, agendaId));
+}
+
+std::optional<AgendaResViewItem> SaveAgendaResItemAfterEdit(TData& data, int agendaId, int position, int capacity, const QTime& tick,
+                                                            int user, const QDateTime& now) {
+    Transaction tx(data.database());
+    // Locked first: what is written back is what this read derived, not another desk's half.
+    QSqlQuery q = execSql(data.database(), QLatin1String(kRowColumns) + QStringLiteral("WHERE ID = ?") + data.dialect().lockRows(), {agendaId});
+    if (!q.next()) return std::nullopt;
+    const AgendaResStoredRow row = storedRowOf(q);
+    q.finish();
+    const RowReads reads = readRowStates(data, {agendaId});
+    const AgendaResViewItem shown = AgendaResItemOf(row, position, capacity, placesOf(reads, row, capacity), coachColorOf(reads, agendaId));
+    AgendaResItem item;
+    item.id = row.id;
+    item.resId = row.resId;
+    item.capacity = capacity;
+    item.start = row.start;
+    item.end = row.end;
+    item.color = shown.fill;
+    item.fontColor = row.fontColor;
+    item.trackColor = row.trackColor;  // the stored one, not the coach's colour the track shows
+    item.captionFontColor = row.captionFontColor;
+    item.caption = shown.captionText;
+    item.description = row.description;
+    item.dbKey = row.dbKey;
+    const AgendaSaveOutcome o = SaveAgendaResItem(data, item, AgendaSaveMode::Plain, tick, user, now);
+    // A refused save writes nothing (its guard rolled back); the item still shows the row.
+    if (o.saved()) tx.commit();
+    return shown;
 }
 
 std::vector<ActivityGroupEntry> AgendaModeGroupList(const TData& data, bool activityGroups) {

@@ -81,6 +81,7 @@ struct AgendaResStoredRow {
     int color = kAgendaResFree, fontColor = 0, captionFontColor = 0, trackColor = 0;
     QString dbKey;
     QString description;
+    QString caption;  // CaptionText as stored
 };
 
 // One item of the per-group view.
@@ -125,12 +126,21 @@ struct AgendaResView {
     AgendaResRowRange rows;
     std::vector<AgendaResShade> shades;
     std::vector<AgendaResViewItem> items;
-    QString title;
+    QString title;  // empty unless shown: the page's title is then left as it was
 };
 AgendaResView BuildAgendaResView(const TData& data, const AgendaResViewRequest& request);
 
 // One item read again by its row's ID (after the slot editor closed); nothing when the row is gone.
 std::optional<AgendaResViewItem> ReadAgendaResItem(const TData& data, int agendaId, int position, int capacity);
+
+// After the slot editor closed on an item (also when it ended by an error): the item read again
+// from its row, and its colour (light red with no place free or blocked, light green otherwise)
+// and caption (the free places and the first client) written back into the row by a plain save,
+// with the row locked, in one transaction, so that the row stores what the planner shows. Its
+// times, text and stored track colour stay. Nothing when the row is gone; a save the row's
+// slots refuse writes nothing and still gives the item.
+std::optional<AgendaResViewItem> SaveAgendaResItemAfterEdit(TData& data, int agendaId, int position, int capacity, const QTime& tick,
+                                                            int user, const QDateTime& now);
 
 // The booking groups the page's group list offers: in agenda mode, activity groups or the
 // others, by name.

@@ -2,6 +2,7 @@
 
 #include "core/base/date_routines.h"
 #include "core/base/money.h"
+#include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -435,6 +436,66 @@ std::vector<GroupActivityRow> EnsureGroupActivityRows(TData& data, const std::ve
 
 GroupActivityRow EnsureGroupActivityRow(TData& data, const GroupActivityItem& item, int user, const QDateTime& now) {
     return EnsureGroupActivityRows(data, {item}, user, now).front();
+}
+
+
+bool SaveAgendaItemBlock(TData& data, int agendaId, bool blocked, const QString& description, bool notModifyDuration, int user,
+                         const QDateTime& now) {
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    if (!lockStoredRow(data, ra::TABLE, d.ident(ra::ID) + QStringLiteral(" = ?"), {agendaId})) return false;
+    updateRows(data, ra::TABLE,
+               {{QString(ra::Blocked), blocked},
+                {QString(ra::Description), description},
+                {QString(ra::NotModifyDuration), notModifyDuration},
+                {QString(ra::LastModified), now},
+                {QString(ra::ModifiedBy), user}},
+               d.ident(ra::ID) + QStringLiteral(" = ?"), {agendaId});
+    tx.commit();
+    data.notifyChanged(QString(ra::TABLE));
+    return true;
+}
+
+AgendaCoachAdd AddAgendaItemCoach(TData& data, int agendaId, int coachNumber) {
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    const auto row = lockStoredRow(data, ra::TABLE, d.ident(ra::ID) + QStringLiteral(" = ?"), {agendaId});
+    if (!row) return AgendaCoachAdd::RowGone;
+    const int there = scalar(data.database(),
+                             QStringLiteral("SELECT COUNT(*) FROM ResAgendaCoach WHERE AgendaID = ? AND PartType = ? AND PartID = ?"),
+                             {agendaId, ctSTAFFMEMBER, coachNumber})
+                          .toInt();
+    if (there > 0) return AgendaCoachAdd::AlreadyThere;
+    insertRow(data, QStringLiteral("ResAgendaCoach"),
+              {{QStringLiteral("AgendaID"), agendaId},
+               {QStringLiteral("PartType"), ctSTAFFMEMBER},
+               {QStringLiteral("PartID"), coachNumber},
+               {QStringLiteral("ResDate"), valueOf(*row, ra::Date)},
+               {QStringLiteral("StartTime"), valueOf(*row, ra::StartTime)},
+               {QStringLiteral("EndTime"), valueOf(*row, ra::EndTime)}});
+    tx.commit();
+    data.notifyChanged(QStringLiteral("ResAgendaCoach"));
+    return AgendaCoachAdd::Added;
+}
+
+bool RemoveAgendaItemCoach(TData& data, int agendaId, int coachNumber) {
+    Transaction tx(data.database());
+    QSqlQuery q = execSql(data.database(), QStringLiteral("DELETE FROM ResAgendaCoach WHERE AgendaID = ? AND PartType = ? AND PartID = ?"),
+                          {agendaId, ctSTAFFMEMBER, coachNumber});
+    const bool removed = q.numRowsAffected() > 0;
+    tx.commit();
+    if (removed) data.notifyChanged(QStringLiteral("ResAgendaCoach"));
+    return removed;
+}
+
+std::vector<AgendaItemCoach> ReadAgendaItemCoaches(const TData& data, int agendaId) {
+    std::vector<AgendaItemCoach> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT C.PartID, U.Name FROM ResAgendaCoach C LEFT JOIN Users U ON U.Number = C.PartID "
+                                         "WHERE C.AgendaID = ? AND C.PartType = ? ORDER BY U.Name, C.PartID"),
+                          {agendaId, ctSTAFFMEMBER});
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return out;
 }
 
 }  // namespace vd

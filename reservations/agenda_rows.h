@@ -166,4 +166,26 @@ std::vector<GroupActivityRow> EnsureGroupActivityRows(TData& data, const std::ve
                                                       const QDateTime& now);
 GroupActivityRow EnsureGroupActivityRow(TData& data, const GroupActivityItem& item, int user, const QDateTime& now);
 
+// --- What the slot editor writes on its row ----------------------------------------------
+
+// The row's block box, description and fixed duration (NotModifyDuration) as the editor's save
+// stores them, with LastModified and ModifiedBy, in one transaction with the row locked. False
+// when the row is gone.
+bool SaveAgendaItemBlock(TData& data, int agendaId, bool blocked, const QString& description, bool notModifyDuration, int user,
+                         const QDateTime& now);
+
+// A coach of the row (ResAgendaCoach, PartType 4, the staff user's Number): one row per coach,
+// with the row's date and times. The row is locked before its coaches are read, so two desks
+// adding the same coach at once make one row.
+enum class AgendaCoachAdd { Added, AlreadyThere, RowGone };
+AgendaCoachAdd AddAgendaItemCoach(TData& data, int agendaId, int coachNumber);
+// Takes the coach off the row; false when he was not on it.
+bool RemoveAgendaItemCoach(TData& data, int agendaId, int coachNumber);
+struct AgendaItemCoach {
+    int number = 0;
+    QString name;  // the user's Name; empty when the user is gone
+};
+// The row's coaches by name (dbgpart).
+std::vector<AgendaItemCoach> ReadAgendaItemCoaches(const TData& data, int agendaId);
+
 }  // namespace vd

@@ -131,7 +131,7 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
     // The question comes before the transaction: nothing is held while the user reads it.
     bool late = false;
     const bool groupMember = seen->groupId > 0 && !request.groupMemberAsAnyLine;
-    if (!groupMember && IsCancelTooLate(deadlineOf(data, *seen), request.now))
+    if (!groupMember && !request.noLateTest && IsCancelTooLate(deadlineOf(data, *seen), request.now))
         late = ws().MustPayCancelingTooLate || (request.confirmLateCharge && request.confirmLateCharge());
 
     Transaction tx(data.database());

@@ -73,6 +73,9 @@ struct CancelRequest {
     // time or late, marked cancelled) instead of deleted; the group line counts one member less
     // (the overview's rule).
     bool groupMemberAsAnyLine = false;
+    // No deadline: the line is cancelled in time whenever it is (the agenda slot editor taking a
+    // client off every slot of an item).
+    bool noLateTest = false;
 };
 
 enum class CancelKind {

@@ -441,6 +441,7 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         MemberLineMode mode;
         mode.cell = cell;
         mode.told = &o;
+        if (cell && !cell->checkBookingLimits) mode.checkLimits = false;
         QVariantMap extra;
         if (series) {
             // A series books many days at once: the limits of open bookings are the single
@@ -513,6 +514,36 @@ MemberBookingOutcome bookDayVisitor(TData& data, const BookingSlot& slot, const 
     return o;
 }
 
+// A company or a prospect on a slot: its name and phone as stored, the slot held and found
+// open, its places claimed, then the line.
+MemberBookingOutcome bookNamedClient(TData& data, const BookingSlot& slot, const BookingClient& client, const QDateTime& now) {
+    QSqlQuery q = client.cliType == BookingClient::kCliTypeCompany
+                      ? execSql(data.database(), QStringLiteral("SELECT Company, Phone FROM Companies WHERE Number = ?"), {client.number})
+                      : execSql(data.database(), QStringLiteral("SELECT Lastname, Name, Phone FROM prospects WHERE Number = ?"),
+                                {client.number});
+    if (!q.next()) return refusal(kMsgRowGone);
+    const bool company = client.cliType == BookingClient::kCliTypeCompany;
+    const QString name = company ? q.value(0).toString() : q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+    const QString phone = q.value(company ? 1 : 2).toString();
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    const int places = res.places();
+    const Money price = GetReservationPrice(data, kPriceNonMember, slot.resId, 0, slot.start, slot.date, false);
+    Transaction tx(data.database());
+    if (const int refused = heldSlotRefusal(data, slot.atomId)) return refusal(refused);
+    if (!ClaimSlotPlaces(data, slot.atomId, places)) return refusal(kMsgSlotFull);
+    const QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", client.number}, {"CliType", client.cliType}, {"ResType", 0},
+                           {"ResID", slot.resId}, {"resDate", slot.date}, {"StartTime", slot.start}, {"Joinee", false},
+                           {"CheckoutInTime", 1}, {"VIP", false}, {"Tanning", res.tanning}, {"ExtStatus", 0}, {"GroupID", 0},
+                           {"QtyBooked", places}, {"Qtycame", 0}, {"SubscrID", 0}, {"Bookdate", now.date()},
+                           {"BookTime", now.time()}, {"Cliname", name.left(32)}, {"PhoneNo", phone.left(20)},
+                           {"Price", price.toVariant()}, {"Status", srRESERVED}};
+    MemberBookingOutcome o;
+    o.lineId = InsertBookingLine(data, line);
+    o.places = places;
+    tx.commit();
+    return o;
+}
+
 // The sun-bed kiosk's session: the bed's slot held first (after the member), then the checks
 // that another screen on the same bed may have changed meanwhile, then the line.
 MemberBookingOutcome bookSelfServiceSunbed(TData& data, const BookingSlot& slot, int memberNumber, const SelfServiceSunbedSession& session,
@@ -566,6 +597,8 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const Book
                                 const QDateTime& now) {
     if (client.sunbedKiosk) return bookSelfServiceSunbed(data, slot, client.number, *client.sunbedKiosk, hooks, now);
     if (client.cliType == rtDAYVISITOR) return bookDayVisitor(data, slot, client.dayVisitor, hooks, now);
+    if (client.cliType == BookingClient::kCliTypeCompany || client.cliType == BookingClient::kCliTypeProspect)
+        return bookNamedClient(data, slot, client, now);
     if (client.cliType == rtGROUP) {
         // One way a group line is written: with its members, its refusals and the slot held.
         const GroupBookingOutcome g = BookClientGroup(data, slot, client.number, hooks, now);

@@ -198,6 +198,11 @@ struct BookingClient {
     static BookingClient member(int memberNumber, int groupId = 0) { return {0, memberNumber, groupId, {}, {}}; }
     static BookingClient group(int groupId) { return {1, groupId, groupId, {}, {}}; }
     static BookingClient visitor(const HeldDayVisitor& v) { return {2, 0, 0, v, {}}; }
+    // A company (CliType 3) or a prospect (4) taking part in a slot of the agenda-mode planner.
+    static BookingClient company(int companyNumber) { return {kCliTypeCompany, companyNumber, 0, {}, {}}; }
+    static BookingClient prospect(int prospectNumber) { return {kCliTypeProspect, prospectNumber, 0, {}, {}}; }
+    static constexpr int kCliTypeCompany = 3;
+    static constexpr int kCliTypeProspect = 4;
     // A member (number above 0) or an anonymous user (0) on the sun-bed kiosk.
     static BookingClient sunbedKioskUser(int memberNumber, const SelfServiceSunbedSession& s) {
         return {memberNumber > 0 ? 0 : 2, memberNumber, 0, {}, s};
@@ -217,7 +222,11 @@ struct BookingClient {
 // - a day visitor: CliType 2, CliNum 0, DayVisNo, name and phone as held, his persons (at least
 //   one) or the resource's places when it is booked whole, the non-member price; places claimed
 //   (61 when they do not fit); booked for today on a court of a racket group with
-//   AutoCreateGuestsTables on, his guest-table line through `addToGuestTable`.
+//   AutoCreateGuestsTables on, his guest-table line through `addToGuestTable`;
+// - a company or a prospect: `number` its Number; the name and phone as stored (a company's
+//   Company, a prospect's last name, a blank and first name), the resource's places, the
+//   non-member price, reserved; in one transaction that holds the slot: 62 when it is blocked as
+//   stored, 61 when the places do not fit, kMsgRowGone when the client is not stored.
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const MemberBookingHooks& hooks,
                                 const QDateTime& now = QDateTime::currentDateTime());
 
@@ -399,6 +408,10 @@ struct CellBookingOptions {
     bool tellWhyRulesRefuse = true;
     // The minutes the rules take are logged (message 173) in the member's own language.
     bool minuteReasonInMemberLanguage = true;
+    // His bookings of the day and his open bookings are counted against MaxReservPerDay and
+    // MaxOpenedReserv (77, 75). Off for a booking that stands on several slots at once (an item
+    // of the agenda-mode planner), whose caller counts it once before.
+    bool checkBookingLimits = true;
 };
 // BookClient with those options: every check and the claim as BookClient's above (63, 75, 77,
 // 322, 168, 103, 61), in one transaction that holds the member and the slot.

@@ -10,6 +10,7 @@
 #include "reservations/checkin_reservation.h"
 #include "reservations/member_booking.h"
 #include "reservations/reservation_tickets.h"
+#include "reservations/series_booking.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 
@@ -52,6 +53,27 @@ void installReservationsHooks(HookRegistry& hooks) {
         for (int line : lines)
             if (CancelSecondPlayers(data, line, true, 0, standardGiveBackHooks()).done) ++cancelled;
         return cancelled;
+    };
+    // A renewed contract's weekly slot: the series in its renewal mode (one weekday at one time,
+    // holidays left out, nothing asked, no waiting list), inside the renewal's transaction. No
+    // tickets are printed for a renewal.
+    hooks.get<MembershipsHooks>().bookContractSeries = [](TData& data, const MembershipsHooks::ContractSeries& c) {
+        SeriesRequest rq;
+        rq.resId = c.resId;
+        rq.client.kind = 0;
+        rq.client.memberNumber = c.memberNumber;
+        rq.quantityText = QStringLiteral("1");
+        rq.from = c.from;
+        rq.to = c.to;
+        rq.contractMode = true;
+        rq.contractInscriptionId = c.inscriptionId;
+        rq.renewal = true;
+        rq.renewWeekday = c.weekday;
+        rq.renewStart = c.start;
+        MemberBookingHooks booking = standardMemberBookingHooks();
+        booking.printTanningTicket = nullptr;
+        booking.printReservationTicket = nullptr;
+        return int(BookSeriesRun(data, rq, SeriesUi{}, booking, QDateTime(c.today, QTime::currentTime())).lineIds.size());
     };
     hooks.get<MembershipsHooks>().unbookContractSlot = [](TData& data, int member, int resId, const QDate& date,
                                                           const QTime& start, int contractLine, const QDateTime& now) {

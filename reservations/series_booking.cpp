@@ -40,6 +40,14 @@ int tickSecondsOf(const QVariant& tick) {
 
 int weekdayIndex(const QDate& d) { return d.dayOfWeek() - 1; }
 
+// Whether the member holds a line on the slot that is not cancelled.
+bool memberHoldsLine(const TData& data, int atomId, int memberNumber) {
+    return scalar(data.database(),
+                  QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? AND COALESCE(Status, 0) <> ?"),
+                  {atomId, memberNumber, srCANCELED})
+        .isValid();
+}
+
 bool withinActivity(const SeriesResource& res, const QDate& d) {
     if (!res.isActivity) return true;
     if (res.startDate.isValid() && d < res.startDate) return false;
@@ -496,6 +504,12 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
                 refusal.message = kMsgRowGone;
             } else if (row.status == rsBLOCKED) {
                 refusal.message = kMsgSlotBlocked;
+            } else if (rq.renewal && rq.client.kind == 0 && memberHoldsLine(data, atom, rq.client.memberNumber)) {
+                // A renewal's series runs inside the renewal's transaction, which a refused
+                // booking would take back whole: the member's own line on the slot (booked by
+                // hand, or by another contract of his) is seen first and the date left to it.
+                refusal.message = kMsgAlreadyBooked;
+                tx.commit();
             } else {
                 const BookingSlot slot{atom, res->id, o.date, o.start, row.qtyMax, false};
                 const MemberBookingOutcome out = BookClient(data, slot, client, options, h, now);

@@ -11,8 +11,11 @@
 #include "core/users/login.h"
 #include "core/users/users.h"
 #include "ledger/loyalty_points.h"
+#include "core/base/printer_names.h"
+#include "desk/code_taxes.h"
 #include "members/add_field_lists.h"
 #include "platform/secret_store.h"
+#include "reservations/booking_checks.h"
 #include "reservations/reservation_settings.h"
 
 #include <QDir>
@@ -48,6 +51,23 @@ bool boolOf(const S& s, const SettingKey& k) { return s.*std::get<bool S::*>(k.m
 QString textOf(const S& s, const SettingKey& k) { return s.*std::get<QString S::*>(k.member); }
 double doubleOf(const S& s, const SettingKey& k) { return s.*std::get<double S::*>(k.member); }
 Money moneyOf(const S& s, const SettingKey& k) { return s.*std::get<Money S::*>(k.member); }
+QTime timeOf(const S& s, const SettingKey& k) { return s.*std::get<QTime S::*>(k.member); }
+
+// A time as its edit shows it.
+QString timeText(const QTime& t) { return t.toString(QStringLiteral("hh:mm")); }
+std::optional<QTime> timeValue(const QString& typed) {
+    const QString t = typed.trimmed();
+    for (const char* format : {"h:mm", "hh:mm", "h:mm:ss", "hh:mm:ss"}) {
+        const QTime v = QTime::fromString(t, QLatin1String(format));
+        if (v.isValid()) return v;
+    }
+    return std::nullopt;
+}
+
+// Whether two settings hold the same value under a key.
+bool sameValue(const S& a, const S& b, const SettingKey& k) {
+    return std::visit([&](auto member) { return a.*member == b.*member; }, k.member);
+}
 
 QString hexText(int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); }
 
@@ -133,6 +153,8 @@ bool conversionFits(Conversion conversion, SettingKind kind) {
     case C::BlankIfEmpty:
     case C::Folder:
     case C::Memo: return kind == SettingKind::Text;
+    case C::PrinterName: return kind == SettingKind::Text;
+    case C::TimeSlot: return kind == SettingKind::Time;
     case C::Password: return kind == SettingKind::Secret;
     case C::DoubleStrict:
     case C::DoubleIfFilled:
@@ -162,7 +184,9 @@ QString fieldText(const GeneralSettingField& field, const WorkstationSettings& s
     case C::BlankIfEmpty:
     case C::Folder:
     case C::Memo:
+    case C::PrinterName:
     case C::Password: return textOf(s, *k);
+    case C::TimeSlot: return timeText(timeOf(s, *k));
     case C::DoubleStrict:
     case C::DoubleIfFilled: return formatDecimalNumber(doubleOf(s, *k));
     case C::DoubleOrZero: return doubleOf(s, *k) > 0 ? formatDecimalNumber(doubleOf(s, *k)) : QString();
@@ -173,12 +197,14 @@ QString fieldText(const GeneralSettingField& field, const WorkstationSettings& s
     return QString();
 }
 
-GeneralSettingsEdit LoadGeneralSettings(TData& data, GeneralSettingsPage shownPage, bool supportUser) {
+namespace {
+GeneralSettingsEdit loadSettings(TData& data, SettingsForm form, GeneralSettingsPage shownPage, bool supportUser) {
     GeneralSettingsEdit edit;
+    edit.form = form;
     edit.shownPage = shownPage;
     edit.accessCodeShown = supportUser;
     const WorkstationSettings& s = ws();
-    for (const GeneralSettingField& f : generalSettingFields()) {
+    for (const GeneralSettingField& f : settingsFields(form)) {
         const QString key = QString::fromUtf8(f.key);
         if (!edit.values.contains(key)) edit.values.insert(key, fieldText(f, s));
     }
@@ -223,12 +249,26 @@ GeneralSettingsEdit LoadGeneralSettings(TData& data, GeneralSettingsPage shownPa
         edit.federationInsur = edit.federationInsurLoaded = f.value(1).toInt();
     }
     f.finish();
-    edit.daysPoints = DurationPointsRows(data);
+    if (form == SettingsForm::Newer) edit.daysPoints = DurationPointsRows(data);
+    if (form == SettingsForm::Older) {
+        const std::optional<double> tax = ReadCodeTax(data);
+        edit.codeTax = edit.codeTaxLoaded = tax ? formatDecimalNumber(*tax) : QString();
+    }
     return edit;
+}
+}  // namespace
+
+GeneralSettingsEdit LoadGeneralSettings(TData& data, GeneralSettingsPage shownPage, bool supportUser) {
+    return loadSettings(data, SettingsForm::Newer, shownPage, supportUser);
+}
+
+GeneralSettingsEdit LoadOlderSettings(TData& data) {
+    return loadSettings(data, SettingsForm::Older, GeneralSettingsPage::General, false);
 }
 
 GeneralSettingsCheck CheckGeneralSettings(const GeneralSettingsEdit& edit, const WorkstationSettings& current) {
     GeneralSettingsCheck out;
+    out.form = edit.form;
     out.next = current;
     S& n = out.next;
     auto fail = [&](const QString& field) {
@@ -238,7 +278,8 @@ GeneralSettingsCheck CheckGeneralSettings(const GeneralSettingsEdit& edit, const
     };
     bool clubSwitch = false;
     const SettingKey* clubSwitchKey = nullptr;
-    for (const GeneralSettingField& f : generalSettingFields()) {
+    std::vector<std::pair<const SettingKey*, QTime>> slotTimes;  // rounded once the time unit is known
+    for (const GeneralSettingField& f : settingsFields(edit.form)) {
         const SettingKey* k = registryEntry(f);
         if (!k || !conversionFits(f.conversion, k->kind)) continue;  // the key table's test refuses such a row
         const QString key = QString::fromUtf8(f.key);
@@ -253,7 +294,7 @@ GeneralSettingsCheck CheckGeneralSettings(const GeneralSettingsEdit& edit, const
         case C::IntStrict: {
             const auto v = wholeNumber(t);
             if (!v) return fail(fieldName(f));
-            n.*std::get<int S::*>(k->member) = *v;
+            n.*std::get<int S::*>(k->member) = f.atMost > 0 ? std::min(*v, f.atMost) : *v;
             break;
         }
         case C::IntDefault: n.*std::get<int S::*>(k->member) = wholeNumber(t).value_or(f.fallback); break;
@@ -268,6 +309,17 @@ GeneralSettingsCheck CheckGeneralSettings(const GeneralSettingsEdit& edit, const
         case C::ItemText:
         case C::Text:
         case C::Password: n.*std::get<QString S::*>(k->member) = t; break;
+        case C::PrinterName: n.*std::get<QString S::*>(k->member) = NormalizePrinterName(t); break;
+        case C::TimeSlot: {
+            const auto v = timeValue(t);
+            if (!v) {
+                out.message = kMsgGeneralSettingNotATime;
+                out.field = fieldName(f);
+                return out;
+            }
+            slotTimes.emplace_back(k, *v);
+            break;
+        }
         case C::Trimmed: n.*std::get<QString S::*>(k->member) = t.trimmed(); break;
         case C::BlankIfEmpty: n.*std::get<QString S::*>(k->member) = t.isEmpty() ? QStringLiteral(" ") : t; break;
         case C::Folder: n.*std::get<QString S::*>(k->member) = folderText(t); break;
@@ -302,6 +354,16 @@ GeneralSettingsCheck CheckGeneralSettings(const GeneralSettingsEdit& edit, const
     }
     // Ticked without a club is no restriction, and is saved so.
     if (clubSwitchKey) n.*std::get<bool S::*>(clubSwitchKey->member) = clubSwitch && n.TSClubID_g > 0;
+    // The time unit counts at once, also for the times of the same save.
+    if (n.TimeUnit < 0 || n.TimeUnit > 5) n.TimeUnit = 3;
+    n.TimeUnitMinutes = timeUnitMinutes(n.TimeUnit);
+    for (const auto& [k, time] : slotTimes) n.*std::get<QTime S::*>(k->member) = RoundTimeToSlot(time, n.TimeUnit);
+    for (const GeneralSettingField& f : settingsFields(edit.form)) {
+        const SettingKey* k = registryEntry(f);
+        if (!k || f.memoryOnly || !edit.values.contains(QString::fromUtf8(f.key))) continue;
+        if (edit.form == SettingsForm::Older && sameValue(n, current, *k)) continue;
+        if (std::find(out.keysToWrite.begin(), out.keysToWrite.end(), k) == out.keysToWrite.end()) out.keysToWrite.push_back(k);
+    }
 
     // The counter row: bases, the invoice year and the activity price must be numbers (empty: 0).
     auto counterNumber = [&](const QString& column, bool money, QVariant* value) {
@@ -386,6 +448,12 @@ GeneralSettingsCheck CheckGeneralSettings(const GeneralSettingsEdit& edit, const
             out.keyHashesChanged << it.key();
         }
     }
+    if (edit.form == SettingsForm::Older && edit.codeTax != edit.codeTaxLoaded) {
+        const QString t = edit.codeTax.trimmed();
+        const std::optional<double> tax = t.isEmpty() ? std::optional<double>(0.0) : decimalNumber(t);
+        if (!tax) return fail(QStringLiteral("Tax"));
+        out.codeTax = *tax;
+    }
     out.logoFile = edit.logoFile;
     out.pointsPageShown = edit.shownPage == GeneralSettingsPage::Points;
     return out;
@@ -400,6 +468,12 @@ void ChooseModuleRelay(GeneralSettingsEdit& edit, const QString& key, int index)
 void TouchTurnstileLookup(GeneralSettingsEdit& edit) {
     edit.values.insert(QStringLiteral("Relay"), QStringLiteral("-1"));
     edit.values.insert(QStringLiteral("Relay1"), QStringLiteral("-1"));
+}
+
+void TickPersonalData(GeneralSettingsEdit& edit) {
+    if (edit.values.value(QStringLiteral("PersData")) == QLatin1String("1")) return;
+    edit.values.insert(QStringLiteral("Inscriptions"), QStringLiteral("0"));
+    edit.values.insert(QStringLiteral("Visitors"), QStringLiteral("0"));
 }
 
 void TickExclusive(GeneralSettingsEdit& edit, const QString& key) {
@@ -455,9 +529,7 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
     const QString path = iniFilePath();
     IniFile ini = IniFile::load(path);
     const QString before = ini.toText();
-    for (const GeneralSettingField& f : generalSettingFields()) {
-        const SettingKey* k = registryEntry(f);
-        if (!k) continue;
+    for (const SettingKey* k : checked.keysToWrite) {
         if (k->kind == SettingKind::Secret) {
             // A value stored protected and unchanged stays as it is; a plain one of an older
             // file, or a changed one, is stored protected.
@@ -469,7 +541,17 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
         checked.next.writeSetting(ini, *k, secrets);
     }
     for (const QString& key : checked.keyHashesChanged) checked.next.writeSetting(ini, key, secrets);
+    // A password an older file holds in the clear is stored protected, also when unchanged.
+    if (checked.form == SettingsForm::Older) {
+        for (const GeneralSettingField& f : settingsFields(checked.form)) {
+            const SettingKey* k = registryEntry(f);
+            if (!k || k->kind != SettingKind::Secret) continue;
+            const auto stored = ini.value(QString::fromUtf8(k->section), QString::fromUtf8(k->key));
+            if (stored && !stored->isEmpty() && !SecretStore::isProtected(*stored)) checked.next.writeSetting(ini, *k, secrets);
+        }
+    }
     // The hash is slow on purpose: made before the transaction takes the write lock.
+    const bool newer = checked.form == SettingsForm::Newer;
     const QString newCodeHash = checked.accessCode ? hashPassword(QString::number(*checked.accessCode)) : QString();
 
     const QSqlDatabase db = data.database();
@@ -479,7 +561,7 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
         StoreCounterRowFields(db, checked.counterRowChanges);
         if (checked.accessCode) {
             StoreOverviewCodeHash(db, newCodeHash);
-        } else {
+        } else if (newer) {
             // A code of older data, kept masked, is stored as its hash from now on.
             const StoredOverviewCode stored = ReadOverviewCode(db);
             if (stored.hash.isEmpty() && stored.masked)
@@ -489,9 +571,11 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
         if (checked.addressLabels) storeAddressLabels(data, *checked.addressLabels);
         if (checked.federationTypes) storeFederationTypes(data, checked.federationTypes->first, checked.federationTypes->second);
         StoreDurationPoints(data, checked.durationPoints);
-        StoreIniInSupportRow(data, checked.next.ComputerNumber, iniTextWithoutSecrets(ini.toText()));
+        if (checked.codeTax) StoreCodeTax(data, *checked.codeTax);
+        // The older form leaves the support row's copy of the file alone.
+        if (newer) StoreIniInSupportRow(data, checked.next.ComputerNumber, iniTextWithoutSecrets(ini.toText()));
         out.pointsByDuration = checked.pointsPageShown && DurationPointsInUse(data, checked.next);
-        if (!ini.save(path)) {
+        if ((newer || ini.toText() != before) && !ini.save(path)) {
             out.message = kMsgGeneralSettingsNotWritten;
             return out;  // the guard rolls the tables back
         }
@@ -520,7 +604,8 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
 std::vector<std::pair<int, QString>> lookupRows(TData& data, LookupSource source) {
     QString sql;
     switch (source) {
-    case LookupSource::None: return {};
+    case LookupSource::None:
+    case LookupSource::Printers: return {};
     case LookupSource::EntryRelays: sql = QStringLiteral("SELECT IDAct, Name FROM TCPIPRelay WHERE Turngate = 1 ORDER BY Name"); break;
     case LookupSource::ExitRelays: sql = QStringLiteral("SELECT IDAct, Name FROM TCPIPRelay WHERE Turngate = 2 ORDER BY Name"); break;
     case LookupSource::Clubs: sql = QStringLiteral("SELECT ID, Name FROM clubs ORDER BY Name"); break;

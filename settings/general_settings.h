@@ -44,6 +44,47 @@ enum class GeneralSettingsPage {
 };
 constexpr int kGeneralSettingsPageCount = 15;
 
+// The older form of the general settings (TfrmGeneral) shows its eighteen pages at once, in
+// this order. It writes most keys of the newer form, spread over its pages somewhat
+// differently, and the printer, font, module, table, pole-display, contract and card-printing
+// keys that only it shows. `Twin`: the page of the newer form of the same name; `None`: a key
+// the older form does not show and leaves as it is.
+enum class OlderSettingsPage {
+    Checkin = 0,
+    Clients,
+    BankFiles,
+    Inscriptions,
+    Cash,
+    Contracts,
+    CardPrinting,
+    General,
+    Service,
+    Modules,
+    Company,
+    Federation,
+    Products,
+    Mailing,
+    Multiclub,
+    Lockers,
+    Exports,
+    Points,
+    None,
+    Twin,
+};
+constexpr int kOlderSettingsPageCount = 18;
+
+struct OlderSettingsPageInfo {
+    OlderSettingsPage page;
+    const char* tabSheet;
+    int caption;  // 0: `label`
+    const char* label;
+    std::optional<GeneralSettingsPage> twin;  // the newer page of the same name, whose extras it shows
+};
+const std::vector<OlderSettingsPageInfo>& olderSettingsPages();
+
+// Which of the two forms a field list, an edit or a check belongs to.
+enum class SettingsForm { Newer, Older };
+
 struct GeneralSettingsPageInfo {
     GeneralSettingsPage page;
     const char* command;   // the settings menu's entry that opens it
@@ -80,10 +121,13 @@ enum class Conversion {
     MoneyCents,        // an amount rounded to cents; anything else stops the save
     MoneyIfFilled,     // an amount when filled; empty keeps the value
     ClubSwitch,        // a check box saved ticked only while TSClubID_g is above 0
+    TimeSlot,          // a time "hh:mm", rounded down to the time unit of the same save; anything else stops the save
+    PrinterName,       // the chosen printer's name (of the list of the index key), without a session suffix
 };
 
 // The rows a lookup control chooses from.
-enum class LookupSource { None, EntryRelays, ExitRelays, Clubs, RegistrationRows, Floors, InscriptionTypes, PointsOfSale };
+enum class LookupSource { None, EntryRelays, ExitRelays, Clubs, RegistrationRows, Floors, InscriptionTypes, PointsOfSale,
+                          Printers /* an index into the system's printers, no table */ };
 
 // When a control is shown.
 enum class FieldShown { Always, Never, SupportLogin, BelgianClub };
@@ -99,8 +143,18 @@ struct GeneralSettingField {
     const char* items = "";                 // item lists: "|"-separated, "#n" is caption n
     LookupSource lookup = LookupSource::None;
     FieldShown shown = FieldShown::Always;
+    // The older form: its page there, and its own conversion where it reads the key otherwise.
+    OlderSettingsPage older = OlderSettingsPage::Twin;
+    std::optional<Conversion> olderConversion = std::nullopt;
+    int atMost = 0;            // a whole number above it is saved as it (0: no limit)
+    bool memoryOnly = false;   // Save sets the program-wide value only; another form writes its key
 };
+// The newer form's fields.
 const std::vector<GeneralSettingField>& generalSettingFields();
+// The older form's fields: the newer form's that it shows, with its page and conversion, then
+// the keys only it shows (their `page` is not used).
+const std::vector<GeneralSettingField>& olderSettingFields();
+const std::vector<GeneralSettingField>& settingsFields(SettingsForm form);
 
 // The registry's entry of a field's key; nullptr when the registry lacks it.
 const SettingKey* registryEntry(const GeneralSettingField& field);
@@ -165,10 +219,16 @@ struct GeneralSettingsEdit {
     // FederationKeyHash) the hash of the key shown; the key itself is never kept.
     QMap<QString, QString> newKeyHashes;
     GeneralSettingsPage shownPage = GeneralSettingsPage::General;
+    SettingsForm form = SettingsForm::Newer;
+    // The older form's Contracts page: the code tax, as typed and as read.
+    QString codeTax;
+    QString codeTaxLoaded;
 };
 
 // The window's values from ws() and the tables.
 GeneralSettingsEdit LoadGeneralSettings(TData& data, GeneralSettingsPage shownPage, bool supportUser);
+// The same for the older form (all its pages; no access code, no points grid).
+GeneralSettingsEdit LoadOlderSettings(TData& data);
 // A key's value as its control shows it.
 QString fieldText(const GeneralSettingField& field, const WorkstationSettings& s);
 
@@ -187,6 +247,11 @@ struct GeneralSettingsCheck {
     QString logoFile;
     QStringList keyHashesChanged;  // the callers' key hashes to write (their values are in `next`)
     bool pointsPageShown = false;
+    SettingsForm form = SettingsForm::Newer;
+    std::optional<double> codeTax;  // to store when it changed
+    // The keys Save writes: every key of the newer form; of the older form those whose value
+    // changes, so that a Save of untouched controls leaves the file as it is.
+    std::vector<const SettingKey*> keysToWrite;
     bool ok() const { return message == 0; }
 };
 GeneralSettingsCheck CheckGeneralSettings(const GeneralSettingsEdit& edit, const WorkstationSettings& current);
@@ -198,6 +263,9 @@ void ChooseModuleRelay(GeneralSettingsEdit& edit, const QString& key, int index)
 void TouchTurnstileLookup(GeneralSettingsEdit& edit);
 // UseResScreen and SunbCheckin exclude each other: ticking one unticks the other.
 void TickExclusive(GeneralSettingsEdit& edit, const QString& key);
+// The older form's personal-data switch: unticked, the inscriptions and visitors switches are
+// unticked too (and the window disables them).
+void TickPersonalData(GeneralSettingsEdit& edit);
 
 // Messages of the general settings.
 constexpr int kMsgGeneralSettingNotANumber = 5350;  // %1: the field
@@ -205,6 +273,7 @@ constexpr int kMsgGeneralSettingsNotWritten = 5351;
 constexpr int kMsgGeneralSettingsDatabase = 5352;
 constexpr int kMsgLogoNotStored = 5353;
 constexpr int kMsgDurationPointsNotANumber = 5354;  // %1: the row's months
+constexpr int kMsgGeneralSettingNotATime = 7240;     // %1: the field
 
 struct GeneralSettingsSaveHooks {
     // Queues the upload of this workstation's data for the support agent (forced).

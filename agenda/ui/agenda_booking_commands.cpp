@@ -38,14 +38,6 @@ std::optional<int> pickProspect(TData& data, QWidget* parent) {
     return list.currentProspect();
 }
 
-std::optional<int> pickProduct(TData& data, QWidget* parent, bool serviceOnly) {
-    ProductPickerFilter flags;
-    flags.serviceOnly = serviceOnly;
-    TfrmselProd1 picker(data, parent, flags);
-    if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return std::nullopt;
-    return picker.productId();
-}
-
 // The kind's picker: the test's when it put one, else the program's.
 std::optional<int> pickParticipant(TData& data, QWidget* parent, int partType) {
     const AgendaBookingPickers& own = data.hooks().get<AgendaBookingPickers>();
@@ -59,6 +51,14 @@ std::optional<int> pickParticipant(TData& data, QWidget* parent, int partType) {
 }
 
 }  // namespace
+
+std::optional<int> PickAgendaProduct(TData& data, QWidget* parent, bool serviceOnly) {
+    ProductPickerFilter flags;
+    flags.serviceOnly = serviceOnly;
+    TfrmselProd1 picker(data, parent, flags);
+    if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return std::nullopt;
+    return picker.productId();
+}
 
 AgendaBookingOutcome AddAgendaParticipantCommand(QWidget* parent, AppContext& context, AgendaBookingTarget& target, int partType) {
     return AddAgendaParticipantCommand(parent, context.data, target, partType);
@@ -98,7 +98,7 @@ AgendaBookingOutcome AddAgendaProductCommand(QWidget* parent, AppContext& contex
 AgendaBookingOutcome AddAgendaProductCommand(QWidget* parent, TData& data, AgendaBookingTarget& target, bool serviceOnly) {
     if (target.agendaId <= 0 || target.layer != AgendaLayer::Appointments) return AgendaBookingOutcome::NotAdded;
     const AgendaBookingPickers& own = data.hooks().get<AgendaBookingPickers>();
-    const std::optional<int> product = own.product ? own.product(parent, serviceOnly) : pickProduct(data, parent, serviceOnly);
+    const std::optional<int> product = own.product ? own.product(parent, serviceOnly) : PickAgendaProduct(data, parent, serviceOnly);
     if (!product || *product <= 0) return AgendaBookingOutcome::NotAdded;
     AgendaProductResult result;
     if (!guarded([&] { result = AddAgendaProduct(data, target.agendaId, *product); }, kMsgSaveFailed, lcAgenda()))

@@ -29,6 +29,10 @@ struct AgendaBookingPickers {
     std::function<std::optional<int>(QWidget* parent, bool serviceOnly)> product;
 };
 
+// The program's product chooser: a product's ID (services only when asked); nothing without a
+// choice.
+std::optional<int> PickAgendaProduct(TData& data, QWidget* parent, bool serviceOnly);
+
 // partType 0 member, 2 company, 3 prospect, 1 day visitor, 4 staff (a day visitor answers
 // message 501: its form is not part of this version). Returns whether something was added.
 AgendaBookingOutcome AddAgendaParticipantCommand(QWidget* parent, AppContext& context, AgendaBookingTarget& target, int partType);

@@ -9,6 +9,7 @@
 #include "agenda/ui/agenda_mode_res_page.h"
 #include "agenda/ui/agenda_page.h"
 #include "agenda/ui/agenda_reminder_form.h"
+#include "agenda/ui/agenda_sale_form.h"
 #include "agenda/ui/appointments_overview_form.h"
 #include "agenda/ui/agenda_tasks_panel.h"
 #include "agenda/ui/agenda_window.h"
@@ -39,6 +40,8 @@
 #include "platform/document_opener.h"
 #include "platform/smtp_client.h"
 #include "platform/sound_player.h"
+#include "reservations/agenda_item_booking.h"
+#include "reservations/ui/agenda_item_dialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -113,11 +116,17 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
     });
 }
 
-// The Agenda reservations page: its controls on the page's toolbar, built anew each time the
-// page is shown. The slot editor sets the page's open hook (setOpenItemHook).
+// The Agenda reservations page: made once, its controls on the page's toolbar; each time the
+// page is shown it sets up its view and rebuilds the planner (reservations1Click). Its open hook is
+// the slot editor.
 void installAgendaModeResPage(TfrmMain& frame, AppContext& context) {
     AgendaModeResHooks hooks;
     hooks.user = [] { return CurrentUser().Number; };
+    // A double click on an item: its slot editor, on the program's current member.
+    hooks.openItem = [&frame, &context](const AgendaItemOpenRequest& r) {
+        const AgendaItemRef item{r.agendaId, r.date, r.resId, r.resName, r.view == AgendaResViewKind::GroupActivities, {}};
+        return TfrmResAgendaItem::openForItem(&frame, context.data, &context.member, item);
+    };
     auto* page = new TAgendaModeResPage(context.data, std::move(hooks));
     frame.setPageContent(pgAgendaModeRes, page);
     if (auto* bar = frame.findChild<QToolBar*>(QStringLiteral("tobAgendaModeRes"))) bar->addWidget(page->toolbar());
@@ -417,6 +426,17 @@ void installMailSelection(TData& data) {
     data.hooks().get<MailSelectionHook>().open = [&data](QWidget* owner, int group) { OpenMailSelection(data, owner, group); };
 }
 
+// The agenda-mode slot editor's product chooser and the sale of its products to the slot's
+// participants.
+void installSlotEditor(TData& data) {
+    auto& hooks = data.hooks().get<AgendaSlotEditorHooks>();
+    hooks.pickProduct = [&data](QWidget* parent, bool serviceOnly) { return PickAgendaProduct(data, parent, serviceOnly); };
+    hooks.openSale = [](QWidget* parent, TData& d, int agendaId) {
+        TfrmsellAgendaprod form(d, true, agendaId, 0, parent);
+        form.exec();
+    };
+}
+
 // The mailing screen's letter and label buttons.
 void installLetters(AppContext& context) {
     auto& hooks = context.data.hooks().get<MailingRunHooks>();
@@ -427,6 +447,7 @@ void installLetters(AppContext& context) {
 
 void AgendaFrameModule::install(AppContext& context) {
     installMailSelection(context.data);
+    installSlotEditor(context.data);
     InstallScheduleWeekPlanner(context.data);
     installLetters(context);
     context.data.hooks().get<AppointmentsOverviewHook>().open = [&data = context.data](QWidget* owner, int number, int partType) {

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -123,6 +124,7 @@ TAgendaModeResPage::TAgendaModeResPage(TData& data, AgendaModeResHooks hooks, QW
     // A double click opens the item; its text is edited in place with F2.
     PlannerAgendaRes->doubleClickEdits = false;
     PlannerAgendaRes->hide();
+    PlannerAgendaRes->installEventFilter(this);
     right->addWidget(PlannerAgendaRes, 1);
     row->addLayout(right, 1);
     outer->addLayout(row, 1);
@@ -234,6 +236,8 @@ void TAgendaModeResPage::SetAgendaResCalendarDate(const QDate& date) {
 }
 
 void TAgendaModeResPage::navigate(int direction) {
+    // The per-group view shows one day whatever days mode the group-activities view left, so
+    // it always steps one day.
     const int step = groupActivities() && daysMode_ != AgendaDaysMode::OneDay ? 7 : 1;
     SetAgendaResCalendarDate(PlannerCalendarGroupRes->selectedDate().addDays(direction * step));
 }
@@ -270,13 +274,38 @@ void TAgendaModeResPage::RefreshAgendaResPlanner() {
     else buildPerGroup();
 }
 
+std::vector<int> AgendaResColumnWidths(int plannerWidth, const std::vector<bool>& coachColumns) {
+    const int days = int(std::count(coachColumns.begin(), coachColumns.end(), false));
+    if (days == 0 || days == int(coachColumns.size())) return {};
+    const int coaches = int(coachColumns.size()) - days;
+    const int day = std::max(1, (plannerWidth - 60 - kAgendaResCoachColumnWidth * coaches) / days);
+    std::vector<int> out;
+    for (bool coach : coachColumns) out.push_back(coach ? kAgendaResCoachColumnWidth : day);
+    return out;
+}
+
+void TAgendaModeResPage::setActivityColumnWidths(int plannerWidth) {
+    if (!groupActivities() || !activities_.coachColumnsShown) return;
+    std::vector<bool> coach;
+    for (const AgendaDayColumn& c : activities_.columns) coach.push_back(c.coach);
+    PlannerAgendaRes->setColumnWidths(AgendaResColumnWidths(plannerWidth, coach));
+}
+
+bool TAgendaModeResPage::eventFilter(QObject* watched, QEvent* event) {
+    // The widths follow the planner's width; its own resize lays the items out afterwards.
+    if (watched == PlannerAgendaRes && event->type() == QEvent::Resize)
+        setActivityColumnWidths(static_cast<QResizeEvent*>(event)->size().width());
+    return QWidget::eventFilter(watched, event);
+}
+
 void TAgendaModeResPage::buildPerGroup() {
     AgendaResView view;
     if (!guarded([&] { view = BuildAgendaResView(data_, {plannerDate_, chosenGroup()}); }, kMsgReadFailed, lcAgenda())) return;
     perGroup_ = view;
     activities_ = {};
-    if (!view.holiday) lbPlannerTitle->setText(view.title);
+    // A holiday, no group or no hours end the rebuild before the title: it stays as it was.
     if (!view.shown) return;
+    lbPlannerTitle->setText(view.title);
     AgendaView v;
     v.mode = AgendaViewMode::SevenDays;  // two header rows: the resource over its places
     v.start = v.last = plannerDate_;
@@ -319,8 +348,8 @@ void TAgendaModeResPage::buildActivities() {
     if (!guarded([&] { view = BuildGroupActivitiesView(data_, r); }, kMsgReadFailed, lcAgenda())) return;
     activities_ = view;
     perGroup_ = {};
+    if (!view.hasHours()) return;  // the title stays as it was
     lbPlannerTitle->setText(view.title);
-    if (!view.hasHours()) return;
     const int unit = kScaleMinutes[size_t(scaleIndex_ - 1)];
     AgendaView v;
     v.mode = AgendaViewMode::SevenDays;
@@ -334,6 +363,7 @@ void TAgendaModeResPage::buildActivities() {
     scale.firstSlot = rows.first;
     scale.lastSlot = rows.last;
     PlannerAgendaRes->setView(v, scale);
+    setActivityColumnWidths(PlannerAgendaRes->width());
     std::vector<PlannerItem> items;
     for (const GroupActivityViewItem& it : view.items) {
         PlannerItem p;
@@ -415,9 +445,20 @@ void TAgendaModeResPage::openres1Click() { openItem(PlannerAgendaRes->selectedIt
 void TAgendaModeResPage::openItem(int index) {
     if (!hooks_.openItem || index < 0 || index >= int(PlannerAgendaRes->items().size())) return;
     AgendaItemOpenRequest request;
+    // Whatever the editor does, and also when it ends by an error (shown as any failed action,
+    // never let out of the slot), the item is refreshed afterwards.
+    const auto openEditor = [&] {
+        bool rebuild = false;
+        if (!guarded([&] { rebuild = hooks_.openItem(request); }, kMsgActionFailed, lcAgenda())) return false;
+        return rebuild;
+    };
+    // The item still at its index (nothing rebuilt the planner meanwhile).
+    const auto itemStill = [&](int agendaId) {
+        return index < int(PlannerAgendaRes->items().size()) && PlannerAgendaRes->items()[size_t(index)].rowId == agendaId;
+    };
     if (groupActivities()) {
         if (index >= int(activities_.items.size())) return;  // a coach column's run
-        const GroupActivityViewItem& it = activities_.items[size_t(index)];
+        const GroupActivityViewItem it = activities_.items[size_t(index)];
         if (it.agendaId <= 0) return;
         request.view = AgendaResViewKind::GroupActivities;
         request.agendaId = it.agendaId;
@@ -425,13 +466,13 @@ void TAgendaModeResPage::openItem(int index) {
         request.date = it.day;
         request.resId = it.dbTag;
         request.resName = it.activityName;
-        const bool rebuild = hooks_.openItem(request);
-        if (rebuild) {
+        const bool rebuild = openEditor();
+        GroupActivityText t;
+        if (rebuild || !itemStill(it.agendaId) ||
+            !guarded([&] { t = ReadGroupActivityItemText(data_, it.dbTag, it.agendaId, it.atomId); }, kMsgReadFailed, lcAgenda())) {
             RefreshAgendaResPlanner();
             return;
         }
-        GroupActivityText t;
-        if (!guarded([&] { t = ReadGroupActivityItemText(data_, it.dbTag, it.agendaId, it.atomId); }, kMsgReadFailed, lcAgenda())) return;
         PlannerItem p = PlannerAgendaRes->items()[size_t(index)];
         p.body = t.lines.join(QLatin1Char('\n'));
         p.color = p.gradientTo = t.fill;
@@ -442,20 +483,19 @@ void TAgendaModeResPage::openItem(int index) {
     const AgendaResViewItem* found = perGroupItem(index);
     if (!found) return;
     const AgendaResViewItem it = *found;
-    const AgendaResColumn& column = perGroup_.columns.columns[size_t(it.position)];
+    const AgendaResColumn column = perGroup_.columns.columns[size_t(it.position)];
+    const QTime tick = perGroup_.tick;
     request.view = AgendaResViewKind::PerGroup;
     request.agendaId = it.agendaId;
     request.date = plannerDate_;
     request.resId = column.resId;
     request.resName = column.groupCaption;
-    const bool rebuild = hooks_.openItem(request);
-    if (rebuild) {
-        RefreshAgendaResPlanner();
-        return;
-    }
+    const bool rebuild = openEditor();
+    // The row takes the colour and caption the item now shows.
     std::optional<AgendaResViewItem> again;
-    if (!guarded([&] { again = ReadAgendaResItem(data_, it.agendaId, it.position, column.capacity); }, kMsgReadFailed, lcAgenda())) return;
-    if (!again) {
+    if (!guarded([&] { again = SaveAgendaResItemAfterEdit(data_, it.agendaId, it.position, column.capacity, tick, user(), now()); },
+                 kMsgSaveFailed, lcAgenda()) ||
+        rebuild || !again || !itemStill(it.agendaId)) {
         RefreshAgendaResPlanner();
         return;
     }

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QCalendarWidget;
@@ -28,6 +29,12 @@ namespace vd {
 class TAgendaPlanner;
 class TData;
 struct PlannerSelection;
+
+// The group-activities view's positions with coach columns: each coach column 40 pixels, each
+// day column (W - 60 - 40 x N) div N of a planner W wide with N day columns. Empty (equal
+// widths) without coach columns.
+inline constexpr int kAgendaResCoachColumnWidth = 40;
+std::vector<int> AgendaResColumnWidths(int plannerWidth, const std::vector<bool>& coachColumns);
 
 struct AgendaModeResHooks {
     // The slot editor, opened on an item; none set: opening does nothing.
@@ -90,7 +97,11 @@ public:
     QAction* openres1 = nullptr;
     QAction* delcancelall1 = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void setActivityColumnWidths(int plannerWidth);
     void fillGroupList();
     int chosenGroup() const;
     void buildPerGroup();

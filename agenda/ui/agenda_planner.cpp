@@ -49,12 +49,22 @@ std::pair<int, int> spanOf(const PlannerItem& it) {
 
 int PlannerGeometry::columnWidth() const { return std::max(1, (width - sideBarWidth) / std::max(1, columns)); }
 
-int PlannerGeometry::xOfColumn(int column) const { return sideBarWidth + column * columnWidth(); }
+int PlannerGeometry::xOfColumn(int column) const {
+    if (!ownWidths()) return sideBarWidth + column * columnWidth();
+    int x = sideBarWidth;
+    for (int c = 0; c < std::min(column, columns); ++c) x += std::max(1, columnWidths[size_t(c)]);
+    return x;
+}
 
 int PlannerGeometry::rightOfColumn(int column) const { return column >= columns - 1 ? width : xOfColumn(column + 1); }
 
 std::optional<int> PlannerGeometry::columnAt(int x) const {
     if (x < sideBarWidth || x >= width || columns < 1) return std::nullopt;
+    if (ownWidths()) {
+        for (int c = 0; c < columns - 1; ++c)
+            if (x < xOfColumn(c + 1)) return c;
+        return columns - 1;
+    }
     return std::min((x - sideBarWidth) / columnWidth(), columns - 1);
 }
 
@@ -258,7 +268,13 @@ PlannerGeometry TAgendaPlanner::geometry() const {
     PlannerGeometry g = PlannerGeometryOf(scale_, view_, viewport()->width());
     if (g.slotCount() > 0) g.slotHeight = std::max(kMinSlotHeight, (viewport()->height() - g.headerHeight) / g.slotCount());
     g.scrollY = verticalScrollBar()->value();
+    g.columnWidths = columnWidths_;
     return g;
+}
+
+void TAgendaPlanner::setColumnWidths(std::vector<int> widths) {
+    columnWidths_ = std::move(widths);
+    relayout();
 }
 
 void TAgendaPlanner::setView(const AgendaView& view, const AgendaTimeScale& scale) {
@@ -267,6 +283,7 @@ void TAgendaPlanner::setView(const AgendaView& view, const AgendaTimeScale& scal
     const bool otherSlots = scale.unitMinutes != scale_.unitMinutes;
     view_ = view;
     scale_ = scale;
+    columnWidths_.clear();
     items_.clear();
     selected_ = -1;
     const int columns = std::max(1, view_.days());

@@ -37,12 +37,17 @@ struct PlannerGeometry {
     int unitMinutes = 15;
     int firstSlot = 32;
     int lastSlot = 71;
+    // The width of each position when they differ (narrow columns beside wide ones); empty, or
+    // not one width per position: the positions share the width equally.
+    std::vector<int> columnWidths;
 
     int slotCount() const { return lastSlot >= firstSlot ? lastSlot - firstSlot + 1 : 0; }
     int contentHeight() const { return slotCount() * slotHeight; }  // the slots, without the header
+    // The equal share of a position (the widths the positions have without their own).
     int columnWidth() const;
-    // Left edge of a column; the columns share the width right of the side bar, the last one
-    // takes what the division leaves.
+    bool ownWidths() const { return columns > 0 && int(columnWidths.size()) == columns; }
+    // Left edge of a column; the columns share the width right of the side bar (or take their
+    // own widths), the last one takes what is left.
     int xOfColumn(int column) const;
     int rightOfColumn(int column) const;
     // The column under x; nothing over the side bar or right of the last column.
@@ -118,6 +123,10 @@ public:
     const AgendaView& view() const { return view_; }
     const AgendaTimeScale& scale() const { return scale_; }
     PlannerGeometry geometry() const;
+    // Each position's own width in pixels, one per position (anything else: equal widths). A new
+    // view starts with equal widths again.
+    void setColumnWidths(std::vector<int> widths);
+    const std::vector<int>& columnWidths() const { return columnWidths_; }
     // Adds an item and returns its index.
     int addItem(const PlannerItem& item);
     void removeItem(int index);
@@ -210,6 +219,7 @@ private:
     AgendaView view_;
     AgendaTimeScale scale_;
     std::vector<PlannerItem> items_;
+    std::vector<int> columnWidths_;  // empty: equal widths
     std::vector<QRect> rects_;
     int selected_ = -1;
     PlannerSelection sel_;

@@ -3,6 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/users/support_options.h"
 
 namespace vd {
 
@@ -135,7 +136,7 @@ const std::vector<VisibilityRule>& moduleVisibilityRules() {
             return s.user.AccessLevel == kFullAccessLevel || s.user.ServiceLogin == 2;
         }),
         // No test buttons reach the card-access check: only the agent's log window is shown.
-        rule("showsupport DBTextID", [](const FrameState& s) { return s.user.AccessLevel == kFullAccessLevel; }),
+        rule("showsupport DBTextID", [](const FrameState& s) { return SeesSupportOptions(s.user); }),
         rule("activities1", [](const FrameState& s) { return s.right(40); }),
         rule("Support1", [](const FrameState&) { return false; }),
         rule("gsMulticlub gsMailing agenda2 pnCliRes Ccheckin1 pnCCheckin msOnlinemailing msPrintdoc "

@@ -52,6 +52,7 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "PayControl", SettingKind::Bool, &S::PayControl},
         {"Settings", "SummaryRep", SettingKind::Bool, &S::SummaryRep},
         {"Settings", "Clocking", SettingKind::Bool, &S::Clocking},
+        {"Settings", "KRB", SettingKind::Bool, &S::KRB},
         {"Settings", "MovementVis", SettingKind::Bool, &S::MovementVis},
         {"Settings", "HorecaVis", SettingKind::Bool, &S::HorecaVis},
         {"Settings", "AnalytVis", SettingKind::Bool, &S::AnalytVis},
@@ -196,7 +197,6 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "paymethodForKELVOproduct", SettingKind::Int, &S::paymethodForKELVOproduct},
         {"Settings", "QuikfitLike", SettingKind::Bool, &S::QuikfitLike},
         {"Settings", "`Quikfit", SettingKind::Bool, &S::Quikfit},
-        {"Settings", "KRB", SettingKind::Bool, &S::KRB},
         {"Settings", "Bodygegevens", SettingKind::Bool, &S::Bodygegevens},
         {"KELVO", "notCheckBAKELVO", SettingKind::Bool, &S::notCheckBAKELVO},
         {"KELVO", "IPAddress", SettingKind::Text, &S::IPAddress},
@@ -757,15 +757,19 @@ void WorkstationSettings::readFrom(const IniFile& ini, SecretStore& secrets, con
         LabelsPrinter = IndexOfPrinterName(LabelsPrinterStr, printers);
     }
 
-    static const int unitMinutes[6] = {1, 5, 10, 15, 30, 60};
     if (TimeUnit < 0 || TimeUnit > 5) TimeUnit = 3;  // an unknown mode rounds to quarters of an hour
-    TimeUnitMinutes = unitMinutes[TimeUnit];
+    TimeUnitMinutes = timeUnitMinutes(TimeUnit);
 
     if (!ini.value(QStringLiteral("Settings"), QStringLiteral("ExternalIP"))) ExternalIP = ListenIP;
     for (int i = 0; i + 1 < args.size(); ++i) {
         if (args.at(i) == QLatin1String("IP")) ListenIP = args.at(i + 1);
         if (args.at(i) == QLatin1String("PORT")) ListenPort = args.at(i + 1).toInt();  // not a number: 0
     }
+}
+
+int timeUnitMinutes(int timeUnit) {
+    static const int unitMinutes[6] = {1, 5, 10, 15, 30, 60};
+    return timeUnit >= 0 && timeUnit <= 5 ? unitMinutes[timeUnit] : 15;
 }
 
 bool WorkstationSettings::settleComputerNumber(IniFile& ini) {

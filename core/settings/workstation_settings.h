@@ -52,6 +52,9 @@ struct WorkstationSettings {
     bool PayControl = true;
     bool SummaryRep = true;
     bool Clocking = false;
+    // The federation exchange (the federation table and its uploads); the login switches the
+    // federation functions by it.
+    bool KRB = true;
     bool MovementVis = true;
     bool HorecaVis = true;
     bool AnalytVis = true;
@@ -202,9 +205,7 @@ struct WorkstationSettings {
     int paymethodForKELVOproduct = 0;
     bool QuikfitLike = false;
     bool Quikfit = false;  // self-service entry mode; its ini key is the word after a backquote
-    // Master settings: the federation exchange (TData::FederationModule follows it at login) and
-    // the body-data module.
-    bool KRB = true;
+    // Master settings: the body-data module.
     bool Bodygegevens = false;
     bool notCheckBAKELVO = false;
     QString IPAddress;
@@ -687,7 +688,7 @@ struct WorkstationSettings {
 
     // Values that follow from the keys.
     int ComputerNumber = -100;  // CompNo once it is settled
-    int TimeUnitMinutes = 15;   // the minutes of TimeUnit: 1, 5, 10, 15, 30, 60
+    int TimeUnitMinutes = 15;   // the minutes of TimeUnit: 1, 5, 10, 15, 30, 60 (timeUnitMinutes)
     // The members tables of the two external fitness programs can be reached (set by the start
     // of the login, from LinkToPC/DirLinkPC and LinkToFS/DirLinkFS).
     bool PCLinked = false;
@@ -728,6 +729,9 @@ struct WorkstationSettings {
     // on with a club above 0, else 0 (no restriction).
     int effectiveTSClub() const { return TSMulticlub && TSClubID_g > 0 ? TSClubID_g : 0; }
 };
+
+// The minutes of a time unit index (TimeUnit): 1, 5, 10, 15, 30 or 60; an unknown index 15.
+int timeUnitMinutes(int timeUnit);
 
 // Secret: a password, stored protected. KeyHash: the hash of a caller's key, stored as it is.
 enum class SettingKind { Text, Int, Bool, Number, Money, Flag1, Secret, DayNumber, Time, KeyHash };

@@ -490,7 +490,10 @@ int TfrmMain::activePage() const { return pcMain->currentIndex(); }
 void TfrmMain::setPageContent(int number, QWidget* content) {
     QWidget* p = page(number);
     if (!p || !content) return;
-    for (QLabel* l : p->findChildren<QLabel*>(QStringLiteral("lbNotBuilt"), Qt::FindDirectChildrenOnly)) l->deleteLater();
+    for (QLabel* l : p->findChildren<QLabel*>(QStringLiteral("lbNotBuilt"), Qt::FindDirectChildrenOnly)) {
+        l->hide();  // gone at once, not only when the event loop next runs
+        l->deleteLater();
+    }
     if (QWidget* old = pageContent_.value(number)) {
         // The old content goes with the scroll area that holds it.
         QWidget* holder = old;
@@ -680,6 +683,11 @@ void TfrmMain::registerFrameCommands() {
         for (QObject* o : componentsNamed(QStringLiteral("tsBody"))) setComponentVisible(o, true);
     });
     commands_.addAfter(QStringLiteral("msRegForm"), [this] { TranslateMainForm(); });
+    // The older general settings change module switches and the member page's fields.
+    commands_.addAfter(QStringLiteral("gsOld"), [this] {
+        ApplyModuleVisibility();
+        ShowMember(memberContext_->current());
+    });
 }
 
 void TfrmMain::showDoorMenu() {

@@ -213,7 +213,8 @@ std::optional<UserRecord> LoginController::userForSwipe(int code) {
 std::optional<UserRecord> LoginController::userForCode(const QString& code) { return findUserByCode(data_, code); }
 
 void LoginController::runLoginJobs(bool terminal) {
-    // The federation functions follow the master settings' switch at every login.
+    // The federation functions follow the workstation's federation switch (on unless it is
+    // switched off); a job of the master settings may switch them off again.
     data_.FederationModule = ws().KRB;
     loginHooks().run(LoginMoment::EveryLogin, terminal);
 }

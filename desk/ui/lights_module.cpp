@@ -54,6 +54,10 @@ void LightsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
         owner->FillDoorMenu();
         if (gDriver) gDriver->ApplyLightControlSetting();
     });
+    // The older general settings switch the light control on or off.
+    context.commands.addAfter(QStringLiteral("gsOld"), [] {
+        if (gDriver) gDriver->ApplyLightControlSetting();
+    });
     // A monitor's door button pulses its turnstile over the doors' network relay.
     const OpenTurnstile open = [&data](int idAct) {
         if (EntranceDoors* doors = programDoors()) PulseRelayByIDAct(data, doors->networkRelay(), idAct, ShowRelayPulseLine);

@@ -116,8 +116,10 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     });
     // The main window's tanning clear command empties the slot on the page.
     QObject::connect(&frmMain, &TfrmMain::tanningCleared, page, &TMemberPage::tanningClearClick);
-    // The members page of the general settings may have changed the additional-field names.
-    commands.addAfter(QStringLiteral("gsMembers"), [page] { page->LoadMemberAddFieldLists(); });
+    // The members page of either form of the general settings may have changed the
+    // additional-field names.
+    for (const char* entry : {"gsMembers", "gsOld"})
+        commands.addAfter(QLatin1String(entry), [page] { page->LoadMemberAddFieldLists(); });
     // A language switch fills the page's language-dependent lists again.
     QObject::connect(&frmMain, &TfrmMain::translated, page, &TMemberPage::languageChanged);
     // Any change of page gives up an edit of the member in progress first.

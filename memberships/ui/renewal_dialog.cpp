@@ -77,6 +77,13 @@ RenewalResult TfrmRestart::run(TData& data, const RenewalRequest& request, const
         if (outer && !outer(done, total)) return false;
         return !stop_;
     };
+    // A contract's slot no longer offered is asked in a box of its own (Yes goes on).
+    if (!hooks.ask)
+        hooks.ask = [](int message, const QStringList& args) {
+            QString text = GetMessageText(message);
+            for (const QString& a : args) text = text.arg(a);
+            return AskYesNo(text, false) == mrYes;
+        };
     RenewalResult out = RenewInscriptions(data, request, settings, hooks, RenewalEnvironmentOf(data));
     hide();
     return out;

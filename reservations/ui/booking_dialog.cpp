@@ -23,6 +23,7 @@
 #include "reservations/booking_cancel.h"
 #include "resources/booking_lines.h"
 #include "reservations/booking_visit.h"
+#include "reservations/ui/booking_line_actions.h"
 #include "reservations/ui/booking_price_dialog.h"
 #include "reservations/ui/client_overview_form.h"
 #include "reservations/waiting_moves.h"
@@ -261,12 +262,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     connect(bbPrint, &QPushButton::clicked, this, [this] {
         const int row = dbgMain->currentRow();
         if (lines_.empty() || row < 0 || row >= static_cast<int>(lines_.size())) return;
-        const int lineId = lines_[row].id;
-        guarded([&] {
-            const SlotResource res = ReadSlotResource(data_, atom_.resId);
-            if (res.id <= 0 || GetBookGroupName(data_, res.bookGroup).isEmpty()) return;
-            PrintLineTicket(data_, lineId, QDateTime::currentDateTime(), this);
-        }, kMsgReadFailed, lcDb());
+        PrintBookingLineTicket(data_, this, lines_[row].id, atom_.resId);
     });
     // The reservation overview of the selected line's member; nothing on a group's or a day
     // visitor's line.
@@ -318,32 +314,16 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     connect(btDayVis2, &QPushButton::clicked, this, [this] { btDayVis2Click(QString()); });
     connect(fcResnext, &QPushButton::clicked, this, &TfrmResCell::fcResnextClick);
     connect(fcnextWeek, &QPushButton::clicked, this, &TfrmResCell::fcnextWeekClick);
-    // The pay key: a member's line makes him the current member; the line goes to the register's
-    // payment screen when it is due, a day visitor's always. The payment writes the line's Trans.
+    // The pay key and the visit action on the selected line. A second press of the visit key
+    // while one runs is ignored; the grid waits meanwhile.
     connect(fcbPay, &QPushButton::clicked, this, [this] {
         const int row = dbgMain->currentRow();
         if (row < 0 || row >= static_cast<int>(lines_.size())) return;
-        BookingLinePayPlan plan;
-        if (!guarded([&] { plan = PlanBookingLinePay(data_, lines_[row].id); }, kMsgReadFailed, lcDb())) return;
-        if (plan.makeCurrentMember > 0 && member_ && member_->current() != plan.makeCurrentMember)
-            member_->setCurrent(plan.makeCurrentMember);
-        if (!plan.pay) return;
-        const auto& payLine = data_.hooks().get<PosDialogHooks>().payReservationLine;
-        if (!payLine) {
-            ShowInfoMessage(501);  // the payment screen is not part of this version
-            return;
-        }
-        const int lineId = lines_[row].id;
-        bool paid = false;
-        guarded([&] { paid = payLine(data_, this, lineId, plan.force); }, kMsgSaveFailed, lcDb());
-        // A day visitor who paid here no longer owes it on his guest table.
-        if (paid && plan.force) guarded([&] { LeaveGuestTableOfPaidLine(data_, lineId); }, kMsgSaveFailed, lcDb());
+        PayBookingLine(data_, this, lines_[row].id, member_);
         fillLines();
         if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
         UpdateCounts();
     });
-    // The visit action: the client of the selected line checked in. A second press while one
-    // runs is ignored; the grid waits meanwhile.
     {
         auto busy = std::make_shared<bool>(false);
         connect(fcAddVis, &QPushButton::clicked, this, [this, busy] {
@@ -360,12 +340,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
                 QApplication::restoreOverrideCursor();
                 *busy = false;
             });
-            BookingVisitHooks hooks;
-            hooks.visit.showInfo = [](int message) { ShowInfoMessage(message); };
-            hooks.checkinFormOpen = TfrmCheckin::instance() != nullptr;
-            hooks.printLineTicket = [this](TData& d, int line) { PrintLineTicket(d, line, QDateTime::currentDateTime(), this); };
-            const int lineId = lines_[row].id;
-            guarded([&] { AddBookingVisit(data_, lineId, standardBookingVisitHooks(hooks)); }, kMsgSaveFailed, lcDb());
+            RegisterBookingLineVisit(data_, this, lines_[row].id);
         });
     }
     // Cancelling the selected line: the list's delete button marks it cancelled in time, the

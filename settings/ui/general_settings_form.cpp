@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,31 +100,45 @@ void selectData(QComboBox* cb, int value) {
 }  // namespace
 
 TfrmGenSetNew::TfrmGenSetNew(TData& data, GeneralSettingsPage page, QWidget* owner, std::function<bool()> clubsList)
-    : QDialog(owner), data_(data), page_(page), clubsList_(std::move(clubsList)) {
-    setObjectName(QStringLiteral("frmGenSetNew"));
+    : TfrmGenSetNew(data, SettingsForm::Newer, page, owner, std::move(clubsList)) {}
+
+TfrmGenSetNew::TfrmGenSetNew(TData& data, SettingsForm form, GeneralSettingsPage page, QWidget* owner,
+                             std::function<bool()> clubsList)
+    : QDialog(owner), data_(data), page_(page), form_(form), clubsList_(std::move(clubsList)) {
+    const bool older = form_ == SettingsForm::Older;
+    setObjectName(older ? QStringLiteral("frmGeneral") : QStringLiteral("frmGenSetNew"));
     setWindowTitle(GetCaption(75));
     auto* layout = new QVBoxLayout(this);
     pcGeneral = new QTabWidget(this);
     pcGeneral->setObjectName(QStringLiteral("pcGeneral"));
     layout->addWidget(pcGeneral, 1);
 
-    guarded([&] { loaded_ = LoadGeneralSettings(data_, page_, CurrentUser().ServiceUser); }, kMsgReadFailed,
-            lcGeneralSettingsForm());
+    guarded([&] { loaded_ = older ? LoadOlderSettings(data_) : LoadGeneralSettings(data_, page_, CurrentUser().ServiceUser); },
+            kMsgReadFailed, lcGeneralSettingsForm());
 
-    for (const GeneralSettingsPageInfo& p : generalSettingsPages()) {
+    auto addSheet = [&](int index, std::optional<GeneralSettingsPage> twin, const char* tabSheet, int caption,
+                        const char* label) {
         auto* scroll = new QScrollArea(pcGeneral);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setFocusPolicy(Qt::NoFocus);
         auto* sheet = new QWidget(scroll);
-        sheet->setObjectName(QLatin1String(p.tabSheet));
-        guarded([&] { buildPage(p.page, sheet); }, kMsgReadFailed, lcGeneralSettingsForm());
+        sheet->setObjectName(QLatin1String(tabSheet));
+        guarded([&] { buildPage(index, twin, sheet); }, kMsgReadFailed, lcGeneralSettingsForm());
         scroll->setWidget(sheet);
-        pcGeneral->addTab(scroll, captionOr(p.caption, p.label));
+        pcGeneral->addTab(scroll, captionOr(caption, label));
+    };
+    if (older) {
+        // Every page is a tab of its own; the General page comes first into view.
+        for (const OlderSettingsPageInfo& p : olderSettingsPages()) addSheet(int(p.page), p.twin, p.tabSheet, p.caption, p.label);
+        pcGeneral->setCurrentIndex(int(OlderSettingsPage::General));
+    } else {
+        for (const GeneralSettingsPageInfo& p : generalSettingsPages())
+            addSheet(int(p.page), p.page, p.tabSheet, p.caption, p.label);
+        // Only the page of the menu's entry is reachable.
+        for (int i = 0; i < pcGeneral->count(); ++i) pcGeneral->setTabVisible(i, i == int(page_));
+        pcGeneral->setCurrentIndex(int(page_));
     }
-    // Only the page of the menu's entry is reachable.
-    for (int i = 0; i < pcGeneral->count(); ++i) pcGeneral->setTabVisible(i, i == int(page_));
-    pcGeneral->setCurrentIndex(int(page_));
     showValues();
 
     auto* buttons = new QHBoxLayout;
@@ -143,8 +158,10 @@ TfrmGenSetNew::TfrmGenSetNew(TData& data, GeneralSettingsPage page, QWidget* own
     layout->addLayout(buttons);
     connect(bbSave, &QPushButton::clicked, this, &TfrmGenSetNew::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
-    resize(generalSettingsPage(page_).width, 620);
+    resize(older ? 820 : generalSettingsPage(page_).width, 620);
 }
+
+const std::vector<GeneralSettingField>& TfrmGenSetNew::fields() const { return settingsFields(form_); }
 
 bool TfrmGenSetNew::fieldShown(const GeneralSettingField& field) const {
     switch (field.shown) {
@@ -156,10 +173,11 @@ bool TfrmGenSetNew::fieldShown(const GeneralSettingField& field) const {
     return true;
 }
 
-void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
+void TfrmGenSetNew::buildPage(int pageIndex, std::optional<GeneralSettingsPage> twin, QWidget* sheet) {
+    const bool older = form_ == SettingsForm::Older;
     auto* form = new QFormLayout(sheet);
-    for (const GeneralSettingField& f : generalSettingFields()) {
-        if (f.page != page) continue;
+    for (const GeneralSettingField& f : fields()) {
+        if ((older ? int(f.older) : int(f.page)) != pageIndex) continue;
         const QString name = QString::fromLatin1(f.control);
         if (controls_.contains(name)) continue;  // a combo's index and text share it
         QString text = captionOr(f.caption, f.label);
@@ -175,7 +193,8 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
         } else {
             if (isList(f.conversion)) {
                 auto* cb = new QComboBox(sheet);
-                if (f.conversion == C::Lookup) fillLookup(cb, lookupRows(data_, f.lookup), noneValue(f));
+                if (f.lookup == LookupSource::Printers) cb->addItems(systemPrinterNames());
+                else if (f.conversion == C::Lookup) fillLookup(cb, lookupRows(data_, f.lookup), noneValue(f));
                 else cb->addItems(fieldItems(f));
                 w = cb;
             } else if (f.conversion == C::Memo) {
@@ -197,6 +216,17 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
         }
     }
 
+    // The Contracts page edits the contracts' code tax besides its keys.
+    if (older && pageIndex == int(OlderSettingsPage::Contracts)) {
+        edCodeTax_ = new QLineEdit(sheet);
+        edCodeTax_->setObjectName(QStringLiteral("dbeTaxe"));
+        auto* label = new QLabel(GetCaption(546), sheet);
+        label->setBuddy(edCodeTax_);
+        form->addRow(label, edCodeTax_);
+    }
+    // Without a twin, a page of the older form holds its keys only.
+    if (!twin) return;
+    const GeneralSettingsPage page = *twin;
     // The number bases and the other counter-row fields of this page.
     for (const NumberSeries& s : numberSeries()) {
         if (s.page != page) continue;
@@ -248,6 +278,7 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
         break;
     }
     case GeneralSettingsPage::Cash: {
+        if (older) break;  // the older form has no access code
         edCode = new QLineEdit(sheet);
         edCode->setObjectName(QStringLiteral("edCode"));
         edCode->setEchoMode(QLineEdit::Password);
@@ -312,7 +343,7 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
                 ShowInfoMessage(501);
                 return;
             }
-            for (const GeneralSettingField& f : generalSettingFields()) {
+            for (const GeneralSettingField& f : fields()) {
                 if (f.conversion != C::Lookup || f.lookup != LookupSource::RegistrationRows) continue;
                 auto* cb = qobject_cast<QComboBox*>(control(QLatin1String(f.key)));
                 if (!cb) continue;
@@ -358,6 +389,7 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
         break;
     }
     case GeneralSettingsPage::Points: {
+        if (older) break;  // the points by membership duration are the newer form's
         auto* grid = new QTableWidget(int(loaded_.daysPoints.size()), 2, sheet);
         dbgDaysPoints = grid;
         grid->setObjectName(QStringLiteral("dbgDaysPoints"));
@@ -388,7 +420,7 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
                 applyValues(edit, {QStringLiteral("IPTurngateIn"), QStringLiteral("IPTurngateOut")});
             });
         }
-        for (const GeneralSettingField& f : generalSettingFields()) {
+        for (const GeneralSettingField& f : fields()) {
             if (f.lookup != LookupSource::EntryRelays && f.lookup != LookupSource::ExitRelays) continue;
             auto* cb = qobject_cast<QComboBox*>(controls_.value(QLatin1String(f.control)));
             connect(cb, &QComboBox::activated, this, [this] {
@@ -411,15 +443,16 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
 }
 
 QWidget* TfrmGenSetNew::control(const QString& key) const {
-    for (const GeneralSettingField& f : generalSettingFields())
+    for (const GeneralSettingField& f : fields())
         if (key == QLatin1String(f.key)) return controls_.value(QLatin1String(f.control));
     return nullptr;
 }
 
 void TfrmGenSetNew::applyValues(const GeneralSettingsEdit& edit, const QStringList& keys) {
-    for (const GeneralSettingField& f : generalSettingFields()) {
+    for (const GeneralSettingField& f : fields()) {
         const QString key = QLatin1String(f.key);
         if (!keys.isEmpty() && !keys.contains(key)) continue;
+        if (f.conversion == C::PrinterName) continue;  // the list shows the printer of the index key
         QWidget* w = controls_.value(QLatin1String(f.control));
         if (!w) continue;
         const QString v = edit.values.value(key);
@@ -439,13 +472,14 @@ void TfrmGenSetNew::showValues() {
     for (auto it = counterLabels_.cbegin(); it != counterLabels_.cend(); ++it) it.value()->setText(loaded_.counterRow.value(it.key()));
     for (auto it = addFieldEdits_.cbegin(); it != addFieldEdits_.cend(); ++it) it.value()->setText(loaded_.addFieldNames.value(it.key()));
     for (auto it = labelEdits_.cbegin(); it != labelEdits_.cend(); ++it) it.value()->setText(loaded_.addressLabels.value(it.key()));
+    if (edCodeTax_) edCodeTax_->setText(loaded_.codeTax);
     if (dblcInscr_) selectData(dblcInscr_, loaded_.federationInscr);
     if (dblcInsur_) selectData(dblcInsur_, loaded_.federationInsur);
 }
 
 GeneralSettingsEdit TfrmGenSetNew::collect() const {
     GeneralSettingsEdit edit = loaded_;
-    for (const GeneralSettingField& f : generalSettingFields()) {
+    for (const GeneralSettingField& f : fields()) {
         QWidget* w = controls_.value(QLatin1String(f.control));
         if (!w) continue;
         QString v;
@@ -462,6 +496,7 @@ GeneralSettingsEdit TfrmGenSetNew::collect() const {
     edit.resetSeries = resetSeries_;
     for (auto it = addFieldEdits_.cbegin(); it != addFieldEdits_.cend(); ++it) edit.addFieldNames.insert(it.key(), it.value()->text());
     for (auto it = labelEdits_.cbegin(); it != labelEdits_.cend(); ++it) edit.addressLabels.insert(it.key(), it.value()->text());
+    if (edCodeTax_) edit.codeTax = edCodeTax_->text();
     if (dblcInscr_) edit.federationInscr = dblcInscr_->currentData().toInt();
     if (dblcInsur_) edit.federationInsur = dblcInsur_->currentData().toInt();
     if (dbgDaysPoints) {
@@ -489,7 +524,8 @@ void TfrmGenSetNew::chooseLogo(const QString& file) {
 }
 
 void TfrmGenSetNew::bbSaveClick() {
-    Ed->setFocus();
+    const bool older = form_ == SettingsForm::Older;
+    if (!older) Ed->setFocus();
     // A points cell still being typed in counts too (Save reached from the keyboard keeps the focus).
     if (dbgDaysPoints) dbgDaysPoints->setCurrentCell(-1, -1);
     const GeneralSettingsCheck checked = CheckGeneralSettings(collect(), ws());
@@ -499,16 +535,104 @@ void TfrmGenSetNew::bbSaveClick() {
         ShowMessagePlan(plan);
         return;
     }
+    // A number cut to its limit shows as saved.
+    for (const GeneralSettingField& f : fields())
+        if (f.atMost > 0)
+            if (auto* ed = qobject_cast<QLineEdit*>(controls_.value(QLatin1String(f.control)))) ed->setText(fieldText(f, checked.next));
     GeneralSettingsSaved saved;
-    // The support site gets the changed ini text.
+    // The support site gets the changed ini text (the older form leaves the support row alone).
     GeneralSettingsSaveHooks hooks;
-    hooks.queueComputerUpload = [this] { QueueComputerUpload(data_, true); };
+    if (!older) hooks.queueComputerUpload = [this] { QueueComputerUpload(data_, true); };
     if (!guarded([&] { saved = SaveGeneralSettings(data_, checked, hooks); }, kMsgSaveFailed, lcGeneralSettingsForm())) return;
     if (!saved.ok()) {
         ShowErrorMessage(saved.message);
         if (saved.message != kMsgLogoNotStored) return;  // the settings are saved; only the picture is not
     }
     accept();
+}
+
+TfrmGeneral::TfrmGeneral(TData& data, QWidget* owner)
+    : TfrmGenSetNew(data, SettingsForm::Older, GeneralSettingsPage::General, owner, {}) {
+    // The font edits show a name chosen with their button; the pole display lines are 20 wide.
+    for (const char* key : {"TicketFont", "TicketFont1", "KitchenFont"})
+        if (auto* ed = qobject_cast<QLineEdit*>(control(QLatin1String(key)))) ed->setReadOnly(true);
+    for (const char* key : {"DisplayLine1", "DisplayLine2"})
+        if (auto* ed = qobject_cast<QLineEdit*>(control(QLatin1String(key)))) ed->setMaxLength(20);
+
+    // The font buttons stand on the Cash page beside the three font edits.
+    if (auto* cash = tabSheet("tsCash")) {
+        auto* form = qobject_cast<QFormLayout*>(cash->layout());
+        auto* row = new QHBoxLayout;
+        struct FontButton { QPushButton** button; const char* name; const char* key; };
+        for (const FontButton& b : {FontButton{&btFont, "btFont", "TicketFont"}, FontButton{&btFont1, "btFont1", "TicketFont1"},
+                                    FontButton{&btFont2, "btFont2", "KitchenFont"}}) {
+            auto* button = new QPushButton(QStringLiteral("..."), cash);
+            button->setObjectName(QLatin1String(b.name));
+            *b.button = button;
+            row->addWidget(button);
+            const QString key = QLatin1String(b.key);
+            connect(button, &QPushButton::clicked, this, [this, key] {
+                auto* ed = qobject_cast<QLineEdit*>(control(key));
+                bool ok = false;
+                const QFont font = QFontDialog::getFont(&ok, QFont(ed ? ed->text() : QString()), this);
+                if (ok) chooseFont(key, font);
+            });
+        }
+        if (form) form->addRow(row);
+    }
+    if (auto* cards = tabSheet("tsCardPrinting")) {
+        SpeedButton1 = new QPushButton(QStringLiteral("..."), cards);
+        SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+        SpeedButton1->setVisible(false);
+        if (auto* form = qobject_cast<QFormLayout*>(cards->layout())) form->addRow(SpeedButton1);
+        connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+            const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("bmp (*.bmp);;jpg (*.jpg)"));
+            if (auto* ed = qobject_cast<QLineEdit*>(control(QStringLiteral("BackgrBmp"))); ed && !file.isEmpty()) ed->setText(file);
+        });
+    }
+
+    // The Card printing page shows while its switch is ticked; the federation page with the
+    // federation switch as loaded; the Multiclub page on a multi-club installation.
+    auto* pechka = qobject_cast<QCheckBox*>(control(QStringLiteral("Pechka")));
+    auto* krb = qobject_cast<QCheckBox*>(control(QStringLiteral("KRB")));
+    pcGeneral->setTabVisible(int(OlderSettingsPage::CardPrinting), pechka && pechka->isChecked());
+    pcGeneral->setTabVisible(int(OlderSettingsPage::Federation), krb && krb->isChecked());
+    pcGeneral->setTabVisible(int(OlderSettingsPage::Multiclub), data_.TSMultiClub);
+    if (pechka)
+        connect(pechka, &QCheckBox::toggled, this,
+                [this](bool on) { pcGeneral->setTabVisible(int(OlderSettingsPage::CardPrinting), on); });
+    if (auto* persData = qobject_cast<QCheckBox*>(control(QStringLiteral("PersData")))) {
+        connect(persData, &QCheckBox::clicked, this, [this] { applyPersonalData(); });
+        if (auto* w = control(QStringLiteral("Inscriptions"))) w->setEnabled(persData->isChecked());
+        if (auto* w = control(QStringLiteral("Visitors"))) w->setEnabled(persData->isChecked());
+    }
+    pcGeneral->setCurrentIndex(int(OlderSettingsPage::General));
+}
+
+QWidget* TfrmGeneral::tabSheet(const char* name) const { return pcGeneral->findChild<QWidget*>(QLatin1String(name)); }
+
+bool TfrmGeneral::pageShown(OlderSettingsPage page) const { return pcGeneral->isTabVisible(int(page)); }
+
+void TfrmGeneral::chooseFont(const QString& fontKey, const QFont& font) {
+    static const QMap<QString, QString> sizeKeys = {{QStringLiteral("TicketFont"), QStringLiteral("TicketFontSize")},
+                                                    {QStringLiteral("TicketFont1"), QStringLiteral("TicketFontSize1")},
+                                                    {QStringLiteral("KitchenFont"), QStringLiteral("KitchenFontSize")}};
+    if (auto* ed = qobject_cast<QLineEdit*>(control(fontKey))) ed->setText(font.family());
+    if (auto* size = qobject_cast<QLineEdit*>(control(sizeKeys.value(fontKey)))) size->setText(QString::number(font.pointSize()));
+}
+
+void TfrmGeneral::applyPersonalData() {
+    auto* persData = qobject_cast<QCheckBox*>(control(QStringLiteral("PersData")));
+    if (!persData) return;
+    GeneralSettingsEdit edit;
+    edit.values.insert(QStringLiteral("PersData"), persData->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    TickPersonalData(edit);
+    for (const char* key : {"Inscriptions", "Visitors"}) {
+        auto* box = qobject_cast<QCheckBox*>(control(QLatin1String(key)));
+        if (!box) continue;
+        if (edit.values.contains(QLatin1String(key))) box->setChecked(false);
+        box->setEnabled(persData->isChecked());
+    }
 }
 
 void GeneralSettingsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
@@ -528,6 +652,11 @@ void GeneralSettingsFrameModule::installWindow(TfrmMain& frame, AppContext& cont
             form.exec();
         });
     }
+    // The older form of all pages at once; the main window refreshes its modules afterwards.
+    context.commands.setHandler(QStringLiteral("gsOld"), [&data, owner] {
+        TfrmGeneral form(data, owner);
+        form.exec();
+    });
 }
 
 }  // namespace vd

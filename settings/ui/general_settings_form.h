@@ -19,6 +19,7 @@ class QPushButton;
 class QTabWidget;
 
 class QTableWidget;
+class QFont;
 
 namespace vd {
 
@@ -55,15 +56,20 @@ public:
     // The invoice logo button with its picture chosen (the dialog's answer).
     void chooseLogo(const QString& file);
 
+protected:
+    TfrmGenSetNew(TData& data, SettingsForm form, GeneralSettingsPage page, QWidget* owner, std::function<bool()> clubsList);
+    const std::vector<GeneralSettingField>& fields() const;
+    TData& data_;
+
 private:
-    void buildPage(GeneralSettingsPage page, QWidget* sheet);
+    void buildPage(int pageIndex, std::optional<GeneralSettingsPage> twin, QWidget* sheet);
     void showValues();
     GeneralSettingsEdit collect() const;
     void applyValues(const GeneralSettingsEdit& edit, const QStringList& keys);
     bool fieldShown(const GeneralSettingField& field) const;
 
-    TData& data_;
     GeneralSettingsPage page_;
+    SettingsForm form_ = SettingsForm::Newer;
     GeneralSettingsEdit loaded_;
     QMap<QString, QWidget*> controls_;      // by control name
     QMap<QString, QLineEdit*> counterEdits_;  // by IDS column
@@ -71,12 +77,37 @@ private:
     QSet<QString> resetSeries_;
     QMap<int, QLineEdit*> addFieldEdits_;
     QMap<QString, QLineEdit*> labelEdits_;
+    QLineEdit* edCodeTax_ = nullptr;  // the older form's code tax
     QComboBox* dblcInscr_ = nullptr;
     QComboBox* dblcInsur_ = nullptr;
     bool accessCodeChanged_ = false;
     QMap<QString, QString> newKeyHashes_;  // by settings key: the hash of the key shown
     QString logoFile_;
     std::function<bool()> clubsList_;
+};
+
+// TfrmGeneral: the older form of the general settings. All eighteen pages at once, the General
+// page in view; the Card printing page shows while the card-printing switch is ticked, the
+// federation page with the federation switch, the Multiclub page on a multi-club installation.
+// The same key table as TfrmGenSetNew drives it, with this form's pages and conversions, and its
+// Save writes only the keys whose value changed.
+class TfrmGeneral : public TfrmGenSetNew {
+    Q_OBJECT
+public:
+    explicit TfrmGeneral(TData& data, QWidget* owner = nullptr);
+
+    QWidget* tabSheet(const char* name) const;  // a page by its object name
+    bool pageShown(OlderSettingsPage page) const;
+    QPushButton* btFont = nullptr;
+    QPushButton* btFont1 = nullptr;
+    QPushButton* btFont2 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;  // the card background picture (not shown)
+
+    // A font chosen with one of the font buttons: its name into the edit, its size kept.
+    void chooseFont(const QString& fontKey, const QFont& font);
+
+private:
+    void applyPersonalData();
 };
 
 // The settings menu's fifteen general settings entries, each opening its page.

@@ -80,6 +80,32 @@ TEST(AgendaPlannerGeometryTest, ColumnsShareTheWidthRightOfTheSideBar) {
     EXPECT_EQ(odd.columnAt(642), 4);
 }
 
+// Positions of their own widths (a narrow column before each wide one): edges by the widths, the
+// last column to the right edge; a list that does not fit the positions leaves equal widths.
+TEST(AgendaPlannerGeometryTest, PositionsWithTheirOwnWidths) {
+    PlannerGeometry g = fiveDays();
+    g.columns = 4;
+    g.columnWidths = {40, 260, 40, 260};
+    EXPECT_EQ(g.xOfColumn(0), 40);
+    EXPECT_EQ(g.xOfColumn(1), 80);
+    EXPECT_EQ(g.xOfColumn(3), 380);
+    EXPECT_EQ(g.rightOfColumn(1), 340);
+    EXPECT_EQ(g.rightOfColumn(3), 640);
+    const std::pair<int, std::optional<int>> cases[] = {{39, std::nullopt}, {40, 0}, {79, 0}, {80, 1}, {339, 1},
+                                                        {340, 2}, {379, 2}, {380, 3}, {639, 3}, {640, std::nullopt}};
+    for (const auto& [x, column] : cases) EXPECT_EQ(g.columnAt(x), column) << x;
+    PlannerItem coach;
+    coach.position = 2;
+    coach.start = QTime(9, 0);
+    coach.end = QTime(10, 0);
+    coach.background = true;
+    EXPECT_EQ(PlannerItemRects(g, {coach})[0].left(), 340);
+    EXPECT_EQ(PlannerItemRects(g, {coach})[0].right(), 379);
+    g.columnWidths = {40, 260};
+    EXPECT_EQ(g.xOfColumn(1), 40 + 150);
+    EXPECT_EQ(g.columnAt(200), 1);
+}
+
 TEST(AgendaPlannerGeometryTest, OverlappingItemsOfAColumnShareItsWidth) {
     const QTime h9(9, 0), h10(10, 0), h1030(10, 30), h11(11, 0), h1130(11, 30), h12(12, 0);
     struct Case {

@@ -176,7 +176,7 @@ TEST_P(LoginTest, ATerminalLoginKeepsTheCurrentUserAndGetsLevelOne) {
     EXPECT_EQ(controller_->route(true), LoginRoute::Terminal);
 }
 
-TEST_P(LoginTest, ALoginSwitchesTheFederationFunctionsOn) {
+TEST_P(LoginTest, ALoginSwitchesTheFederationFunctionsByTheWorkstationsSwitch) {
     for (const bool terminal : {false, true}) {
         data_->FederationModule = false;
         bool seenByJobs = false;
@@ -187,6 +187,13 @@ TEST_P(LoginTest, ALoginSwitchesTheFederationFunctionsOn) {
         EXPECT_TRUE(seenByJobs) << terminal;  // the login's jobs (the master settings) see it on
         loginHooks() = LoginHooks();
     }
+    // The workstation's federation switch off: the functions stay off.
+    ws().KRB = false;
+    data_->FederationModule = true;
+    ASSERT_TRUE(controller_->checkCredentials("Anna", "SECRET", false).ok);
+    controller_->runLoginJobs(false);
+    EXPECT_FALSE(data_->FederationModule);
+    ws().KRB = true;
 }
 
 TEST_P(LoginTest, TheExternalFitnessProgramsAreLinkedByFolderOrAlias) {

@@ -175,6 +175,12 @@ TEST_P(InscriptionContractTest, ThePageShowsTheRightsAndTheCurrentGroupsRows) {
     EXPECT_TRUE(one.unbookVisible);
     EXPECT_EQ(one.rights[0].location, "Court 1");
     EXPECT_EQ(one.rights[1].location, "Bike room");
+    // A long name: a group's location is cut to 24 characters, a row's to 32.
+    execSql(d(), "UPDATE Resourses SET Name = ? WHERE ID = 6", {QStringLiteral("Court 1 under the big roof, north side")});
+    const ContractPageView longName = ReadContractPage(*data_, kInscription, kType, 1);
+    EXPECT_EQ(longName.rights[0].location, "Court 1 under the big ro");
+    EXPECT_EQ(longName.rows[0].location, "Court 1 under the big roof, nort");
+    execSql(d(), "UPDATE Resourses SET Name = 'Court 1' WHERE ID = 6");
     EXPECT_EQ(ReadContractPage(*data_, kInscription, kType, 2).rows.size(), 1u);
     EXPECT_EQ(ContractGroupMissing(*data_, kInscription, kType), std::nullopt);
 

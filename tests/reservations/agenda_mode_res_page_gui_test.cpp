@@ -2,7 +2,10 @@
 // the first agenda-mode group's day, New makes a committed item on the chosen cells, a double
 // click opens the slot editor's hook with the item's row and the item is read again afterwards,
 // the popup's delete is offered only for a span without bookings, and the group-activities view
-// shows its own buttons and keeps the scale within 1 to 6.
+// shows its own buttons and keeps the scale within 1 to 6. An editor ending by an error stays in
+// the page and the item is refreshed and saved all the same; a right click commits a new item, a
+// resize and an in-place edit are saved; Next, Prev and Today move the date; coach columns are
+// narrow, "All" shows none; without a group or hours the title stays.
 #include "agenda/ui/agenda_frame_module.h"
 #include "agenda/ui/agenda_mode_res_page.h"
 #include "agenda/ui/agenda_planner.h"
@@ -14,23 +17,32 @@
 #include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
+#include "reservations/ui/agenda_item_dialog.h"
+#include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <atomic>
+#include <stdexcept>
 
 using namespace vd;
 using namespace vd::test;
@@ -74,6 +86,25 @@ protected:
         DataTest::TearDown();
     }
     int count(const QString& sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    static TAgendaModeResPage* open(AgendaFrame& window) {
+        window.frame.ApplyModuleVisibility();
+        window.frame.runCommand("reservations1");
+        QApplication::processEvents();
+        return window.frame.findChild<TAgendaModeResPage*>();
+    }
+    static int itemOfRow(const TAgendaPlanner* planner, int id) {
+        for (int i = 0; i < int(planner->items().size()); ++i)
+            if (planner->items()[size_t(i)].rowId == id) return i;
+        return -1;
+    }
+    void yogaClasses(const QDate& today) {
+        execSql(d(),
+                "INSERT INTO Resourses (ID, IDBook, Name, OrderNo, minutes, IsActivity, MaxQty, Active, Startdate, EndDate) "
+                "VALUES (9, 6, 'Yoga', 1, 0, ?, 12, ?, ?, ?)",
+                {true, true, today.addDays(-30), today.addDays(30)});
+        for (int w = 0; w < 7; ++w)
+            execSql(d(), "INSERT INTO ResActShedule (resID, Weekday, StartTime, EndTime) VALUES (9, ?, '10:00:00', '11:00:00')", {w});
+    }
     std::vector<int> boxes;
 };
 
@@ -147,6 +178,9 @@ TEST_P(AgendaModeResPageTest, Reservations1OpensThePageNewMakesAnItemAndADoubleC
     EXPECT_TRUE(after.readOnly);
     EXPECT_EQ(after.image, 1);
     EXPECT_EQ(page->PlannerAgendaRes->inplaceEditor(), nullptr);
+    // ... and the row stores what the item shows.
+    EXPECT_EQ(scalar(d(), "SELECT CaptionText FROM ResAgenda WHERE ID = ?", {id}).toString(), "9  Anna");
+    EXPECT_EQ(count("SELECT Color FROM ResAgenda WHERE ID = ?", {id}), kAgendaResFree);
 
     // The popup offers no delete for the booked span, and the delete itself refuses it.
     QContextMenuEvent menu(QContextMenuEvent::Mouse, r.center(), page->PlannerAgendaRes->viewport()->mapToGlobal(r.center()));
@@ -282,6 +316,18 @@ TEST_P(AgendaModeResPageTest, InTheGroupActivitiesViewADoubleClickOpensTheSchedu
     EXPECT_EQ(opened[0].resName, "Yoga");
     EXPECT_EQ(opened[0].date, today);
     EXPECT_EQ(planner->items()[0].body, "Yoga 9/12\nAnna");
+
+    // An editor ending by an error: told as a failed action, the item's text still read again.
+    page->setOpenItemHook([&](const AgendaItemOpenRequest& r) -> bool {
+        InsertBookingLine(*data_, {{"AtomID", r.atomId}, {"ResID", 9}, {"resDate", r.date}, {"StartTime", slotTimeValue(QTime(10, 0))},
+                                   {"QtyBooked", 2}, {"Cliname", "Bert"}, {"Status", srRESERVED}, {"CliNum", 102}});
+        throw std::runtime_error("the editor failed");
+    });
+    boxes.clear();
+    QTest::mouseDClick(planner->viewport(), Qt::LeftButton, {}, planner->itemRect(0).center());
+    EXPECT_EQ(boxes, std::vector<int>{kMsgActionFailed});
+    ASSERT_EQ(planner->items().size(), 1u);
+    EXPECT_TRUE(planner->items()[0].body.startsWith("Yoga 7/12\n")) << planner->items()[0].body.toStdString();
 }
 
 TEST_P(AgendaModeResPageTest, TheGroupActivitiesViewHasItsOwnButtonsAndKeepsTheScale) {
@@ -308,6 +354,237 @@ TEST_P(AgendaModeResPageTest, TheGroupActivitiesViewHasItsOwnButtonsAndKeepsTheS
     EXPECT_EQ(page->DBLCGroup->currentText(), "Rooms");
 }
 
+// The editor of a per-group item ends by an error: the error is shown as a failed action and
+// does not leave the slot; the item is read again and the row stores its colour and caption.
+TEST_P(AgendaModeResPageTest, AnEditorEndingByAnErrorStillRefreshesAndSavesTheItem) {
+    AgendaFrame window(*data_);
+    TAgendaModeResPage* page = open(window);
+    ASSERT_NE(page, nullptr);
+    TAgendaPlanner* planner = page->PlannerAgendaRes;
+    const PlannerGeometry g = planner->geometry();
+    planner->setSelection({0, g.slotOfTime(QTime(9, 0)), g.slotOfTime(QTime(9, 0))});
+    page->sbNewResItem->click();
+    const int id = count("SELECT ID FROM ResAgenda");
+    ASSERT_GT(id, 0);
+    page->setOpenItemHook([&](const AgendaItemOpenRequest& r) -> bool {
+        const int slot = AgendaAtoms(*data_, r.agendaId).front().id;
+        InsertBookingLine(*data_, {{"AtomID", slot}, {"ResID", 1}, {"resDate", r.date}, {"StartTime", slotTimeValue(QTime(9, 0))},
+                                   {"QtyBooked", 12}, {"Cliname", "Anna"}, {"Status", srRESERVED}, {"CliNum", 101}});
+        throw std::runtime_error("the editor failed");
+    });
+    QTest::mouseDClick(planner->viewport(), Qt::LeftButton, {}, planner->itemRect(itemOfRow(planner, id)).center());
+    EXPECT_EQ(boxes, std::vector<int>{kMsgActionFailed});
+    const int index = itemOfRow(planner, id);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(planner->items()[size_t(index)].captionText, "0  Anna");
+    EXPECT_EQ(planner->items()[size_t(index)].color, kAgendaResFull);
+    EXPECT_TRUE(planner->items()[size_t(index)].readOnly);
+    EXPECT_EQ(scalar(d(), "SELECT CaptionText FROM ResAgenda WHERE ID = ?", {id}).toString(), "0  Anna");
+    EXPECT_EQ(count("SELECT Color FROM ResAgenda WHERE ID = ?", {id}), kAgendaResFull);
+}
+
+// A right click on free cells makes an item committed at once; stretching it and editing its
+// text in place are saved into its row.
+TEST_P(AgendaModeResPageTest, ARightClickMakesACommittedItemAndItsResizeAndTextAreSaved) {
+    AgendaFrame window(*data_);
+    TAgendaModeResPage* page = open(window);
+    ASSERT_NE(page, nullptr);
+    TAgendaPlanner* planner = page->PlannerAgendaRes;
+    const PlannerGeometry g = planner->geometry();
+    const QPoint cell = planner->slotCentre(0, g.slotOfTime(QTime(9, 0)));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, cell, planner->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(planner->viewport(), &menu);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM ResAgenda"), 1);
+    const int id = count("SELECT ID FROM ResAgenda");
+    QString failures[1];
+    std::atomic<int> seen{0};
+    runOnDesks(db(), 1, failures, [&](TData& other, int) { seen = scalar(other.database(), "SELECT COUNT(*) FROM ResAgenda").toInt(); });
+    EXPECT_EQ(seen.load(), 1);
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT StartTime FROM ResAgenda WHERE ID = ?", {id})), QTime(9, 0));
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT EndTime FROM ResAgenda WHERE ID = ?", {id})), QTime(9, 30));
+
+    // The bottom edge pulled down to 10:30.
+    QRect r = planner->itemRect(itemOfRow(planner, id));
+    const QPoint edge(r.center().x(), r.bottom() - 1);
+    const QPoint to(edge.x(), g.yOfSlot(g.slotOfTime(QTime(10, 30))));
+    QTest::mousePress(planner->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(planner->viewport(), (edge + to) / 2);
+    QTest::mouseMove(planner->viewport(), to);
+    QTest::mouseRelease(planner->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT EndTime FROM ResAgenda WHERE ID = ?", {id})), QTime(10, 30));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE AgendaID = ?", {id}), 3);
+
+    // F2, the text, Ctrl+Enter.
+    planner->selectItem(itemOfRow(planner, id));
+    planner->setFocus();
+    QTest::keyClick(planner, Qt::Key_F2);
+    QPlainTextEdit* editor = planner->inplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setPlainText("Lesson\nBring rackets");
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(scalar(d(), "SELECT Description FROM ResAgenda WHERE ID = ?", {id}).toString(), "Lesson\nBring rackets");
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT EndTime FROM ResAgenda WHERE ID = ?", {id})), QTime(10, 30));
+    const int index = itemOfRow(planner, id);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(planner->items()[size_t(index)].body, "Lesson\nBring rackets");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The planner's own Next and Prev and Today move the planner date and the side calendar: one
+// day in the per-group view (whatever days mode the other view left), a week in the 5-day mode.
+TEST_P(AgendaModeResPageTest, NextPrevAndTodayMoveTheDate) {
+    const QDate today = QDate::currentDate();
+    yogaClasses(today);
+    AgendaFrame window(*data_);
+    TAgendaModeResPage* page = open(window);
+    ASSERT_NE(page, nullptr);
+    auto* next = page->PlannerAgendaRes->findChild<QToolButton*>("btPlannerNext");
+    auto* prev = page->PlannerAgendaRes->findChild<QToolButton*>("btPlannerPrev");
+    ASSERT_TRUE(next && prev);
+    const auto at = [&](const QDate& day) {
+        EXPECT_EQ(page->plannerDate(), day);
+        EXPECT_EQ(page->PlannerCalendarGroupRes->selectedDate(), day);
+    };
+    next->click();
+    at(today.addDays(1));
+    prev->click();
+    prev->click();
+    at(today.addDays(-1));
+    page->btToday1->click();
+    at(today);
+
+    page->cbGroupActivities->click();
+    page->sb5daysres->click();
+    next->click();
+    at(today.addDays(7));
+    prev->click();
+    at(today);
+    page->cbGroupActivities->click();  // back to the per-group view, the 5-day mode kept
+    next->click();
+    at(today.addDays(1));
+}
+
+TEST(AgendaModeResColumnWidthsTest, CoachColumnsAreNarrowAndTheDaysShareTheRest) {
+    const struct {
+        int width;
+        std::vector<bool> coach;
+        std::vector<int> widths;
+    } cases[] = {
+        {1000, {true, false}, {40, 900}},
+        {1000, {true, false, true, false, true, false, true, false, true, false}, {40, 148, 40, 148, 40, 148, 40, 148, 40, 148}},
+        {1003, {true, false, true, false}, {40, 431, 40, 431}},
+        {1000, {false, false, false}, {}},  // no coach columns: equal widths
+        {1000, {}, {}},
+        {50, {true, false}, {40, 1}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AgendaResColumnWidths(c.width, c.coach), c.widths) << c.width << " " << c.coach.size();
+}
+
+// One activity group chosen with coaches in the agenda: a 40-pixel coach column before each day
+// column, the days sharing the rest, again after a resize; "All": no coach columns, equal widths
+// and a title without a group name.
+TEST_P(AgendaModeResPageTest, CoachColumnsAreNarrowAndAllShowsNoneAndNoGroupName) {
+    const QDate today = QDate::currentDate();
+    yogaClasses(today);
+    ws().UsersInResAgenda = true;
+    AgendaFrame window(*data_);
+    TAgendaModeResPage* page = open(window);
+    ASSERT_NE(page, nullptr);
+    TAgendaPlanner* planner = page->PlannerAgendaRes;
+    page->cbGroupActivities->click();
+    page->sb5daysres->click();
+    page->DBLCGroup->setCurrentIndex(page->DBLCGroup->findText("Classes"));
+    emit page->DBLCGroup->activated(page->DBLCGroup->currentIndex());
+    ASSERT_TRUE(page->activitiesView().coachColumnsShown);
+    ASSERT_EQ(planner->view().columns.size(), 10u);
+    const auto dayWidth = [&] { return (planner->width() - 60 - 5 * 40) / 5; };
+    ASSERT_EQ(planner->columnWidths().size(), 10u);
+    for (size_t p = 0; p < 10; ++p) EXPECT_EQ(planner->columnWidths()[p], p % 2 == 0 ? 40 : dayWidth()) << p;
+    const PlannerGeometry g = planner->geometry();
+    EXPECT_EQ(g.xOfColumn(1) - g.xOfColumn(0), 40);
+    EXPECT_EQ(g.xOfColumn(2) - g.xOfColumn(1), dayWidth());
+    EXPECT_TRUE(page->lbPlannerTitle->text().contains("Classes"));
+
+    const int before = planner->width();
+    window.frame.resize(1700, 900);
+    QApplication::processEvents();
+    ASSERT_NE(planner->width(), before);
+    EXPECT_EQ(planner->columnWidths()[1], dayWidth());
+    EXPECT_EQ(planner->columnWidths()[0], 40);
+
+    page->btALL->click();
+    EXPECT_FALSE(page->activitiesView().coachColumns);
+    EXPECT_EQ(planner->view().columns.size(), 5u);
+    EXPECT_TRUE(planner->columnWidths().empty());
+    EXPECT_TRUE(planner->items().size() >= 5u);
+    EXPECT_FALSE(page->lbPlannerTitle->text().contains("Classes"));
+    EXPECT_TRUE(page->lbPlannerTitle->text().startsWith("     "));
+}
+
+// Without a group (an empty list) the rebuild ends before the title, which stays as it was.
+TEST_P(AgendaModeResPageTest, WithoutAGroupOrHoursTheTitleStays) {
+    AgendaFrame window(*data_);
+    TAgendaModeResPage* page = open(window);
+    ASSERT_NE(page, nullptr);
+    const QString shown = page->lbPlannerTitle->text();
+    ASSERT_TRUE(shown.contains("Rooms"));
+    execSql(d(), "UPDATE Resourses SET Visible = ?", {false});  // no hours
+    page->RefreshAgendaResPlanner();
+    EXPECT_FALSE(page->PlannerAgendaRes->isVisible());
+    EXPECT_EQ(page->lbPlannerTitle->text(), shown);
+    page->DBLCGroup->setCurrentIndex(-1);  // no group
+    page->PlannerAgendaResPlannerNext();
+    EXPECT_EQ(page->lbPlannerTitle->text(), shown);
+    // The group-activities view without schedule hours leaves it too.
+    page->cbGroupActivities->click();
+    EXPECT_EQ(page->lbPlannerTitle->text(), shown);
+}
+
 }  // namespace
+
+// The page's own slot editor: a double click opens it, "+client" books the current member on
+// both slots, a product is added, Save stores the item and the page reads it again with its free
+// places and first client, read-only.
+TEST_P(AgendaModeResPageTest, TheSlotEditorBooksEverySlotAndSaveLeavesTheItemReadOnly) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID) "
+                 "VALUES (31, 'Bo', 'Vink', '0622', 0, 0, '1990-01-01', 0)");
+    execSql(d(), "INSERT INTO Products (ID, Name, Price, PriceInclVAT, Vat, IsCounted, Stock) VALUES (7, 'Mat', 4.13, 5, 21, ?, 3)", {true});
+    AgendaFrame window(*data_);
+    window.member.setCurrent(31);
+    window.frame.runCommand("reservations1");
+    QApplication::processEvents();
+    auto* page = window.frame.findChild<TAgendaModeResPage*>();
+    ASSERT_NE(page, nullptr);
+    const PlannerGeometry g = page->PlannerAgendaRes->geometry();
+    page->PlannerAgendaRes->setSelection({0, g.slotOfTime(QTime(9, 0)), g.slotOfTime(QTime(9, 30))});
+    page->sbNewResItem->click();
+    const int id = count("SELECT ID FROM ResAgenda");
+    ASSERT_GT(id, 0);
+    const auto itemIndex = [&] {
+        for (int i = 0; i < int(page->PlannerAgendaRes->items().size()); ++i)
+            if (page->PlannerAgendaRes->items()[size_t(i)].rowId == id) return i;
+        return -1;
+    };
+    ASSERT_GE(itemIndex(), 0);
+
+    bool edited = false;
+    whenShown<TfrmResAgendaItem>([&](TfrmResAgendaItem& editor) {
+        edited = true;
+        QTest::mouseClick(editor.sbNewPart, Qt::LeftButton, {}, QPoint(4, 4));
+        editor.pickers.product = [](bool) { return std::optional<int>(7); };
+        editor.findChild<QAction*>("addprod1")->trigger();
+        EXPECT_EQ(editor.DBGridProd->rowCount(), 1);
+        editor.bbSave->click();
+    });
+    QTest::mouseDClick(page->PlannerAgendaRes->viewport(), Qt::LeftButton, {}, page->PlannerAgendaRes->itemRect(itemIndex()).center());
+    ASSERT_TRUE(edited);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID = ? AND D.CliNum = 31", {id}),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgendaproducts WHERE AgendaID = ?", {id}), 1);
+    ASSERT_GE(itemIndex(), 0);
+    EXPECT_EQ(page->PlannerAgendaRes->items()[size_t(itemIndex())].captionText, "11  Vink Bo");
+    EXPECT_TRUE(page->PlannerAgendaRes->items()[size_t(itemIndex())].readOnly);
+}
 
 VELDESK_INSTANTIATE_ENGINES(AgendaModeResPageTest);

@@ -174,6 +174,55 @@ TEST_P(AgendaResViewTest, TheTrackTakesTheFirstCoachsColour) {
     EXPECT_EQ(build(day_.addDays(1)).items.size(), 0u);
 }
 
+// After the slot editor: the row stores the colour and caption the item shows, by the free
+// places or the block; its text, times and own track colour stay; a row gone gives nothing.
+TEST_P(AgendaResViewTest, AfterTheEditorTheRowStoresWhatTheItemShows) {
+    execSql(d(), "INSERT INTO Users (Number, Name, Color) VALUES (31, 'Coach', 255)");
+    struct Case {
+        const char* what;
+        std::vector<int> places;
+        bool blocked;
+        int color;
+        const char* caption;
+    } cases[] = {
+        {"no lines", {}, false, kAgendaResFree, "12  "},
+        {"3 and 4 of 12", {3, 4}, false, kAgendaResFree, "5  Ann"},
+        {"12 of 12", {12}, false, kAgendaResFull, "0  Ann"},
+        {"blocked without lines", {}, true, kAgendaResFull, "0  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM ResAgendaCoach");
+        execSql(d(), "DELETE FROM ResAgenda");
+        execSql(d(), "DELETE FROM Reservations");
+        const int id = saveItem(kRoomA, QTime(9, 0), QTime(10, 0));
+        execSql(d(), "UPDATE ResAgenda SET Blocked = ?, Description = 'Lesson', TrackColor = 77, Color = ? WHERE ID = ?",
+                {c.blocked, c.color == kAgendaResFree ? kAgendaResFull : kAgendaResFree, id});
+        execSql(d(), "INSERT INTO ResAgendaCoach (AgendaID, PartType, PartID, ResDate) VALUES (?, 4, 31, ?)", {id, day_});
+        QTime at(8, 0);
+        for (int qty : c.places) {
+            line(firstSlot(id), qty, qty == c.places.front() ? QStringLiteral("Ann") : QStringLiteral("Bob"), srRESERVED, at);
+            at = at.addSecs(60);
+        }
+        const std::optional<AgendaResViewItem> it = SaveAgendaResItemAfterEdit(*data_, id, 0, 12, QTime(0, 30), kUser, now_);
+        ASSERT_TRUE(it);
+        EXPECT_EQ(it->captionText, c.caption);
+        EXPECT_EQ(it->fill, c.color);
+        QSqlQuery q = execSql(d(), "SELECT Color, CaptionText, Description, TrackColor, StartTime, EndTime, ModifiedBy FROM ResAgenda WHERE ID = ?", {id});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), c.color);
+        EXPECT_EQ(q.value(1).toString(), c.caption);
+        EXPECT_EQ(q.value(2).toString(), "Lesson");
+        EXPECT_EQ(q.value(3).toInt(), 77);  // the coach's colour only shows
+        EXPECT_EQ(storedTime(q.value(4)), QTime(9, 0));
+        EXPECT_EQ(storedTime(q.value(5)), QTime(10, 0));
+        EXPECT_EQ(q.value(6).toInt(), kUser);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE AgendaID = ?", {id}), 2);
+    }
+    EXPECT_FALSE(SaveAgendaResItemAfterEdit(*data_, 9999, 0, 12, QTime(0, 30), kUser, now_));
+}
+
 TEST_P(AgendaResViewTest, TheViewStaysHidden) {
     struct Case {
         const char* what;
@@ -191,6 +240,7 @@ TEST_P(AgendaResViewTest, TheViewStaysHidden) {
         const AgendaResView v = BuildAgendaResView(*data_, {day_, c.groupId});
         EXPECT_FALSE(v.shown);
         EXPECT_TRUE(v.items.empty());
+        EXPECT_TRUE(v.title.isEmpty());  // the rebuild ends before the title
         execSql(d(), "DELETE FROM holidays");
         execSql(d(), "UPDATE Resourses SET Visible = ?", {true});
         execSql(d(), "UPDATE Resourses SET Visible = ? WHERE ID = ?", {false, kHidden});

@@ -402,3 +402,21 @@ TEST_F(CourtGridWindowTest, LightsSwitchedElsewhereShowInTheOpenGrid) {
     EXPECT_FALSE(headerLit());
 }
 
+
+// A light switched while no court grid is open makes none and asks nothing; the first grid
+// opened afterwards shows the light as stored.
+TEST_F(CourtGridWindowTest, ALightSwitchedWithNoCourtGridOpenDoesNothing) {
+    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    execSql(data_->database(), "INSERT INTO TCPIPRelay (ID, IDAct, Active, Turngate) VALUES (1, 2, 0, 0)");
+    const ResourceLightHooks program = standardResourceLightHooks(*data_);
+    SwitchResource(*data_, 2, kLightOn, atom_, false, false, program);
+    CourtGridFrameModule alone;
+    alone.refreshLight(2, kLightOn);
+    EXPECT_EQ(alone.window(3), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TfrmResSquash*>(w), nullptr);
+    EXPECT_TRUE(boxes_.isEmpty());
+    program_->mainWindow().runCommand("atbRacket");
+    TfrmResSquash* w = courtWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QTableWidget*>("ag1")->horizontalHeaderItem(1)->background().color(), QColor(0xFF, 0xFF, 0));
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the booking dialog and its agenda twin do with the selected booking line: pay it and
+// check its client in. Shared by both windows, which refill their lists afterwards.
+class QWidget;
+
+namespace vd {
+
+class MemberContext;
+class TData;
+
+// The pay key: a member's line makes him the current member; the line goes to the register's
+// payment screen when it is due (a day visitor's always), 501 without that screen. The payment
+// writes the line's Trans; a day visitor who paid here no longer owes it on his guest table.
+void PayBookingLine(TData& data, QWidget* owner, int lineId, MemberContext* member);
+// The visit action: the client of the line checked in, what it tells shown by number, the
+// line's ticket printed when the check-in asks for it.
+void RegisterBookingLineVisit(TData& data, QWidget* owner, int lineId);
+// bbPrint: the ticket of the line, when its resource `resId` and that resource's booking group
+// exist.
+void PrintBookingLineTicket(const TData& data, QWidget* owner, int lineId, int resId);
+
+}  // namespace vd
