@@ -10,6 +10,7 @@
 #include "members/client_groups.h"
 #include "memberships/entitlement.h"
 #include "reservations/booking_cancel.h"
+#include "reservations/client_rules.h"
 #include "reservations/waiting_list.h"
 #include "resources/booking_lines.h"
 
@@ -46,6 +47,17 @@ AgendaItemBookingOutcome refused(int message, QStringList args = {}, int slot = 
 
 // The lines of the item's slots that stand (neither cancelled nor replaced).
 constexpr const char* kStandingLines = "COALESCE(D.Status, 0) <> 2 AND COALESCE(D.Status, 0) <> 6";
+
+// Inside the writing transaction: the item's row held (a delete, move or resize at another desk
+// waits for the commit or was committed before), and its slots still the ones the checks and
+// questions were settled for. Otherwise the span changed under the desk: kMsgAgendaRowGone.
+bool holdItemSlots(TData& data, int agendaId, const std::vector<AtomRow>& asked) {
+    if (!LockAgendaRow(data, agendaId)) return false;
+    const std::vector<AtomRow> held = AgendaAtoms(data, agendaId);
+    return std::equal(held.begin(), held.end(), asked.begin(), asked.end(), [](const AtomRow& a, const AtomRow& b) {
+        return a.id == b.id && a.resId == b.resId && a.date == b.date && a.start == b.start;
+    });
+}
 
 }  // namespace
 
@@ -163,12 +175,21 @@ AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const
     memberLine.tellWhyRulesRefuse = false;
     memberLine.minuteReasonInMemberLanguage = false;
     memberLine.checkBookingLimits = false;
+    // His visits left are worth money to the rules only while he is entitled, and a booking the
+    // rules cannot pay under MoneyCliResRules goes on as not covered, VIP or not.
+    memberLine.visitsAsMoneyOnlyWhenEntitled = true;
+    memberLine.notCoveredWhateverVip = true;
     AgendaItemBookingOutcome out;
     {
         Transaction tx(data.database());
+        if (!holdItemSlots(data, agendaId, atoms)) return refused(kMsgAgendaRowGone);
         for (const AtomRow& a : atoms) {
             const BookingSlot slot{a.id, a.resId, a.date, a.start, capacity, blocked};
             if (client.cliType == rtGROUP) {
+                // The group's line is written on every slot, not on the first alone: taking the
+                // group off a slot (DeleteGroupLines) and one member off his slot
+                // (ReduceGroupLineQty) both work on the group line of that very slot, so a slot
+                // without one would keep its member lines after the group was taken off.
                 const GroupBookingOutcome g = BookClientGroup(data, slot, client.number, inner, now);
                 if (!g.booked()) return refused(g.message, g.args, a.id);
                 out.lineIds.push_back(g.groupLineId);
@@ -182,7 +203,12 @@ AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const
             }
             const MemberBookingOutcome o =
                 member ? BookClient(data, slot, client.number, memberLine, inner, now) : BookClient(data, slot, client, inner, now);
-            if (!o.booked()) return refused(o.message, o.args, a.id);  // every slot's line goes with the transaction
+            if (!o.booked()) {
+                // Once he was let on without inscription for this booking, a refusal because he
+                // cannot pay is not told again: the booking just stops.
+                if (confirmedWithout && o.message == kMsgCannotPayBooking) return refused(0, {}, a.id);
+                return refused(o.message, o.args, a.id);  // every slot's line goes with the transaction
+            }
             out.lineIds.push_back(o.lineId);
         }
         tx.commit();
@@ -249,6 +275,7 @@ AgendaItemBookingOutcome PutOnAgendaItemWaitingList(TData& data, int agendaId, c
     if (atoms.empty()) return refused(kMsgAgendaRowGone);
     AgendaItemBookingOutcome out;
     Transaction tx(data.database());
+    if (!holdItemSlots(data, agendaId, atoms)) return refused(kMsgAgendaRowGone);
     for (const AtomRow& a : atoms) {
         const BookingSlot slot{a.id, a.resId, a.date, a.start, a.qtyMax, false};
         const MemberBookingOutcome o = member ? PutMemberOnWaitingList(data, slot, client.number, now)

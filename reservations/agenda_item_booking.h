@@ -96,7 +96,10 @@ struct AgendaItemBookingOutcome {
 // those members out). Then one
 // transaction: BookClient on each slot in turn; the first refusal (61 another desk took the last
 // place, 103, 62, ...) leaves no line on any slot and nothing taken. The reservation ticket is
-// printed once, for the first line, after the commit. No slot: kMsgAgendaRowGone.
+// printed once, for the first line, after the commit. No slot: kMsgAgendaRowGone; the same when,
+// with the item's row held in the transaction, its slots are no longer those the checks were
+// made for (deleted, moved or resized at another desk). Once 168 was answered Yes, a refusal
+// 103 on a slot stops the booking without a message.
 AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const BookingClient& client, bool blocked, int capacity,
                                                 const MemberBookingHooks& hooks, const QDateTime& now);
 

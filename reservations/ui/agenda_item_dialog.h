@@ -53,6 +53,8 @@ public:
     void setBookingHooks(MemberBookingHooks hooks);
     // "Now" of the bookings and saves (tests set it).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // Where Excel1 writes the participants; empty: not written (tests set it).
+    std::function<QString()> askExportFile;
 
     // The commands, as the buttons and menu entries run them.
     void bbAddCli1Click();              // "+client", member1: the current member on every slot

@@ -233,6 +233,111 @@ TEST_P(AgendaItemBookingTest, ARefusalOnTheThirdSlotLeavesNoLineAndNothingTaken)
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kMember})), Money::fromUnits(12));
 }
 
+TEST_P(AgendaItemBookingTest, OnceLetOnWithoutInscriptionACannotPayStopsTheBookingSilently) {
+    ws().UseCliResRules = true;
+    ws().WarnNonInscrRes = true;
+    ws().MinCardMaxCredit = 0;
+    execSql(d(), "UPDATE Members SET Minutes = 30 WHERE Number = ?", {kMember});
+    hooks_.confirm = [](int m, const QStringList&) { return m == kMsgConfirmWithoutInscription; };
+    const AgendaItemBookingOutcome o = book(BookingClient::member(kMember));
+    EXPECT_FALSE(o.booked());
+    EXPECT_EQ(o.message, 0);  // no 103 after the Yes to 168
+    EXPECT_EQ(o.refusedSlot, AgendaAtoms(*data_, item_).at(2).id);
+    EXPECT_EQ(itemLines(), 0);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kMember})), Money::fromUnits(30));
+}
+
+// A database error on the third slot's line, after two lines were written and paid from the
+// minute card: nothing stays, neither lines, places nor the credit taken.
+TEST_P(AgendaItemBookingTest, ADatabaseErrorOnTheThirdSlotLeavesNothing) {
+    ws().UseCliResRules = true;
+    ws().MinCardMaxCredit = 0;
+    execSql(d(), "UPDATE Members SET Minutes = 60 WHERE Number = ?", {kMember});
+    const int third = AgendaAtoms(*data_, item_).at(2).id;
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    if (pg) {
+        execSql(d(), QStringLiteral("CREATE FUNCTION refuse_third() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "IF NEW.atomid = %1 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$")
+                         .arg(third));
+        execSql(d(), "CREATE TRIGGER refuse_third BEFORE INSERT ON reservdetails FOR EACH ROW EXECUTE FUNCTION refuse_third()");
+    } else {
+        execSql(d(), QStringLiteral("CREATE TRIGGER refuse_third BEFORE INSERT ON ReservDetails WHEN NEW.AtomID = %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                         .arg(third));
+    }
+    EXPECT_THROW(book(BookingClient::member(kMember)), DbError);
+    EXPECT_EQ(itemLines(), 0);
+    EXPECT_EQ(placesOnSlots(), 0);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kMember})), Money::fromUnits(60));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MinuteCard WHERE ClientID = ?", {kMember}), 0);
+    execSql(d(), pg ? "DROP TRIGGER refuse_third ON reservdetails" : "DROP TRIGGER refuse_third");
+    EXPECT_TRUE(book(BookingClient::member(kMember)).booked());
+}
+
+// The item's span changed at another desk after the checks and questions were settled and
+// before the booking's transaction: nothing is written on slots that are no longer the item's.
+TEST_P(AgendaItemBookingTest, ASpanChangedBetweenTheQuestionsAndTheBookingIsRefused) {
+    ws().WarnNonInscrRes = true;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"deleted", [this] { EXPECT_TRUE(DeleteAgendaResItem(*data_, item_).deleted()); }},
+        {"resized", [this] {
+             AgendaResItem it;
+             it.id = item_;
+             it.resId = kRoom;
+             it.capacity = 4;
+             it.date = day_;
+             it.start = QTime(9, 0);
+             it.end = QTime(11, 0);
+             EXPECT_TRUE(SaveAgendaResItem(*data_, it, AgendaSaveMode::Resize, QTime(1, 0), kUser, now_).saved());
+         }},
+    };
+    for (const Case& c : cases) {
+        execSql(d(), "DELETE FROM ResAgenda");
+        execSql(d(), "DELETE FROM Reservations");
+        item_ = makeItem(QTime(9, 0), QTime(13, 0));
+        // The question before the transaction is where the other desk gets in.
+        hooks_.confirm = [&](int, const QStringList&) { return c.change(), true; };
+        const AgendaItemBookingOutcome o = book(BookingClient::member(kMember));
+        EXPECT_EQ(o.message, kMsgAgendaRowGone) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 0) << c.what;
+        EXPECT_EQ(count("SELECT COALESCE(SUM(QtyBooked), 0) FROM Reservations"), 0) << c.what;
+    }
+}
+
+// A booking and a delete of the same item at two desks at once: one of the two.
+TEST_P(AgendaItemBookingTest, ABookingAndADeleteOfOneItemAtOnceEndInOneOfTheTwo) {
+    for (int round = 0; round < 4; ++round) {
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM ResAgenda");
+        execSql(d(), "DELETE FROM Reservations");
+        item_ = makeItem(QTime(9, 0), QTime(13, 0));
+        std::atomic<bool> booked{false}, deleted{false};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0) {
+                const AgendaItemBookingOutcome o = BookClientOnAgendaItem(data, item_, BookingClient::member(kMember), false, 4, {}, now_);
+                if (o.booked()) booked = true;
+                else if (o.message != kMsgAgendaRowGone) failures[desk] = QStringLiteral("booking refused with %1").arg(o.message);
+            } else {
+                const AgendaDeleteOutcome o = DeleteAgendaResItem(data, item_);
+                if (o.deleted()) deleted = true;
+                else if (o.message != kMsgAgendaRowInUse) failures[desk] = QStringLiteral("delete refused with %1").arg(o.message);
+            }
+        });
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+        EXPECT_NE(booked.load(), deleted.load()) << round;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgenda"), booked ? 1 : 0) << round;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), booked ? 4 : 0) << round;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID IS NULL OR R.AgendaID = 0"),
+                  0)
+            << round;
+    }
+}
+
 TEST_P(AgendaItemBookingTest, AClientTakenOffLeavesEverySlotWithoutADeadline) {
     execSql(d(), "UPDATE Resourses SET CancelPeriod = 48");  // every cancel would be late
     ASSERT_TRUE(book(BookingClient::member(kMember)).booked());
