@@ -233,6 +233,48 @@ TEST_P(AgendaItemBookingTest, ARefusalOnTheThirdSlotLeavesNoLineAndNothingTaken)
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kMember})), Money::fromUnits(12));
 }
 
+// The client rules of an item: his visits left count as money only while he is entitled today,
+// and under MoneyCliResRules a VIP the rules cannot pay is booked as not covered, without 103.
+TEST_P(AgendaItemBookingTest, TheClientRulesOfAnItem) {
+    ws().UseCliResRules = true;
+    ws().MinCardMaxCredit = 0;
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name, Deleted, VIP, Student, ActPrice) VALUES (3, 'Rooms', ?, ?, ?, 5), (5, 'VIP', ?, ?, ?, 0)",
+            {false, false, false, false, true, false});
+    execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID) VALUES (3, 1), (5, 1)");
+    const auto inscription = [&](int type, const QDate& start) {
+        execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, StartDate, EndDate, BonusDays, MaxVisits, VisitsDone, Status, Type) "
+                     "VALUES (?, ?, ?, ?, 0, 40, 0, 1, 1)",
+                {kMember, type, start, today_.addDays(60)});
+    };
+    struct Case {
+        const char* what;
+        int type;
+        QDate start;
+        bool moneyRules;
+        int status, visitsPerLine;
+    } cases[] = {
+        // 12.00 a slot at 5.00 a visit: three visits while they count as money, else one pays it whole.
+        {"entitled today: his visits are money", 3, today_.addDays(-10), false, srBOOKED, 3},
+        {"entitled from the item's day only: one visit a slot", 3, day_, false, srBOOKED, 1},
+        {"a VIP the rules cannot pay, MoneyCliResRules on", 5, today_.addDays(-10), true, srRESERVEDINSCR, 0},
+    };
+    for (const Case& c : cases) {
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM Inscriptions");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+        execSql(d(), "UPDATE Members SET Minutes = 0");
+        ws().MoneyCliResRules = c.moneyRules;
+        inscription(c.type, c.start);
+        const AgendaItemBookingOutcome o = book(BookingClient::member(kMember));
+        ASSERT_TRUE(o.booked()) << c.what << " " << o.message;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND Status = ? AND COALESCE(BorrVisits, 0) = ?",
+                        {kMember, c.status, c.visitsPerLine}),
+                  4)
+            << c.what;
+        EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions"), 4 * c.visitsPerLine) << c.what;
+    }
+}
+
 TEST_P(AgendaItemBookingTest, OnceLetOnWithoutInscriptionACannotPayStopsTheBookingSilently) {
     ws().UseCliResRules = true;
     ws().WarnNonInscrRes = true;
