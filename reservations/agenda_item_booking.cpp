@@ -103,8 +103,46 @@ bool IsClientOnAgendaItem(const TData& data, int agendaId, int cliType, int cliN
                .toInt() > 0;
 }
 
+namespace {
+
+// The booking of the item; `alsoInTransaction`, when given, runs after every slot's line was
+// written and before the commit, and false from it rolls the whole booking back.
+AgendaItemBookingOutcome bookOnItem(TData& data, int agendaId, const BookingClient& client, bool blocked, int capacity,
+                                    const MemberBookingHooks& hooks, const QDateTime& now, const std::function<bool()>& alsoInTransaction);
+
+}  // namespace
+
 AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const BookingClient& client, bool blocked, int capacity,
                                                 const MemberBookingHooks& hooks, const QDateTime& now) {
+    return bookOnItem(data, agendaId, client, blocked, capacity, hooks, now, {});
+}
+
+AgendaItemBookingOutcome MoveAgendaItemWaitingLine(TData& data, int agendaId, int waitLineId, bool blocked, int capacity,
+                                                   const MemberBookingHooks& hooks, const QDateTime& now) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT W.CliType, W.CliNum, W.DayVisNo, W.Cliname, W.PhoneNo, W.QtyBooked FROM ReservWaitList W "
+                                         "JOIN Reservations R ON R.ID = W.AtomID WHERE W.ID = ? AND R.AgendaID = ?"),
+                          {waitLineId, agendaId});
+    if (!q.next()) return {};
+    const int cliType = q.value(0).toInt();
+    const int cliNum = q.value(1).toInt();
+    BookingClient client;
+    if (cliType == 0 && cliNum > 0) client = BookingClient::member(cliNum);
+    else if (cliType == rtDAYVISITOR)
+        client = BookingClient::visitor({q.value(2).toInt(), q.value(3).toString(), q.value(4).toString(), std::max(1, q.value(5).toInt())});
+    else return refused(kMsgNotAvailableYet);
+    // The move charges no no-show penalties; the rest is the item's booking, and the client's
+    // waiting lines go in its transaction: gone meanwhile (another desk moved him), nothing stays.
+    MemberBookingHooks moveHooks = hooks;
+    moveHooks.addNoShowPenalties = nullptr;
+    return bookOnItem(data, agendaId, client, blocked, capacity, moveHooks, now,
+                      [&] { return RemoveFromAgendaItemWaitingList(data, agendaId, waitLineId) > 0; });
+}
+
+namespace {
+
+AgendaItemBookingOutcome bookOnItem(TData& data, int agendaId, const BookingClient& client, bool blocked, int capacity,
+                                    const MemberBookingHooks& hooks, const QDateTime& now, const std::function<bool()>& alsoInTransaction) {
     const std::vector<AtomRow> atoms = AgendaAtoms(data, agendaId);
     if (atoms.empty()) return refused(kMsgAgendaRowGone);
     const AtomRow& first = atoms.front();
@@ -211,11 +249,14 @@ AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const
             }
             out.lineIds.push_back(o.lineId);
         }
+        if (alsoInTransaction && !alsoInTransaction()) return {};
         tx.commit();
     }
     if (s.PrintDesktopres && hooks.printReservationTicket) hooks.printReservationTicket(data, out.lineIds.front());
     return out;
 }
+
+}  // namespace
 
 namespace {
 

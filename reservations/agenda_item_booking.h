@@ -117,6 +117,13 @@ int RemoveAgendaParticipantOfLine(TData& data, int agendaId, int lineId, const Q
 // already waiting or the member's limits, leaves no waiting line). Client groups, companies and
 // prospects do not wait (501). `lineIds` the new waiting lines.
 AgendaItemBookingOutcome PutOnAgendaItemWaitingList(TData& data, int agendaId, const BookingClient& client, const QDateTime& now);
+// The arrow from the item's waiting list into its participants (bbleft): the client of the
+// waiting line `waitLineId` (a member, or a day visitor with his persons) booked on every slot as
+// BookClientOnAgendaItem books him, without the no-show penalties, and his waiting lines on every
+// slot deleted in the same transaction; a refusal leaves him waiting and writes nothing. Nothing
+// when the waiting line is gone (also when another desk moved him meanwhile); other kinds 501.
+AgendaItemBookingOutcome MoveAgendaItemWaitingLine(TData& data, int agendaId, int waitLineId, bool blocked, int capacity,
+                                                   const MemberBookingHooks& hooks, const QDateTime& now);
 // Takes the client of the waiting line `waitLineId` (a line of the item) off the waiting list of
 // every slot, in one transaction; a day visitor by his visitor number, name and phone. The
 // number of waiting lines removed.

@@ -215,12 +215,9 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     dbgWait = grid(this, "dbgWait", waitCaptions);
     dbgWait->setMaximumHeight(130);
     left->addWidget(dbgWait);
-    // The arrow from the waiting list into the participants. The booking dialog's move
-    // (MoveWaitingLine) books one slot; the item's move needs the client's waiting line on every
-    // slot turned into a line in one transaction with its questions settled before, which is not
-    // there yet: the key answers 501.
+    // The arrow from the waiting list into the participants.
     auto* bbleft = button(this, "bbleft", QStringLiteral("^"), waitBar);
-    connect(bbleft, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotBuilt); });
+    connect(bbleft, &QPushButton::clicked, this, &TfrmResAgendaItem::bbleftClick);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setTabChangesFocus(true);
@@ -496,6 +493,24 @@ void TfrmResAgendaItem::dayvisitor2Click() {
                  lcDb()))
         return;
     showWaitOutcome(o);
+}
+
+void TfrmResAgendaItem::bbleftClick() {
+    const int row = dbgWait->currentRow();
+    if (busy_ || row < 0 || row >= static_cast<int>(wait_.size())) return;
+    busy_ = true;
+    bbSave->setEnabled(true);
+    const int id = wait_[row].id;
+    AgendaItemBookingOutcome o;
+    const bool done = guarded(
+        [&] { o = MoveAgendaItemWaitingLine(data_, item_.agendaId, id, cbBlock->isChecked(), capacity_, hooks_, clock()); },
+        kMsgSaveFailed, lcDb());
+    busy_ = false;
+    if (!done) return;
+    if (o.booked()) reloadPlanner_ = true;
+    fillParticipants();
+    fillWait();
+    showOutcome(o.message, o.args);
 }
 
 void TfrmResAgendaItem::bbDel4Click() {

@@ -75,6 +75,7 @@ public:
     void member2Click();                // the current member on the waiting list of every slot
     void dayvisitor2Click();
     void bbDel4Click();                 // the selected waiting client off every slot's list
+    void bbleftClick();                 // the selected waiting client booked on every slot
     // bbPrint shows only on a line whose session is neither unconfirmed nor a no-show.
     void UpdateBookingButtons();
 

@@ -424,6 +424,29 @@ TEST_P(AgendaItemBookingTest, TheWaitingListOfAnItemIsThatOfEverySlot) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE CliNum = ?", {kMember}), 0);
 }
 
+TEST_P(AgendaItemBookingTest, AWaitingClientMovedIntoTheItemIsBookedOnEverySlotAndWaitsNoMore) {
+    // A member and a day visitor of two persons: booked on every slot, off every slot's list.
+    ASSERT_EQ(PutOnAgendaItemWaitingList(*data_, item_, BookingClient::member(kMember), now_).message, 0);
+    ASSERT_EQ(PutOnAgendaItemWaitingList(*data_, item_, BookingClient::visitor({0, "Bo Gast", "0699", 2}), now_).message, 0);
+    const int memberWait = scalar(d(), "SELECT MIN(ID) FROM ReservWaitList WHERE CliNum = ?", {kMember}).toInt();
+    const int visitorWait = scalar(d(), "SELECT MIN(ID) FROM ReservWaitList WHERE Cliname = 'Bo Gast'").toInt();
+    hooks_.addNoShowPenalties = [](TData&, int) { return true; };  // the move does not charge them
+    EXPECT_TRUE(MoveAgendaItemWaitingLine(*data_, item_, memberWait, false, 4, hooks_, now_).booked());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ?", {kMember}), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE CliNum = ?", {kMember}), 0);
+    // Two places do not fit an item of two with one taken: 61, he waits on.
+    EXPECT_EQ(MoveAgendaItemWaitingLine(*data_, item_, visitorWait, false, 2, hooks_, now_).message, kMsgSlotFull);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE Cliname = 'Bo Gast'"), 4);
+    EXPECT_TRUE(MoveAgendaItemWaitingLine(*data_, item_, visitorWait, false, 4, hooks_, now_).booked());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE Cliname = 'Bo Gast' AND QtyBooked = 2"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList"), 0);
+    EXPECT_EQ(placesOnSlots(), 4 * 3);
+    // The waiting line gone: nothing.
+    const AgendaItemBookingOutcome gone = MoveAgendaItemWaitingLine(*data_, item_, visitorWait, false, 4, hooks_, now_);
+    EXPECT_FALSE(gone.booked());
+    EXPECT_EQ(gone.message, 0);
+}
+
 TEST_P(AgendaItemBookingTest, CoachesAndTheSaveOfTheItem) {
     execSql(d(), "INSERT INTO Users (Number, Name) VALUES (3, 'Coach Ann'), (4, 'Coach Bob')");
     EXPECT_EQ(AddAgendaItemCoach(*data_, item_, 3), AgendaCoachAdd::Added);

@@ -234,6 +234,19 @@ TEST_F(AgendaItemDialog, TheItemsPlacesTheWaitingMenuEnterAndTheExport) {
     excel->trigger();
     EXPECT_TRUE(QFileInfo(file).size() > 0);
     QFile::remove(file);
+    // The arrow: the waiting member booked on both slots (the item's one place free again) and
+    // off the waiting list.
+    boxes.clear();
+    member_.setCurrent(31);
+    editor.member2Click();
+    ASSERT_EQ(editor.findChild<QTableWidget*>("dbgWait")->rowCount(), 1);
+    execSql(d(), "DELETE FROM ReservDetails");
+    execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+    QTest::mouseClick(editor.findChild<QPushButton*>("bbleft"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID = ? AND D.CliNum = 31"), 2);
+    EXPECT_EQ(editor.findChild<QTableWidget*>("dbgWait")->rowCount(), 0);
+    EXPECT_EQ(editor.findChild<QTableWidget*>("dbgMain")->rowCount(), 1);
 }
 
 TEST_F(AgendaItemDialog, TakingACoachOffEnablesSave) {
