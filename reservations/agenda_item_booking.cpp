@@ -10,6 +10,7 @@
 #include "members/client_groups.h"
 #include "memberships/entitlement.h"
 #include "reservations/booking_cancel.h"
+#include "reservations/client_rules.h"
 #include "reservations/waiting_list.h"
 #include "resources/booking_lines.h"
 
@@ -46,6 +47,17 @@ AgendaItemBookingOutcome refused(int message, QStringList args = {}, int slot = 
 
 // The lines of the item's slots that stand (neither cancelled nor replaced).
 constexpr const char* kStandingLines = "COALESCE(D.Status, 0) <> 2 AND COALESCE(D.Status, 0) <> 6";
+
+// Inside the writing transaction: the item's row held (a delete, move or resize at another desk
+// waits for the commit or was committed before), and its slots still the ones the checks and
+// questions were settled for. Otherwise the span changed under the desk: kMsgAgendaRowGone.
+bool holdItemSlots(TData& data, int agendaId, const std::vector<AtomRow>& asked) {
+    if (!LockAgendaRow(data, agendaId)) return false;
+    const std::vector<AtomRow> held = AgendaAtoms(data, agendaId);
+    return std::equal(held.begin(), held.end(), asked.begin(), asked.end(), [](const AtomRow& a, const AtomRow& b) {
+        return a.id == b.id && a.resId == b.resId && a.date == b.date && a.start == b.start;
+    });
+}
 
 }  // namespace
 
@@ -91,8 +103,46 @@ bool IsClientOnAgendaItem(const TData& data, int agendaId, int cliType, int cliN
                .toInt() > 0;
 }
 
+namespace {
+
+// The booking of the item; `alsoInTransaction`, when given, runs after every slot's line was
+// written and before the commit, and false from it rolls the whole booking back.
+AgendaItemBookingOutcome bookOnItem(TData& data, int agendaId, const BookingClient& client, bool blocked, int capacity,
+                                    const MemberBookingHooks& hooks, const QDateTime& now, const std::function<bool()>& alsoInTransaction);
+
+}  // namespace
+
 AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const BookingClient& client, bool blocked, int capacity,
                                                 const MemberBookingHooks& hooks, const QDateTime& now) {
+    return bookOnItem(data, agendaId, client, blocked, capacity, hooks, now, {});
+}
+
+AgendaItemBookingOutcome MoveAgendaItemWaitingLine(TData& data, int agendaId, int waitLineId, bool blocked, int capacity,
+                                                   const MemberBookingHooks& hooks, const QDateTime& now) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT W.CliType, W.CliNum, W.DayVisNo, W.Cliname, W.PhoneNo, W.QtyBooked FROM ReservWaitList W "
+                                         "JOIN Reservations R ON R.ID = W.AtomID WHERE W.ID = ? AND R.AgendaID = ?"),
+                          {waitLineId, agendaId});
+    if (!q.next()) return {};
+    const int cliType = q.value(0).toInt();
+    const int cliNum = q.value(1).toInt();
+    BookingClient client;
+    if (cliType == 0 && cliNum > 0) client = BookingClient::member(cliNum);
+    else if (cliType == rtDAYVISITOR)
+        client = BookingClient::visitor({q.value(2).toInt(), q.value(3).toString(), q.value(4).toString(), std::max(1, q.value(5).toInt())});
+    else return refused(kMsgNotAvailableYet);
+    // The move charges no no-show penalties; the rest is the item's booking, and the client's
+    // waiting lines go in its transaction: gone meanwhile (another desk moved him), nothing stays.
+    MemberBookingHooks moveHooks = hooks;
+    moveHooks.addNoShowPenalties = nullptr;
+    return bookOnItem(data, agendaId, client, blocked, capacity, moveHooks, now,
+                      [&] { return RemoveFromAgendaItemWaitingList(data, agendaId, waitLineId) > 0; });
+}
+
+namespace {
+
+AgendaItemBookingOutcome bookOnItem(TData& data, int agendaId, const BookingClient& client, bool blocked, int capacity,
+                                    const MemberBookingHooks& hooks, const QDateTime& now, const std::function<bool()>& alsoInTransaction) {
     const std::vector<AtomRow> atoms = AgendaAtoms(data, agendaId);
     if (atoms.empty()) return refused(kMsgAgendaRowGone);
     const AtomRow& first = atoms.front();
@@ -163,12 +213,21 @@ AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const
     memberLine.tellWhyRulesRefuse = false;
     memberLine.minuteReasonInMemberLanguage = false;
     memberLine.checkBookingLimits = false;
+    // His visits left are worth money to the rules only while he is entitled, and a booking the
+    // rules cannot pay under MoneyCliResRules goes on as not covered, VIP or not.
+    memberLine.visitsAsMoneyOnlyWhenEntitled = true;
+    memberLine.notCoveredWhateverVip = true;
     AgendaItemBookingOutcome out;
     {
         Transaction tx(data.database());
+        if (!holdItemSlots(data, agendaId, atoms)) return refused(kMsgAgendaRowGone);
         for (const AtomRow& a : atoms) {
             const BookingSlot slot{a.id, a.resId, a.date, a.start, capacity, blocked};
             if (client.cliType == rtGROUP) {
+                // The group's line is written on every slot, not on the first alone: taking the
+                // group off a slot (DeleteGroupLines) and one member off his slot
+                // (ReduceGroupLineQty) both work on the group line of that very slot, so a slot
+                // without one would keep its member lines after the group was taken off.
                 const GroupBookingOutcome g = BookClientGroup(data, slot, client.number, inner, now);
                 if (!g.booked()) return refused(g.message, g.args, a.id);
                 out.lineIds.push_back(g.groupLineId);
@@ -182,14 +241,22 @@ AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const
             }
             const MemberBookingOutcome o =
                 member ? BookClient(data, slot, client.number, memberLine, inner, now) : BookClient(data, slot, client, inner, now);
-            if (!o.booked()) return refused(o.message, o.args, a.id);  // every slot's line goes with the transaction
+            if (!o.booked()) {
+                // Once he was let on without inscription for this booking, a refusal because he
+                // cannot pay is not told again: the booking just stops.
+                if (confirmedWithout && o.message == kMsgCannotPayBooking) return refused(0, {}, a.id);
+                return refused(o.message, o.args, a.id);  // every slot's line goes with the transaction
+            }
             out.lineIds.push_back(o.lineId);
         }
+        if (alsoInTransaction && !alsoInTransaction()) return {};
         tx.commit();
     }
     if (s.PrintDesktopres && hooks.printReservationTicket) hooks.printReservationTicket(data, out.lineIds.front());
     return out;
 }
+
+}  // namespace
 
 namespace {
 
@@ -249,6 +316,7 @@ AgendaItemBookingOutcome PutOnAgendaItemWaitingList(TData& data, int agendaId, c
     if (atoms.empty()) return refused(kMsgAgendaRowGone);
     AgendaItemBookingOutcome out;
     Transaction tx(data.database());
+    if (!holdItemSlots(data, agendaId, atoms)) return refused(kMsgAgendaRowGone);
     for (const AtomRow& a : atoms) {
         const BookingSlot slot{a.id, a.resId, a.date, a.start, a.qtyMax, false};
         const MemberBookingOutcome o = member ? PutMemberOnWaitingList(data, slot, client.number, now)

@@ -96,7 +96,10 @@ struct AgendaItemBookingOutcome {
 // those members out). Then one
 // transaction: BookClient on each slot in turn; the first refusal (61 another desk took the last
 // place, 103, 62, ...) leaves no line on any slot and nothing taken. The reservation ticket is
-// printed once, for the first line, after the commit. No slot: kMsgAgendaRowGone.
+// printed once, for the first line, after the commit. No slot: kMsgAgendaRowGone; the same when,
+// with the item's row held in the transaction, its slots are no longer those the checks were
+// made for (deleted, moved or resized at another desk). Once 168 was answered Yes, a refusal
+// 103 on a slot stops the booking without a message.
 AgendaItemBookingOutcome BookClientOnAgendaItem(TData& data, int agendaId, const BookingClient& client, bool blocked, int capacity,
                                                 const MemberBookingHooks& hooks, const QDateTime& now);
 
@@ -114,6 +117,13 @@ int RemoveAgendaParticipantOfLine(TData& data, int agendaId, int lineId, const Q
 // already waiting or the member's limits, leaves no waiting line). Client groups, companies and
 // prospects do not wait (501). `lineIds` the new waiting lines.
 AgendaItemBookingOutcome PutOnAgendaItemWaitingList(TData& data, int agendaId, const BookingClient& client, const QDateTime& now);
+// The arrow from the item's waiting list into its participants (bbleft): the client of the
+// waiting line `waitLineId` (a member, or a day visitor with his persons) booked on every slot as
+// BookClientOnAgendaItem books him, without the no-show penalties, and his waiting lines on every
+// slot deleted in the same transaction; a refusal leaves him waiting and writes nothing. Nothing
+// when the waiting line is gone (also when another desk moved him meanwhile); other kinds 501.
+AgendaItemBookingOutcome MoveAgendaItemWaitingLine(TData& data, int agendaId, int waitLineId, bool blocked, int capacity,
+                                                   const MemberBookingHooks& hooks, const QDateTime& now);
 // Takes the client of the waiting line `waitLineId` (a line of the item) off the waiting list of
 // every slot, in one transaction; a day visitor by his visitor number, name and phone. The
 // number of waiting lines removed.

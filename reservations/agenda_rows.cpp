@@ -439,11 +439,15 @@ GroupActivityRow EnsureGroupActivityRow(TData& data, const GroupActivityItem& it
 }
 
 
+bool LockAgendaRow(TData& data, int agendaId) {
+    return lockStoredRow(data, ra::TABLE, data.dialect().ident(ra::ID) + QStringLiteral(" = ?"), {agendaId}).has_value();
+}
+
 bool SaveAgendaItemBlock(TData& data, int agendaId, bool blocked, const QString& description, bool notModifyDuration, int user,
                          const QDateTime& now) {
     const Dialect& d = data.dialect();
     Transaction tx(data.database());
-    if (!lockStoredRow(data, ra::TABLE, d.ident(ra::ID) + QStringLiteral(" = ?"), {agendaId})) return false;
+    if (!LockAgendaRow(data, agendaId)) return false;
     updateRows(data, ra::TABLE,
                {{QString(ra::Blocked), blocked},
                 {QString(ra::Description), description},

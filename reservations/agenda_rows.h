@@ -137,6 +137,11 @@ struct AgendaDeleteOutcome {
 // first, so a booking and a delete racing end in one of the two.
 AgendaDeleteOutcome DeleteAgendaResItem(TData& data, int agendaId, int selResId = 0, const QDate& date = {}, const QTime& selStart = {});
 
+// The lock every writer of a row's span and lines takes first, inside its open transaction: the
+// row is held until the commit, so a delete, move or resize at another desk waits for it (or is
+// waited for). False when the row is gone. A desk booking on the row re-reads its slots after it.
+bool LockAgendaRow(TData& data, int agendaId);
+
 // --- Rows of the group-activities view ------------------------------------------------------
 
 // A weekly schedule entry of an activity on a day, as the view shows it.

@@ -322,6 +322,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
         const bool entitled = cell && cell->entitledByEntitlement ? entitledByCell
                               : s.OnlyActivitiesInscr      ? in.inscriptionId > 0
                                                            : IsClientEntitledToday(data, memberNumber, true, today);
+        if (cell && cell->visitsAsMoneyOnlyWhenEntitled) in.visitsAsMoney = entitled;
         const ClientRulesPrice pk = ClientRulesPriceKind(entitled, in.inscriptionVip, in.inscriptionId, res.clubCard, res.minCardTariff);
         in.unitPrice = priceOf(pk.category, memberNumber, slot.start, pk.plain);
         rules = ComputeClientRules(in);
@@ -330,7 +331,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
             if (s.MoneyCliResRules && unpaidWhenRefused) {
                 notCovered = true;  // written unpaid, the refusal told with it
                 if (mode.told && rules.message) mode.told->message = rules.message, mode.told->args = args;
-            } else if (s.MoneyCliResRules && !ent.vip) {
+            } else if (s.MoneyCliResRules && (!ent.vip || (cell && cell->notCoveredWhateverVip))) {
                 notCovered = true;  // booked as an ordinary line, not paid by the rules
             } else if (s.MoneyCliResRules) {
                 throw BookingRefused{kMsgCannotPayBooking, args};

@@ -412,6 +412,12 @@ struct CellBookingOptions {
     // MaxOpenedReserv (77, 75). Off for a booking that stands on several slots at once (an item
     // of the agenda-mode planner), whose caller counts it once before.
     bool checkBookingLimits = true;
+    // The visits left on his inscription count as money to the client rules only when he is
+    // entitled today (an item of the agenda-mode planner).
+    bool visitsAsMoneyOnlyWhenEntitled = false;
+    // With MoneyCliResRules on and bookUnpaidWhenRulesRefuse off, a VIP whom the rules cannot pay
+    // is booked as not covered like anyone else, without 103.
+    bool notCoveredWhateverVip = false;
 };
 // BookClient with those options: every check and the claim as BookClient's above (63, 75, 77,
 // 322, 168, 103, 61), in one transaction that holds the member and the slot.

@@ -144,6 +144,8 @@ bool unavailable(const TData& data, const QVariantMap& product, int productId, c
     if (valueOf(product, pr::Service).toBool()) {
         const int capacity = valueOf(product, pr::ServiceCapacity).toInt();
         if (capacity <= 0) return false;
+        // Spans are half-open, [start, end): an item that ends at this slot's start is over
+        // when this one begins, so its service is free again and does not count.
         const int others = scalar(data.database(),
                                   QStringLiteral("SELECT COUNT(DISTINCT A.ID) FROM ResAgendaproducts AP JOIN ResAgenda A ON A.ID = AP.AgendaID "
                                                  "WHERE AP.ProductID = ? AND A.%1 = ? AND A.ID <> ? AND A.StartTime <= ? AND A.EndTime > ?")

@@ -10,6 +10,7 @@
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/xlsx_export.h"
 #include "core/users/current_user.h"
 #include "desk/ui/day_visitor_form.h"
 #include "members/ui/candidate_list_form.h"
@@ -163,6 +164,13 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     for (int i = 0; i < kBookingLineColumns; ++i) lineCaptions << BookingLineColumnCaptions()[i];
     lineCaptions << kCapClientType;
     dbgMain = grid(this, "dbgMain", lineCaptions);
+    // "->Excel" of the grid's menu: the participants as the grid shows them.
+    auto* Excel1 = new QAction(QStringLiteral("->Excel"), dbgMain);
+    Excel1->setObjectName(QStringLiteral("Excel1"));
+    dbgMain->setContextMenuPolicy(Qt::ActionsContextMenu);
+    dbgMain->addAction(Excel1);
+    askExportFile = [this] { return AskXlsxPath(this); };
+    connect(Excel1, &QAction::triggered, this, [this] { ExportSheetAsked(askExportFile, SheetOfView(*dbgMain, windowTitle())); });
     lists->addWidget(dbgMain, 3);
     // The tools of the selected line, as in the booking dialog.
     auto* tools = new QVBoxLayout;
@@ -188,10 +196,13 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     PopupMenuAddWait = new QMenu(AdvToolButton3);
     PopupMenuAddWait->setObjectName(QStringLiteral("PopupMenuAddWait"));
     QAction* member2 = menuEntry(PopupMenuAddWait, "member2", 1408);
-    menuEntry(PopupMenuAddWait, "group2", 419)->setVisible(false);
-    menuEntry(PopupMenuAddWait, "company2", 860)->setVisible(false);
+    // group2, company2 and prospect2 add participants, not waiting lines (group and company hidden).
+    QAction* group2 = menuEntry(PopupMenuAddWait, "group2", 419);
+    group2->setVisible(false);
+    QAction* company2 = menuEntry(PopupMenuAddWait, "company2", 860);
+    company2->setVisible(false);
     QAction* dayvisitor2 = menuEntry(PopupMenuAddWait, "dayvisitor2", 443);
-    menuEntry(PopupMenuAddWait, "prospect2", 1868)->setVisible(false);
+    QAction* prospect2 = menuEntry(PopupMenuAddWait, "prospect2", 1868);
     AdvToolButton3->setMenu(PopupMenuAddWait);
     waitBar->addWidget(AdvToolButton3);
     bbDel4 = button(this, "bbDel4", QStringLiteral("-"), waitBar);
@@ -204,6 +215,9 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     dbgWait = grid(this, "dbgWait", waitCaptions);
     dbgWait->setMaximumHeight(130);
     left->addWidget(dbgWait);
+    // The arrow from the waiting list into the participants.
+    auto* bbleft = button(this, "bbleft", QStringLiteral("^"), waitBar);
+    connect(bbleft, &QPushButton::clicked, this, &TfrmResAgendaItem::bbleftClick);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setTabChangesFocus(true);
@@ -260,9 +274,8 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     // none at hand), or the row's description in the group-activities view.
     Memo->setPlainText(item_.groupActivities || item_.textLines.isEmpty() ? state_.description : item_.textLines.join(QLatin1Char('\n')));
 
-    // The places of the column's resource; the first slot's own when the resource has none.
-    const int resourcePlaces = ReadSlotResource(data_, item_.resId).maxQty;
-    capacity_ = resourcePlaces > 0 ? resourcePlaces : (state_.atoms.empty() ? 0 : state_.atoms.front().qtyMax);
+    // The item's places are those of its first slot; the resource's only while it has none.
+    capacity_ = state_.atoms.empty() ? ReadSlotResource(data_, item_.resId).maxQty : state_.atoms.front().qtyMax;
     MemberBookingHooks hooks = standardMemberBookingHooks();
     // The booking ticket (PrintDesktopres), once for the item after all its slots are booked.
     hooks.printReservationTicket = [this](TData& d, int line) {
@@ -277,6 +290,7 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     }
     connect(sbSearch, &QPushButton::clicked, this, [this] { ChooseCurrentMember(data_, this, member_); });
     connect(btGo, &QPushButton::clicked, this, [this] { QuickSearchCurrentMember(data_, member_, edNumQsearch->text()); });
+    RunQuickSearchOnEnter(edNumQsearch, [btGo] { btGo->click(); });
     connect(sbNewPart, &QToolButton::clicked, this, &TfrmResAgendaItem::bbAddCli1Click);
     connect(bbAddCli1, &QPushButton::clicked, this, &TfrmResAgendaItem::bbAddCli1Click);
     connect(member1, &QAction::triggered, this, &TfrmResAgendaItem::bbAddCli1Click);
@@ -285,8 +299,14 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     connect(prospect1, &QAction::triggered, this, &TfrmResAgendaItem::prospect1Click);
     connect(dayvisitor1, &QAction::triggered, this, &TfrmResAgendaItem::dayvisitor1Click);
     connect(bbdel1, &QPushButton::clicked, this, &TfrmResAgendaItem::bbdel1Click);
+    // The waiting list's own button puts the current member on the waiting list (member2), not
+    // on the participants as "+client" would: pressed in the waiting list's bar, a booking of
+    // the item would put him on it where the desk asked to keep him waiting.
     connect(AdvToolButton3, &QToolButton::clicked, this, &TfrmResAgendaItem::member2Click);
     connect(member2, &QAction::triggered, this, &TfrmResAgendaItem::member2Click);
+    connect(group2, &QAction::triggered, this, &TfrmResAgendaItem::group1Click);
+    connect(company2, &QAction::triggered, this, &TfrmResAgendaItem::company1Click);
+    connect(prospect2, &QAction::triggered, this, &TfrmResAgendaItem::prospect1Click);
     connect(dayvisitor2, &QAction::triggered, this, &TfrmResAgendaItem::dayvisitor2Click);
     connect(bbDel4, &QPushButton::clicked, this, &TfrmResAgendaItem::bbDel4Click);
     const auto selectedLine = [this]() -> const DialogLine* {
@@ -353,7 +373,8 @@ TfrmResAgendaItem::TfrmResAgendaItem(TData& data, MemberContext* member, const A
     setTabOrder(bbPrint, dbgpart);
     setTabOrder(dbgpart, AdvToolButton3);
     setTabOrder(AdvToolButton3, bbDel4);
-    setTabOrder(bbDel4, dbgWait);
+    setTabOrder(bbDel4, bbleft);
+    setTabOrder(bbleft, dbgWait);
     setTabOrder(dbgWait, Memo);
     setTabOrder(Memo, sbnewprod);
     setTabOrder(sbnewprod, AdvToolButton1);
@@ -472,6 +493,24 @@ void TfrmResAgendaItem::dayvisitor2Click() {
                  lcDb()))
         return;
     showWaitOutcome(o);
+}
+
+void TfrmResAgendaItem::bbleftClick() {
+    const int row = dbgWait->currentRow();
+    if (busy_ || row < 0 || row >= static_cast<int>(wait_.size())) return;
+    busy_ = true;
+    bbSave->setEnabled(true);
+    const int id = wait_[row].id;
+    AgendaItemBookingOutcome o;
+    const bool done = guarded(
+        [&] { o = MoveAgendaItemWaitingLine(data_, item_.agendaId, id, cbBlock->isChecked(), capacity_, hooks_, clock()); },
+        kMsgSaveFailed, lcDb());
+    busy_ = false;
+    if (!done) return;
+    if (o.booked()) reloadPlanner_ = true;
+    fillParticipants();
+    fillWait();
+    showOutcome(o.message, o.args);
 }
 
 void TfrmResAgendaItem::bbDel4Click() {
@@ -600,6 +639,7 @@ void TfrmResAgendaItem::bbCoachClick() {
 void TfrmResAgendaItem::bbDel2Click() {
     const int row = dbgpart->currentRow();
     if (row < 0 || row >= static_cast<int>(coaches_.size())) return;
+    bbSave->setEnabled(true);
     bool removed = false;
     if (!guarded([&] { removed = RemoveAgendaItemCoach(data_, item_.agendaId, coaches_[row].number); }, kMsgSaveFailed, lcDb())) return;
     if (removed) reloadPlanner_ = true;

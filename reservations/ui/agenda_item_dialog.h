@@ -53,6 +53,8 @@ public:
     void setBookingHooks(MemberBookingHooks hooks);
     // "Now" of the bookings and saves (tests set it).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // Where Excel1 writes the participants; empty: not written (tests set it).
+    std::function<QString()> askExportFile;
 
     // The commands, as the buttons and menu entries run them.
     void bbAddCli1Click();              // "+client", member1: the current member on every slot
@@ -73,6 +75,7 @@ public:
     void member2Click();                // the current member on the waiting list of every slot
     void dayvisitor2Click();
     void bbDel4Click();                 // the selected waiting client off every slot's list
+    void bbleftClick();                 // the selected waiting client booked on every slot
     // bbPrint shows only on a line whose session is neither unconfirmed nor a no-show.
     void UpdateBookingButtons();
 

@@ -398,7 +398,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     connect(btClear, &QPushButton::clicked, this, [this] { dbcbstatus->setCurrentIndex(-1); });
     // Enter in the number box runs the quick search only: the dialog's default button must not
     // see the key as well.
-    edNumQsearch->installEventFilter(this);
+    RunQuickSearchOnEnter(edNumQsearch, [this] { btGoClick(); });
     connect(dbgMain, &QTableWidget::itemSelectionChanged, this, [this] { UpdateBookingButtons(); });
 
     setTabOrder(edNumQsearch, btGo);
@@ -611,17 +611,6 @@ void TfrmResCell::UpdateBookingButtons() {
     BteditPrice->setVisible(b.editPrice);
     bbPlus1->setVisible(b.plusMinus);
     bbMinus1->setVisible(b.plusMinus);
-}
-
-bool TfrmResCell::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edNumQsearch && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            btGoClick();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmResCell::done(int r) {

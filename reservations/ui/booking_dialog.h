@@ -73,7 +73,6 @@ public:
 
 protected:
     void done(int r) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillLines();

@@ -15,8 +15,37 @@
 #include "reservations/ui/reservation_ticket_printer.h"
 
 #include <QDateTime>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace vd {
+
+namespace {
+
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                action_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+}  // namespace
+
+void RunQuickSearchOnEnter(QLineEdit* numberBox, std::function<void()> search) {
+    numberBox->installEventFilter(new EnterFilter(numberBox, std::move(search)));
+}
 
 void PayBookingLine(TData& data, QWidget* owner, int lineId, MemberContext* member) {
     BookingLinePayPlan plan;

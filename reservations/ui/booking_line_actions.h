@@ -1,6 +1,9 @@
 #pragma once
 // What the booking dialog and its agenda twin do with the selected booking line: pay it and
 // check its client in. Shared by both windows, which refill their lists afterwards.
+#include <functional>
+
+class QLineEdit;
 class QWidget;
 
 namespace vd {
@@ -18,5 +21,8 @@ void RegisterBookingLineVisit(TData& data, QWidget* owner, int lineId);
 // bbPrint: the ticket of the line, when its resource `resId` and that resource's booking group
 // exist.
 void PrintBookingLineTicket(const TData& data, QWidget* owner, int lineId, int resId);
+// Enter in the member number box runs `search` (btGo) and nothing else: the dialog's default
+// button does not see the key as well.
+void RunQuickSearchOnEnter(QLineEdit* numberBox, std::function<void()> search);
 
 }  // namespace vd

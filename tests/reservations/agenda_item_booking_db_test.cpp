@@ -233,6 +233,153 @@ TEST_P(AgendaItemBookingTest, ARefusalOnTheThirdSlotLeavesNoLineAndNothingTaken)
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kMember})), Money::fromUnits(12));
 }
 
+// The client rules of an item: his visits left count as money only while he is entitled today,
+// and under MoneyCliResRules a VIP the rules cannot pay is booked as not covered, without 103.
+TEST_P(AgendaItemBookingTest, TheClientRulesOfAnItem) {
+    ws().UseCliResRules = true;
+    ws().MinCardMaxCredit = 0;
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name, Deleted, VIP, Student, ActPrice) VALUES (3, 'Rooms', ?, ?, ?, 5), (5, 'VIP', ?, ?, ?, 0)",
+            {false, false, false, false, true, false});
+    execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID) VALUES (3, 1), (5, 1)");
+    const auto inscription = [&](int type, const QDate& start) {
+        execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, StartDate, EndDate, BonusDays, MaxVisits, VisitsDone, Status, Type) "
+                     "VALUES (?, ?, ?, ?, 0, 40, 0, 1, 1)",
+                {kMember, type, start, today_.addDays(60)});
+    };
+    struct Case {
+        const char* what;
+        int type;
+        QDate start;
+        bool moneyRules;
+        int status, visitsPerLine;
+    } cases[] = {
+        // 12.00 a slot at 5.00 a visit: three visits while they count as money, else one pays it whole.
+        {"entitled today: his visits are money", 3, today_.addDays(-10), false, srBOOKED, 3},
+        {"entitled from the item's day only: one visit a slot", 3, day_, false, srBOOKED, 1},
+        {"a VIP the rules cannot pay, MoneyCliResRules on", 5, today_.addDays(-10), true, srRESERVEDINSCR, 0},
+    };
+    for (const Case& c : cases) {
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM Inscriptions");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+        execSql(d(), "UPDATE Members SET Minutes = 0");
+        ws().MoneyCliResRules = c.moneyRules;
+        inscription(c.type, c.start);
+        const AgendaItemBookingOutcome o = book(BookingClient::member(kMember));
+        ASSERT_TRUE(o.booked()) << c.what << " " << o.message;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND Status = ? AND COALESCE(BorrVisits, 0) = ?",
+                        {kMember, c.status, c.visitsPerLine}),
+                  4)
+            << c.what;
+        EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions"), 4 * c.visitsPerLine) << c.what;
+    }
+}
+
+TEST_P(AgendaItemBookingTest, OnceLetOnWithoutInscriptionACannotPayStopsTheBookingSilently) {
+    ws().UseCliResRules = true;
+    ws().WarnNonInscrRes = true;
+    ws().MinCardMaxCredit = 0;
+    execSql(d(), "UPDATE Members SET Minutes = 30 WHERE Number = ?", {kMember});
+    hooks_.confirm = [](int m, const QStringList&) { return m == kMsgConfirmWithoutInscription; };
+    const AgendaItemBookingOutcome o = book(BookingClient::member(kMember));
+    EXPECT_FALSE(o.booked());
+    EXPECT_EQ(o.message, 0);  // no 103 after the Yes to 168
+    EXPECT_EQ(o.refusedSlot, AgendaAtoms(*data_, item_).at(2).id);
+    EXPECT_EQ(itemLines(), 0);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kMember})), Money::fromUnits(30));
+}
+
+// A database error on the third slot's line, after two lines were written and paid from the
+// minute card: nothing stays, neither lines, places nor the credit taken.
+TEST_P(AgendaItemBookingTest, ADatabaseErrorOnTheThirdSlotLeavesNothing) {
+    ws().UseCliResRules = true;
+    ws().MinCardMaxCredit = 0;
+    execSql(d(), "UPDATE Members SET Minutes = 60 WHERE Number = ?", {kMember});
+    const int third = AgendaAtoms(*data_, item_).at(2).id;
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    if (pg) {
+        execSql(d(), QStringLiteral("CREATE FUNCTION refuse_third() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "IF NEW.atomid = %1 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$")
+                         .arg(third));
+        execSql(d(), "CREATE TRIGGER refuse_third BEFORE INSERT ON reservdetails FOR EACH ROW EXECUTE FUNCTION refuse_third()");
+    } else {
+        execSql(d(), QStringLiteral("CREATE TRIGGER refuse_third BEFORE INSERT ON ReservDetails WHEN NEW.AtomID = %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                         .arg(third));
+    }
+    EXPECT_THROW(book(BookingClient::member(kMember)), DbError);
+    EXPECT_EQ(itemLines(), 0);
+    EXPECT_EQ(placesOnSlots(), 0);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kMember})), Money::fromUnits(60));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MinuteCard WHERE ClientID = ?", {kMember}), 0);
+    execSql(d(), pg ? "DROP TRIGGER refuse_third ON reservdetails" : "DROP TRIGGER refuse_third");
+    EXPECT_TRUE(book(BookingClient::member(kMember)).booked());
+}
+
+// The item's span changed at another desk after the checks and questions were settled and
+// before the booking's transaction: nothing is written on slots that are no longer the item's.
+TEST_P(AgendaItemBookingTest, ASpanChangedBetweenTheQuestionsAndTheBookingIsRefused) {
+    ws().WarnNonInscrRes = true;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"deleted", [this] { EXPECT_TRUE(DeleteAgendaResItem(*data_, item_).deleted()); }},
+        {"resized", [this] {
+             AgendaResItem it;
+             it.id = item_;
+             it.resId = kRoom;
+             it.capacity = 4;
+             it.date = day_;
+             it.start = QTime(9, 0);
+             it.end = QTime(11, 0);
+             EXPECT_TRUE(SaveAgendaResItem(*data_, it, AgendaSaveMode::Resize, QTime(1, 0), kUser, now_).saved());
+         }},
+    };
+    for (const Case& c : cases) {
+        execSql(d(), "DELETE FROM ResAgenda");
+        execSql(d(), "DELETE FROM Reservations");
+        item_ = makeItem(QTime(9, 0), QTime(13, 0));
+        // The question before the transaction is where the other desk gets in.
+        hooks_.confirm = [&](int, const QStringList&) { return c.change(), true; };
+        const AgendaItemBookingOutcome o = book(BookingClient::member(kMember));
+        EXPECT_EQ(o.message, kMsgAgendaRowGone) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 0) << c.what;
+        EXPECT_EQ(count("SELECT COALESCE(SUM(QtyBooked), 0) FROM Reservations"), 0) << c.what;
+    }
+}
+
+// A booking and a delete of the same item at two desks at once: one of the two.
+TEST_P(AgendaItemBookingTest, ABookingAndADeleteOfOneItemAtOnceEndInOneOfTheTwo) {
+    for (int round = 0; round < 4; ++round) {
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM ResAgenda");
+        execSql(d(), "DELETE FROM Reservations");
+        item_ = makeItem(QTime(9, 0), QTime(13, 0));
+        std::atomic<bool> booked{false}, deleted{false};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0) {
+                const AgendaItemBookingOutcome o = BookClientOnAgendaItem(data, item_, BookingClient::member(kMember), false, 4, {}, now_);
+                if (o.booked()) booked = true;
+                else if (o.message != kMsgAgendaRowGone) failures[desk] = QStringLiteral("booking refused with %1").arg(o.message);
+            } else {
+                const AgendaDeleteOutcome o = DeleteAgendaResItem(data, item_);
+                if (o.deleted()) deleted = true;
+                else if (o.message != kMsgAgendaRowInUse) failures[desk] = QStringLiteral("delete refused with %1").arg(o.message);
+            }
+        });
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+        EXPECT_NE(booked.load(), deleted.load()) << round;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgenda"), booked ? 1 : 0) << round;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), booked ? 4 : 0) << round;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID IS NULL OR R.AgendaID = 0"),
+                  0)
+            << round;
+    }
+}
+
 TEST_P(AgendaItemBookingTest, AClientTakenOffLeavesEverySlotWithoutADeadline) {
     execSql(d(), "UPDATE Resourses SET CancelPeriod = 48");  // every cancel would be late
     ASSERT_TRUE(book(BookingClient::member(kMember)).booked());
@@ -275,6 +422,29 @@ TEST_P(AgendaItemBookingTest, TheWaitingListOfAnItemIsThatOfEverySlot) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE CliType = 2"), 4);
     EXPECT_EQ(RemoveFromAgendaItemWaitingList(*data_, item_, o.lineIds.front()), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE CliNum = ?", {kMember}), 0);
+}
+
+TEST_P(AgendaItemBookingTest, AWaitingClientMovedIntoTheItemIsBookedOnEverySlotAndWaitsNoMore) {
+    // A member and a day visitor of two persons: booked on every slot, off every slot's list.
+    ASSERT_EQ(PutOnAgendaItemWaitingList(*data_, item_, BookingClient::member(kMember), now_).message, 0);
+    ASSERT_EQ(PutOnAgendaItemWaitingList(*data_, item_, BookingClient::visitor({0, "Bo Gast", "0699", 2}), now_).message, 0);
+    const int memberWait = scalar(d(), "SELECT MIN(ID) FROM ReservWaitList WHERE CliNum = ?", {kMember}).toInt();
+    const int visitorWait = scalar(d(), "SELECT MIN(ID) FROM ReservWaitList WHERE Cliname = 'Bo Gast'").toInt();
+    hooks_.addNoShowPenalties = [](TData&, int) { return true; };  // the move does not charge them
+    EXPECT_TRUE(MoveAgendaItemWaitingLine(*data_, item_, memberWait, false, 4, hooks_, now_).booked());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ?", {kMember}), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE CliNum = ?", {kMember}), 0);
+    // Two places do not fit an item of two with one taken: 61, he waits on.
+    EXPECT_EQ(MoveAgendaItemWaitingLine(*data_, item_, visitorWait, false, 2, hooks_, now_).message, kMsgSlotFull);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE Cliname = 'Bo Gast'"), 4);
+    EXPECT_TRUE(MoveAgendaItemWaitingLine(*data_, item_, visitorWait, false, 4, hooks_, now_).booked());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE Cliname = 'Bo Gast' AND QtyBooked = 2"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList"), 0);
+    EXPECT_EQ(placesOnSlots(), 4 * 3);
+    // The waiting line gone: nothing.
+    const AgendaItemBookingOutcome gone = MoveAgendaItemWaitingLine(*data_, item_, visitorWait, false, 4, hooks_, now_);
+    EXPECT_FALSE(gone.booked());
+    EXPECT_EQ(gone.message, 0);
 }
 
 TEST_P(AgendaItemBookingTest, CoachesAndTheSaveOfTheItem) {

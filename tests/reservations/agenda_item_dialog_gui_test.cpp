@@ -12,6 +12,10 @@
 #include "tests/support/modal_forms.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -193,3 +197,66 @@ TEST_F(AgendaItemDialog, PlusCoachAddsEachCoachOnceAndDelTakesHimOff) {
     EXPECT_TRUE(editor.reloadPlanner());
 }
 
+
+TEST_F(AgendaItemDialog, TheItemsPlacesTheWaitingMenuEnterAndTheExport) {
+    QList<int> boxes;
+    recordBoxes(boxes);
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID, IDMethod) "
+                 "VALUES (32, 'Cas', 'Mees', '0623', 0, 0, '1991-01-01', 0, 4456)");
+    execSql(d(), "INSERT INTO prospects (Number, Name, Lastname, Phone) VALUES (51, 'Pia', 'Veld', '0302')");
+    // The first slot's places stand for the item, not the resource's 4.
+    execSql(d(), "UPDATE Reservations SET QtyMax = 1 WHERE AgendaID = ?", {item_});
+    TfrmResAgendaItem editor(*data_, &member_, ref());
+    editor.show();
+    // Enter in the number box runs the quick search (btGo) and leaves the editor open.
+    auto* number = editor.findChild<QLineEdit*>("edNumQsearch");
+    number->setText("4456");
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(member_.current(), 32);
+    EXPECT_TRUE(editor.isVisible());
+    editor.bbAddCli1Click();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
+    // prospect2 is offered and adds a participant, here refused: the item's one place is taken.
+    QAction* prospect2 = editor.findChild<QAction*>("prospect2");
+    ASSERT_NE(prospect2, nullptr);
+    EXPECT_TRUE(prospect2->isVisible());
+    editor.pickers.prospect = [] { return std::optional<int>(51); };
+    prospect2->trigger();
+    EXPECT_EQ(boxes, QList<int>{61});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID = ?"), 2);
+    execSql(d(), "UPDATE Reservations SET QtyMax = 0 WHERE AgendaID = ?", {item_});
+    // Excel1: the participants as the grid shows them.
+    const QString file = QDir::temp().filePath(QStringLiteral("agenda_item_%1.xlsx").arg(QCoreApplication::applicationPid()));
+    QFile::remove(file);
+    editor.askExportFile = [&file] { return file; };
+    QAction* excel = editor.findChild<QAction*>("Excel1");
+    ASSERT_NE(excel, nullptr);
+    excel->trigger();
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
+    QFile::remove(file);
+    // The arrow: the waiting member booked on both slots (the item's one place free again) and
+    // off the waiting list.
+    boxes.clear();
+    member_.setCurrent(31);
+    editor.member2Click();
+    ASSERT_EQ(editor.findChild<QTableWidget*>("dbgWait")->rowCount(), 1);
+    execSql(d(), "DELETE FROM ReservDetails");
+    execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+    QTest::mouseClick(editor.findChild<QPushButton*>("bbleft"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails D JOIN Reservations R ON R.ID = D.AtomID WHERE R.AgendaID = ? AND D.CliNum = 31"), 2);
+    EXPECT_EQ(editor.findChild<QTableWidget*>("dbgWait")->rowCount(), 0);
+    EXPECT_EQ(editor.findChild<QTableWidget*>("dbgMain")->rowCount(), 1);
+}
+
+TEST_F(AgendaItemDialog, TakingACoachOffEnablesSave) {
+    execSql(d(), "INSERT INTO Users (Number, Name, Coach) VALUES (7, 'Ann', ?)", {true});
+    ASSERT_EQ(AddAgendaItemCoach(*data_, item_, 7), AgendaCoachAdd::Added);
+    TfrmResAgendaItem editor(*data_, &member_, ref());
+    editor.show();
+    auto* save = editor.findChild<QPushButton*>("bbSave");
+    EXPECT_FALSE(save->isEnabled());
+    QTest::mouseClick(editor.findChild<QPushButton*>("bbDel2"), Qt::LeftButton);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ResAgendaCoach WHERE AgendaID = ?"), 0);
+    EXPECT_TRUE(save->isEnabled());
+}
