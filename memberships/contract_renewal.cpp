@@ -123,6 +123,8 @@ int SlotStillOffered(const TData& data, const SlotResource& res, const QDate& fr
 ContractRenewalPlan PlanContractRenewal(const TData& data, int oldInscriptionId, int memberNumber, const QDate& from, const QDate& to,
                                         const ContractRenewalAsk& ask) {
     ContractRenewalPlan plan;
+    plan.from = from;
+    plan.to = to;
     for (const ContractSlot& slot : ContractWeeklySlots(data, oldInscriptionId)) {
         const std::optional<SlotResource> res = ReadSlotResourceForRenewal(data, slot.resId);
         if (!res) continue;

@@ -66,6 +66,7 @@ int SlotStillOffered(const TData& data, const SlotResource& res, const QDate& fr
 
 // The slots to book again, in order, and whether the invoice is made.
 struct ContractRenewalPlan {
+    QDate from, to;  // the new period the plan was made for
     std::vector<ContractSlot> weekly;
     bool invoice = true;
 };
