@@ -22,7 +22,8 @@ namespace vd {
 
 class TData;
 
-inline constexpr int kMsgContractSlotNotOffered = 372;  // %1 resource and period, %2 weekday, %3 time, %4 member, %5 new period
+inline constexpr int kMsgContractSlotNotOffered = 372;
+inline constexpr int kMsgRenewalSeriesWaitingList = 320;  // the series booking's: put the dates that cannot be booked on the waiting list?  // %1 resource and period, %2 weekday, %3 time, %4 member, %5 new period
 
 // One weekly slot of a contract: a resource, a weekday (0 the first day of the ISO week ..
 // 6 Sunday) and a start.
@@ -30,6 +31,7 @@ struct ContractSlot {
     int resId = 0;
     int weekday = 0;
     QTime start;
+    bool waitingList = false;  // the renewal's plan: its dates not booked go on the waiting list
     bool operator==(const ContractSlot&) const = default;
 };
 
@@ -73,7 +75,8 @@ struct ContractRenewalPlan {
 // The question of a slot not offered, with its five texts; Yes goes on. No hook: No.
 using ContractRenewalAsk = std::function<bool(int message, const QStringList& args)>;
 // The plan for renewing `oldInscriptionId` into the period from `from` to `to` for the member.
-// Reads only; asks each slot no longer offered once, in the order of the slots.
+// Reads only; asks each slot no longer offered once, in the order of the slots, and of a slot
+// still offered some of whose dates cannot be booked the series' question (320).
 ContractRenewalPlan PlanContractRenewal(const TData& data, int oldInscriptionId, int memberNumber, const QDate& from, const QDate& to,
                                         const ContractRenewalAsk& ask);
 

@@ -434,12 +434,12 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
         if (ui.tell) ui.tell(kMsgSeriesCounts, {QString::number(r.check.possible.size()), QString::number(r.check.notPossible.size())});
         // Closing the list stops the series; book anyway goes on with what can be booked.
         if (!r.check.notPossible.empty() && !(ui.showNotBooked && ui.showNotBooked(texts(r.check.notPossible), true))) return r;
-    } else if (r.check.possible.empty()) {
-        return r;
     }
     r.went = true;
     // Every question before the first occurrence is written.
-    const bool toWaitingList = !rq.renewal && !r.check.notPossible.empty() && ui.ask && ui.ask(kMsgSeriesWaitingList, {});
+    // A renewal's 320 was asked before the renewal's transaction.
+    const bool toWaitingList = !r.check.notPossible.empty() &&
+                               (rq.renewal ? rq.renewalWaitingList : ui.ask && ui.ask(kMsgSeriesWaitingList, {}));
     const bool contract = rq.contractMode && rq.contractInscriptionId > 0 && rq.client.kind == 0;
     auto writeContract = [&](const SeriesOccurrence& o, int lineId) {
         if (!contract) return;

@@ -123,6 +123,7 @@ struct SeriesRequest {
     bool renewal = false;
     int renewWeekday = 0;
     QTime renewStart;
+    bool renewalWaitingList = false;  // 320 as the renewal asked it beforehand
 };
 
 // The window's boxes.

@@ -305,6 +305,40 @@ TEST_P(ContractRenewalTest, ARefusedDateLeavesTheRestOfTheRenewal) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ID IN (?, ?) AND Restarted = ?", {old, second, true}), 2);
 }
 
+// A date of the series that is full already: the series' question (320) is asked once, before
+// the renewal's transaction; Yes puts that date on the waiting list, No leaves it off. Either way
+// the other dates are booked, that date's contract row says not booked, and the inscription is
+// renewed and invoiced.
+TEST_P(ContractRenewalTest, TheSeriesQuestionIsAskedBeforeTheRenewal) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        execSql(d(), "DELETE FROM Inscriptions");
+        execSql(d(), "DELETE FROM ContractReserv");
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM Reservations");
+        execSql(d(), "DELETE FROM Invoices");
+        execSql(d(), "DELETE FROM ReservWaitList");
+        asked_.clear();
+        yes_ = yes;
+        const int old = oldContract();
+        rows(old, kCourt3, QDate(2025, 1, 7), QTime(19, 0), 13);
+        const int atom = slot(QDate(2025, 4, 8), 4, 4);
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, CliNum, CliType, ResID, resDate, StartTime, Status, QtyBooked, SubscrID) "
+                     "VALUES (?, 77, 0, ?, ?, '19:00:00', ?, 4, 0)",
+                {atom, kCourt3, QDate(2025, 4, 8), srBOOKED});
+
+        const RenewalResult r = run();
+        ASSERT_EQ(r.newInscriptions, 1);
+        const int made = r.NewInscriptionID;
+        ASSERT_EQ(asked_.size(), 1u);
+        EXPECT_EQ(asked_[0].first, kMsgRenewalSeriesWaitingList);
+        EXPECT_EQ(lines(made, QTime(19, 0)), 12);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND ResDate = ? AND Status = 0", {made, QDate(2025, 4, 8)}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE AtomID = ? AND CliNum = ?", {atom, kMember}), yes ? 1 : 0);
+        EXPECT_EQ(invoices(), 1);
+    }
+}
+
 // A date the member holds a line on already (booked by hand) keeps that line: no second line,
 // and its contract row says booked with that line.
 TEST_P(ContractRenewalTest, ADateTheMemberHoldsIsRecordedWithHisLine) {
