@@ -5,7 +5,9 @@
 // It runs in two halves. The plan, before the renewal's transaction, reads the old inscription's
 // weekly slots and asks about every slot no longer offered (message 372) while nothing is held;
 // No stops the carrying over there: the slots after it are not booked and no invoice is made,
-// but the inscription is still renewed. The writing, inside the transaction that claims the old
+// but the inscription is still renewed. A slot still offered some of whose dates cannot be
+// booked gets the series' own question (320, the waiting list) there too. A date the booking
+// refuses inside the transaction is rolled back alone and recorded as not booked. The writing, inside the transaction that claims the old
 // inscription, books each planned slot through the series booking (one series a weekly slot,
 // holidays left out) with its contract rows on the new inscription, then the invoice: all of it
 // or none of it together with the renewal.

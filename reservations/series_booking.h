@@ -119,7 +119,7 @@ struct SeriesRequest {
     // the quantity follows the resource.
     bool contractMode = false;
     int contractInscriptionId = 0;
-    // A renewal: one weekday at one time, no question and no list.
+    // A renewal: one weekday at one time, nothing asked (its 320 comes answered) and no list.
     bool renewal = false;
     int renewWeekday = 0;
     QTime renewStart;
