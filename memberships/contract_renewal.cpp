@@ -123,12 +123,28 @@ int SlotStillOffered(const TData& data, const SlotResource& res, const QDate& fr
 ContractRenewalPlan PlanContractRenewal(const TData& data, int oldInscriptionId, int memberNumber, const QDate& from, const QDate& to,
                                         const ContractRenewalAsk& ask) {
     ContractRenewalPlan plan;
+    plan.from = from;
+    plan.to = to;
     for (const ContractSlot& slot : ContractWeeklySlots(data, oldInscriptionId)) {
         const std::optional<SlotResource> res = ReadSlotResourceForRenewal(data, slot.resId);
         if (!res) continue;
         const int offered = SlotStillOffered(data, *res, from, to, slot.weekday, slot.start);
         if (offered > 0) {
-            plan.weekly.push_back({offered, slot.weekday, slot.start});
+            ContractSlot planned{offered, slot.weekday, slot.start};
+            // The series' own question, asked here while nothing is held rather than inside the
+            // renewal's transaction; No hook or no answer: No.
+            const MembershipsHooks* hooks = data.hooks().find<MembershipsHooks>();
+            if (hooks && hooks->contractSeriesNotPossible && ask) {
+                MembershipsHooks::ContractSeries series;
+                series.memberNumber = memberNumber;
+                series.resId = offered;
+                series.weekday = slot.weekday;
+                series.start = slot.start;
+                series.from = from;
+                series.to = to;
+                if (hooks->contractSeriesNotPossible(data, series) > 0) planned.waitingList = ask(kMsgRenewalSeriesWaitingList, {});
+            }
+            plan.weekly.push_back(planned);
             continue;
         }
         const QStringList args{res->name + QLatin1Char(' ') + dateText(res->startDate) + QLatin1Char('-') + dateText(res->endDate),
@@ -159,6 +175,7 @@ int WriteContractRenewal(TData& data, const ContractRenewalPlan& plan, int newIn
         series.from = from;
         series.to = to;
         series.today = today;
+        series.waitingList = slot.waitingList;
         lines += hooks.bookContractSeries(data, series);
     }
     if (plan.invoice) {

@@ -5,7 +5,9 @@
 // It runs in two halves. The plan, before the renewal's transaction, reads the old inscription's
 // weekly slots and asks about every slot no longer offered (message 372) while nothing is held;
 // No stops the carrying over there: the slots after it are not booked and no invoice is made,
-// but the inscription is still renewed. The writing, inside the transaction that claims the old
+// but the inscription is still renewed. A slot still offered some of whose dates cannot be
+// booked gets the series' own question (320, the waiting list) there too. A date the booking
+// refuses inside the transaction is rolled back alone and recorded as not booked. The writing, inside the transaction that claims the old
 // inscription, books each planned slot through the series booking (one series a weekly slot,
 // holidays left out) with its contract rows on the new inscription, then the invoice: all of it
 // or none of it together with the renewal.
@@ -22,7 +24,8 @@ namespace vd {
 
 class TData;
 
-inline constexpr int kMsgContractSlotNotOffered = 372;  // %1 resource and period, %2 weekday, %3 time, %4 member, %5 new period
+inline constexpr int kMsgContractSlotNotOffered = 372;
+inline constexpr int kMsgRenewalSeriesWaitingList = 320;  // the series booking's: put the dates that cannot be booked on the waiting list?  // %1 resource and period, %2 weekday, %3 time, %4 member, %5 new period
 
 // One weekly slot of a contract: a resource, a weekday (0 the first day of the ISO week ..
 // 6 Sunday) and a start.
@@ -30,6 +33,7 @@ struct ContractSlot {
     int resId = 0;
     int weekday = 0;
     QTime start;
+    bool waitingList = false;  // the renewal's plan: its dates not booked go on the waiting list
     bool operator==(const ContractSlot&) const = default;
 };
 
@@ -66,13 +70,15 @@ int SlotStillOffered(const TData& data, const SlotResource& res, const QDate& fr
 
 // The slots to book again, in order, and whether the invoice is made.
 struct ContractRenewalPlan {
+    QDate from, to;  // the new period the plan was made for
     std::vector<ContractSlot> weekly;
     bool invoice = true;
 };
 // The question of a slot not offered, with its five texts; Yes goes on. No hook: No.
 using ContractRenewalAsk = std::function<bool(int message, const QStringList& args)>;
 // The plan for renewing `oldInscriptionId` into the period from `from` to `to` for the member.
-// Reads only; asks each slot no longer offered once, in the order of the slots.
+// Reads only; asks each slot no longer offered once, in the order of the slots, and of a slot
+// still offered some of whose dates cannot be booked the series' question (320).
 ContractRenewalPlan PlanContractRenewal(const TData& data, int oldInscriptionId, int memberNumber, const QDate& from, const QDate& to,
                                         const ContractRenewalAsk& ask);
 

@@ -284,8 +284,11 @@ private:
             const std::optional<MemberRow> member = memberOf(old.ClientID);
             const std::optional<InscriptionTypeRecord>& type = typeOf(old.SubscrID);
             if (!member || !type || !type->Contract) continue;
-            const RenewalPeriod period = periodOf(old, *type, member);
+            RenewalPeriod period = periodOf(old, *type, member);
             if (period.season && (!period.season->StartDate.isValid() || !period.season->EndDate.isValid())) continue;
+            // Only an inscription that will be renewed is asked about, for the dates it will get
+            // (a season type's season dates).
+            if (!renewalDue(data_, old, *type, false, r_, s_, period)) continue;
             plans_.emplace(id, PlanContractRenewal(data_, id, old.ClientID, period.StartDate, period.EndDate, h_.ask));
         }
     }
@@ -481,7 +484,8 @@ private:
         // (the period moved since) asks nothing now: it books nothing and invoices nothing.
         if (type->Contract && rebooksContracts() && member) {
             const auto plan = plans_.find(id);
-            if (plan != plans_.end()) WriteContractRenewal(data_, plan->second, newId, old.ClientID, n.StartDate, n.EndDate, r_.today);
+            if (plan != plans_.end() && plan->second.from == n.StartDate && plan->second.to == n.EndDate)
+                WriteContractRenewal(data_, plan->second, newId, old.ClientID, n.StartDate, n.EndDate, r_.today);
         }
         return newId;
     }

@@ -56,8 +56,10 @@ struct RenewalHooks {
     // After each chunk (committed): how many are handled of how many; false stops the run before
     // the next chunk.
     std::function<bool(int done, int total)> progress;
-    // The question of a contract's weekly slot that is not offered in the new period (372, its
-    // five texts), asked before the renewal's transaction: Yes books the other slots. No hook: No.
+    // The questions of a contract's weekly slots, asked before the renewal's transaction: a slot
+    // not offered in the new period (372, its five texts; Yes books the other slots), and a slot
+    // some of whose dates cannot be booked (320, the series' own; Yes puts those dates on the
+    // waiting list). No hook: No.
     std::function<bool(int message, const QStringList& args)> ask;
 };
 

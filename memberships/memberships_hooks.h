@@ -31,8 +31,12 @@ struct MembershipsHooks {
         QTime start;
         QDate from, to;
         QDate today;
+        bool waitingList = false;  // the series' question answered Yes: dates not booked go on its waiting list
     };
     std::function<int(TData&, const ContractSeries&)> bookContractSeries;
+    // How many dates of that series cannot be booked now (full or blocked), as the series finds
+    // them before it books; reads only.
+    std::function<int(const TData&, const ContractSeries&)> contractSeriesNotPossible;
     // The invoice of a renewed inscription (billing): a member's invoice (type 2, source 1,
     // status 1) of the inscription's payment rows on no document yet, saved and put in the print
     // queue for the member. The document's ID; 0 when nothing was made.

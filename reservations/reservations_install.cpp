@@ -70,10 +70,16 @@ void installReservationsHooks(HookRegistry& hooks) {
         rq.renewal = true;
         rq.renewWeekday = c.weekday;
         rq.renewStart = c.start;
+        rq.renewalWaitingList = c.waitingList;
         MemberBookingHooks booking = standardMemberBookingHooks();
         booking.printTanningTicket = nullptr;
         booking.printReservationTicket = nullptr;
         return int(BookSeriesRun(data, rq, SeriesUi{}, booking, QDateTime(c.today, QTime::currentTime())).lineIds.size());
+    };
+    hooks.get<MembershipsHooks>().contractSeriesNotPossible = [](const TData& data, const MembershipsHooks::ContractSeries& c) {
+        const std::optional<SeriesResource> res = ReadSeriesResource(data, c.resId);
+        if (!res) return 0;
+        return int(CheckSeries(data, *res, 1, ExpandRenewalSeries(*res, c.from, c.to, c.weekday, c.start), true).notPossible.size());
     };
     hooks.get<MembershipsHooks>().unbookContractSlot = [](TData& data, int member, int resId, const QDate& date,
                                                           const QTime& start, int contractLine, const QDateTime& now) {

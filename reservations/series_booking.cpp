@@ -2,6 +2,7 @@
 
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
+#include "core/db/savepoint.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
@@ -40,12 +41,12 @@ int tickSecondsOf(const QVariant& tick) {
 
 int weekdayIndex(const QDate& d) { return d.dayOfWeek() - 1; }
 
-// Whether the member holds a line on the slot that is not cancelled.
-bool memberHoldsLine(const TData& data, int atomId, int memberNumber) {
+// The member's first line on the slot that is not cancelled, 0 when he holds none.
+int memberLineOn(const TData& data, int atomId, int memberNumber) {
     return scalar(data.database(),
-                  QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? AND COALESCE(Status, 0) <> ?"),
+                  QStringLiteral("SELECT MIN(ID) FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? AND COALESCE(Status, 0) <> ?"),
                   {atomId, memberNumber, srCANCELED})
-        .isValid();
+        .toInt();
 }
 
 bool withinActivity(const SeriesResource& res, const QDate& d) {
@@ -433,12 +434,12 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
         if (ui.tell) ui.tell(kMsgSeriesCounts, {QString::number(r.check.possible.size()), QString::number(r.check.notPossible.size())});
         // Closing the list stops the series; book anyway goes on with what can be booked.
         if (!r.check.notPossible.empty() && !(ui.showNotBooked && ui.showNotBooked(texts(r.check.notPossible), true))) return r;
-    } else if (r.check.possible.empty()) {
-        return r;
     }
     r.went = true;
     // Every question before the first occurrence is written.
-    const bool toWaitingList = !rq.renewal && !r.check.notPossible.empty() && ui.ask && ui.ask(kMsgSeriesWaitingList, {});
+    // A renewal's 320 was asked before the renewal's transaction.
+    const bool toWaitingList = !r.check.notPossible.empty() &&
+                               (rq.renewal ? rq.renewalWaitingList : ui.ask && ui.ask(kMsgSeriesWaitingList, {}));
     const bool contract = rq.contractMode && rq.contractInscriptionId > 0 && rq.client.kind == 0;
     auto writeContract = [&](const SeriesOccurrence& o, int lineId) {
         if (!contract) return;
@@ -491,10 +492,12 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
         }
         SeriesRefusal refusal{o, 0, {}};
         answers->declined = 0;
+        int heldLine = 0;  // a renewal's date the member holds a line on already
         try {
             // The occurrence whole or nothing of it: its slot, its line (or the group's lines)
-            // and its contract reservation.
-            Transaction tx(data.database());
+            // and its contract reservation. Inside a caller's transaction (a renewal's) a refused
+            // date is rolled back to its savepoint and the caller's transaction goes on.
+            Savepoint tx(data.database());
             const QTime end = SlotEndAfter(o.start, res->tickSeconds);
             // The resource's capacity as the series read it; the slot as found or made (the
             // booking holds it and decides).
@@ -504,12 +507,6 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
                 refusal.message = kMsgRowGone;
             } else if (row.status == rsBLOCKED) {
                 refusal.message = kMsgSlotBlocked;
-            } else if (rq.renewal && rq.client.kind == 0 && memberHoldsLine(data, atom, rq.client.memberNumber)) {
-                // A renewal's series runs inside the renewal's transaction, which a refused
-                // booking would take back whole: the member's own line on the slot (booked by
-                // hand, or by another contract of his) is seen first and the date left to it.
-                refusal.message = kMsgAlreadyBooked;
-                tx.commit();
             } else {
                 const BookingSlot slot{atom, res->id, o.date, o.start, row.qtyMax, false};
                 const MemberBookingOutcome out = BookClient(data, slot, client, options, h, now);
@@ -523,6 +520,9 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
                 // answered No (168 unless another was put).
                 refusal.message = out.message ? out.message : answers->declined ? answers->declined : kMsgConfirmWithoutInscription;
                 refusal.args = out.args;
+                // His own line (booked by hand, or by another contract of his) holds the date.
+                if (rq.renewal && rq.client.kind == 0 && out.message == kMsgAlreadyBooked)
+                    heldLine = memberLineOn(data, atom, rq.client.memberNumber);
             }
         } catch (const std::exception& e) {
             refusal.message = kMsgSeriesOccurrenceFailed;
@@ -532,7 +532,7 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
         // A 168 answered No asks nothing more of this occurrence; it is not booked.
         if (refusal.message == kMsgSlotFull && toWaitingList) r.waiting += putOnWaitingList(data, *res, rq, quantity, o, now);
         try {
-            writeContract(o, 0);
+            writeContract(o, heldLine);
         } catch (const std::exception&) {
         }
     }

@@ -119,10 +119,11 @@ struct SeriesRequest {
     // the quantity follows the resource.
     bool contractMode = false;
     int contractInscriptionId = 0;
-    // A renewal: one weekday at one time, no question and no list.
+    // A renewal: one weekday at one time, nothing asked (its 320 comes answered) and no list.
     bool renewal = false;
     int renewWeekday = 0;
     QTime renewStart;
+    bool renewalWaitingList = false;  // 320 as the renewal asked it beforehand
 };
 
 // The window's boxes.

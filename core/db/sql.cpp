@@ -1,5 +1,6 @@
 #include "core/db/sql.h"
 #include "core/db/sql_detail.h"
+#include "core/db/savepoint.h"
 
 #include "core/db/db_log.h"
 #include "core/db/error_log.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vd {
@@ -31,6 +33,7 @@ struct TxState {
     // commit() knows from it whether it did anything.
     quint64 changes = 0;
     std::vector<std::pair<QString, std::function<void()>>> afterCommit;  // by key, in order
+    int savepoints = 0;  // savepoints open, the innermost's number
 };
 QMutex g_txMutex;
 QHash<QString, TxState> g_tx;  // by connection name; connections are per thread
@@ -711,6 +714,113 @@ void Transaction::commit() {
         } catch (const std::exception& e) {
             logError(e, lcDb(), QStringLiteral("after the commit, %1 failed").arg(key));
         }
+    }
+}
+
+namespace {
+// A savepoint command: run as the transaction commands are, not counted as a change.
+void savepointCommand(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql)) throw DbError::fromDriver(q.lastError(), db, sql);
+}
+}  // namespace
+
+Savepoint::Savepoint(QSqlDatabase db) : db_(std::move(db)) {
+    const QString connection = db_.connectionName();
+    if (!transactionOpen(connection)) {
+        own_ = std::make_unique<Transaction>(db_);
+        return;
+    }
+    int number = 0;
+    {
+        QMutexLocker lock(&g_txMutex);
+        number = ++g_tx[connection].savepoints;
+    }
+    name_ = QStringLiteral("vd_part_%1").arg(number);
+    try {
+        savepointCommand(db_, QStringLiteral("SAVEPOINT ") + name_);
+    } catch (...) {
+        QMutexLocker lock(&g_txMutex);
+        --g_tx[connection].savepoints;
+        throw;
+    }
+    QMutexLocker lock(&g_txMutex);
+    TxState& st = g_tx[connection];
+    ++st.depth;
+    failedAtStart_ = st.failed;
+    changesAtStart_ = st.changes;
+    actionsAtStart_ = st.afterCommit.size();
+}
+
+Savepoint::~Savepoint() {
+    if (own_ || done_) return;  // a part of its own rolls back with its Transaction
+    try {
+        rollBack();
+    } catch (const std::exception& e) {
+        logError(e, lcDb(), QStringLiteral("rolling back to a savepoint failed"));
+    }
+}
+
+void Savepoint::rollBack() {
+    done_ = true;
+    bool sound = true;
+    std::optional<DbError> error;
+    try {
+        savepointCommand(db_, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
+        savepointCommand(db_, QStringLiteral("RELEASE SAVEPOINT ") + name_);
+    } catch (const DbError& e) {
+        sound = false;
+        error = e;
+    }
+    {
+        QMutexLocker lock(&g_txMutex);
+        TxState& st = g_tx[db_.connectionName()];
+        --st.depth;
+        --st.savepoints;
+        if (sound) {
+            // Everything since the savepoint is undone: the transaction is as it was then.
+            st.failed = failedAtStart_;
+            st.changes = changesAtStart_;
+            if (st.afterCommit.size() > actionsAtStart_)
+                st.afterCommit.erase(st.afterCommit.begin() + qsizetype(actionsAtStart_), st.afterCommit.end());
+        } else {
+            // The part could not be taken back: nothing of the transaction may be kept.
+            st.failed = true;
+        }
+    }
+    if (error) throw *error;
+}
+
+void Savepoint::commit() {
+    if (own_) {
+        done_ = true;
+        own_->commit();
+        return;
+    }
+    bool failed = false;
+    {
+        QMutexLocker lock(&g_txMutex);
+        failed = g_tx[db_.connectionName()].failed && !failedAtStart_;
+    }
+    if (failed) {
+        rollBack();
+        throw DbError(QStringLiteral("a part of the change failed; it was taken back"));
+    }
+    done_ = true;
+    std::optional<DbError> error;
+    try {
+        savepointCommand(db_, QStringLiteral("RELEASE SAVEPOINT ") + name_);
+    } catch (const DbError& e) {
+        error = e;
+    }
+    QMutexLocker lock(&g_txMutex);
+    TxState& st = g_tx[db_.connectionName()];
+    --st.depth;
+    --st.savepoints;
+    if (error) {
+        st.failed = true;
+        lock.unlock();
+        throw *error;
     }
 }
 

@@ -1,6 +1,7 @@
 // Renewing a contract inscription: its weekly slots booked again over the new period, the slots
 // no longer offered asked about before anything is written, the invoice, all of it with the
 // renewal or none of it, and two desks renewing at once.
+#include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/hook_registry.h"
 #include "core/db/sql.h"
@@ -77,21 +78,23 @@ protected:
         type_ = insertRow(*data_, tbl::InscrTypes::TABLE, columnValues(t)).toInt();
         execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID) VALUES (?, ?)", {type_, kGroup});
         asker_ = [this](int message, const QStringList& args) {
+            // Asked while nothing is held: no transaction of the renewal is open.
+            EXPECT_FALSE(transactionOpen(d().connectionName()));
             asked_.push_back({message, args});
             return yes_;
         };
     }
 
     // The contract of the first quarter of 2025, warned on 24 March.
-    int oldContract() {
+    int oldContract(const QDate& start = QDate(2025, 1, 1)) {
         InscriptionRecord r;
         r.Type = 1;
         r.TypeDef = 1;
         r.SubscrID = type_;
         r.ClientID = kMember;
-        r.StartDate = QDate(2025, 1, 1);
-        r.EndDate = QDate(2025, 3, 31);
-        r.ExpirDate = QDate(2025, 3, 24);
+        r.StartDate = start;
+        r.EndDate = start.addMonths(3).addDays(-1);
+        r.ExpirDate = r.EndDate.addDays(-7);
         r.StartPayDate = r.StartDate;
         r.Status = kInscrActive;
         r.Restart = true;
@@ -120,6 +123,13 @@ protected:
     // The new inscription's booking lines on a weekday at a start, and its contract rows.
     int lines(int ins, const QTime& start) {
         return count("SELECT COUNT(*) FROM ReservDetails WHERE SubscrID = ? AND StartTime = ?", {ins, start.toString("HH:mm:ss")});
+    }
+    // A slot of court 3 at 19:00 stored with its own places taken and limit.
+    int slot(const QDate& date, int qtyMax, int qtyBooked) {
+        execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, LaunchStatus, IBlocked) "
+                     "VALUES (?, ?, '19:00:00', '20:00:00', ?, ?, 0, 0, ?)",
+                {kCourt3, date, qtyMax, qtyBooked, false});
+        return count("SELECT ID FROM Reservations WHERE ResID = ? AND resDate = ?", {kCourt3, date});
     }
     int invoices(int member = kMember) { return count("SELECT COUNT(*) FROM Invoices WHERE ClientID = ? AND InvType = 2", {member}); }
 
@@ -268,10 +278,137 @@ TEST_P(ContractRenewalTest, AnErrorMidRenewalLeavesNothing) {
     EXPECT_EQ(invoices(), 1);
 }
 
+// A date the booking refuses inside the renewal (its slot stored with a lower limit than the
+// court's, already full) is rolled back alone: that date's contract row says not booked, the
+// other dates are booked, the inscription is renewed and invoiced, and so is the next one of the
+// chunk.
+TEST_P(ContractRenewalTest, ARefusedDateLeavesTheRestOfTheRenewal) {
+    const int old = oldContract();
+    rows(old, kCourt3, QDate(2025, 1, 7), QTime(19, 0), 13);
+    slot(QDate(2025, 4, 8), 1, 1);
+    // A second contract of the chunk, renewed after the refused date (its quarter a day later).
+    execSql(d(), "INSERT INTO Members (Number, IDMethod, Name, Lastname, ClubID, Days) VALUES (13, 513, 'An', 'Smit', 0, 0)");
+    const int second = oldContract(QDate(2025, 1, 1));
+    execSql(d(), "UPDATE Inscriptions SET ClientID = 13 WHERE ID = ?", {second});
+    rows(second, kCourt3, QDate(2025, 1, 9), QTime(19, 0), 13);
+
+    const RenewalResult r = run();
+    ASSERT_EQ(r.newInscriptions, 2);
+    const int made = r.created.front();
+    EXPECT_EQ(lines(made, QTime(19, 0)), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 1", {made}), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND ResDate = ? AND Status = 0", {made, QDate(2025, 4, 8)}), 1);
+    EXPECT_EQ(count("SELECT QtyBooked FROM Reservations WHERE ResID = ? AND resDate = ?", {kCourt3, QDate(2025, 4, 8)}), 1);
+    EXPECT_EQ(invoices(), 1);
+    EXPECT_EQ(lines(r.created.back(), QTime(19, 0)), 13);
+    EXPECT_EQ(invoices(13), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ID IN (?, ?) AND Restarted = ?", {old, second, true}), 2);
+}
+
+// A date of the series that is full already: the series' question (320) is asked once, before
+// the renewal's transaction; Yes puts that date on the waiting list, No leaves it off. Either way
+// the other dates are booked, that date's contract row says not booked, and the inscription is
+// renewed and invoiced.
+TEST_P(ContractRenewalTest, TheSeriesQuestionIsAskedBeforeTheRenewal) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        execSql(d(), "DELETE FROM Inscriptions");
+        execSql(d(), "DELETE FROM ContractReserv");
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM Reservations");
+        execSql(d(), "DELETE FROM Invoices");
+        execSql(d(), "DELETE FROM ReservWaitList");
+        asked_.clear();
+        yes_ = yes;
+        const int old = oldContract();
+        rows(old, kCourt3, QDate(2025, 1, 7), QTime(19, 0), 13);
+        const int atom = slot(QDate(2025, 4, 8), 4, 4);
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, CliNum, CliType, ResID, resDate, StartTime, Status, QtyBooked, SubscrID) "
+                     "VALUES (?, 77, 0, ?, ?, '19:00:00', ?, 4, 0)",
+                {atom, kCourt3, QDate(2025, 4, 8), srBOOKED});
+
+        const RenewalResult r = run();
+        ASSERT_EQ(r.newInscriptions, 1);
+        const int made = r.NewInscriptionID;
+        ASSERT_EQ(asked_.size(), 1u);
+        EXPECT_EQ(asked_[0].first, kMsgRenewalSeriesWaitingList);
+        EXPECT_EQ(lines(made, QTime(19, 0)), 12);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND ResDate = ? AND Status = 0", {made, QDate(2025, 4, 8)}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservWaitList WHERE AtomID = ? AND CliNum = ?", {atom, kMember}), yes ? 1 : 0);
+        EXPECT_EQ(invoices(), 1);
+    }
+}
+
+// A date the member holds a line on already (booked by hand) keeps that line: no second line,
+// and its contract row says booked with that line.
+TEST_P(ContractRenewalTest, ADateTheMemberHoldsIsRecordedWithHisLine) {
+    const int old = oldContract();
+    rows(old, kCourt3, QDate(2025, 1, 7), QTime(19, 0), 13);
+    const int atom = slot(QDate(2025, 4, 15), 4, 1);
+    execSql(d(), "INSERT INTO ReservDetails (AtomID, CliNum, CliType, ResID, resDate, StartTime, Status, QtyBooked, SubscrID) "
+                 "VALUES (?, ?, 0, ?, ?, '19:00:00', ?, 1, 0)",
+            {atom, kMember, kCourt3, QDate(2025, 4, 15), srBOOKED});
+    const int held = count("SELECT ID FROM ReservDetails WHERE AtomID = ?", {atom});
+
+    const RenewalResult r = run();
+    ASSERT_EQ(r.newInscriptions, 1);
+    const int made = r.NewInscriptionID;
+    EXPECT_EQ(lines(made, QTime(19, 0)), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ?", {atom}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 1", {made}), 13);
+    EXPECT_EQ(count("SELECT ResDetID FROM ContractReserv WHERE InscrID = ? AND ResDate = ? AND Status = 1", {made, QDate(2025, 4, 15)}), held);
+    EXPECT_EQ(count("SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}), 1);
+    EXPECT_EQ(invoices(), 1);
+}
+
+// An inscription that will not be renewed (a next one of the client and type already starts
+// a day after the new start) is asked nothing about its slots, and nothing is booked.
+TEST_P(ContractRenewalTest, AnInscriptionNotDueIsAskedNothing) {
+    const int old = oldContract();
+    rows(old, kCourt3, QDate(2025, 1, 7), QTime(19, 30), 4);
+    const int next = oldContract(QDate(2025, 4, 2));
+    execSql(d(), "UPDATE Inscriptions SET ExpirDate = ? WHERE ID = ?", {QDate(2025, 12, 31), next});
+    yes_ = true;
+    const RenewalResult r = run();
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(r.newInscriptions, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ID = ? AND Restarted = ?", {old, true}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 0);
+    EXPECT_EQ(invoices(), 0);
+}
+
+// With bDonotRestartReserv the contract inscription is renewed, but its slots are not booked
+// again and no invoice is made.
+TEST_P(ContractRenewalTest, WithoutRebookingNothingIsBookedOrInvoiced) {
+    const int old = oldContract();
+    rows(old, kCourt3, QDate(2025, 1, 7), QTime(19, 0), 13);
+    s.bDonotRestartReserv = true;
+    const RenewalResult r = run();
+    ASSERT_EQ(r.newInscriptions, 1);
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID <> ?", {old}), 0);
+    EXPECT_EQ(invoices(), 0);
+}
+
+// More than 20 weekly slots (7 starts on Tuesday, Wednesday and Thursday): each booked again on
+// its 13 dates of the new quarter.
+TEST_P(ContractRenewalTest, MoreThanTwentyWeeklySlotsAreAllBooked) {
+    const int old = oldContract();
+    for (int day = 0; day < 3; ++day)
+        for (int hour = 8; hour < 15; ++hour) rows(old, kCourt3, QDate(2025, 1, 7 + day), QTime(hour, 0), 1);
+    const RenewalResult r = run();
+    ASSERT_EQ(r.newInscriptions, 1);
+    const int made = r.NewInscriptionID;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE SubscrID = ?", {made}), 21 * 13);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 1", {made}), 21 * 13);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE SubscrID = ? AND StartTime = ?", {made, QTime(14, 0).toString("HH:mm:ss")}), 3 * 13);
+    EXPECT_EQ(invoices(), 1);
+}
+
 // Two desks renewing the contracts at once: each inscription once, one set of lines and rows,
 // one invoice each.
 TEST_P(ContractRenewalTest, TwoDesksRenewOnce) {
-    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "two connections at once on PostgreSQL";
     const int old = oldContract();
     rows(old, kCourt3, QDate(2025, 1, 7), QTime(19, 0), 13);
     QString failure[2];
