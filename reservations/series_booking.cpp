@@ -474,6 +474,16 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     if (toWaitingList)
         for (const SeriesOccurrence& o : r.check.notPossible) r.waiting += putOnWaitingList(data, *res, rq, quantity, o, now);
 
+    // A date not booked is recorded on its own savepoint: a failing write of that row leaves it
+    // out and keeps a caller's transaction (a renewal's) sound, never aborted on PostgreSQL.
+    const auto recordNotBooked = [&](const SeriesOccurrence& o, int lineId) {
+        try {
+            Savepoint sp(data.database());
+            writeContract(o, lineId);
+            sp.commit();
+        } catch (const std::exception&) {
+        }
+    };
     const MemberBookingHooks h = seriesHooks(hooks, answers);
     const BookingClient client = bookingClientOf(rq, quantity);
     int done = 0;
@@ -484,10 +494,7 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
             // Stopped: this occurrence and those after it are not booked, and are listed (a
             // contract's recorded as not booked) rather than left silent.
             r.refused.push_back({o, kMsgSeriesStopped, {}});
-            try {
-                writeContract(o, 0);
-            } catch (const std::exception&) {
-            }
+            recordNotBooked(o, 0);
             continue;
         }
         SeriesRefusal refusal{o, 0, {}};
@@ -531,10 +538,7 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
         r.refused.push_back(refusal);
         // A 168 answered No asks nothing more of this occurrence; it is not booked.
         if (refusal.message == kMsgSlotFull && toWaitingList) r.waiting += putOnWaitingList(data, *res, rq, quantity, o, now);
-        try {
-            writeContract(o, heldLine);
-        } catch (const std::exception&) {
-        }
+        recordNotBooked(o, heldLine);
     }
     for (const SeriesOccurrence& o : r.check.notPossible) writeContract(o, 0);
 
