@@ -40,14 +40,6 @@ int tickSecondsOf(const QVariant& tick) {
 
 int weekdayIndex(const QDate& d) { return d.dayOfWeek() - 1; }
 
-// Whether the member holds a line on the slot that is not cancelled.
-bool memberHoldsLine(const TData& data, int atomId, int memberNumber) {
-    return scalar(data.database(),
-                  QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? AND COALESCE(Status, 0) <> ?"),
-                  {atomId, memberNumber, srCANCELED})
-        .isValid();
-}
-
 bool withinActivity(const SeriesResource& res, const QDate& d) {
     if (!res.isActivity) return true;
     if (res.startDate.isValid() && d < res.startDate) return false;
@@ -450,10 +442,17 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     options.contractInscriptionId = contract ? rq.contractInscriptionId : 0;
     // A member's line takes the quantity typed.
     options.places = rq.client.kind == 0 ? quantity : 0;
-    // A group's occurrences read the resource, its limits and its prices once for the series.
+    // A member's or a group's occurrences read the resource, its limits and its prices once for
+    // the series; a member's keep his entitlement today and his inscription's kind between them.
     std::optional<GroupBookingReads> groupReads;
     std::optional<ClientGroupName> group;
     std::vector<ClientGroupMember> groupMembers;
+    SeriesLineOptions::MemberReads memberReads;
+    if (rq.client.kind == 0) {
+        groupReads = ReadGroupBookingReads(data, res->id);
+        options.reads = &*groupReads;
+        options.memberReads = &memberReads;
+    }
     if (rq.client.kind == 1) {
         groupReads = ReadGroupBookingReads(data, res->id);
         options.reads = &*groupReads;
@@ -496,20 +495,23 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
             // and its contract reservation.
             Transaction tx(data.database());
             const QTime end = SlotEndAfter(o.start, res->tickSeconds);
-            // The resource's capacity as the series read it; the slot as found or made (the
-            // booking holds it and decides).
-            const AtomRow row = EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
+            // A member's row first, then his slot, held until the commit (the order every booking
+            // and cancel takes them in): the booking neither reads nor holds them again.
+            std::optional<QVariantMap> member;
+            if (rq.client.kind == 0) {
+                member = LockBookingMember(data, rq.client.memberNumber);
+                if (!member) member = QVariantMap();
+                options.heldMember = &*member;
+            }
+            // The resource's capacity as the series read it; the slot as found or made (held for
+            // a member's booking; a group's or a visitor's holds it and decides).
+            const AtomRow row = rq.client.kind == 0 ? EnsureHeldAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty)
+                                                    : EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
             const int atom = row.id;
             if (atom <= 0) {
                 refusal.message = kMsgRowGone;
             } else if (row.status == rsBLOCKED) {
                 refusal.message = kMsgSlotBlocked;
-            } else if (rq.renewal && rq.client.kind == 0 && memberHoldsLine(data, atom, rq.client.memberNumber)) {
-                // A renewal's series runs inside the renewal's transaction, which a refused
-                // booking would take back whole: the member's own line on the slot (booked by
-                // hand, or by another contract of his) is seen first and the date left to it.
-                refusal.message = kMsgAlreadyBooked;
-                tx.commit();
             } else {
                 const BookingSlot slot{atom, res->id, o.date, o.start, row.qtyMax, false};
                 const MemberBookingOutcome out = BookClient(data, slot, client, options, h, now);
@@ -519,6 +521,11 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
                     r.lineIds.push_back(out.lineId);
                     continue;
                 }
+                // A renewal's series runs inside the renewal's transaction, which a refused
+                // booking would take back whole: the member's own line on the slot (booked by
+                // hand, or by another contract of his) is refused before the booking writes
+                // anything, and the date left to it with the slot kept.
+                if (rq.renewal && rq.client.kind == 0 && out.message == kMsgAlreadyBooked) tx.commit();
                 // A booking refused without a message of its own is one whose question was
                 // answered No (168 unless another was put).
                 refusal.message = out.message ? out.message : answers->declined ? answers->declined : kMsgConfirmWithoutInscription;

@@ -104,6 +104,30 @@ AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::op
     return *atom;
 }
 
+AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
+    const QString byKey = QStringLiteral("ResID = ? AND resDate = ? AND StartTime = ?");
+    const QVariantList keyValues{key.resId, key.date, slotTimeValue(key.start)};
+    // The first by ID, as FindAtom answers.
+    if (auto found = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID))) return atomFrom(*found);
+    QSqlQuery made = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
+                             {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
+    if (made.next()) {
+        AtomRow a;
+        a.id = made.value(0).toInt();
+        a.resId = key.resId;
+        a.date = key.date;
+        a.start = QTime::fromString(slotTimeValue(key.start).toString(), Qt::ISODate);
+        a.end = end.isValid() ? QTime::fromString(slotTimeValue(end).toString(), Qt::ISODate) : QTime();
+        a.qtyMax = qtyMax.value_or(0);
+        data.notifyChanged(QString(rv::TABLE));
+        return a;
+    }
+    // Another workstation made it meanwhile (its commit waited for): held as found.
+    auto atom = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID));
+    if (!atom) throw DbError(QStringLiteral("The time slot could not be stored."));
+    return atomFrom(*atom);
+}
+
 std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to) {
     std::vector<AtomRow> out;
     for (const QVariantMap& row : selectRows(data, rv::TABLE, QStringLiteral("ResID = ? AND resDate >= ? AND resDate <= ?"), {resId, from, to},
