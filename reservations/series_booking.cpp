@@ -369,8 +369,13 @@ SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quanti
     for (const SeriesOccurrence& o : occurrences) from = std::min(from, o.date), to = std::max(to, o.date);
     const std::set<QDate> holidays = HolidaysBetween(data, from, to);
     std::map<std::pair<QDate, QTime>, AtomRow> atoms;
-    for (const AtomRow& a : AtomsOfResource(data, res.id, from, to)) atoms.emplace(std::make_pair(a.date, a.start), a);
-    const QHash<int, SlotLinesSummary> places = atoms.empty() ? QHash<int, SlotLinesSummary>() : SummariseSlotLinesOfResource(data, res.id, from, to);
+    // Only the slots at the series' start times (a renewal's: one).
+    std::vector<QTime> starts;
+    for (const SeriesOccurrence& o : occurrences)
+        if (std::find(starts.begin(), starts.end(), o.start) == starts.end()) starts.push_back(o.start);
+    for (const AtomRow& a : AtomsOfResource(data, res.id, from, to, starts)) atoms.emplace(std::make_pair(a.date, a.start), a);
+    const QHash<int, SlotLinesSummary> places =
+        atoms.empty() ? QHash<int, SlotLinesSummary>() : SummariseSlotLinesOfResource(data, res.id, from, to, starts);
     for (const SeriesOccurrence& o : occurrences) {
         const bool holiday = holidays.count(o.date) > 0;
         if (holiday && renewal) continue;

@@ -128,10 +128,18 @@ AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std
     return atomFrom(*atom);
 }
 
-std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to) {
+QString SlotStartsCondition(const QString& column, const std::vector<QTime>& starts, QVariantList& params) {
+    QStringList marks;
+    for (const QTime& t : starts) marks << QStringLiteral("?"), params << slotTimeValue(t);
+    return column + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to, const std::vector<QTime>& starts) {
     std::vector<AtomRow> out;
-    for (const QVariantMap& row : selectRows(data, rv::TABLE, QStringLiteral("ResID = ? AND resDate >= ? AND resDate <= ?"), {resId, from, to},
-                                             QString(rv::ID)))
+    QString where = QStringLiteral("ResID = ? AND resDate >= ? AND resDate <= ?");
+    QVariantList params{resId, from, to};
+    if (!starts.empty()) where += QStringLiteral(" AND ") + SlotStartsCondition(QStringLiteral("StartTime"), starts, params);
+    for (const QVariantMap& row : selectRows(data, rv::TABLE, where, params, QString(rv::ID)))
         out.push_back(atomFrom(row));
     return out;
 }

@@ -61,8 +61,11 @@ AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::op
 // that exists, two for one that is made.
 AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax);
 // The atoms of a resource dated `from` to `to`, by ID (a key held twice in an older database:
-// its first is the one FindAtom answers).
-std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to);
+// its first is the one FindAtom answers); with `starts` only those starting at one of them.
+std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to,
+                                     const std::vector<QTime>& starts = {});
+// "StartTime IN (?, ...)" of `column` and its values: the slots starting at one of `starts`.
+QString SlotStartsCondition(const QString& column, const std::vector<QTime>& starts, QVariantList& params);
 // Standard new atoms in bulk, one prepared insert for all of them (the generators' loops). An
 // atom that exists already on its key is left as it is.
 class NewAtomWriter {
