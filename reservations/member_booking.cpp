@@ -460,7 +460,7 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         // held: a slot another desk blocked since it was read takes no booking.
         if (cell || (series && !held))
             if (const int refused = heldSlotRefusal(data, slot.atomId)) throw BookingRefused{refused, {}};
-        if (series && isLineOfMember(data, slot.atomId, memberNumber)) {
+        if (series && !(held && series->slotMadeHere) && isLineOfMember(data, slot.atomId, memberNumber)) {
             // Looked for once, with him and the slot held: decisive, and refused before anything
             // is written, so that a caller's transaction (a renewal's) goes on without it.
             MemberBookingOutcome o = refusal(kMsgAlreadyBooked);

@@ -454,6 +454,9 @@ struct SeriesLineOptions {
     // row as read) and then the slot (EnsureHeldAtomRow, found open), in that order: neither is
     // held again.
     const QVariantMap* heldMember = nullptr;
+    // The slot was made by the caller's transaction (EnsureHeldAtomRow's `made`): no line is on
+    // it, so none of the member's is looked for.
+    bool slotMadeHere = false;
     // What a single member's occurrences share, looked up by the first that needs it and kept
     // for the others; nothing: looked up every time. Who holds a line on the slot, the places
     // and the member's row stay each occurrence's own, in its transaction.

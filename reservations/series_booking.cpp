@@ -518,8 +518,10 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
             }
             // The resource's capacity as the series read it; the slot as found or made (held for
             // a member's booking; a group's or a visitor's holds it and decides).
-            const AtomRow row = rq.client.kind == 0 ? EnsureHeldAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty)
+            bool made = false;
+            const AtomRow row = rq.client.kind == 0 ? EnsureHeldAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty, &made)
                                                     : EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
+            options.slotMadeHere = made;
             const int atom = row.id;
             if (atom <= 0) {
                 refusal.message = kMsgRowGone;

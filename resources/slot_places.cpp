@@ -104,22 +104,24 @@ AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::op
     return *atom;
 }
 
-AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
+AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax, bool* made) {
+    if (made) *made = false;
     const QString byKey = QStringLiteral("ResID = ? AND resDate = ? AND StartTime = ?");
     const QVariantList keyValues{key.resId, key.date, slotTimeValue(key.start)};
     // The first by ID, as FindAtom answers.
     if (auto found = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID))) return atomFrom(*found);
-    QSqlQuery made = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
-                             {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
-    if (made.next()) {
+    QSqlQuery inserted = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
+                                 {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
+    if (inserted.next()) {
         AtomRow a;
-        a.id = made.value(0).toInt();
+        a.id = inserted.value(0).toInt();
         a.resId = key.resId;
         a.date = key.date;
         a.start = QTime::fromString(slotTimeValue(key.start).toString(), Qt::ISODate);
         a.end = end.isValid() ? QTime::fromString(slotTimeValue(end).toString(), Qt::ISODate) : QTime();
         a.qtyMax = qtyMax.value_or(0);
         data.notifyChanged(QString(rv::TABLE));
+        if (made) *made = true;
         return a;
     }
     // Another workstation made it meanwhile (its commit waited for): held as found.
