@@ -26,14 +26,13 @@ int DeleteContractReservationsOfGroup(TData& data, int inscriptionId, int groupI
 
 void WriteContractReservation(TData& data, const ContractReservation& row) {
     namespace cr = tbl::ContractReserv;
-    Transaction tx(data.database());
-    deleteRows(data, cr::TABLE, QStringLiteral("InscrID = ? AND GroupID = ? AND ResDate = ? AND StartTime = ?"),
-               {row.inscriptionId, row.bookGroup, row.date, slotTimeValue(row.start)});
-    insertRow(data, cr::TABLE,
-              {{"InscrID", row.inscriptionId}, {"ResID", row.resId}, {"GroupID", row.bookGroup}, {"ResDate", row.date},
-               {"StartTime", slotTimeValue(row.start)}, {"Status", row.booked ? 1 : 0},
-               {"ResDetID", row.lineId > 0 ? QVariant(row.lineId) : QVariant()}});
-    tx.commit();
+    // The row of the key replaced whole, in one statement: the key is the table's primary key.
+    execSql(data.database(),
+            QStringLiteral("INSERT INTO ContractReserv (InscrID, ResID, GroupID, ResDate, StartTime, Status, ResDetID) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (InscrID, GroupID, ResDate, StartTime) DO UPDATE SET "
+                           "ResID = excluded.ResID, Status = excluded.Status, ResDetID = excluded.ResDetID"),
+            {row.inscriptionId, row.resId, row.bookGroup, row.date, slotTimeValue(row.start), row.booked ? 1 : 0,
+             row.lineId > 0 ? QVariant(row.lineId) : QVariant(QMetaType(QMetaType::Int))});
     data.notifyChanged(QString(cr::TABLE));
 }
 

@@ -249,6 +249,9 @@ struct MemberLineMode {
     bool tellWhyRulesRefuse = false;
     // The minutes the rules take are logged (173) in the member's own language.
     bool reasonInMemberLanguage = false;
+    // His line on the slot was looked for with him and the slot held (none found): not again.
+    bool lineLookedFor = false;
+    SeriesLineOptions::MemberReads* reads = nullptr;  // a series' reads kept between its occurrences
 };
 
 // The member's line inside the caller's transaction, which holds his row (`mrow`). Every refusal
@@ -272,8 +275,23 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
                            : GetReservationPrice(data, category, slot.resId, client, start, slot.date, baseOnly);
     };
     // The checks "+client" made before are hints; these decide.
-    if (mode.onSlot ? mode.onSlot->contains(memberNumber) : isLineOfMember(data, slot.atomId, memberNumber))
+    if (!mode.lineLookedFor && (mode.onSlot ? mode.onSlot->contains(memberNumber) : isLineOfMember(data, slot.atomId, memberNumber)))
         throw BookingRefused{kMsgAlreadyBooked, {}};
+    // Entitled today, and whether an inscription is a student's: a series' first occurrence
+    // looks them up for the others.
+    const auto entitledToday = [&] {
+        if (!mode.reads) return IsClientEntitledToday(data, memberNumber, true, today);
+        if (!mode.reads->entitledToday) mode.reads->entitledToday = IsClientEntitledToday(data, memberNumber, true, today);
+        return *mode.reads->entitledToday;
+    };
+    const auto studentInscription = [&](int inscriptionId) {
+        if (!mode.reads) return IsInscriptionStudent(data, inscriptionId);
+        const auto it = mode.reads->studentInscription.constFind(inscriptionId);
+        if (it != mode.reads->studentInscription.constEnd()) return *it;
+        const bool student = IsInscriptionStudent(data, inscriptionId);
+        mode.reads->studentInscription.insert(inscriptionId, student);
+        return student;
+    };
     if (checkLimits && HasTooManyBookingsOnDay(data, memberNumber, slot.date, today)) throw BookingRefused{kMsgTooManyBookingsOnDay, {}};
     if (checkLimits && HasTooManyOpenBookings(data, memberNumber, slot.date)) throw BookingRefused{kMsgTooManyOpenBookings, {}};
     // The renewal the entitlement offered runs with the booking, in its transaction: a refusal
@@ -282,7 +300,11 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     // been refused or asked about is refused.
     if (ent.inscriptionId == 0 && ent.renewableId > 0) {
         const int renewed = FindInscriptionForBookingWritten(data, memberNumber, res.bookGroup, 0, slot.date, slot.start, now);
-        if (renewed > 0) ent = EntitlementOn(data, renewed);
+        if (renewed > 0) {
+            ent = EntitlementOn(data, renewed);
+            // A renewal may entitle him today: looked up again.
+            if (mode.reads) mode.reads->entitledToday.reset();
+        }
         else if (plan.warnWithout && (res.useWithIns || !(s.UseCliResRules && s.MoneyCliResRules)))
             throw BookingRefused{kMsgInscriptionRequired, {}};
     }
@@ -293,7 +315,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     const bool entitledByCell = cell && cell->entitledByEntitlement && (ent.vip || IsClientEntitledToday(data, memberNumber, true, today));
     // A run over several slots prices a member who is not entitled today as a non-member.
     const bool nonMember = (cell && cell->entitledByEntitlement && !rulesRun && !entitledByCell) ||
-                           (mode.nonMemberPriceUnlessEntitled && !ent.vip && !IsClientEntitledToday(data, memberNumber, true, today));
+                           (mode.nonMemberPriceUnlessEntitled && !ent.vip && !entitledToday());
     const int kind = nonMember ? kPriceNonMember : ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
     Money unitPrice = priceOf(kind, memberNumber, slot.start, !nonMember && ent.inscriptionId > 0 && !(rulesRun && res.clubCard));
     ClientRulesResult rules;
@@ -321,7 +343,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
         in.cashSessionOpen = s.Pos != 0 && hooks.cashSessionOpen && hooks.cashSessionOpen(data, s.Pos);
         const bool entitled = cell && cell->entitledByEntitlement ? entitledByCell
                               : s.OnlyActivitiesInscr      ? in.inscriptionId > 0
-                                                           : IsClientEntitledToday(data, memberNumber, true, today);
+                                                           : entitledToday();
         if (cell && cell->visitsAsMoneyOnlyWhenEntitled) in.visitsAsMoney = entitled;
         const ClientRulesPrice pk = ClientRulesPriceKind(entitled, in.inscriptionVip, in.inscriptionId, res.clubCard, res.minCardTariff);
         in.unitPrice = priceOf(pk.category, memberNumber, slot.start, pk.plain);
@@ -345,7 +367,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     const bool paidByRules = rulesRun && !notCovered;
     int status = srRESERVED;
     if (ent.inscriptionId > 0 && (!notCovered || cell)) {
-        status = IsInscriptionStudent(data, ent.inscriptionId) ? srRESERVED : srRESERVEDINSCR;
+        status = studentInscription(ent.inscriptionId) ? srRESERVED : srRESERVEDINSCR;
     } else if (ent.inscriptionId > 0 && plan.warnWithout && res.useWithIns) {
         throw BookingRefused{kMsgInscriptionRequired, {}};
     }
@@ -353,8 +375,8 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     if (mode.claimPlaces) {
         // Adding him to a group booked here holds the slot, not him alone: the group's list of
         // who is on the slot was read with it held.
-        const int refused = mode.onSlot ? (ClaimSlotPlaces(data, slot.atomId, places) ? 0 : kMsgSlotFull)
-                                        : claimSlotForMember(data, slot.atomId, memberNumber, places);
+        const int refused = mode.onSlot || mode.lineLookedFor ? (ClaimSlotPlaces(data, slot.atomId, places) ? 0 : kMsgSlotFull)
+                                                              : claimSlotForMember(data, slot.atomId, memberNumber, places);
         if (refused != 0) throw BookingRefused{refused, {}};
     }
 
@@ -423,8 +445,8 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
     MemberBookingPlan plan;
     const int contract = series ? series->contractInscriptionId : 0;
     if (std::optional<MemberBookingOutcome> refused =
-            planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan, cell, contract, nullptr,
-                              series && series->entitlementFromDayStart)) {
+            planMemberBooking(data, slot, memberNumber, series && series->reads ? series->reads->res : ReadSlotResource(data, slot.resId),
+                              hooks, now, plan, cell, contract, nullptr, series && series->entitlementFromDayStart)) {
         refused->refusalReason = plan.ent.refusalReason;
         return *refused;
     }
@@ -433,11 +455,19 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         // The member first, then his places on the slot, both held until the commit (the order
         // a cancel takes them in too): a second desk booking him, here or on another slot, counts
         // his bookings after this one, and the places are claimed only while they fit.
-        const QVariantMap mrow = LockBookingMember(data, memberNumber).value_or(QVariantMap());
+        const bool held = series && series->heldMember;
+        const QVariantMap mrow = held ? *series->heldMember : LockBookingMember(data, memberNumber).value_or(QVariantMap());
         // A cell of several courts or a series' occurrence is held and found open with the member
         // held: a slot another desk blocked since it was read takes no booking.
-        if (cell || series)
+        if (cell || (series && !held))
             if (const int refused = heldSlotRefusal(data, slot.atomId)) throw BookingRefused{refused, {}};
+        if (series && !(held && series->slotMadeHere) && isLineOfMember(data, slot.atomId, memberNumber)) {
+            // Looked for once, with him and the slot held: decisive, and refused before anything
+            // is written, so that a caller's transaction (a renewal's) goes on without it.
+            MemberBookingOutcome o = refusal(kMsgAlreadyBooked);
+            o.refusalReason = plan.ent.refusalReason;
+            return o;
+        }
         MemberBookingOutcome o;
         MemberLineMode mode;
         mode.cell = cell;
@@ -455,6 +485,9 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
             mode.places = series->places;
             mode.tellWhyRulesRefuse = true;
             mode.reasonInMemberLanguage = true;
+            mode.lineLookedFor = true;
+            mode.reads = series->memberReads;
+            if (series->reads) mode.prices = &series->reads->prices;
         }
         o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, mode, o.places);
         tx.commit();

@@ -456,6 +456,21 @@ struct SeriesLineOptions {
     // A member's entitlement (a group member's too) is looked up for the whole day (from 00:00),
     // not at the occurrence's start.
     bool entitlementFromDayStart = true;
+    // A single member's occurrence whose caller holds the member's row (LockBookingMember, this
+    // row as read) and then the slot (EnsureHeldAtomRow, found open), in that order: neither is
+    // held again.
+    const QVariantMap* heldMember = nullptr;
+    // The slot was made by the caller's transaction (EnsureHeldAtomRow's `made`): no line is on
+    // it, so none of the member's is looked for.
+    bool slotMadeHere = false;
+    // What a single member's occurrences share, looked up by the first that needs it and kept
+    // for the others; nothing: looked up every time. Who holds a line on the slot, the places
+    // and the member's row stay each occurrence's own, in its transaction.
+    struct MemberReads {
+        std::optional<bool> entitledToday;  // the member entitled today (the non-member price)
+        QHash<int, bool> studentInscription;  // inscription -> a student's
+    };
+    MemberReads* memberReads = nullptr;
 };
 // BookClient for one occurrence of a series, under the same claim and client rules as the desk's:
 // a member, a client group (`message` that of the first member left out when one is, `places` its

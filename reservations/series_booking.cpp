@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/savepoint.h"
 #include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
 #include "core/texts/messages.h"
@@ -101,12 +102,16 @@ QStringList refusedGroupMembers(const TData& data, int resId, int groupId, const
 // The part of both buttons before the series is expanded: 14, the member's limits (a group's
 // members' limits, those refused in `refusedNames`), 351.
 int preCheck(const TData& data, const SeriesRequest& rq, const std::optional<SeriesResource>& res, int quantity, const QDate& today,
-             QStringList& refusedNames) {
+             QStringList& refusedNames, const GroupBookingReads* reads = nullptr) {
     if (!res) return -1;
     if (rq.client.kind == 1 && quantity == 0) return kMsgGroupWithoutMembers;  // a group's quantity is its members
     if (!rq.renewal && quantity <= 0) return kMsgQuantityEmpty;
-    if (rq.client.kind == 0)
-        if (const int refused = MemberLimitsRefusal(data, res->id, rq.client.memberNumber, today)) return refused;
+    if (rq.client.kind == 0) {
+        // The limits as the series read them with the resource, when it did.
+        const int refused = reads ? (reads->limits ? ActivityLimitsRefusal(reads->limits, memberTraitsOf(data, rq.client.memberNumber), today) : 0)
+                                  : MemberLimitsRefusal(data, res->id, rq.client.memberNumber, today);
+        if (refused) return refused;
+    }
     if (rq.client.kind == 1) {
         int refused = 0;
         refusedNames = refusedGroupMembers(data, res->id, rq.client.groupId, today, refused);
@@ -378,8 +383,13 @@ SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quanti
     for (const SeriesOccurrence& o : occurrences) from = std::min(from, o.date), to = std::max(to, o.date);
     const std::set<QDate> holidays = HolidaysBetween(data, from, to);
     std::map<std::pair<QDate, QTime>, AtomRow> atoms;
-    for (const AtomRow& a : AtomsOfResource(data, res.id, from, to)) atoms.emplace(std::make_pair(a.date, a.start), a);
-    const QHash<int, SlotLinesSummary> places = atoms.empty() ? QHash<int, SlotLinesSummary>() : SummariseSlotLinesOfResource(data, res.id, from, to);
+    // Only the slots at the series' start times (a renewal's: one).
+    std::vector<QTime> starts;
+    for (const SeriesOccurrence& o : occurrences)
+        if (std::find(starts.begin(), starts.end(), o.start) == starts.end()) starts.push_back(o.start);
+    for (const AtomRow& a : AtomsOfResource(data, res.id, from, to, starts)) atoms.emplace(std::make_pair(a.date, a.start), a);
+    const QHash<int, SlotLinesSummary> places =
+        atoms.empty() ? QHash<int, SlotLinesSummary>() : SummariseSlotLinesOfResource(data, res.id, from, to, starts);
     for (const SeriesOccurrence& o : occurrences) {
         const bool holiday = holidays.count(o.date) > 0;
         if (holiday && renewal) continue;
@@ -427,7 +437,12 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     if (rq.client.kind == 0 && hooks.addNoShowPenalties && hooks.addNoShowPenalties(data, rq.client.memberNumber))
         return stop(kMsgUnpaidNoShows);
     const int quantity = quantityOf(data, rq, *res);
-    if (const int refused = preCheck(data, rq, res, quantity, now.date(), refusedNames)) return stop(refused);
+    // A member's or a group's occurrences read the resource, its limits and its prices once for
+    // the series; a member's keep his entitlement today and his inscription's kind between them.
+    std::optional<GroupBookingReads> groupReads;
+    if (rq.client.kind == 0 || rq.client.kind == 1) groupReads = ReadGroupBookingReads(data, res->id);
+    if (const int refused = preCheck(data, rq, res, quantity, now.date(), refusedNames, groupReads ? &*groupReads : nullptr))
+        return stop(refused);
 
     r.check = CheckSeries(data, *res, quantity, occurrencesOf(*res, rq), rq.renewal);
     if (!rq.renewal) {
@@ -451,12 +466,14 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     options.contractInscriptionId = contract ? rq.contractInscriptionId : 0;
     // A member's line takes the quantity typed.
     options.places = rq.client.kind == 0 ? quantity : 0;
-    // A group's occurrences read the resource, its limits and its prices once for the series.
-    std::optional<GroupBookingReads> groupReads;
     std::optional<ClientGroupName> group;
     std::vector<ClientGroupMember> groupMembers;
+    SeriesLineOptions::MemberReads memberReads;
+    if (rq.client.kind == 0) {
+        options.reads = &*groupReads;
+        options.memberReads = &memberReads;
+    }
     if (rq.client.kind == 1) {
-        groupReads = ReadGroupBookingReads(data, res->id);
         options.reads = &*groupReads;
         // The group and its list once; each occurrence holds the group and its members anew.
         group = ReadClientGroup(data, rq.client.groupId);
@@ -488,6 +505,11 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     const BookingClient client = bookingClientOf(rq, quantity);
     int done = 0;
     const int total = static_cast<int>(r.check.possible.size());
+    // A series inside a caller's transaction (a renewal's) holds the member's row from its first
+    // booked occurrence to the caller's commit: read once then, unless the client rules may pay
+    // from his balance on it, which each occurrence must see as it is.
+    const bool heldByCaller = transactionOpen(data.database().connectionName()) && !ws().UseCliResRules;
+    std::optional<QVariantMap> member;
     for (const SeriesOccurrence& o : r.check.possible) {
         if (!r.cancelled && ui.progress && !ui.progress(done++, total)) r.cancelled = true;
         if (r.cancelled) {
@@ -506,9 +528,18 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
             // date is rolled back to its savepoint and the caller's transaction goes on.
             Savepoint tx(data.database());
             const QTime end = SlotEndAfter(o.start, res->tickSeconds);
-            // The resource's capacity as the series read it; the slot as found or made (the
-            // booking holds it and decides).
-            const AtomRow row = EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
+            // A member's row first, then his slot, held until the commit (the order every booking
+            // and cancel takes them in): the booking neither reads nor holds them again.
+            if (rq.client.kind == 0) {
+                if (!member || !heldByCaller) member = LockBookingMember(data, rq.client.memberNumber).value_or(QVariantMap());
+                options.heldMember = &*member;
+            }
+            // The resource's capacity as the series read it; the slot as found or made (held for
+            // a member's booking; a group's or a visitor's holds it and decides).
+            bool made = false;
+            const AtomRow row = rq.client.kind == 0 ? EnsureHeldAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty, &made)
+                                                    : EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
+            options.slotMadeHere = made;
             const int atom = row.id;
             if (atom <= 0) {
                 refusal.message = kMsgRowGone;
@@ -536,6 +567,9 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
             refusal.args = {QString::fromUtf8(e.what())};
         }
         r.refused.push_back(refusal);
+        // A refused date's part was rolled back to its savepoint, and with it (on PostgreSQL) the
+        // hold on the member's row taken there: the next date holds it again.
+        member.reset();
         // A 168 answered No asks nothing more of this occurrence; it is not booked.
         if (refusal.message == kMsgSlotFull && toWaitingList) r.waiting += putOnWaitingList(data, *res, rq, quantity, o, now);
         recordNotBooked(o, heldLine);

@@ -225,9 +225,12 @@ QHash<int, SlotLinesSummary> SummariseSlotLinesOfGroupDay(const TData& data, int
                      {groupId, day});
 }
 
-QHash<int, SlotLinesSummary> SummariseSlotLinesOfResource(const TData& data, int resId, const QDate& from, const QDate& to) {
-    return summarise(data, QStringLiteral("AtomID IN (SELECT A.ID FROM Reservations A WHERE A.ResID = ? AND A.resDate >= ? AND A.resDate <= ?)"),
-                     {resId, from, to});
+QHash<int, SlotLinesSummary> SummariseSlotLinesOfResource(const TData& data, int resId, const QDate& from, const QDate& to,
+                                                          const std::vector<QTime>& starts) {
+    QVariantList params{resId, from, to};
+    QString atoms = QStringLiteral("SELECT A.ID FROM Reservations A WHERE A.ResID = ? AND A.resDate >= ? AND A.resDate <= ?");
+    if (!starts.empty()) atoms += QStringLiteral(" AND ") + SlotStartsCondition(QStringLiteral("A.StartTime"), starts, params);
+    return summarise(data, QStringLiteral("AtomID IN (") + atoms + QLatin1Char(')'), params);
 }
 
 SlotLinesSummary SummariseSlotLines(const TData& data, int atomId) {

@@ -90,7 +90,9 @@ QHash<int, SlotLinesSummary> SummariseSlotLinesOfGroupDay(const TData& data, int
 // The same of one slot.
 SlotLinesSummary SummariseSlotLines(const TData& data, int atomId);
 // The same of the slots of one resource dated `from` to `to` (the days of a series).
-QHash<int, SlotLinesSummary> SummariseSlotLinesOfResource(const TData& data, int resId, const QDate& from, const QDate& to);
+// With `starts`, only of the slots starting at one of them.
+QHash<int, SlotLinesSummary> SummariseSlotLinesOfResource(const TData& data, int resId, const QDate& from, const QDate& to,
+                                                          const std::vector<QTime>& starts = {});
 // The places taken (CountBookedPlaces) and the places confirmed (GetConfirmedQuantity) of every
 // slot that has lines, of the booking groups' resources dated `day` (`fromDay`: that day or
 // later), in one read.

@@ -104,10 +104,44 @@ AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::op
     return *atom;
 }
 
-std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to) {
+AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax, bool* made) {
+    if (made) *made = false;
+    const QString byKey = QStringLiteral("ResID = ? AND resDate = ? AND StartTime = ?");
+    const QVariantList keyValues{key.resId, key.date, slotTimeValue(key.start)};
+    // The first by ID, as FindAtom answers.
+    if (auto found = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID))) return atomFrom(*found);
+    QSqlQuery inserted = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
+                                 {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
+    if (inserted.next()) {
+        AtomRow a;
+        a.id = inserted.value(0).toInt();
+        a.resId = key.resId;
+        a.date = key.date;
+        a.start = QTime::fromString(slotTimeValue(key.start).toString(), Qt::ISODate);
+        a.end = end.isValid() ? QTime::fromString(slotTimeValue(end).toString(), Qt::ISODate) : QTime();
+        a.qtyMax = qtyMax.value_or(0);
+        data.notifyChanged(QString(rv::TABLE));
+        if (made) *made = true;
+        return a;
+    }
+    // Another workstation made it meanwhile (its commit waited for): held as found.
+    auto atom = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID));
+    if (!atom) throw DbError(QStringLiteral("The time slot could not be stored."));
+    return atomFrom(*atom);
+}
+
+QString SlotStartsCondition(const QString& column, const std::vector<QTime>& starts, QVariantList& params) {
+    QStringList marks;
+    for (const QTime& t : starts) marks << QStringLiteral("?"), params << slotTimeValue(t);
+    return column + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to, const std::vector<QTime>& starts) {
     std::vector<AtomRow> out;
-    for (const QVariantMap& row : selectRows(data, rv::TABLE, QStringLiteral("ResID = ? AND resDate >= ? AND resDate <= ?"), {resId, from, to},
-                                             QString(rv::ID)))
+    QString where = QStringLiteral("ResID = ? AND resDate >= ? AND resDate <= ?");
+    QVariantList params{resId, from, to};
+    if (!starts.empty()) where += QStringLiteral(" AND ") + SlotStartsCondition(QStringLiteral("StartTime"), starts, params);
+    for (const QVariantMap& row : selectRows(data, rv::TABLE, where, params, QString(rv::ID)))
         out.push_back(atomFrom(row));
     return out;
 }

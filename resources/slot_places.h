@@ -56,9 +56,17 @@ std::optional<AtomRow> ReadAtom(const TData& data, int atomId);
 int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax);
 // The same, the atom as it was found or made (read once, not held).
 AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax);
+// The same, the atom held until the caller's transaction ends (one is required): one found is
+// read with its row locked, one made is the transaction's own insert (`made` then true: no other
+// workstation sees it, so no line is on it yet). One statement for a slot that exists, two for
+// one that is made.
+AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax, bool* made = nullptr);
 // The atoms of a resource dated `from` to `to`, by ID (a key held twice in an older database:
-// its first is the one FindAtom answers).
-std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to);
+// its first is the one FindAtom answers); with `starts` only those starting at one of them.
+std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to,
+                                     const std::vector<QTime>& starts = {});
+// "StartTime IN (?, ...)" of `column` and its values: the slots starting at one of `starts`.
+QString SlotStartsCondition(const QString& column, const std::vector<QTime>& starts, QVariantList& params);
 // Standard new atoms in bulk, one prepared insert for all of them (the generators' loops). An
 // atom that exists already on its key is left as it is.
 class NewAtomWriter {

@@ -808,6 +808,47 @@ TEST_P(SeriesBookingTest, TheCheckReadsThePeriodOnce) {
     EXPECT_EQ(year.possible.size() + year.notPossible.size(), 44u);
 }
 
+// A member's series reads what its occurrences share once (the resource, its limits and prices,
+// his entitlement today): each further occurrence costs the same few statements, whether its
+// slot is new or was there: his entitlement on the date (three), his row and the slot held, the
+// slot made or his line looked for on it, his places claimed, his line.
+TEST_P(SeriesBookingTest, AMemberSeriesReadsWhatItsOccurrencesShareOnce) {
+    SeriesUi ui;
+    ui.showNotBooked = [](const QStringList&, bool) { return true; };
+    auto statements = [&](const QDate& from, const QDate& to, int who, size_t& lines) {
+        const qint64 before = statementCounts(d().connectionName()).executed;
+        lines = BookSeriesRun(*data_, tuesdays(kCourt, from, to, member(who)), ui, {}, now_).lineIds.size();
+        return statementCounts(d().connectionName()).executed - before;
+    };
+    size_t month = 0, half = 0, again = 0;
+    const qint64 few = statements(QDate(2025, 3, 1), QDate(2025, 3, 31), kFirst, month);        // 4 new slots
+    const qint64 many = statements(QDate(2025, 4, 1), QDate(2025, 6, 30), kFirst + 1, half);    // 13 new slots
+    const qint64 found = statements(QDate(2025, 4, 1), QDate(2025, 6, 30), kFirst + 2, again);  // the same 13 slots
+    ASSERT_EQ(month, 4u);
+    ASSERT_EQ(half, 13u);
+    ASSERT_EQ(again, 13u);
+    EXPECT_LE(double(many - few) / 9, 8.5);
+    EXPECT_LE(double(found - few) / 9, 8.5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE ResID = ? AND CliNum IN (?, ?, ?)", {kCourt, kFirst, kFirst + 1, kFirst + 2}), 30);
+}
+
+// A member who holds a line on one date of his series keeps it and gets no second one there; the
+// other dates are booked, each slot's places counted once.
+TEST_P(SeriesBookingTest, AMemberWithALineOnOneDateIsBookedOnTheOthers) {
+    SeriesUi ui;
+    ui.showNotBooked = [](const QStringList&, bool) { return true; };
+    const QDate held(2025, 3, 11);
+    const int atom = atomOn(kCourt, held);
+    ASSERT_GT(BookClient(*data_, {atom, kCourt, held, hm(19), 10, false}, kFirst, {}, now_).lineId, 0);
+    const SeriesRunResult r = BookSeriesRun(*data_, tuesdays(kCourt, QDate(2025, 3, 1), QDate(2025, 3, 31), member(kFirst)), ui, {}, now_);
+    EXPECT_EQ(r.lineIds.size(), 3u);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].occurrence.date, held);
+    EXPECT_EQ(r.refused[0].message, kMsgAlreadyBooked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliNum = ?", {atom, kFirst}), 1);
+    EXPECT_EQ(stored(atom), 1);
+}
+
 // Two desks booking the last place of an evening by series: one line.
 TEST_P(SeriesBookingTest, TwoDesksBookingTheLastPlaceBySeriesFillItOnce) {
     for (int round = 0; round < 4; ++round) {
