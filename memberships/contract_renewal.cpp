@@ -8,6 +8,7 @@
 #include "core/texts/captions.h"
 #include "memberships/memberships_hooks.h"
 #include "resources/resource_schedule.h"
+#include "resources/slot_routines.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -15,16 +16,6 @@
 namespace vd {
 
 namespace {
-
-// The booking group's Tick: a time of day, or minutes in an older database.
-int tickSeconds(const QVariant& tick) {
-    if (tick.isNull()) return 0;
-    const QTime t = tick.toTime();
-    if (t.isValid()) return t.msecsSinceStartOfDay() / 1000;
-    const QTime parsed = QTime::fromString(tick.toString(), QStringLiteral("HH:mm:ss"));
-    if (parsed.isValid()) return parsed.msecsSinceStartOfDay() / 1000;
-    return tick.toInt() * 60;
-}
 
 QTime timeOf(const QVariant& v) {
     if (v.isNull()) return {};
@@ -88,7 +79,7 @@ std::optional<SlotResource> ReadSlotResourceForRenewal(const TData& data, int re
     r.endDate = q.value(6).toDate();
     r.madeFrom = q.value(7).toInt();
     r.groupFound = !q.value(8).isNull();
-    r.tickSeconds = tickSeconds(q.value(9));
+    r.tickSeconds = TickSecondsOf(q.value(9));
     return r;
 }
 

@@ -18,6 +18,7 @@
 #include "resources/booking_lines.h"
 #include "resources/save_outcome.h"
 #include "resources/slot_places.h"
+#include "resources/slot_routines.h"
 
 #include <QSqlRecord>
 #include <algorithm>
@@ -29,16 +30,6 @@
 namespace vd {
 
 namespace {
-
-// The booking group's Tick: a time of day, or minutes in an older database.
-int tickSecondsOf(const QVariant& tick) {
-    if (tick.isNull()) return 0;
-    const QTime t = tick.toTime();
-    if (t.isValid()) return t.msecsSinceStartOfDay() / 1000;
-    const QTime parsed = QTime::fromString(tick.toString(), QStringLiteral("HH:mm:ss"));
-    if (parsed.isValid()) return parsed.msecsSinceStartOfDay() / 1000;
-    return tick.toInt() * 60;
-}
 
 int weekdayIndex(const QDate& d) { return d.dayOfWeek() - 1; }
 
@@ -254,7 +245,7 @@ std::optional<SeriesResource> ReadSeriesResource(const TData& data, int resId) {
     r.endDate = q.value(7).toDate();
     r.start = q.value(8).toTime();
     r.end = q.value(9).toTime();
-    r.tickSeconds = tickSecondsOf(q.value(10));
+    r.tickSeconds = TickSecondsOf(q.value(10));
     return r;
 }
 

@@ -52,6 +52,15 @@ std::optional<QVariantMap> scheduleRow(const TData& data, int resId, int weekday
 
 }  // namespace
 
+int TickSecondsOf(const QVariant& tick) {
+    if (tick.isNull()) return 0;
+    const QTime t = tick.toTime();
+    if (t.isValid()) return t.msecsSinceStartOfDay() / 1000;
+    const QTime parsed = QTime::fromString(tick.toString(), QStringLiteral("HH:mm:ss"));
+    if (parsed.isValid()) return parsed.msecsSinceStartOfDay() / 1000;
+    return tick.toInt() * 60;
+}
+
 QTime SlotTickOf(const TData& data, int resId) {
     return timeOf(scalar(data.database(),
                          QStringLiteral("SELECT g.Tick FROM Resourses r JOIN BookGroupNames g ON g.ID = r.IDBook WHERE r.ID = ?"),

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 #include <QVariantMap>
 #include <optional>
 #include <vector>
@@ -25,6 +26,9 @@ inline constexpr int kPriceStudent = 3;
 
 // The slot length of the resource's booking group (its Tick); an invalid time when none is set.
 QTime SlotTickOf(const TData& data, int resId);
+// A booking group's Tick as stored, in seconds: a time of day, or minutes in an older database;
+// 0 when empty.
+int TickSecondsOf(const QVariant& tick);
 
 // The slot that follows the slot at `start` on the same day, with its atom (made when missing).
 // An activity: the next occurrence of its weekly schedule that day, ending at the schedule row's
