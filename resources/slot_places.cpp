@@ -78,27 +78,31 @@ std::optional<AtomRow> ReadAtom(const TData& data, int atomId) {
     return firstAtom(data, QStringLiteral("ID = ?"), {atomId});
 }
 
+// Another workstation may insert the same slot meanwhile: the insert then gives way (nothing
+// returned) and the caller reads it back. Made here, it is the standard new atom with the ID the
+// insert returns.
+static std::optional<AtomRow> insertNewAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
+    QSqlQuery made = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
+                             {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
+    if (!made.next()) return std::nullopt;
+    AtomRow a;
+    a.id = made.value(0).toInt();
+    a.resId = key.resId;
+    a.date = key.date;
+    a.start = QTime::fromString(slotTimeValue(key.start).toString(), Qt::ISODate);
+    a.end = end.isValid() ? QTime::fromString(slotTimeValue(end).toString(), Qt::ISODate) : QTime();
+    a.qtyMax = qtyMax.value_or(0);
+    data.notifyChanged(QString(rv::TABLE));
+    return a;
+}
+
 int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
     return EnsureAtomRow(data, key, end, qtyMax).id;
 }
 
 AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
     if (auto found = FindAtom(data, key)) return *found;
-    // Another workstation may insert the same slot meanwhile: the insert then gives way and the
-    // atom is read back. Made here, it is the standard new atom with the ID the insert returns.
-    QSqlQuery made = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
-                             {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
-    if (made.next()) {
-        AtomRow a;
-        a.id = made.value(0).toInt();
-        a.resId = key.resId;
-        a.date = key.date;
-        a.start = QTime::fromString(slotTimeValue(key.start).toString(), Qt::ISODate);
-        a.end = end.isValid() ? QTime::fromString(slotTimeValue(end).toString(), Qt::ISODate) : QTime();
-        a.qtyMax = qtyMax.value_or(0);
-        data.notifyChanged(QString(rv::TABLE));
-        return a;
-    }
+    if (auto made = insertNewAtom(data, key, end, qtyMax)) return *made;
     auto atom = FindAtom(data, key);
     if (!atom) throw DbError(QStringLiteral("The time slot could not be stored."));
     return *atom;
@@ -110,19 +114,9 @@ AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std
     const QVariantList keyValues{key.resId, key.date, slotTimeValue(key.start)};
     // The first by ID, as FindAtom answers.
     if (auto found = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID))) return atomFrom(*found);
-    QSqlQuery inserted = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
-                                 {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
-    if (inserted.next()) {
-        AtomRow a;
-        a.id = inserted.value(0).toInt();
-        a.resId = key.resId;
-        a.date = key.date;
-        a.start = QTime::fromString(slotTimeValue(key.start).toString(), Qt::ISODate);
-        a.end = end.isValid() ? QTime::fromString(slotTimeValue(end).toString(), Qt::ISODate) : QTime();
-        a.qtyMax = qtyMax.value_or(0);
-        data.notifyChanged(QString(rv::TABLE));
+    if (auto inserted = insertNewAtom(data, key, end, qtyMax)) {
         if (made) *made = true;
-        return a;
+        return *inserted;
     }
     // Another workstation made it meanwhile (its commit waited for): held as found.
     auto atom = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID));
