@@ -595,8 +595,8 @@ void writeContracts(const QSqlDatabase& db, const Dialect& d, const Catalogue& c
     };
     std::map<std::tuple<int, QDate, int>, Atom> atoms;
     // One contract a member (a second of the same type would count as his renewal already), spread
-    // over the members.
-    const int contracts = std::min(kChainContracts, size.members);
+    // over half the members at most: the benchmarks that delete members need some with nothing open.
+    const int contracts = std::min(kChainContracts, std::max(1, size.members / 2));
     const int step = std::max(1, size.members / contracts);
     for (int i = 0; i < contracts; ++i) {
         const int id = firstInscription + i;

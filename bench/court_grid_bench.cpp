@@ -34,7 +34,8 @@ void fill(Club& c) {
     execSql(db, "INSERT INTO RacketGroups (ID, Name, Color) VALUES (?, 'Squash', 255)", {racket});
     execSql(db, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Racket) VALUES (?, 'Squash', '01:00:00', ?, ?)", {c.group, true, true});
     std::vector<int> courts;
-    QSqlQuery q = execSql(db, "SELECT ID FROM Resourses ORDER BY ID");
+    QSqlQuery q = execSql(db, "SELECT R.ID FROM Resourses R WHERE NOT EXISTS (SELECT 1 FROM BookGroupNames G WHERE G.ID = R.IDBook AND G.AgendaMode = ?) "
+                            "ORDER BY R.ID", {true});
     while (q.next()) courts.push_back(q.value(0).toInt());
     for (std::size_t k = 0; k < courts.size(); ++k)
         execSql(db, "UPDATE Resourses SET IDBook = ?, Number = ?, MaxQty = 4, StartTime = '08:00:00', EndTime = '22:00:00', Active = ?, Visible = ?, "

@@ -32,17 +32,20 @@ void fill(BenchClub& c) {
     const int group = scalar(db, "SELECT COALESCE(MAX(ID), 0) + 1 FROM BookGroupNames").toInt();
     execSql(db, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, BlueColor) VALUES (?, 'Courts', '00:30:00', ?, ?, ?, ?, ?)",
             {group, true, false, false, false, true});
-    execSql(db, "UPDATE Resourses SET IDBook = ?, MaxQty = 4, StartTime = '07:00:00', EndTime = '23:00:00', minutes = 0, Active = ?, "
-                "Visible = ?, IsActivity = ?, ResComplete = ?",
-            {group, true, true, false, false});
+    // The chain's courts (its agenda-mode rooms and activities keep their own groups and slots).
+    QSqlQuery res = execSql(db, "SELECT R.ID FROM Resourses R WHERE NOT EXISTS (SELECT 1 FROM BookGroupNames G WHERE G.ID = R.IDBook AND G.AgendaMode = ?) "
+                            "ORDER BY R.ID", {true});
+    std::vector<int> ids;
+    while (res.next()) ids.push_back(res.value(0).toInt());
+    for (int r : ids)
+        execSql(db, "UPDATE Resourses SET IDBook = ?, MaxQty = 4, StartTime = '07:00:00', EndTime = '23:00:00', minutes = 0, Active = ?, "
+                    "Visible = ?, IsActivity = ?, ResComplete = ? WHERE ID = ?",
+                {group, true, true, false, false, r});
     const int coach = scalar(db, "SELECT COALESCE(MAX(Number), 0) + 1 FROM Users").toInt();
     for (int u = 0; u < 20; ++u)
         execSql(db, "INSERT INTO Users (Number, Name, Color) VALUES (?, ?, ?)", {coach + u, QStringLiteral("Coach %1").arg(u + 1), 100 + u});
     PreparedStatement atom(db, QStringLiteral("INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, UserID, LaunchStatus) "
                                               "VALUES (?, ?, ?, ?, 4, 3, 0, ?, 0)"));
-    QSqlQuery res = execSql(db, "SELECT ID FROM Resourses ORDER BY ID");
-    std::vector<int> ids;
-    while (res.next()) ids.push_back(res.value(0).toInt());
     for (int r : ids)
         for (int s = 0; s < kSlots; ++s)
             atom.exec({r, g_today, QTime(7, 0).addSecs(1800 * s).toString(QStringLiteral("HH:mm:ss")),
