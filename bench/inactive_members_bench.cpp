@@ -148,7 +148,7 @@ Step bare(Club& c) {
 int main(int argc, char** argv) {
     CurrentUser().Number = 5;
     BenchPlan plan;
-    plan.postgresDatabase = QStringLiteral("veldesk_prospects_bench");
+    plan.postgresDatabase = QStringLiteral("veldesk_inactive_members_bench");
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
     JobAgainstBare run{"-> Prospectors of 5,000 members"};
