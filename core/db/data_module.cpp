@@ -114,6 +114,15 @@ void inspectClubFile(const QString& file) {
                            QStringLiteral("it is cut short: %1 bytes of the %2 its header names").arg(info.size()).arg(qint64(pages) * pageSize));
 }
 
+// Every connection to the club's SQLite file: its foreign keys checked, and the undo of a
+// savepoint kept in memory. A series or a renewal books each date on a savepoint of its own so
+// that a refused date rolls back alone; in a temporary file that undo costs a write of every
+// page a date touches (a booking line has sixteen indexes).
+void tuneClubConnection(const QSqlDatabase& db) {
+    execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    execSql(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
 bool busy(const DbError& e) {
     const int code = e.nativeCode().toInt() & 0xff;
     return code == 5 || code == 6;  // SQLITE_BUSY, SQLITE_LOCKED
@@ -245,7 +254,7 @@ void TData::reconnectClub(QSqlDatabase& db) const {
     qCInfo(lcDb) << "connected again to the club database after the connection was lost";
     if (settings_.engine == Engine::SQLite) {
         execSql(db, QStringLiteral("PRAGMA journal_mode = WAL"));
-        execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        tuneClubConnection(db);
     }
 }
 
@@ -299,7 +308,7 @@ QSqlDatabase TData::connectionForThread(const QString& name) const {
     if (!db.open()) throw DbError::fromDriver(db.lastError(), db, QString());
     if (!dialect_.isPostgres()) {
         execSql(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kLockWaitMs));
-        execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        tuneClubConnection(db);
     }
     return db;
 }
@@ -502,7 +511,7 @@ void TData::connectClub() {
     checkOwnDatabase(db, dialect_, &clubListing_);
     if (settings_.engine == Engine::SQLite) {
         switchToWal(db);
-        execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        tuneClubConnection(db);
     }
     clubConnected_ = true;
 }
