@@ -590,6 +590,11 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
     }
     ws() = checked.next;
     data.setTerminalServerClub(ws().TSClubID_g, ws().TSMulticlub);
+    // The data module's own copies follow at once, as after a login: the caller identification
+    // and the phone book's upkeep, and the federation's menus with "KRB".
+    data.UseCallerID = ws().UseCallerID;
+    data.MaintainPhonesDB = ws().maintainPhonesDB;
+    data.FederationModule = ws().KRB;
     if (!checked.logoFile.isEmpty() && !StoreInvoiceLogo(programFolder(), checked.logoFile)) out.message = kMsgLogoNotStored;
     // The settings are saved: a registration that cannot be queued now is asked for again at the
     // next save or start, and the save is not reported as failed for it.

@@ -180,6 +180,19 @@ TEST_P(OlderSettingsTest, KeysGoFromTheFileToTheirControlAndBackAsThisFormConver
     EXPECT_EQ(iniValue("SomeoneElsesKey"), "kept");
 }
 
+TEST_P(OlderSettingsTest, TheDataModulesCopiesFollowASaveAtOnce) {
+    data_->UseCallerID = data_->MaintainPhonesDB = false;
+    data_->FederationModule = true;
+    GeneralSettingsEdit edit = LoadOlderSettings(*data_);
+    edit.values[QStringLiteral("UseCallerID")] = QStringLiteral("1");
+    edit.values[QStringLiteral("maintainPhonesDB")] = QStringLiteral("1");
+    edit.values[QStringLiteral("KRB")] = QStringLiteral("0");
+    ASSERT_TRUE(save(edit).ok());
+    EXPECT_TRUE(data_->UseCallerID);
+    EXPECT_TRUE(data_->MaintainPhonesDB);
+    EXPECT_FALSE(data_->FederationModule);
+}
+
 TEST_P(OlderSettingsTest, AnUnchangedSaveChangesNothing) {
     const QString before = iniText();
     const GeneralSettingsCheck checked = CheckGeneralSettings(LoadOlderSettings(*data_), ws());
