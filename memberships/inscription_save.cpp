@@ -138,7 +138,19 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     }
 
     Transaction tx(data.database());
-    const MemberRow member = forMember ? readMember(data, in.memberNumber) : MemberRow{};
+    // A sale holds the member's row from the start, as a removal to the prospects does: the two
+    // never cross, and a member removed meanwhile is told, not sold an inscription.
+    MemberRow member;
+    if (forMember) {
+        namespace m = tbl::Members;
+        if (const std::optional<QVariantMap> held =
+                lockStoredRow(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {in.memberNumber}))
+            member = {true, *held};
+        else if (in.isNew) {
+            out.message = kMsgMemberDeletedElsewhere;
+            return out;
+        }
+    }
     const InscriptionRecord row = CompletedInscriptionRow(input, memberFacts(data, member, in.memberNumber), settings.Multiclub2);
     const int points = in.isNew ? InscriptionSalePoints(in.type, row.AmountInclVat2, settings.pointsPurchaseIns) : 0;
 

@@ -10,6 +10,7 @@
 #include "core/texts/messages.h"
 #include "core/users/current_user.h"
 #include "memberships/inscription_save.h"
+#include "members/member_store.h"
 #include "ledger/monthly_payments.h"
 #include "ledger/loyalty_points.h"
 #include "ledger/minute_credit.h"
@@ -17,6 +18,7 @@
 #include "ledger/client_numbers.h"
 
 #include <QMutex>
+#include <QThread>
 #include <latch>
 
 using namespace vd;
@@ -333,6 +335,33 @@ TEST_P(InscriptionSaveTest, DesksSellingAtOnceLoseNothingAndGiveTheFirstCreditOn
     EXPECT_EQ(count("SELECT COUNT(DISTINCT before) FROM Points WHERE ClientID = 12"), kDesks);
     EXPECT_EQ(member("Points", 5).toInt(), kDesks * 9);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MinuteCard WHERE ClientID = 12"), 1);
+}
+
+TEST_P(InscriptionSaveTest, AMemberRemovedWhileTheSaleWaitsForHisRowIsNotSoldAnything) {
+    const InscriptionTypeRecord type = storedType("30.00");
+    QString failures[2];
+    InscriptionSaveResult sale;
+    std::latch held(2);
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        if (desk == 0) {
+            // Another desk's removal to the prospects: his row held, then gone.
+            Transaction tx(data.database());
+            lockStoredRow(data, tbl::Members::TABLE, "Number = ?", {12});
+            held.arrive_and_wait();
+            QThread::msleep(300);
+            execSql(data.database(), "DELETE FROM Members WHERE Number = 12");
+            tx.commit();
+        } else {
+            held.arrive_and_wait();
+            sale = SaveInscription(data, newSale(type), settings_);
+        }
+    });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    EXPECT_FALSE(sale.saved);
+    EXPECT_EQ(sale.message, kMsgMemberDeletedElsewhere);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = 12"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(InscriptionSaveTest);
