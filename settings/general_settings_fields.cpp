@@ -106,9 +106,9 @@ const char* contractStartItems() {
 const std::vector<GeneralSettingField>& olderOnlyFields() {
     static const std::vector<GeneralSettingField> fields = {
         // Cash: tickets, their printers and fonts, the tables and the pole display
-        oedit("TicketFont", OP::Cash, "edFont", 310, "Ticket font 1", C::Text),
+        oedit("TicketFont", OP::Cash, "edFont", 310, "Ticket font", C::Text),
         oedit("TicketFontSize", OP::Cash, "neFontSize", 0, "Ticket font size", C::IntDefault, 10, F::Never),
-        oedit("TicketFont1", OP::Cash, "edFont1", 310, "Ticket font 2", C::Text),
+        oedit("TicketFont1", OP::Cash, "edFont1", 310, "Ticket font 1", C::Text),
         oedit("TicketFontSize1", OP::Cash, "neFontSize1", 0, "Second ticket font size", C::IntDefault, 0, F::Never),
         oedit("KitchenFont", OP::Cash, "edKitchenFont", 1711, "Kitchen font", C::Text),
         oedit("KitchenFontSize", OP::Cash, "neKitchenFontSize", 0, "Kitchen font size", C::IntDefault, 10, F::Never),

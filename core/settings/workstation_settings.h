@@ -204,7 +204,10 @@ struct WorkstationSettings {
     int DebugKELVO = 0;
     int paymethodForKELVOproduct = 0;
     bool QuikfitLike = false;
-    bool Quikfit = false;  // self-service entry mode; its ini key is the word after a backquote
+    // Self-service entry mode; its ini key is the word after a backquote. Off while the key is
+    // absent: switched on, a cancelled booking takes its payment back and the sales statistics
+    // count by booking, which a club that never chose it must not get by default.
+    bool Quikfit = false;
     // Master settings: the body-data module.
     bool Bodygegevens = false;
     bool notCheckBAKELVO = false;
