@@ -49,6 +49,7 @@
 #include "settings/ui/registration_frame_module.h"
 #include "settings/ui/code_tables_frame_module.h"
 #include "settings/ui/general_settings_form.h"
+#include "settings/ui/look_settings_forms.h"
 #include "settings/ui/small_settings_forms.h"
 #include "settings/ui/module_settings_form.h"
 #include "statistics/ui/statistics_frame_module.h"
@@ -115,6 +116,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<CodeTablesFrameModule>());
     modules.push_back(std::make_unique<GeneralSettingsFrameModule>());
     modules.push_back(std::make_unique<SmallSettingsFrameModule>());
+    modules.push_back(std::make_unique<LookSettingsFrameModule>());
     modules.push_back(std::make_unique<ModuleSettingsFrameModule>());
     return modules;
 }

@@ -17,6 +17,7 @@
 #include "members/member_lookups.h"
 #include "members/group_messages.h"
 #include "memberships/inscription_fields.h"
+#include "platform/sound_player.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/inscriptions.h"
 #include "memberships/membership_store.h"
@@ -307,6 +308,10 @@ bool DeskSoundEnabled(const WorkstationSettings& settings, int soundNumber) {
     if (!settings.bSCinstall || !settings.bSound(soundNumber)) return false;
     const QString file = settings.sound(soundNumber).trimmed();
     return !file.isEmpty() && QFileInfo::exists(file);
+}
+
+std::shared_ptr<SoundPlayer> MakeDeskSoundPlayer() {
+    return std::make_shared<FileSoundPlayer>([](int n) { return ws().sound(n); });
 }
 
 std::vector<int> BookingsAwaitingCheckin(const TData& data, int memberNumber, const QDateTime& now) {

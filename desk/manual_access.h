@@ -14,10 +14,13 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vd {
+
+class SoundPlayer;
 
 class TData;
 struct WorkstationSettings;
@@ -160,6 +163,9 @@ bool HasBookingLinesToday(const TData& data, int memberNumber, const QDate& day 
 int DeskSoundFor(const TData& data, const DeskValidity& validity, bool birthday, const QDate& day = QDate::currentDate());
 // The sound may play: bSCinstall and bSound<n> on, and the file of Sound<n> names an existing file.
 bool DeskSoundEnabled(const WorkstationSettings& settings, int soundNumber);
+// The desk's player of its sounds: sound n plays the file of Sound<n> as the settings hold it
+// when it plays.
+std::shared_ptr<SoundPlayer> MakeDeskSoundPlayer();
 
 // --- check-in
 

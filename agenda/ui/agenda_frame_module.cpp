@@ -39,6 +39,7 @@
 #include "members/ui/company_page.h"
 #include "platform/document_opener.h"
 #include "platform/smtp_client.h"
+#include "desk/manual_access.h"
 #include "platform/sound_player.h"
 #include "reservations/agenda_item_booking.h"
 #include "reservations/ui/agenda_item_dialog.h"
@@ -417,7 +418,7 @@ void installMailSender(TfrmMain& frame, AppContext& context) {
 }  // namespace
 
 AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound_(std::move(sound)) {
-    if (!sound_) sound_ = std::make_shared<RecordingSoundPlayer>();
+    if (!sound_) sound_ = MakeDeskSoundPlayer();
 }
 
 namespace {

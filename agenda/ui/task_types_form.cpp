@@ -62,7 +62,7 @@ TfrmedAgTaskTypes::TfrmedAgTaskTypes(TData& data, const AgendaTaskType* type, QW
 }
 
 void TfrmedAgTaskTypes::showColor() {
-    btColor->setStyleSheet(QStringLiteral("background-color: %1").arg(colorFromWindows(editor_.edited().color).name()));
+    btColor->setStyleSheet(QStringLiteral("background-color: %1").arg(cssColor(editor_.edited().color)));
 }
 
 void TfrmedAgTaskTypes::btColorClick() {

@@ -1,5 +1,8 @@
 #include "core/frame/windows_colors.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <iterator>
 
 namespace vd {
@@ -20,11 +23,21 @@ constexpr int kSystemColors[] = {
 
 QColor colorFromWindows(int value) {
     const unsigned v = static_cast<unsigned>(value);
-    if ((v & 0xFF000000u) == 0xFF000000u && (v & 0x00FFFF00u) == 0 && (v & 0xFFu) < std::size(kSystemColors))
-        value = kSystemColors[v & 0xFFu];
+    const unsigned high = v & 0xFF000000u;
+    if ((high == 0xFF000000u || high == 0x80000000u) && (v & 0x00FFFF00u) == 0 && (v & 0xFFu) < std::size(kSystemColors)) {
+        const unsigned index = v & 0xFFu;
+        // COLOR_WINDOW and COLOR_WINDOWTEXT: the background of entries and their text, where a
+        // desktop palette exists (a program without one has a plain QCoreApplication).
+        const bool desktop = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        if (desktop && index == 5) return QGuiApplication::palette().color(QPalette::Base);
+        if (desktop && index == 8) return QGuiApplication::palette().color(QPalette::Text);
+        value = kSystemColors[index];
+    }
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
 int colorToWindows(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
+
+QString cssColor(int windowsColor) { return colorFromWindows(windowsColor).name(); }
 
 }  // namespace vd

@@ -585,9 +585,10 @@ struct WorkstationSettings {
     int GridHeaderColor = 10583664;
     int CheckinClockColor = 11889982;
     int CheckinHelloColor = 16777215;
-    int CheckinNumberColor = 16777215;
-    int CliResNumberColor = 16777215;
-    int CliResCalendarFontColor = 0;
+    // System colours: the window colour of entries (clWindow) and their text (clWindowText).
+    int CheckinNumberColor = int(0x80000005u);
+    int CliResNumberColor = int(0x80000005u);
+    int CliResCalendarFontColor = int(0x80000008u);
     // Coin reader channels
     int Coins1 = 2;
     int Coins2 = 3;

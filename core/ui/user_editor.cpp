@@ -34,8 +34,6 @@ namespace vd {
 
 namespace {
 // Colours are stored as Windows colour values: blue in the high byte, red in the low.
-QColor fromStored(int c) { return colorFromWindows(c); }
-int toStored(const QColor& c) { return colorToWindows(c); }
 
 QString rightLabel(const RightLine& line) {
     if (line.fixedText) return QString::fromUtf8(line.fixedText);
@@ -68,7 +66,7 @@ TfrmUserEdit::TfrmUserEdit(TData& data, const UserRecord& row, bool isNew, bool 
     cbMultBooking->setChecked(row.MultBooking);
     color_ = row.Color;
     btColor = named(new QPushButton(GetCaption(2204), this), "btColor");
-    btColor->setStyleSheet(QStringLiteral("background-color: %1").arg(fromStored(color_).name()));
+    btColor->setStyleSheet(QStringLiteral("background-color: %1").arg(cssColor(color_)));
     cbDepartment = named(new QComboBox(this), "cbDepartment");
     cbDepartment->addItem(QString(), 0);
     for (const NamedChoice& d : departmentChoices(data)) cbDepartment->addItem(d.name, d.id);
@@ -214,9 +212,9 @@ void TfrmUserEdit::reject() {
 }
 
 void TfrmUserEdit::chooseColor() {
-    const QColor c = QColorDialog::getColor(fromStored(color_), this);
+    const QColor c = QColorDialog::getColor(colorFromWindows(color_), this);
     if (!c.isValid()) return;
-    color_ = toStored(c);
+    color_ = colorToWindows(c);
     btColor->setStyleSheet(QStringLiteral("background-color: %1").arg(c.name()));
     changed();
 }

@@ -31,7 +31,7 @@ constexpr int kCaptionRelinkingReservations = 744;
 }  // namespace
 
 DeskWindowFrameModule::DeskWindowFrameModule(std::shared_ptr<SoundPlayer> sound) : sound_(std::move(sound)) {
-    if (!sound_) sound_ = std::make_shared<RecordingSoundPlayer>();
+    if (!sound_) sound_ = MakeDeskSoundPlayer();
 }
 
 void DeskWindowFrameModule::install(AppContext& context) {

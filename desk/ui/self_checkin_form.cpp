@@ -41,7 +41,6 @@ RecordingDoorOpener g_noDoor;
 DoorOpener* g_door = nullptr;
 
 // A colour setting as the settings store it: 0x00BBGGRR.
-QString cssColor(int bgr) { return colorFromWindows(bgr).name(); }
 
 QLabel* label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);

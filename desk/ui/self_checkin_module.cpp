@@ -5,6 +5,7 @@
 #include "core/ui/main_window.h"
 #include "core/frame/member_context.h"
 #include "desk/ui/member_dialogs.h"
+#include "desk/manual_access.h"
 #include "desk/ui/self_checkin_form.h"
 #include "members/member_fields.h"
 #include "platform/sound_player.h"
@@ -18,9 +19,8 @@ void SelfCheckinModule::installWindow(TfrmMain& frame, AppContext& context) {
     TfrmMain* owner = &frame;
     TData* data = &context.data;
     const auto open = [owner, data] {
-        // No sound device in this build: the sounds are recorded, not played.
-        static RecordingSoundPlayer sounds;
-        TfrmCheckin screen(*data, checkinDoorOpener(), &sounds, owner);
+        static const std::shared_ptr<SoundPlayer> sounds = MakeDeskSoundPlayer();
+        TfrmCheckin screen(*data, checkinDoorOpener(), sounds.get(), owner);
         screen.doorButton = [owner] { owner->runCommand(QStringLiteral("bbOpen")); };
         // The whole screen of the terminal, also where no window manager maximises it.
         if (QScreen* where = owner->screen()) screen.setGeometry(where->geometry());

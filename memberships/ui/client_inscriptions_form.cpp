@@ -21,7 +21,6 @@ namespace vd {
 namespace {
 
 // A colour setting as the settings store it: 0x00BBGGRR.
-QString settingColor(int bgr) { return colorFromWindows(bgr).name(); }
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
 
@@ -60,7 +59,7 @@ TfrmCliIns::TfrmCliIns(TData& data, int memberNumber, QWidget* owner) : QDialog(
     // The client screens' colours: the form, the panel and list, the list's titles.
     setStyleSheet(QStringLiteral("QDialog#frmCliIns { background: %1; } QLabel#Panel1, QTableWidget#dxShedule { background: %2; } "
                                  "QTableWidget#dxShedule QHeaderView::section { background: %3; }")
-                      .arg(settingColor(ws().CheckinClockColor), settingColor(ws().PanelColor), settingColor(ws().GridHeaderColor)));
+                      .arg(cssColor(ws().CheckinClockColor), cssColor(ws().PanelColor), cssColor(ws().GridHeaderColor)));
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     ApplyLanguageCharset(this);
     resize(700, 420);

@@ -385,8 +385,8 @@ void TfrmCRbtnColors::paint() {
     setBackground(shTypes, colorFromWindows(colors_.button[1]));
     for (int n = 1; n <= kColorSlots; ++n)
         slotButtons[size_t(n - 1)]->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                                                      .arg(colorFromWindows(colors_.button[size_t(n - 1)]).name(),
-                                                           colorFromWindows(colors_.font[size_t(n - 1)]).name()));
+                                                      .arg(cssColor(colors_.button[size_t(n - 1)]),
+                                                           cssColor(colors_.font[size_t(n - 1)])));
 }
 
 // ---------------------------------------------------------------------------------------------

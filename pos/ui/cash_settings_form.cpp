@@ -507,7 +507,7 @@ void TfrmEdType::chooseFontColor(int color) {
 
 void TfrmEdType::paintSample() {
     const QString style = QStringLiteral("background-color: %1; color: %2;")
-                              .arg(colorFromWindows(color_).name(), colorFromWindows(fontColor_).name());
+                              .arg(cssColor(color_), cssColor(fontColor_));
     sbColor->setStyleSheet(style);
     sbFontColor->setStyleSheet(style);
 }

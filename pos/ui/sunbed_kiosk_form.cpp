@@ -523,7 +523,7 @@ void TfrmCliSun::showPanel(int i) {
     const QDateTime now = clock_();
     const int caption = p.State == sbINSESSION ? 693 : p.State == sbFREE ? 692 : 540;
     const int colour = p.State == sbINSESSION ? kSunbedColourRed : p.State == sbFREE ? kSunbedColourGreen : kSunbedColourGrey;
-    b->setStyleSheet(QStringLiteral("background: %1;").arg(colorFromWindows(colour).name()));
+    b->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(colour)));
     QString text = names_[size_t(i)] + QLatin1Char('\n') + GetCaption(caption);
     if (p.State != sbFREE && p.FinishTime.isValid()) text += QLatin1Char('\n') + SunbedTimeLeftText(now.time(), p.FinishTime);
     text += QLatin1Char('\n') + QString::number(p.MinutePrice) + QLatin1Char(' ') + GetCaption(kCaptionSunbedMinutesPerUnit);

@@ -30,7 +30,6 @@ namespace {
 TfrmCliShedule* s_shedule = nullptr;
 TfrmCliStat* s_stat = nullptr;
 
-QString cssColor(int bgr) { return colorFromWindows(bgr).name(); }
 
 QString caption(int number, int language) { return language < 0 ? GetCaption(number) : GetCaptionNative(number, language); }
 

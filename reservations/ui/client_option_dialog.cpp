@@ -20,7 +20,7 @@ TfrmCliSelOpt::TfrmCliSelOpt(const QStringList& options, int nativeLang, QWidget
     setObjectName(QStringLiteral("frmCliSelOpt"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(547, 355);
-    const QString header = colorFromWindows(kHeaderColor).name();
+    const QString header = cssColor(kHeaderColor);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, colorFromWindows(kWindowColor));

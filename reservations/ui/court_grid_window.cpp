@@ -196,7 +196,7 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
         g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         g->verticalHeader()->setMinimumWidth(std::max(36, m.horizontalAdvance(QStringLiteral("00:00")) + 10));
         g->setWordWrap(p < 2);
-        g->setStyleSheet(QStringLiteral("QTableWidget { background: %1; }").arg(winColor(kCourtNeutral).name()));
+        g->setStyleSheet(QStringLiteral("QTableWidget { background: %1; }").arg(cssColor(int(kCourtNeutral))));
         g->setContextMenuPolicy(Qt::CustomContextMenu);
         l->addWidget(g);
         splitter->addWidget(panel);

@@ -42,7 +42,6 @@ constexpr int kCaptionLocation = 722;
 constexpr int kCaptionPreviousGroups = 6400;
 constexpr int kCaptionMoreGroups = 6401;
 
-QString css(int windowsColor) { return colorFromWindows(windowsColor).name(); }
 
 QString frameColor(KioskDayFrame f) {
     switch (f) {
@@ -91,16 +90,16 @@ TfrmCalend::TfrmCalend(TData& data, KioskSession& session, const QDate& lastDay,
     model_ = LoadKioskCalendar(data_, now_.date(), lastDay, markedDay, fromTomorrow);
     const int lang = session_.memberLanguage;
     const WorkstationSettings& s = ws();
-    setStyleSheet(QStringLiteral("QDialog#frmCalend { background: %1; }").arg(css(s.PanelColor)));
+    setStyleSheet(QStringLiteral("QDialog#frmCalend { background: %1; }").arg(cssColor(s.PanelColor)));
 
     auto* root = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     auto* pnMn = panelLabel(this, QStringLiteral("pnMn"), KioskMonthCaption(model_.startDay, lang));
     // Its own text colour: the kiosk's labels are written in the header colour, which would vanish
     // on this panel.
-    pnMn->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(css(s.GridHeaderColor)));
+    pnMn->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(cssColor(s.GridHeaderColor)));
     auto* pnMn1 = panelLabel(this, QStringLiteral("pnMn1"), KioskMonthCaption(model_.lastDay, lang));
-    pnMn1->setStyleSheet(QStringLiteral("background: %1;").arg(css(s.PanelColor)));
+    pnMn1->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(s.PanelColor)));
     pnMn1->setVisible(model_.showSecondMonth);
     header->addWidget(pnMn);
     header->addWidget(pnMn1);
@@ -110,10 +109,10 @@ TfrmCalend::TfrmCalend(TData& data, KioskSession& session, const QDate& lastDay,
     static const char* const kWeekdayPanels[] = {"pnMon", "pnTue", "pnWed", "pnThu", "pnFri", "pnSat", "pnSun"};
     for (int wd = 1; wd <= 7; ++wd) {
         auto* p = panelLabel(this, QString::fromLatin1(kWeekdayPanels[wd - 1]), KioskWeekdayCaption(wd, lang));
-        p->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(css(s.PanelColor), css(s.CheckinClockColor)));
+        p->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(cssColor(s.PanelColor), cssColor(s.CheckinClockColor)));
         grid->addWidget(p, 0, wd - 1);
     }
-    const QString dayFont = css(s.CliResCalendarFontColor);
+    const QString dayFont = cssColor(s.CliResCalendarFontColor);
     for (int i = 1; i <= model_.buttonCount(); ++i) {
         const KioskDayButton& day = model_.buttons[size_t(i - 1)];
         auto* panel = new QFrame(this);
@@ -140,7 +139,7 @@ TfrmCalend::TfrmCalend(TData& data, KioskSession& session, const QDate& lastDay,
         } else {
             b->setText(QString::number(day.date.day()));
             b->setStyleSheet(QStringLiteral("background: %1; color: %2;")
-                                 .arg(css(day.nextMonth ? s.GridHeaderColor : s.PanelColor), dayFont));
+                                 .arg(cssColor(day.nextMonth ? s.GridHeaderColor : s.PanelColor), dayFont));
             connect(b, &QPushButton::clicked, this, [this, i] { dayClicked(i); });
         }
     }
@@ -245,13 +244,13 @@ TfrmCliSelAct::TfrmCliSelAct(TData& data, KioskSession& session, const QDate& da
     const WorkstationSettings& s = ws();
     const int lang = session_.memberLanguage;
     model_ = LoadKioskChoice(data_, session_, date, s.ShowMinCardFromStat);
-    setStyleSheet(QStringLiteral("QDialog#frmCliSelAct { background: %1; }").arg(css(s.GridHeaderColor)));
+    setStyleSheet(QStringLiteral("QDialog#frmCliSelAct { background: %1; }").arg(cssColor(s.GridHeaderColor)));
 
     auto* root = new QVBoxLayout(this);
     // The member and the clock.
     auto* head = new QFrame(this);
     head->setObjectName(QStringLiteral("pnHead"));
-    head->setStyleSheet(QStringLiteral("QFrame#pnHead { background: %1; }").arg(css(s.GridHeaderColor)));
+    head->setStyleSheet(QStringLiteral("QFrame#pnHead { background: %1; }").arg(cssColor(s.GridHeaderColor)));
     auto* hl = new QGridLayout(head);
     hl->addWidget(panelLabel(head, QStringLiteral("lbName"), GetCaptionNative(kCaptionName, lang)), 0, 0);
     hl->addWidget(panelLabel(head, QStringLiteral("DBFullName"), session_.memberName), 1, 0);
@@ -270,7 +269,7 @@ TfrmCliSelAct::TfrmCliSelAct(TData& data, KioskSession& session, const QDate& da
     auto* info = new QFrame(this);
     info->setObjectName(QStringLiteral("pnInfo"));
     info->setStyleSheet(QStringLiteral("QFrame#pnInfo { background: %1; } QFrame#pnInfo QLabel { color: %2; }")
-                            .arg(css(s.PanelColor), css(s.CheckinClockColor)));
+                            .arg(cssColor(s.PanelColor), cssColor(s.CheckinClockColor)));
     auto* il = new QGridLayout(info);
     il->addWidget(panelLabel(info, QStringLiteral("lbResDate"), GetCaptionNative(kCaptionReservationDate, lang)), 0, 0);
     il->addWidget(panelLabel(info, QStringLiteral("lbWDay"), KioskWeekdayCaption(date.dayOfWeek(), lang)), 0, 1);
@@ -287,7 +286,7 @@ TfrmCliSelAct::TfrmCliSelAct(TData& data, KioskSession& session, const QDate& da
         b->setObjectName(QStringLiteral("sh%1").arg(i));
         b->setMinimumSize(110, 70);
         keepPlaceWhenHidden(b);
-        b->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(css(s.PanelColor), css(s.CheckinClockColor)));
+        b->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(cssColor(s.PanelColor), cssColor(s.CheckinClockColor)));
         connect(b, &QPushButton::clicked, this, [this, i] { groupClicked(i); });
         grid->addWidget(b, (i - 1) / 8, (i - 1) % 8);
         buttons_.push_back(b);

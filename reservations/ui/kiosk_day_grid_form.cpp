@@ -77,7 +77,6 @@ public:
         p->restore();
     }
 };
-QString css(int windowsColor) { return colorFromWindows(windowsColor).name(); }
 
 QString formatted(int message, const QStringList& args, int lang) {
     // Each place filled by its own number: a text that lacks one still shows the others. The
@@ -100,7 +99,7 @@ TfrmCliActRes::TfrmCliActRes(TData& data, KioskSession& session, std::vector<int
     const WorkstationSettings& s = ws();
     const int lang = session_.memberLanguage;
     setWindowTitle(GetCaptionNative(kCaptionForm, lang));
-    setStyleSheet(QStringLiteral("QDialog#frmCliActRes { background: %1; }").arg(css(s.GridHeaderColor)));
+    setStyleSheet(QStringLiteral("QDialog#frmCliActRes { background: %1; }").arg(cssColor(s.GridHeaderColor)));
     auto* root = new QVBoxLayout(this);
 
     // The day shown.
@@ -115,7 +114,7 @@ TfrmCliActRes::TfrmCliActRes(TData& data, KioskSession& session, std::vector<int
     connect(clock, &QTimer::timeout, lbTime, [this, lbTime] { lbTime->setText(QLocale().toString(now().time(), QLocale::ShortFormat)); });
     clock->start(1000);
     for (QLabel* l : {lbWDay, lbRDate, lbTime}) {
-        l->setStyleSheet(QStringLiteral("color: %1; font: bold 16px;").arg(css(s.CheckinClockColor)));
+        l->setStyleSheet(QStringLiteral("color: %1; font: bold 16px;").arg(cssColor(s.CheckinClockColor)));
         head->addWidget(l);
     }
     head->addStretch();
@@ -155,7 +154,7 @@ TfrmCliActRes::TfrmCliActRes(TData& data, KioskSession& session, std::vector<int
     asg->verticalHeader()->setDefaultSectionSize(50);
     asg->setStyleSheet(QStringLiteral("QTableWidget { background: %1; gridline-color: yellow; font: bold 16px; } "
                                       "QTableWidget::item:selected { background: yellow; color: black; }")
-                           .arg(css(s.PanelColor)));
+                           .arg(cssColor(s.PanelColor)));
     asg->setItemDelegate(new CoachFrameDelegate(asg));
     connect(asg, &QTableWidget::cellClicked, this, [this](int row, int col) { cellClicked(row, col); });
     root->addWidget(asg, 1);
@@ -188,10 +187,10 @@ TfrmCliActRes::TfrmCliActRes(TData& data, KioskSession& session, std::vector<int
     dxDBVert->setStyleSheet(QStringLiteral("QTableWidget { background: %1; font: bold %3px Arial; color: white; } "
                                            "QHeaderView::section { background: %2; font: bold %4px Arial; color: white; } "
                                            "QTableWidget::item:selected { background: %5; }")
-                                .arg(css(s.PanelColor), css(s.GridHeaderColor))
+                                .arg(cssColor(s.PanelColor), cssColor(s.GridHeaderColor))
                                 .arg(listFont)
                                 .arg(headerFont)
-                                .arg(tcolor(kKioskListCurrent).name()));
+                                .arg(cssColor(int(kKioskListCurrent))));
     connect(dxDBVert, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == lcBook) listBookClicked(row);
     });
@@ -206,7 +205,7 @@ TfrmCliActRes::TfrmCliActRes(TData& data, KioskSession& session, std::vector<int
     fcBook->setVisible(false);
     for (QPushButton* b : {fcUp, fcDown}) {
         b->setMinimumSize(80, 80);
-        b->setStyleSheet(QStringLiteral("background: %1;").arg(css(s.CheckinClockColor)));
+        b->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(s.CheckinClockColor)));
         listButtons->addWidget(b);
     }
     listButtons->addWidget(fcBook);

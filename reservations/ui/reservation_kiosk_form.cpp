@@ -41,7 +41,6 @@ namespace {
 
 TfrmClires* g_frmClires = nullptr;
 
-QString cssColor(int bgr) { return colorFromWindows(bgr).name(); }
 
 QLabel* label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);

@@ -75,7 +75,6 @@ void selectId(QListWidget* list, int id) {
 }
 
 QColor fromWindowsColor(int bgr) { return colorFromWindows(bgr); }
-int toWindowsColor(const QColor& c) { return colorToWindows(c); }
 
 QTime tickOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QTime) return v.toTime();
@@ -223,7 +222,7 @@ TfrmEdracketGroup::TfrmEdracketGroup(TData& data, int groupId, const QString& na
     setColor(color);
     connect(btColor, &QPushButton::clicked, this, [this] {
         const QColor chosen = QColorDialog::getColor(fromWindowsColor(color_), this);
-        if (chosen.isValid()) setColor(toWindowsColor(chosen));
+        if (chosen.isValid()) setColor(colorToWindows(chosen));
     });
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdracketGroup::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);

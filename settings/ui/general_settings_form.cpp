@@ -14,6 +14,7 @@
 #include "memberships/inscription_types.h"
 #include "online/caller_keys.h"
 #include "online/ui/internet_logs_form.h"
+#include "settings/ui/small_settings_forms.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -551,6 +552,10 @@ void TfrmGenSetNew::bbSaveClick() {
     accept();
 }
 
+namespace {
+constexpr int kCaptionCreatePhoneBook = 1555;
+}  // namespace
+
 TfrmGeneral::TfrmGeneral(TData& data, QWidget* owner)
     : TfrmGenSetNew(data, SettingsForm::Older, GeneralSettingsPage::General, owner, {}) {
     // The font edits show a name chosen with their button; the pole display lines are 20 wide.
@@ -589,6 +594,15 @@ TfrmGeneral::TfrmGeneral(TData& data, QWidget* owner)
             const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("bmp (*.bmp);;jpg (*.jpg)"));
             if (auto* ed = qobject_cast<QLineEdit*>(control(QStringLiteral("BackgrBmp"))); ed && !file.isEmpty()) ed->setText(file);
         });
+    }
+
+    // The Clients page rebuilds the caller phone book, as the caller-identification form does.
+    if (auto* clients = tabSheet("tsMembers")) {
+        btCreatephonebook = new QPushButton(GetCaption(kCaptionCreatePhoneBook), clients);
+        btCreatephonebook->setObjectName(QStringLiteral("btCreatephonebook"));
+        btCreatephonebook->setAutoDefault(false);
+        if (auto* form = qobject_cast<QFormLayout*>(clients->layout())) form->addRow(btCreatephonebook);
+        connect(btCreatephonebook, &QPushButton::clicked, this, [this] { RunPhoneBookRebuild(data_, this); });
     }
 
     // The Card printing page shows while its switch is ticked; the federation page with the

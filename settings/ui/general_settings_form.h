@@ -102,6 +102,7 @@ public:
     QPushButton* btFont1 = nullptr;
     QPushButton* btFont2 = nullptr;
     QPushButton* SpeedButton1 = nullptr;  // the card background picture (not shown)
+    QPushButton* btCreatephonebook = nullptr;  // the Clients page: rebuilds the caller phone book
 
     // A font chosen with one of the font buttons: its name into the edit, its size kept.
     void chooseFont(const QString& fontKey, const QFont& font);
