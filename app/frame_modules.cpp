@@ -52,6 +52,7 @@
 #include "settings/ui/look_settings_forms.h"
 #include "settings/ui/small_settings_forms.h"
 #include "settings/ui/module_settings_form.h"
+#include "settings/ui/printer_settings_form.h"
 #include "statistics/ui/statistics_frame_module.h"
 
 namespace vd {
@@ -118,6 +119,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<SmallSettingsFrameModule>());
     modules.push_back(std::make_unique<LookSettingsFrameModule>());
     modules.push_back(std::make_unique<ModuleSettingsFrameModule>());
+    modules.push_back(std::make_unique<PrinterSettingsFrameModule>());
     return modules;
 }
 

@@ -351,6 +351,8 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "LabelsPrinterStr", SettingKind::Text, &S::LabelsPrinterStr},
         {"Settings", "KitchenPrinter", SettingKind::Int, &S::KitchenPrinter},
         {"Settings", "TablePrinter", SettingKind::Int, &S::TablePrinter},
+        {"Settings", "KitchenPrinterStr", SettingKind::Text, &S::KitchenPrinterStr},
+        {"Settings", "TablePrinterStr", SettingKind::Text, &S::TablePrinterStr},
         {"Settings", "KitchenPrinterDevice", SettingKind::Text, &S::KitchenPrinterDevice},
         {"Settings", "TablePrinterDevice", SettingKind::Text, &S::TablePrinterDevice},
         {"Settings", "Orientation", SettingKind::Int, &S::Orientation},
@@ -714,6 +716,25 @@ const SettingKey* keyByName(const QString& name) {
     return nullptr;
 }
 
+// Each printer the workstation chooses: its index, its name and the name's key.
+struct PrinterIndexAndName {
+    int S::*index;
+    QString S::*name;
+    const char* nameKey;
+    bool normalised;  // the name is held without its session part (the other names as stored)
+};
+const std::vector<PrinterIndexAndName>& printerIndexesAndNames() {
+    static const std::vector<PrinterIndexAndName> printers = {
+        {&S::DefaultPrinter, &S::DefaultPrinterStr, "DefaultPrinterStr", true},
+        {&S::TicketPrinter, &S::TicketPrinterStr, "TicketPrinterStr", true},
+        {&S::KitchenPrinter, &S::KitchenPrinterStr, "KitchenPrinterStr", false},
+        {&S::TablePrinter, &S::TablePrinterStr, "TablePrinterStr", false},
+        {&S::CardPrinter, &S::CardPrinterStr, "CardPrinterStr", true},
+        {&S::LabelsPrinter, &S::LabelsPrinterStr, "LabelsPrinterStr", false},
+    };
+    return printers;
+}
+
 void emptyBecomes(QString& value, const char* replacement) {
     if (value.isEmpty()) value = QString::fromUtf8(replacement);
 }
@@ -744,17 +765,16 @@ void WorkstationSettings::readFrom(const IniFile& ini, SecretStore& secrets, con
     emptyBecomes(ScannerName, "KELVO3");
     if (ExportsearchPath.isEmpty()) ExportsearchPath = withSlash(programFolder) + QStringLiteral("Export");
     CRinit = DecodeEscapedChars(CRinit);
-    // Printers by name: the session part of a terminal-server printer name is dropped, and in a
-    // terminal session the indexes follow the session's own printer list.
-    CardPrinterStr = NormalizePrinterName(CardPrinterStr);
-    TicketPrinterStr = NormalizePrinterName(TicketPrinterStr);
-    DefaultPrinterStr = NormalizePrinterName(DefaultPrinterStr);
-    if (Terminalserver) {
-        const QStringList printers = systemPrinters ? systemPrinters() : QStringList();
-        CardPrinter = IndexOfPrinterName(CardPrinterStr, printers);
-        TicketPrinter = IndexOfPrinterName(TicketPrinterStr, printers);
-        DefaultPrinter = IndexOfPrinterName(DefaultPrinterStr, printers);
-        LabelsPrinter = IndexOfPrinterName(LabelsPrinterStr, printers);
+    // Printers by name: the session part of a terminal-server printer name is dropped, and the
+    // indexes follow the system's list as it is now (its queues come and go).
+    const QStringList printers = systemPrinters ? systemPrinters() : QStringList();
+    for (const PrinterIndexAndName& p : printerIndexesAndNames()) {
+        QString& name = this->*p.name;
+        int& index = this->*p.index;
+        if (p.normalised) name = NormalizePrinterName(name);
+        if (!systemPrinters) continue;
+        if (ini.value(QStringLiteral("Settings"), QString::fromLatin1(p.nameKey))) index = IndexOfPrinterName(name, printers);
+        else if (index >= 0 && index < printers.size()) name = NormalizePrinterName(printers.at(index));
     }
 
     if (TimeUnit < 0 || TimeUnit > 5) TimeUnit = 3;  // an unknown mode rounds to quarters of an hour

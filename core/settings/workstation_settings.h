@@ -371,6 +371,9 @@ struct WorkstationSettings {
     QString LabelsPrinterStr;
     int KitchenPrinter = -1;
     int TablePrinter = -1;
+    // The names of the kitchen and table printers, so that the login finds their indexes again.
+    QString KitchenPrinterStr;
+    QString TablePrinterStr;
     // ESC/POS printers of the kitchen (KitchenPrinter) and of the bar (TablePrinter), named as
     // TicketPrinterDevice, on the same serial line settings; empty: those tickets go to the page
     // printer of that index.
@@ -701,9 +704,11 @@ struct WorkstationSettings {
     // Reads every key from the file; a missing key or a value that does not parse gives the
     // default. `programFolder` gives the default of ExportsearchPath; `args` is the command
     // line (IP and PORT replace ListenIP and ListenPort). CompNo is read as it is stored;
-    // settleComputerNumber draws it when it is missing. The printer names are normalised; with
-    // Terminalserver on, the printer indexes are looked up by name in `systemPrinters` (asked
-    // only then; none given: no printers).
+    // settleComputerNumber draws it when it is missing. The printer names are normalised and
+    // each printer's index is looked up by its name in `systemPrinters` (the print system's
+    // queues come and go, so a stored index may name another printer by now); a printer whose
+    // name key the file lacks (written before names were kept) keeps its index and takes the
+    // name of that entry. None given: the indexes stay as stored.
     void readFrom(const IniFile& ini, SecretStore& secrets, const QString& programFolder, const QStringList& args,
                   const std::function<QStringList()>& systemPrinters = {});
     // A missing CompNo (-100) becomes a random number from 0 to 99,999,999, written into the

@@ -7,6 +7,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/print_preview.h"
 #include "core/ui/ui_log.h"
 #include "core/users/users.h"
 #include "core/settings/workstation_settings.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -57,8 +57,8 @@ QPushButton* button(QWidget* parent, const char* name, const QRect& geometry) {
 TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent)
     : QWidget(parent), data_(data), controller_(data, options) {
     setObjectName(QStringLiteral("frmLogin"));
-    // The settings look printers up by name in the system's list (terminal-server sessions).
-    setSystemPrinterSource([] { return QPrinterInfo::availablePrinterNames(); });
+    // The settings find each printer by its name in the system's list.
+    InstallPrintSystemPrinters();
     setFixedSize(383, 236);
 
     Image1 = label(this, "Image1", QRect(8, 8, 80, 80));

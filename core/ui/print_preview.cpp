@@ -1,5 +1,6 @@
 #include "core/ui/print_preview.h"
 
+#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
@@ -19,6 +20,10 @@ constexpr int kCapOpen = 168;
 
 bool HasPagePrinter() {
     return !QPrinterInfo::defaultPrinter().isNull() || !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void InstallPrintSystemPrinters() {
+    setSystemPrinterSource([] { return QPrinterInfo::availablePrinterNames(); });
 }
 
 void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint, const QString& objectName,

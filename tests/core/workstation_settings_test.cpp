@@ -215,43 +215,56 @@ TEST_F(WorkstationSettingsTest, NumbersReadInEitherFormAndWrittenWithTheWorkstat
     setDecimalSeparator(QChar());
 }
 
-TEST_F(WorkstationSettingsTest, PrinterNamesAndTheTerminalServersIndexes) {
+TEST_F(WorkstationSettingsTest, EveryPrinterIndexIsFoundAgainByItsName) {
     const QString text = "[Settings]\n"
                          "CardPrinterStr=Card (from PC3) in session 7\nCardPrinter=5\n"
                          "TicketPrinterStr=Bon   \nTicketPrinter=6\n"
                          "DefaultPrinterStr=Receipt (Sessie 3)\nDefaultPrinter=7\n"
-                         "LabelsPrinterStr=Labels in session 2\nLabelsPrinter=8\n";
-    const QStringList printers = {"Receipt (Sessie 9)", "Bon", "Card (from PC3) in session 12", "Labels in session 4"};
+                         "LabelsPrinterStr=Labels in session 2\nLabelsPrinter=8\n"
+                         "KitchenPrinterStr=Kitchen\nKitchenPrinter=0\n"
+                         "TablePrinterStr=Bar\nTablePrinter=1\n";
+    const QStringList printers = {"Receipt (Sessie 9)", "Bon", "Card (from PC3) in session 12", "Labels in session 4", "Kitchen"};
     int asked = 0;
     auto systemPrinters = [&] {
         ++asked;
         return printers;
     };
+    // Without a terminal server as well: the queues of the print system shift the indexes.
     WorkstationSettings s;
     s.readFrom(IniFile::fromText(text), secrets, dir.path(), {}, systemPrinters);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(s.CardPrinterStr, "Card (from PC3)");
     EXPECT_EQ(s.TicketPrinterStr, "Bon");
     EXPECT_EQ(s.DefaultPrinterStr, "Receipt (");
     EXPECT_EQ(s.LabelsPrinterStr, "Labels in session 2");  // kept as stored
-    EXPECT_EQ(s.CardPrinter, 5);                           // indexes as stored outside a terminal server
-    EXPECT_EQ(s.LabelsPrinter, 8);
-    EXPECT_EQ(asked, 0);
-
+    EXPECT_EQ(s.CardPrinter, 2);
+    EXPECT_EQ(s.TicketPrinter, 1);
+    EXPECT_EQ(s.DefaultPrinter, 0);
+    EXPECT_EQ(s.LabelsPrinter, 3);
+    EXPECT_EQ(s.KitchenPrinter, 4);
+    EXPECT_EQ(s.TablePrinter, -1);  // no printer of that name any more
     WorkstationSettings ts;
-    ts.readFrom(IniFile::fromText(text + "Terminalserver=1\n"), secrets, dir.path(), {}, systemPrinters);
-    EXPECT_EQ(ts.CardPrinter, 2);
-    EXPECT_EQ(ts.TicketPrinter, 1);
-    EXPECT_EQ(ts.DefaultPrinter, 0);
-    EXPECT_EQ(ts.LabelsPrinter, 3);
-    EXPECT_EQ(asked, 1);
-    WorkstationSettings none;
-    none.readFrom(IniFile::fromText(text + "Terminalserver=1\n"), secrets, dir.path(), {}, [] { return QStringList{"Other"}; });
-    EXPECT_EQ(none.TicketPrinter, -1);  // no printer of that name in this session
+    ts.readFrom(IniFile::fromText(text + "Terminalserver=1\n"), secrets, dir.path(), {}, [] { return QStringList{"Other"}; });
+    EXPECT_EQ(ts.TicketPrinter, -1);  // no printer of that name in this session
+    EXPECT_EQ(ts.KitchenPrinter, -1);
+
+    // A file written before the names were kept: the index stays and names its printer.
+    WorkstationSettings old;
+    old.readFrom(IniFile::fromText("[Settings]\nKitchenPrinter=1\nTablePrinter=9\n"), secrets, dir.path(), {}, systemPrinters);
+    EXPECT_EQ(old.KitchenPrinter, 1);
+    EXPECT_EQ(old.KitchenPrinterStr, "Bon");
+    EXPECT_EQ(old.TablePrinter, 9);
+    EXPECT_EQ(old.TablePrinterStr, "");
+    // Without a print system to ask, the indexes are those stored.
+    WorkstationSettings alone;
+    alone.readFrom(IniFile::fromText(text), secrets, dir.path(), {});
+    EXPECT_EQ(alone.CardPrinter, 5);
+    EXPECT_EQ(alone.TablePrinter, 1);
 
     // At start the system's printers come from the source the forms install.
     setProgramFolder(dir.path());
     setIniFilePath(dir.path() + "/VLINI.INI");
-    IniFile file = IniFile::fromText(text + "Terminalserver=1\n");
+    IniFile file = IniFile::fromText(text);
     ASSERT_TRUE(file.save(dir.path() + "/VLINI.INI"));
     setSystemPrinterSource([] { return QStringList{"Bon in session 3"}; });
     loadWorkstationSettings({});

@@ -152,12 +152,16 @@ TEST_F(OlderSettingsScreenTest, PrintersAreChosenFromTheSystemsListAndFontsByThe
         auto* labels = qobject_cast<QComboBox*>(form.control(QStringLiteral("LabelsPrinter")));
         EXPECT_EQ(labels->currentIndex(), -1);
         labels->setCurrentIndex(0);
+        // The kitchen printer is kept by its name as well, so that the login finds it again.
+        qobject_cast<QComboBox*>(form.control(QStringLiteral("KitchenPrinter")))->setCurrentIndex(1);
         form.chooseFont(QStringLiteral("KitchenFont"), QFont(QStringLiteral("Courier New"), 14));
         form.bbSaveClick();
     }
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(iniValue("LabelsPrinter"), "0");
     EXPECT_EQ(iniValue("LabelsPrinterStr"), "Kitchen");
+    EXPECT_EQ(iniValue("KitchenPrinter"), "1");
+    EXPECT_EQ(iniValue("KitchenPrinterStr"), "Cards");
     EXPECT_EQ(iniValue("KitchenFont"), "Courier New");
     EXPECT_EQ(iniValue("KitchenFontSize"), "14");
     EXPECT_EQ(iniValue("CardPrinter"), "<missing>");  // untouched
