@@ -50,6 +50,7 @@
 #include "settings/ui/code_tables_frame_module.h"
 #include "settings/ui/general_settings_form.h"
 #include "settings/ui/small_settings_forms.h"
+#include "settings/ui/com_ports_form.h"
 #include "settings/ui/module_settings_form.h"
 #include "statistics/ui/statistics_frame_module.h"
 
@@ -116,6 +117,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<GeneralSettingsFrameModule>());
     modules.push_back(std::make_unique<SmallSettingsFrameModule>());
     modules.push_back(std::make_unique<ModuleSettingsFrameModule>());
+    modules.push_back(std::make_unique<ComPortsFrameModule>());
     return modules;
 }
 
