@@ -44,7 +44,7 @@ TEST(ComPortsKeys, EveryKeyTheFormWritesIsTheRegistrys) {
         const SettingKey* k = comPortsEntry(QString::fromLatin1(d.key));
         ASSERT_NE(k, nullptr) << "the registry has no key " << d.key;
         EXPECT_EQ(k->kind, SettingKind::Int);
-        EXPECT_NE(comPortDeviceName(d.number), QString());
+        EXPECT_TRUE(d.caption != 0 || QString::fromUtf8(d.name) == comPortDeviceName(d.number));
     }
     EXPECT_EQ(comPortDevices().size(), 16u);
     for (const ComPortsField& f : comPortsFields()) {
