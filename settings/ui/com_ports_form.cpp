@@ -133,7 +133,6 @@ TComPorts::TComPorts(TData& data, ComPortsEnvironment env, QWidget* owner) : QDi
     edDisplayLine2->setMaxLength(20);
     bbSave = button(this, "bbSave", GetCaption(kCaptionSave));
     bbOK = button(this, "bbOK", QStringLiteral("OK"));
-    bbOK->setDefault(true);
     bbOK->hide();
     bbClose = button(this, "bbClose", GetCaption(kCaptionClose));
 
@@ -205,7 +204,8 @@ TComPorts::TComPorts(TData& data, ComPortsEnvironment env, QWidget* owner) : QDi
         takeFields();
         if (DisconnectComDevice(state_, sgPorts->currentRow())) showState();
     });
-    connect(sgFree, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { sgFreeDblClick(row); });
+    // A double click, or Enter on the list, picks a swipe reader's entrance.
+    connect(sgFree, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { sgFreeDblClick(index.row()); });
     connect(btClearReader, &QPushButton::clicked, this, [this] { cbWinsCardReader->setCurrentIndex(-1); state_.winsCardReaderCleared = true; });
     connect(btDetect, &QPushButton::clicked, this, &TComPorts::btDetectClick);
     connect(bbSave, &QPushButton::clicked, this, [this] { save(); });

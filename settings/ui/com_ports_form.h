@@ -52,7 +52,7 @@ public:
     QLineEdit* edDisplayLine1 = nullptr;
     QLineEdit* edDisplayLine2 = nullptr;
     QPushButton* bbSave = nullptr;
-    QPushButton* bbOK = nullptr;  // hidden; Enter runs Save as the save button does
+    QPushButton* bbOK = nullptr;  // hidden; runs Save as the save button does
     QPushButton* bbClose = nullptr;
 
     const ComPortsState& state() const { return state_; }

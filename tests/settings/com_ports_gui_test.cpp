@@ -203,8 +203,15 @@ TEST_F(ComPortsFormTest, ADeviceOnComTwelveIsShownThereAndDisconnectedSavesMinus
     form.btDisconnect->click();
     EXPECT_GE(rowOfFree(form, 4), 0);
     EXPECT_TRUE(form.sgPorts->item(row, 1)->text().isEmpty());
+    // The device of a port is edited in its row of section "Ports".
+    ASSERT_EQ(form.sgPaths->rowCount(), kComPortCount);
+    EXPECT_EQ(form.sgPaths->item(11, 1)->text(), com12.device());
+    form.sgPaths->item(1, 1)->setText(QStringLiteral("/dev/ttyUSB0"));
     form.bbSave->click();
     EXPECT_TRUE(reopened);
+    EXPECT_EQ(iniValue(QStringLiteral("COM2"), QStringLiteral("Ports")), "/dev/ttyUSB0");
+    EXPECT_EQ(ws().comPortDevice(2), "/dev/ttyUSB0");
+    EXPECT_EQ(iniValue(QStringLiteral("COM4"), QStringLiteral("Ports")), "<missing>");  // unchanged: not written
     EXPECT_EQ(iniValue(QStringLiteral("SwipePort")), "-1");
     EXPECT_EQ(iniValue(QStringLiteral("Barcodeport")), "-1");
     EXPECT_EQ(ws().SwipePort, -1);
@@ -230,7 +237,9 @@ TEST_F(ComPortsFormTest, ADoubleClickOnSwipeReaderTwoPicksItsEntrance) {
         p.dbcbEntr->setCurrentIndex(0);
         p.btSave->click();
     });
-    form.sgFreeDblClick(reader2);
+    // From the keyboard: Enter on the reader's row of the free list.
+    form.sgFree->setCurrentCell(reader2, 0);
+    QTest::keyClick(form.sgFree, Qt::Key_Return);
     ASSERT_TRUE(picked);
     EXPECT_EQ(form.sgFree->item(rowOfFree(form, 10), 2)->text(), "North gate");
     EXPECT_EQ(ws().Entrance2, -1);  // not before Save
