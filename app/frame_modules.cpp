@@ -51,6 +51,7 @@
 #include "settings/ui/general_settings_form.h"
 #include "settings/ui/look_settings_forms.h"
 #include "settings/ui/small_settings_forms.h"
+#include "settings/ui/com_ports_form.h"
 #include "settings/ui/module_settings_form.h"
 #include "settings/ui/printer_settings_form.h"
 #include "statistics/ui/statistics_frame_module.h"
@@ -120,6 +121,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<LookSettingsFrameModule>());
     modules.push_back(std::make_unique<ModuleSettingsFrameModule>());
     modules.push_back(std::make_unique<PrinterSettingsFrameModule>());
+    modules.push_back(std::make_unique<ComPortsFrameModule>());
     return modules;
 }
 

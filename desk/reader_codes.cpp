@@ -84,6 +84,13 @@ QByteArray WithXorChecksum(QByteArray request) {
 QByteArray TransponderSelectRequest() { return WithXorChecksum(QByteArray::fromHex("060001000200")); }
 QByteArray TransponderReadRequest() { return WithXorChecksum(QByteArray::fromHex("04000200")); }
 
+QByteArray TransponderIdentityRequest() { return WithXorChecksum(QByteArray::fromHex("04FF5200")); }
+
+int TransponderIdentityAddress(const QByteArray& answer) {
+    if (answer.size() != 5 || answer.at(0) != 0x05 || answer.at(2) != 0x52) return -1;
+    return static_cast<unsigned char>(answer.at(1));
+}
+
 bool TransponderSelectAccepted(const QByteArray& answer) { return answer.size() == 5 && answer.at(3) == 0; }
 
 static std::int64_t fiveBytes(const QByteArray& b, int from) {

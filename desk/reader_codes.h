@@ -66,6 +66,13 @@ QByteArray TransponderReadRequest();    // 04 00 02 06
 bool TransponderSelectAccepted(const QByteArray& answer);
 // The 40-bit code of a read answer (bytes 7 to 11 of exactly 13); 0 for none or a refusal.
 std::int64_t TransponderCodeFromAnswer(const QByteArray& answer);
+// The reader's identity, asked to find its speed and address: the frame of the reader's own
+// protocol (length, address, command, checksum) to the broadcast address 255 with command 'R'
+// (52), 04 FF 52 A9. A reader answers 05, its address, 52, its status and the checksum; an
+// answer counts when it is exactly 5 bytes, the first 05 and the third 52, whatever the rest.
+QByteArray TransponderIdentityRequest();
+// The address the answer names (its second byte); -1 when the answer does not count.
+int TransponderIdentityAddress(const QByteArray& answer);
 
 // The 40-bit key number of a FEIG read (bytes 2 to 6 of the second buffer) and what the first
 // buffer says of a locker key.

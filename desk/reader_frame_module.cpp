@@ -63,6 +63,13 @@ ReaderFrameModule::ReaderFrameModule(std::function<NetworkRelay*()> relay) : rel
 ReaderDispatch* deskReaderDispatch() { return dispatchInstance().get(); }
 ReaderPorts* deskReaderPorts() { return portsInstance().get(); }
 
+void ReopenDeskReaderPorts(const TData& data) {
+    if (!dispatchInstance() || !portsInstance()) return;
+    dispatchInstance()->setSettings(swipeSettings(data));
+    portsInstance()->setSettings(ReaderPortSettings::workstation());
+    portsInstance()->OpenReaderPorts();
+}
+
 void ReaderFrameModule::install(AppContext& context) {
     TData& data = context.data;
     // The screens' modules list their entries in the dispatch when they are installed.

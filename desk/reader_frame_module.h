@@ -33,5 +33,9 @@ ReaderAccessHooks programReaderAccessHooks(const TData& data, std::function<Netw
 // The program's reader dispatch and ports; null before the module is installed.
 ReaderDispatch* deskReaderDispatch();
 ReaderPorts* deskReaderPorts();
+// After the port settings were saved: the dispatch and the reader ports take the program-wide
+// settings again and the ports are reopened on them, so the new assignment works at once.
+// Nothing happens before the module made its ports (no login yet).
+void ReopenDeskReaderPorts(const TData& data);
 
 }  // namespace vd

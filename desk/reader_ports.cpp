@@ -7,6 +7,7 @@
 #include "platform/one_wire.h"
 #include "platform/serial_handshake.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QThread>
 #include <QTimer>
@@ -43,6 +44,51 @@ ReaderPorts::ReaderPorts(ReaderDispatch& dispatch, ReaderPortSettings settings, 
 
 ReaderPorts::~ReaderPorts() = default;
 
+void ReaderPorts::setSettings(ReaderPortSettings settings) {
+    settings_ = std::move(settings);
+    if (!settings_.portName) settings_.portName = [](int n) { return ws().comPortDevice(n); };
+}
+
+QStringList ReaderPorts::heldDevices() const {
+    QStringList out;
+    for (const QSerialPort* p : ports_)
+        if (p->isOpen()) out << p->property("device").toString();
+    if (feig_ && feigOpen_ && settings_.TransponderPort > 0) out << settings_.portName(settings_.TransponderPort);
+    return out;
+}
+
+void ReaderPorts::releaseDevice(const QString& device) {
+    for (auto it = ports_.begin(); it != ports_.end();) {
+        if ((*it)->property("device").toString() == device) {
+            (*it)->close();
+            (*it)->deleteLater();
+            it = ports_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QByteArray AskTransponderIdentity(const QString& device, int baudRate, int timeoutMs) {
+    QSerialPort p(device);
+    if (!p.open(QIODevice::ReadWrite)) {
+        qCInfo(lcDesk) << "transponder reader port" << device << "not opened:" << p.errorString();
+        return {};
+    }
+    p.setBaudRate(baudRate);
+    p.setParity(QSerialPort::EvenParity);
+    p.clear();
+    p.write(TransponderIdentityRequest());
+    p.waitForBytesWritten(100);
+    QByteArray answer;
+    QElapsedTimer t;
+    t.start();
+    while (answer.size() < 5 && t.elapsed() < timeoutMs && p.waitForReadyRead(int(qMax<qint64>(1, timeoutMs - t.elapsed()))))
+        answer += p.read(5 - answer.size());
+    p.close();
+    return answer;
+}
+
 QSerialPort* ReaderPorts::port(const QString& component) const {
     for (QSerialPort* p : ports_)
         if (p->objectName() == component) return p;
@@ -56,8 +102,10 @@ QSerialPort* ReaderPorts::openPort(const QString& component, int comPort) {
         old->deleteLater();
     }
     if (comPort <= 0) return nullptr;
-    auto* p = new QSerialPort(settings_.portName(comPort), this);
+    const QString device = settings_.portName(comPort);
+    auto* p = new QSerialPort(device, this);
     p->setObjectName(component);
+    p->setProperty("device", device);
     p->setBaudRate(component == QLatin1String("CommTGym") ? 57600 : 9600);
     if (!p->open(QIODevice::ReadWrite)) {
         qCWarning(lcDesk) << "reader port" << component << "COM" << comPort << "not opened:" << p->errorString();

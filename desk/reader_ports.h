@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,11 @@ struct ReaderPortSettings {
     std::function<QString(int)> portName;
     static ReaderPortSettings workstation();
 };
+
+// Asks the transponder reader on `device` for its identity (TransponderIdentityRequest) at
+// `baudRate`, 8 data bits, even parity, as the reader talks; its answer, at most 5 bytes read
+// within `timeoutMs` (empty when the port cannot be opened or nothing came).
+QByteArray AskTransponderIdentity(const QString& device, int baudRate, int timeoutMs = 300);
 
 // Speed of the transponder reader by TransReaderBr: 0 = 2400 ... 4 = 38400 baud (9600 else).
 int transponderBaudRate(int setting);
@@ -74,6 +80,13 @@ public:
     bool writePending = false;
 
     QSerialPort* port(const QString& component) const;
+    // The settings read again (after the port settings were saved); OpenReaderPorts uses them.
+    void setSettings(ReaderPortSettings settings);
+    // The devices this program holds open now: its reader ports and the FEIG reader's. A probe
+    // of the machine's ports counts them as present, since it cannot open them itself.
+    QStringList heldDevices() const;
+    // Closes the reader port on `device`, if one is open there (the next use opens it again).
+    void releaseDevice(const QString& device);
 
 private:
     QSerialPort* openPort(const QString& component, int comPort);
