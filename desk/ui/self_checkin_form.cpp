@@ -40,8 +40,6 @@ TfrmCheckin* g_frmCheckin = nullptr;
 RecordingDoorOpener g_noDoor;
 DoorOpener* g_door = nullptr;
 
-// A colour setting as the settings store it: 0x00BBGGRR.
-
 QLabel* label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));

@@ -20,8 +20,6 @@ namespace vd {
 
 namespace {
 
-// A colour setting as the settings store it: 0x00BBGGRR.
-
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
 
 }  // namespace

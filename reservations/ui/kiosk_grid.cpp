@@ -76,7 +76,7 @@ void TKioskGrid::setOptions(const KioskListOptions& options) {
 void TKioskGrid::applyColours() {
     // The kiosk's colours: the list on the panel colour, its header on the header colour.
     setStyleSheet(QStringLiteral("QTableWidget { background: %1; gridline-color: %2; } QHeaderView::section { background: %2; color: white; }")
-                      .arg(colorFromWindows(options_.PanelColor).name(), colorFromWindows(ws().GridHeaderColor).name()));
+                      .arg(cssColor(options_.PanelColor), cssColor(ws().GridHeaderColor)));
 }
 
 void TKioskGrid::applyColumns() {

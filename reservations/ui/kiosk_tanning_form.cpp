@@ -219,7 +219,7 @@ void TfrmCliTanning::showPanel(int index) {
     if (!p.picture.isEmpty()) w.picture->setPixmap(QPixmap(p.picture).scaled(160, 90, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     w.picture->setVisible(!p.picture.isEmpty());
     w.status->setText(GetCaptionNative(p.view.statusCaption, session_.memberLanguage));
-    w.status->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(colorFromWindows(p.view.statusColour).name()));
+    w.status->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(cssColor(p.view.statusColour)));
     w.timeLeft->setText(p.view.timeLeft);
     w.timeLeft->setVisible(p.view.timeLeftVisible);
     w.next->setVisible(p.view.nextVisible);

@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "desk/kelvo_readers.h"
@@ -191,10 +192,14 @@ TComPorts::TComPorts(TData& data, ComPortsEnvironment env, QWidget* owner) : QDi
     const WorkstationSettings& s = ws();
     const PortPresence present = ProbeComPorts([&s](int n) { return s.comPortDevice(n); }, env_.heldDevices(), env_.canOpen);
     const QStringList readers = env_.pcscReaders();
-    guarded([&] {
+    loaded_ = guarded([&] {
         state_ = LoadComPorts(s, IniFile::load(iniFilePath()), present, readers, [this](int id) { return KelvoReaderName(data_, id); });
     }, kMessageNotRead, lcSettings());
+    // What could not be read is not saved over: the form shows, and writes nothing.
+    if (!loaded_)
+        for (QWidget* w : std::initializer_list<QWidget*>{bbSave, bbOK, btDetect, btConnect, btDisconnect}) w->setEnabled(false);
     showState();
+    ApplyLanguageCharset(this);
 
     connect(btConnect, &QPushButton::clicked, this, [this] {
         takeFields();
@@ -282,6 +287,7 @@ void TComPorts::sgFreeDblClick(int row) {
 }
 
 bool TComPorts::save(bool fromDetect) {
+    if (!loaded_) return false;
     takeFields();
     bool saved = false;
     if (!guarded([&] { saved = SaveComPorts(state_); }, kMsgSaveFailed, lcSettings())) return false;

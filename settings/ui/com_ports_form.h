@@ -68,6 +68,7 @@ private:
     TData& data_;
     ComPortsEnvironment env_;
     ComPortsState state_;
+    bool loaded_ = false;  // the settings were read: only then may Save write them
 };
 
 // The settings menu's msCOMports.

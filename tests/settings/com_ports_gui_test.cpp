@@ -7,6 +7,7 @@
 #include "app/desk_program.h"
 #include "core/base/app_paths.h"
 #include "core/base/ini_file.h"
+#include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
@@ -262,6 +263,24 @@ TEST_F(ComPortsFormTest, ADoubleClickOnSwipeReaderTwoPicksItsEntrance) {
     EXPECT_EQ(again.sgFree->item(rowOfFree(again, 10), 2)->text(), "");
     again.bbSave->click();
     EXPECT_EQ(iniValue(QStringLiteral("Entrance2")), "-1");
+}
+
+TEST_F(ComPortsFormTest, SettingsThatCouldNotBeReadAreNotSavedOver) {
+    writeIni({{"Entrance2", "3"}, {"CRinit", "#27A"}, {"DallasPortType", "2"}});
+    const QString before = IniFile::load(iniFilePath()).toText();
+    // The readers' names cannot be read: the form shows, and writes nothing.
+    execSql(data_->database(), QStringLiteral("DROP TABLE KELVOReaders"));
+    ComPortsEnvironment env;
+    env.pcscReaders = [] { return QStringList(); };
+    bool reopened = false;
+    env.reopenReaderPorts = [&] { reopened = true; };
+    TComPorts form(*data_, env);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_FALSE(form.bbSave->isEnabled());
+    EXPECT_FALSE(form.btDetect->isEnabled());
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(IniFile::load(iniFilePath()).toText(), before);
+    EXPECT_FALSE(reopened);
 }
 
 TEST_F(ComPortsFormTest, DetectSavesThenFindsTheReaderAtItsSpeedOrSaysNoneAnswered) {
