@@ -86,6 +86,7 @@ TfrmSoundSet::TfrmSoundSet(QWidget* owner) : QDialog(owner), player_(std::make_u
         auto* ed = new QLineEdit(group);
         ed->setObjectName(QLatin1String(file->control));
         ed->setText(values.value(QLatin1String(file->key)).toString());
+        ed->setMinimumWidth(180);  // a file's name must be readable
         auto* find = new QPushButton(GetCaption(kCaptionBrowse), group);
         find->setObjectName(QStringLiteral("btBrowse%1").arg(slot));
         find->setAutoDefault(false);
@@ -221,7 +222,6 @@ TfrmcliColors::TfrmcliColors(QWidget* owner) : QDialog(owner) {
         row->addWidget(list);
         row->addWidget(new QLabel(GetCaption(kCaptionFontColor), group));
         auto* panel = colorKey(group, *color);
-        panel->setFlat(true);
         row->addWidget(panel);
         fontRows->addWidget(group, (pair - 1) / 2, (pair - 1) % 2);
         inTabOrder(list);
