@@ -313,7 +313,9 @@ TEST_F(ComPortsFormTest, DetectSavesThenFindsTheReaderAtItsSpeedOrSaysNoneAnswer
     reader.silent = true;
     boxes_.clear();
     TComPorts form(*data_, env);
+    form.edDisplayLine2->setText(QStringLiteral("Silent"));
     form.btDetect->click();
+    EXPECT_EQ(iniValue(QStringLiteral(" DisplayLine2")), "Silent");  // saved first, answer or none
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_.back().text, GetCaption(439));
     EXPECT_EQ(form.cbTransReaderBr->currentText(), "19200");
