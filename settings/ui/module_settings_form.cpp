@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/frame/frame_commands.h"
 #include "core/texts/captions.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
@@ -32,7 +33,6 @@
 namespace vd {
 
 namespace {
-constexpr int kCaptionSave = 29;
 constexpr int kCaptionClose = 92;
 constexpr int kCaptionModules = 824;
 constexpr int kCaptionFree = 827;
@@ -89,16 +89,9 @@ TfrmGSModules::TfrmGSModules(QWidget* parent) : QDialog(parent) {
     }
     layout->addLayout(modules);
     layout->addWidget(gbFree);
-    auto* buttons = new QHBoxLayout;
-    bbSave = new QPushButton(GetCaption(kCaptionSave), this);
-    bbSave->setObjectName(QStringLiteral("bbSave"));
-    bbSave->setDefault(true);
-    bbClose = new QPushButton(GetCaption(kCaptionClose), this);
-    bbClose->setObjectName(QStringLiteral("bbClose"));
-    buttons->addStretch();
-    buttons->addWidget(bbSave);
-    buttons->addWidget(bbClose);
-    layout->addLayout(buttons);
+    const SaveCloseButtons keys = addSaveCloseRow(layout, this, kCaptionClose);
+    bbSave = keys.save;
+    bbClose = keys.close;
     connect(bbSave, &QPushButton::clicked, this, &TfrmGSModules::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
     if (QCheckBox* persData = switchOf(QStringLiteral("PersData"))) {

@@ -3,6 +3,7 @@
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/texts/captions.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
@@ -25,7 +26,6 @@ namespace vd {
 
 namespace {
 constexpr int kCaptionPrinting = 1748;
-constexpr int kCaptionSave = 29;
 constexpr int kCaptionClose = 92;
 constexpr int kCaptionCardGroup = 597;
 constexpr int kCaptionLabelGroup = 1100;
@@ -199,16 +199,9 @@ TfrmPrintSet::TfrmPrintSet(QWidget* parent) : QDialog(parent) {
     right->addLayout(tickets);
     right->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    bbSave = new QPushButton(GetCaption(kCaptionSave), this);
-    bbSave->setObjectName(QStringLiteral("bbSave"));
-    bbSave->setDefault(true);
-    bbClose = new QPushButton(GetCaption(kCaptionClose), this);
-    bbClose->setObjectName(QStringLiteral("bbClose"));
-    buttons->addStretch();
-    buttons->addWidget(bbSave);
-    buttons->addWidget(bbClose);
-    layout->addLayout(buttons);
+    const SaveCloseButtons keys = addSaveCloseRow(layout, this, kCaptionClose);
+    bbSave = keys.save;
+    bbClose = keys.close;
     connect(bbSave, &QPushButton::clicked, this, &TfrmPrintSet::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
 

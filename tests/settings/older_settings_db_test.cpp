@@ -91,8 +91,9 @@ TEST(OlderSettingsFields, EveryFieldIsARegistryKeyOnOneOfTheEighteenPages) {
         EXPECT_FALSE(keys.contains(QLatin1String(f.key))) << "twice";
         keys.insert(QLatin1String(f.key));
         // Only a list's index and the name of its choice share a control.
-        if (controls.contains(QLatin1String(f.control)))
+        if (controls.contains(QLatin1String(f.control))) {
             EXPECT_TRUE(f.conversion == Conversion::PrinterName || f.conversion == Conversion::ItemText);
+        }
         controls.insert(QLatin1String(f.control));
     }
     // The keys of the newer form it does not show, and leaves as they are.
