@@ -90,34 +90,54 @@ void attachStandardInscriptionSave(TfrmInscr& form, TData& data) {
     form.setSaveHandler([&data](TfrmInscr& f) { return saveForm(f, data); });
 }
 
+namespace {
+
+std::optional<InscriptionRecord> saveUnshown(TData& data, int memberNumber, int typeId, QDate start, bool firstPayment,
+                                             QString* error) {
+    InscriptionFormKeys keys;
+    keys.memberNumber = memberNumber;
+    TfrmInscr form(data, true, false, keys);
+    if (!form.setSubscrID(typeId)) {
+        if (error) *error = GetMessageText(kMsgNoInscriptionType);
+        return std::nullopt;
+    }
+    // The type choice starts a new inscription today; the chosen start date then recomputes
+    // the dates as the start-date button would (without its question about free months).
+    form.DBLCBInsTypesClick();
+    if (form.row().SubscrID != typeId) {
+        if (error) *error = GetMessageText(kMsgTypeHeldOnce);
+        return std::nullopt;
+    }
+    form.setStartDate(start);
+    form.DBLCBInsTypesClick(TypeChoiceTrigger::StartDate);
+    if (firstPayment && form.cbPayment && form.cbPayment->count() > 0) form.cbPayment->setCurrentIndex(0);
+    InscriptionSaveInput input = inscriptionSaveInput(form);
+    input.salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());
+    const InscriptionSaveCheck check = checkInscriptionSave(data, input);
+    if (check.refusal) {
+        if (error) *error = GetMessageText(check.refusal);
+        return std::nullopt;
+    }
+    const InscriptionSaveResult result = SaveInscription(data, input, ws());
+    if (!result.saved) {
+        if (error) *error = GetMessageText(result.message);
+        return std::nullopt;
+    }
+    InscriptionRecord stored = result.stored;
+    stored.ID = result.inscriptionId;
+    return stored;
+}
+
+}  // namespace
+
+std::optional<InscriptionRecord> CreateInscriptionOfType(TData& data, int memberNumber, int typeId, QDate start,
+                                                         QString* error) {
+    return saveUnshown(data, memberNumber, typeId, start, true, error);
+}
+
 GroupInscriptionSave unshownInscriptionFormSave() {
     return [](TData& data, int memberNumber, int typeId, QDate start, QString* error) {
-        InscriptionFormKeys keys;
-        keys.memberNumber = memberNumber;
-        TfrmInscr form(data, true, false, keys);
-        if (!form.setSubscrID(typeId)) {
-            if (error) *error = GetMessageText(kMsgNoInscriptionType);
-            return false;
-        }
-        // The type choice starts a new inscription today; the chosen start date then recomputes
-        // the dates as the start-date button would (without its question about free months).
-        form.DBLCBInsTypesClick();
-        if (form.row().SubscrID != typeId) {
-            if (error) *error = GetMessageText(kMsgTypeHeldOnce);
-            return false;
-        }
-        form.setStartDate(start);
-        form.DBLCBInsTypesClick(TypeChoiceTrigger::StartDate);
-        InscriptionSaveInput input = inscriptionSaveInput(form);
-        input.salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());
-        const InscriptionSaveCheck check = checkInscriptionSave(data, input);
-        if (check.refusal) {
-            if (error) *error = GetMessageText(check.refusal);
-            return false;
-        }
-        const InscriptionSaveResult result = SaveInscription(data, input, ws());
-        if (!result.saved && error) *error = GetMessageText(result.message);
-        return result.saved;
+        return saveUnshown(data, memberNumber, typeId, start, false, error).has_value();
     };
 }
 
