@@ -40,9 +40,9 @@ QDate balanceFrom(const Club& c) { return c.last.addMonths(-12); }
 QDate duesFrom(const Club& c) { return c.last.addMonths(-1); }
 
 // Statements prepared once, run with their values and read to the end.
-class Bare {
+class BareList {
 public:
-    Bare(const QSqlDatabase& db, const QStringList& sql) {
+    BareList(const QSqlDatabase& db, const QStringList& sql) {
         for (const QString& s : sql) {
             auto q = std::make_shared<QSqlQuery>(db);
             q->setForwardOnly(true);
@@ -131,7 +131,7 @@ Step balanceJob(Club& c) {
 }
 
 Step balanceBare(Club& c) {
-    auto bare = std::make_shared<Bare>(c.data->database(), balanceSql());
+    auto bare = std::make_shared<BareList>(c.data->database(), balanceSql());
     return [&c, bare](Iteration&) {
         const QDate from = balanceFrom(c), until = c.last;
         int n = bare->run(0, {from, until, from, until, from, until});
@@ -146,7 +146,7 @@ Step duesJob(Club& c) {
 }
 
 Step duesBare(Club& c) {
-    auto bare = std::make_shared<Bare>(c.data->database(), duesSql());
+    auto bare = std::make_shared<BareList>(c.data->database(), duesSql());
     return [&c, bare](Iteration&) {
         int n = 0;
         for (size_t i = 0; i < 4; ++i) n += bare->run(i, {duesFrom(c), c.last});

@@ -309,6 +309,33 @@ int drainRows(QSqlQuery& q) {
     return n;
 }
 
+QSqlQuery& Bare::run(const QString& sql, const QVariantList& values) {
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        auto q = std::make_unique<QSqlQuery>(db_);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) throw std::runtime_error(q->lastError().text().toStdString() + " in " + sql.toStdString());
+        it = statements_.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = *it->second;
+    if (q.isActive()) q.finish();
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values.at(i));
+    if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString() + " in " + sql.toStdString());
+    return q;
+}
+
+QVariant Bare::value(const QString& sql, const QVariantList& values) {
+    QSqlQuery& q = run(sql, values);
+    QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
+void Bare::direct(const QString& sql) {
+    QSqlQuery q(db_);
+    if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString() + " in " + sql.toStdString());
+}
+
 int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
     QCoreApplication app(argc, argv);
     const std::string program = programName(argv[0]);

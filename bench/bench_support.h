@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,23 @@ qint64 sizeFromEnvironment(const char* variable, qint64 byDefault);
 int drain(QSqlQuery q);
 // The same for a query that stays (a prepared statement's), finished after.
 int drainRows(QSqlQuery& q);
+
+// Bare SQL: statements prepared once on the connection and run again with new values, read with
+// nothing in between; what the job would cost if it sent only what it must.
+class Bare {
+public:
+    explicit Bare(QSqlDatabase db) : db_(std::move(db)) {}
+    // Runs the statement (prepared on its first use) with the values; throws on an error.
+    QSqlQuery& run(const QString& sql, const QVariantList& values);
+    // The first column of the first row, null when there is none.
+    QVariant value(const QString& sql, const QVariantList& values);
+    // A statement without values, not kept.
+    void direct(const QString& sql);
+
+private:
+    QSqlDatabase db_;
+    std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
+};
 
 // The bare side of a job that reads: its statements, each prepared once with its values, run
 // one after the other and their rows fetched with nothing else.

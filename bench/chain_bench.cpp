@@ -52,41 +52,6 @@ struct ChainClub : BenchClub {
 // A member number for iteration i: spread over the whole chain, never the same twice in a row.
 int memberFor(const ChainClub& c, qint64 i) { return int((quint64(i) * 7919ULL) % quint64(c.members)) + 1; }
 
-// Bare SQL: statements prepared once on the connection and run again with new values, read with
-// nothing in between; what the job would cost if it sent only what it must.
-class Bare {
-public:
-    explicit Bare(QSqlDatabase db) : db_(std::move(db)) {}
-    QSqlQuery& run(const QString& sql, const QVariantList& values) {
-        auto it = statements_.find(sql);
-        if (it == statements_.end()) {
-            auto q = std::make_unique<QSqlQuery>(db_);
-            q->setForwardOnly(true);
-            if (!q->prepare(sql)) throw std::runtime_error(q->lastError().text().toStdString() + " in " + sql.toStdString());
-            it = statements_.emplace(sql, std::move(q)).first;
-        }
-        QSqlQuery& q = *it->second;
-        if (q.isActive()) q.finish();
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values.at(i));
-        if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString() + " in " + sql.toStdString());
-        return q;
-    }
-    QVariant value(const QString& sql, const QVariantList& values) {
-        QSqlQuery& q = run(sql, values);
-        QVariant v = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        return v;
-    }
-    void direct(const QString& sql) {
-        QSqlQuery q(db_);
-        if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString() + " in " + sql.toStdString());
-    }
-
-private:
-    QSqlDatabase db_;
-    std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
-};
-
 // A transaction of bare SQL, rolled back when it ends (the job's outer guard does the same).
 class BareTransaction {
 public:
