@@ -276,6 +276,9 @@ FederationListImportResult ImportRows(TData& data, const SheetGrid& grid, const 
                     {
                         Transaction tx(db);
                         if (givenFedNo) {
+                            // Two desks importing the same number: the second waits for the
+                            // first's commit and then finds the number taken.
+                            claimInTransaction(data, QStringLiteral("KRB.FedNo:%1").arg(*givenFedNo));
                             if (scalar(db, QStringLiteral("SELECT 1 FROM KRB WHERE FedNo = ?"), {*givenFedNo}).isValid())
                                 throw RowRefusal{GetCaption(kCapFederationNumberTaken).arg(*givenFedNo)};
                             fedNo = *givenFedNo;

@@ -1,5 +1,6 @@
 #include "settings/ui/federation_list_import_form.h"
 
+#include "core/base/money.h"
 #include "core/base/sheet_reader.h"
 #include "core/db/data_module.h"
 #include "core/texts/captions.h"
@@ -118,7 +119,7 @@ void TfrmInpKRB::btImportClick() {
             return CreateInscriptionOfType(d, member, type, start, error);
         };
         options.progress = [&](int done, int total) {
-            if (total > 0) Gauge->setValue(int(qint64(done) * 100 / total));
+            if (total > 0) Gauge->setValue(int(divRoundHalfEven(int64_t(done) * 100, total)));
             return progress.step(done, total);
         };
         guarded([&] { result = ImportRows(data_, read.grid, options); }, kMsgImportBroken, lcSettings());

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <latch>
 
 using namespace vd;
 using namespace vd::test;
@@ -300,6 +302,37 @@ TEST_P(FederationListImportTest, ACancelStopsBeforeTheNextRow) {
     EXPECT_EQ(r.added, 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Name = 'A3'"), 0);
     EXPECT_EQ(logLines(r.logPath).size(), 3);
+}
+
+TEST_P(FederationListImportTest, TwoDesksImportingOneFederationNumberStoreItOnce) {
+    std::latch inserted(2);
+    QString failures[2];
+    FederationListImportResult results[2];
+    const SheetGrid g = sheet({row(0, {{"krb_nummer", cellOf(4242.0)}})});
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        FederationListImportOptions o = options_;
+        o.inscriptionType = 3;
+        // The first desk holds its row's transaction open after its insert while the second
+        // starts the same row.
+        o.book = [&, desk](TData&, int, int, QDate start, QString*) {
+            if (desk == 0) {
+                inserted.arrive_and_wait();
+                QThread::msleep(300);
+            }
+            InscriptionRecord stored;
+            stored.EndDate = start;
+            return std::optional<InscriptionRecord>(stored);
+        };
+        if (desk == 1) inserted.arrive_and_wait();
+        results[desk] = ImportRows(data, g, o);
+    });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    EXPECT_EQ(results[0].added, 1);
+    EXPECT_EQ(results[1].added, 0);
+    EXPECT_EQ(results[1].refused, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KRB WHERE FedNo = 4242"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Name = 'Anna'"), 1);
 }
 
 VELDESK_INSTANTIATE_ENGINES(FederationListImportTest);
