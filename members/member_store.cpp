@@ -1090,64 +1090,7 @@ QString federationColumn(const QString& column, const QStringList& allowed, cons
     throw DbError(QStringLiteral("the federation list may not write %1.%2").arg(table, column));
 }
 
-// A text longer than its declared column is refused rather than cut: PostgreSQL would refuse it
-// and SQLite keep it whole, and a cut name or account is wrong data.
-void checkTextSizes(const TData& data, const QString& table, const QVariantMap& row) {
-    const TableDef& def = declaredTable(data, table);
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        for (const ColumnDef& c : def.columns) {
-            if (c.name.compare(it.key(), Qt::CaseInsensitive) != 0) continue;
-            if (c.kind == ColumnKind::Text && c.size > 0 && it.value().toString().size() > c.size)
-                throw DbError(QStringLiteral("%1 is longer than %2 characters").arg(c.name).arg(c.size));
-        }
-    }
-}
-
-const QStringList& federationRecordColumns() {
-    static const QStringList columns{QStringLiteral("Valid"), QStringLiteral("StartDate"), QStringLiteral("EndDate"),
-                                     QStringLiteral("UplStatus"), QStringLiteral("FedNo")};
-    return columns;
-}
-
 }  // namespace
-
-int MemberStore::insertFederationMember(const QVariantMap& member, const QVariantMap& federation, const QDate& today) {
-    QVariantMap fields;
-    for (auto it = member.begin(); it != member.end(); ++it)
-        fields.insert(federationColumn(it.key(), FederationMemberColumns(), kMembers), it.value());
-    MemberDraft d = newMember();
-    for (auto it = fields.begin(); it != fields.end(); ++it) d.set(it.key(), it.value());
-    d.set(QStringLiteral("CreationDate"), today);
-    d.set(QStringLiteral("EditDate"), today);
-    d.set(QStringLiteral("ZipCode"), d.text(QStringLiteral("ZipCode")).toUpper());
-    d.set(QStringLiteral("Title"), GetCaption(d.value(QStringLiteral("Sex")).toInt() == 0 ? 1006 : 1007));
-    d.set(QStringLiteral("BarCode"), QVariant());
-    d.set(kPassword, QVariant());
-    checkTextSizes(data_, kMembers, d.member);
-
-    const QSqlDatabase db = data_.database();
-    Transaction tx(db);
-    const int idMethod = GetNextIdMethodNumber(db);
-    if (!fields.contains(QStringLiteral("IDMethod"))) d.set(QStringLiteral("IDMethod"), idMethod);
-    QVariantMap row = d.member;
-    int number = 0;
-    if (data_.MembersNumberIsAutoInc) {
-        row.remove(kNumber);
-        number = insertRow(data_, kMembers, row).toInt();
-    } else {
-        number = GetNextMemberNumber(db);
-        row.insert(kNumber, number);
-        insertRow(data_, kMembers, row);
-    }
-    QVariantMap krb = federation;
-    setValueOf(krb, QString(tbl::KRB::PersNoKRB), number);
-    checkTextSizes(data_, QString(tbl::KRB::TABLE), krb);
-    insertRow(data_, QString(tbl::KRB::TABLE), krb);
-    tx.commit();
-    data_.notifyChanged(kMembers);
-    data_.notifyChanged(QString(tbl::KRB::TABLE));
-    return number;
-}
 
 bool MemberStore::updateFederationMemberFields(int number, const QVariantMap& fields, const QDate& today) {
     QVariantMap row;
@@ -1156,7 +1099,6 @@ bool MemberStore::updateFederationMemberFields(int number, const QVariantMap& fi
     if (row.contains(QStringLiteral("ZipCode"))) row.insert(QStringLiteral("ZipCode"), row.value(QStringLiteral("ZipCode")).toString().toUpper());
     if (row.contains(QStringLiteral("Sex")))
         row.insert(QStringLiteral("Title"), GetCaption(row.value(QStringLiteral("Sex")).toInt() == 0 ? 1006 : 1007));
-    checkTextSizes(data_, kMembers, row);
     Transaction tx(data_.database());
     const std::optional<QVariantMap> stored = lockStoredRow(data_, kMembers, QStringLiteral("Number = ?"), {number});
     const bool changed = stored && !updateChangedColumns(data_, kMembers, row, *stored, QStringLiteral("Number = ?"), {number}).isEmpty();
@@ -1164,17 +1106,6 @@ bool MemberStore::updateFederationMemberFields(int number, const QVariantMap& fi
     tx.commit();  // the lock's read ends the guard as well
     if (changed) data_.notifyChanged(kMembers);
     return stored.has_value();
-}
-
-bool MemberStore::updateFederationRecord(int number, const QVariantMap& fields) {
-    namespace k = tbl::KRB;
-    QVariantMap row;
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        row.insert(federationColumn(it.key(), federationRecordColumns(), QString(k::TABLE)), it.value());
-    if (row.isEmpty()) return scalar(data_.database(), QStringLiteral("SELECT 1 FROM KRB WHERE PersNoKRB = ?"), {number}).isValid();
-    const int rows = updateRows(data_, k::TABLE, row, data_.dialect().ident(k::PersNoKRB) + QStringLiteral(" = ?"), {number});
-    if (rows > 0) data_.notifyChanged(QString(k::TABLE));
-    return rows > 0;
 }
 
 // --- whether a club card carries an amount ---------------------------------------------------

@@ -301,22 +301,11 @@ public:
     // one statement; a member without a federation row is passed over. The rows written.
     int setFederationCards(const std::vector<int>& members);
 
-    // ---- Members the federation's lists bring ---------------------------------------------
-    // A new member from a federation list with his federation record, inside the caller's
-    // transaction (one of its own when none is open): the defaults of a new member, then only
-    // the columns of FederationMemberColumns() from `member` (any other throws DbError, nothing
-    // written), the creation and edit date `today`, the title from Sex, the post code in upper
-    // case; his member number and identification number drawn (an IDMethod given stays). The
-    // federation record takes `federation` (columns of KRB) with PersNoKRB := his number. A text
-    // longer than its column, or a NUL in it, throws DbError. His number.
-    int insertFederationMember(const QVariantMap& member, const QVariantMap& federation, const QDate& today);
+    // ---- Members the federation's lists change --------------------------------------------
     // A member's own fields as a federation list changes them: only columns of
     // FederationMemberColumns(), only those that differ from the stored row, with EditDate
     // `today` when any does; his row locked first. False when there is no such member.
     bool updateFederationMemberFields(int number, const QVariantMap& fields, const QDate& today);
-    // Fields of the member's federation record (Valid, StartDate, EndDate, UplStatus, FedNo);
-    // other columns throw DbError. False when he has no federation record.
-    bool updateFederationRecord(int number, const QVariantMap& fields);
 
 private:
     void copyMemberToProspect(const QVariantMap& member);
@@ -337,9 +326,9 @@ private:
     SecretStore* secrets_;
 };
 
-// The member fields that a federation list or a member set received from a club may write:
-// Name, Interjection, Lastname, BirthDate, Sex, Address, Address2, ZipCode, City, Phone, Phone1,
-// EMail, ClubNumber, AccountNo, BankAcOwner, ClubID and IDMethod.
+// The member fields that a federation list may change (updateFederationMemberFields): Name,
+// Interjection, Lastname, BirthDate, Sex, Address, Address2, ZipCode, City, Phone, Phone1, EMail,
+// ClubNumber, AccountNo, BankAcOwner, ClubID and IDMethod.
 const QStringList& FederationMemberColumns();
 
 // The additional-field row of a client number (a member's Number, or a company's client number),

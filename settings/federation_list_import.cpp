@@ -289,7 +289,9 @@ FederationListImportResult ImportRows(TData& data, const SheetGrid& grid, const 
                                               {QStringLiteral("KRBCard"), false},     {QStringLiteral("ClubID"), clubNumber},
                                               {QStringLiteral("CommercUse"), commerc}, {QStringLiteral("news"), news},
                                               {QStringLiteral("StartDate"), start}};
-                        number = members.insertFederationMember(member, krb, today);
+                        // A new member's identification number, as a member saved at the desk gets one.
+                        member.insert(QStringLiteral("IDMethod"), GetNextIdMethodNumber(db));
+                        number = members.addFederationMember(member, krb, today);
                         if (options.inscriptionType > 0 && options.book) {
                             // A booking the inscription rules refuse leaves the member and his
                             // federation record without the end date; an error of the booking
@@ -299,7 +301,7 @@ FederationListImportResult ImportRows(TData& data, const SheetGrid& grid, const 
                             const std::optional<InscriptionRecord> stored = options.book(data, number, options.inscriptionType, start, &error);
                             if (stored) {
                                 end = stored->EndDate;
-                                members.updateFederationRecord(number, {{QStringLiteral("EndDate"), dateOrNull(end)}});
+                                members.setFederationRecord(number, {{QStringLiteral("EndDate"), dateOrNull(end)}});
                                 booking.commit();
                             } else {
                                 booked = false;
@@ -339,7 +341,7 @@ FederationListImportResult ImportRows(TData& data, const SheetGrid& grid, const 
                         ++result.changed;
                     } else {
                         Transaction tx(db);
-                        if (!members.updateFederationRecord(number, {{QStringLiteral("Valid"), false}}))
+                        if (!members.setFederationRecord(number, {{QStringLiteral("Valid"), false}}))
                             throw RowRefusal{GetMessageText(kMsgFederationNoSuchMember).arg(*fedNo)};
                         tx.commit();
                         ++result.ended;
