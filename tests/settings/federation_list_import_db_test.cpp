@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <latch>
 
@@ -333,6 +334,47 @@ TEST_P(FederationListImportTest, TwoDesksImportingOneFederationNumberStoreItOnce
     EXPECT_EQ(results[1].refused, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM KRB WHERE FedNo = 4242"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Name = 'Anna'"), 1);
+}
+
+TEST_P(FederationListImportTest, AnXlsWorkbookIsImportedWithItsNumbersAndDatesAsValues) {
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess check;
+    check.start(python, {"-c", "import xlwt"});
+    if (!check.waitForFinished(20000) || check.exitCode() != 0) GTEST_SKIP() << "python3 with xlwt is not installed";
+    const QString path = QDir(db().appDir()).filePath("leden.xls");
+    QProcess write;
+    write.start(python, {"-c",
+                         "import sys, datetime, xlwt\n"
+                         "wb = xlwt.Workbook(); ws = wb.add_sheet('Leden')\n"
+                         "d = xlwt.easyxf(num_format_str='DD-MM-YYYY')\n"
+                         "for c, h in enumerate(['mutatie_code', 'centrum_code', 'voornaam', 'achternaam', 'geboortedatum', "
+                         "'geslacht', 'krb_nummer', 'startdatum', 'lidnummer']): ws.write(0, c, h)\n"
+                         "ws.write(1, 0, 0); ws.write(1, 1, 773); ws.write(1, 2, 'Anna'); ws.write(1, 3, 'Vries')\n"
+                         "ws.write(1, 4, datetime.date(1990, 5, 1), d); ws.write(1, 5, 'm'); ws.write(1, 6, 4711)\n"
+                         "ws.write(1, 7, '01-03-2024'); ws.write(1, 8, 42)\n"
+                         "ws.write(2, 0, 0); ws.write(2, 1, 773); ws.write(2, 2, 'Bo'); ws.write(2, 3, 'Smit')\n"
+                         "ws.write(2, 4, '1990-13-01')\n"
+                         "ws.write(3, 0, 0); ws.write(3, 1, 773); ws.write(3, 2, 'Cor'); ws.write(3, 3, 'Dijk'); ws.write(3, 6, 4712)\n"
+                         "ws.write(3, 7, datetime.date(2024, 2, 1), d); ws.write(3, 8, 12.5)\n"
+                         "wb.save(sys.argv[1])\n",
+                         path});
+    ASSERT_TRUE(write.waitForFinished(30000) && write.exitCode() == 0) << write.readAllStandardError().toStdString();
+    const SheetReadResult read = ReadSheetFile(path);
+    ASSERT_TRUE(read.ok()) << read.detail.toStdString();
+    const FederationListImportResult r = run(read.grid);
+    ASSERT_TRUE(r.clubFound);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(r.refused, 2);  // a birth date that is no date; a member number that is no whole number
+    const int anna = count("SELECT PersNoKRB FROM KRB WHERE FedNo = 4711");
+    ASSERT_GT(anna, 0);
+    EXPECT_EQ(value("SELECT BirthDate FROM Members WHERE Number = ?", {anna}).toDate(), QDate(1990, 5, 1));
+    EXPECT_EQ(value("SELECT StartDate FROM KRB WHERE PersNoKRB = ?", {anna}).toDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(count("SELECT Sex FROM Members WHERE Number = ?", {anna}), 0);
+    EXPECT_EQ(count("SELECT ClubNumber FROM Members WHERE Number = ?", {anna}), 42);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Name IN ('Bo', 'Cor')"), 0);
+    const QString refused = logLines(r.refusalLogPath).join('\n');
+    EXPECT_TRUE(refused.contains(GetMessageText(kMsgFederationNotADate).arg("geboortedatum", "1990-13-01")));
+    EXPECT_TRUE(refused.contains(GetMessageText(kMsgFederationNotANumber).arg("lidnummer", "12.5")));
 }
 
 VELDESK_INSTANTIATE_ENGINES(FederationListImportTest);
