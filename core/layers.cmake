@@ -3,7 +3,8 @@
 set(VELDESK_CORE_LAYERS base db texts settings users frame letters canvas)
 
 # Money, dates, text routines, Windows-1252, the ini file, paths, start-up options, languages,
-# the spreadsheet writer (libxlsxwriter).
+# the spreadsheet writer (libxlsxwriter) and the one reader of spreadsheet files, which runs the
+# reader program velsheet (freexl and QuaZip; the top CMakeLists.txt says why it is a program).
 set(VELDESK_LAYER_base_DEPENDS)
 set(VELDESK_LAYER_base_LINKS Qt6::Core PkgConfig::XLSXWRITER)
 # Statements, the dialect, the schema and its builder, the data module, table handles, rows,

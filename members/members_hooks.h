@@ -2,6 +2,7 @@
 // What the member and Companies pages ask of the subsystems above members: the validity label of
 // a member or company, whether he has inscriptions, ending his stop period (memberships), a
 // company's or member's follow-ups (agenda). They fill these in at start (app/logic_hooks.cpp).
+#include <QString>
 #include <QVariantMap>
 #include <functional>
 #include <vector>
@@ -28,6 +29,9 @@ struct MembersHooks {
     std::function<bool(TData&, int id)> deleteFollowUp;
     // Ends the member's stop period that waits for his check-in. False when there is none.
     std::function<bool(TData&, int member)> endStopPeriodAtCheckin;
+    // Registers the member with the federation at the central station (the federation page's
+    // btKRB, settings). False with the reason in *error.
+    std::function<bool(TData&, int memberNumber, QString* error)> addMemberToFederation;
 };
 
 }  // namespace vd

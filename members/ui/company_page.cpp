@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -543,7 +544,8 @@ void TCompanyPage::build() {
     lbar->addWidget(bLink);
     lbar->addWidget(sbImportLM);
     lbar->addWidget(sbExportKRB);
-    for (QToolButton* b : {sbImportLM, sbExportKRB}) connect(b, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    for (QToolButton* b : {sbExportKRB}) connect(b, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    connect(sbImportLM, &QToolButton::clicked, this, &TCompanyPage::sbImportLMClick);
     lbar->addStretch(1);
     ll->addLayout(lbar);
     dbgCompMembers = MakeRowGrid(linked, "dbgCompMembers", {GetCaption(83), GetCaption(1), GetCaption(3)});
@@ -986,6 +988,21 @@ void TCompanyPage::bLinkClick() {
     const int member = currentRowId(dbgCompMembers);
     if (!showsStoredCompany() || member == 0) return;
     if (openScreen(data_.hooks().get<CompanyWindowHooks>().linkToInscription, this, current_, member)) showLinkedMembers();
+}
+
+void TCompanyPage::sbImportLMClick() {
+    if (!showsStoredCompany()) return;
+    const auto& import = data_.hooks().get<CompanyWindowHooks>().importMemberList;
+    if (!import) {
+        ShowInfoMessage(kMsgNotInThisVersion);
+        return;
+    }
+    const QString file = chooseImportFile ? chooseImportFile(this)
+                                          : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Excel (*.xls *.xlsx)"));
+    if (file.isEmpty()) return;
+    const int company = current_;
+    import(this, file, company);
+    showLinkedMembers();
 }
 
 void TCompanyPage::sbDealersClick() {

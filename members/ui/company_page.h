@@ -45,6 +45,8 @@ struct CompanyWindowHooks {
     std::function<void(QWidget* owner, int company, int followUpId, int mode)> openFollowUp;
     // The same editor on the member page's follow-ups (a new one is the member's).
     std::function<void(QWidget* owner, int member, int followUpId, int mode)> openMemberFollowUp;
+    // TfrmInpKRB: the federation's member list in the spreadsheet `file` imported for the company.
+    std::function<void(QWidget* owner, const QString& file, int company)> importMemberList;
 };
 
 
@@ -98,6 +100,7 @@ public:
     void bbCompInscrClick();
     void btpayRulesClick();
     void bLinkClick();
+    void sbImportLMClick();
     void sbDealersClick();
     void cbProvinceDelete();
     // The additional-field boxes select the names of the row's ID1..ID8.
@@ -173,6 +176,8 @@ public:
     QToolButton* sbDelLM = nullptr;
     QToolButton* bLink = nullptr;  // the member in focus linked to a company inscription
     QToolButton* sbImportLM = nullptr;
+    // Asks sbImportLM's spreadsheet ("*.xls *.xlsx"); empty: none chosen. The open dialog unless set.
+    std::function<QString(QWidget* owner)> chooseImportFile;
     QToolButton* sbExportKRB = nullptr;  // shown at the central level only
 
 signals:

@@ -9,6 +9,7 @@
 #include "members/ui/member_page.h"
 #include "settings/code_lists.h"
 #include "settings/ui/code_table_forms.h"
+#include "settings/ui/federation_list_import_form.h"
 
 namespace vd {
 
@@ -26,6 +27,10 @@ void CodeTablesFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         return list ? ComboValues(d, *list) : QStringList();
     };
     company.deleteProvince = [](TData& d, const QString& text) { return DeleteComboValueFromTable(d, CodeList::Province, text); };
+    // The linked members' import of the federation's member list.
+    company.importMemberList = [&data](QWidget* owner, const QString& file, int number) {
+        ShowFederationListImport(data, owner, file, number);
+    };
     TMemberPage* page = frame.findChild<TMemberPage*>();
     if (!page) return;
     page->setLookupListEditor([&data, page](const QString& button) {
