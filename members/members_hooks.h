@@ -2,6 +2,7 @@
 // What the member and Companies pages ask of the subsystems above members: the validity label of
 // a member or company, whether he has inscriptions, ending his stop period (memberships), a
 // company's or member's follow-ups (agenda). They fill these in at start (app/logic_hooks.cpp).
+#include <QString>
 #include <QVariantMap>
 #include <functional>
 #include <vector>
@@ -28,6 +29,10 @@ struct MembersHooks {
     std::function<bool(TData&, int id)> deleteFollowUp;
     // Ends the member's stop period that waits for his check-in. False when there is none.
     std::function<bool(TData&, int member)> endStopPeriodAtCheckin;
+    // The central station makes or completes the member's federation record (his federation
+    // number, UplStatus 3, IDMethod := the number). False, with the reason in *error when it has
+    // one, when it did not. Empty: the central register button answers 501.
+    std::function<bool(TData&, int memberNumber, QString* error)> addMemberToFederation;
 };
 
 }  // namespace vd
