@@ -94,6 +94,10 @@ public:
 
     void sbNewLMClick();
     void sbDelLMClick();
+    // The central station copies every member's federation start date into his creation date
+    // and his federation number into his identification number (message 7228 asks with the
+    // count first), in one run that Cancel gives up whole; "Done" at the end.
+    void corrClick();
     void bbCompMShipClick();
     void bbCompInscrClick();
     void btpayRulesClick();
@@ -174,6 +178,7 @@ public:
     QToolButton* bLink = nullptr;  // the member in focus linked to a company inscription
     QToolButton* sbImportLM = nullptr;
     QToolButton* sbExportKRB = nullptr;  // shown at the central level only
+    QToolButton* corr = nullptr;  // federation data into the members, central level with the federation module
 
 signals:
     void editingChanged(bool editing);
