@@ -744,7 +744,12 @@ void TMemberPage::subPageChanged(int index) {
     if (page == tsTanning) guarded([&] { fillSunBedLists(); }, kMsgReadFailed, lcMembers());
     else if (page == tsAcquir) guarded([&] { showAcquiredMembers(); }, kMsgReadFailed, lcMembers());
     else if (page == tbChipcard) guarded([&] { ShowMemberPortalState(); }, kMsgReadFailed, lcMembers());
-    else if (page == tsKRB) guarded([&] { ShowFederationState(); }, kMsgReadFailed, lcMembers());
+    else if (page == tsKRB) {
+        // The federation page opens on its general page.
+        pcKRB->setCurrentWidget(tsKRBgeneral);
+        PCKRBChange(pcKRB->currentIndex());
+        guarded([&] { ShowFederationState(); }, kMsgReadFailed, lcMembers());
+    }
     followPortalTimer();
 }
 
@@ -1015,7 +1020,8 @@ void TMemberPage::ShowMemberPortalState() {
 }
 
 void TMemberPage::followPortalTimer() {
-    const bool run = isVisible() && shown_ && PageControl2->currentWidget() == tbChipcard;
+    // The portal registers members from the chip-card tab and from the federation tab.
+    const bool run = isVisible() && shown_ && (PageControl2->currentWidget() == tbChipcard || PageControl2->currentWidget() == tsKRB);
     if (!run) TimerRefreshPVL->stop();
     else if (!TimerRefreshPVL->isActive()) TimerRefreshPVL->start();
 }
@@ -1031,7 +1037,8 @@ void TMemberPage::hideEvent(QHideEvent* event) {
 }
 
 void TMemberPage::TimerRefreshPVLTimer() {
-    if (duplicatesOpen_ || editing_ || !shown_ || portalReadOnly() || PageControl2->currentWidget() != tbChipcard || !isVisible())
+    if (duplicatesOpen_ || editing_ || !shown_ || portalReadOnly() || !isVisible() ||
+        (PageControl2->currentWidget() != tbChipcard && PageControl2->currentWidget() != tsKRB))
         return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
     std::optional<ParvoloMember> row;
@@ -1046,6 +1053,7 @@ void TMemberPage::TimerRefreshPVLTimer() {
         duplicatesScreen_(number);
     }
     if (shown_) guarded([&] { ShowMemberPortalState(); }, kMsgReadFailed, lcMembers());
+    if (shown_ && PageControl2->currentWidget() == tsKRB) guarded([&] { ShowFederationState(); }, kMsgReadFailed, lcMembers());
 }
 
 namespace {

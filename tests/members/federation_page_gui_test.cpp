@@ -104,6 +104,11 @@ TEST_F(FederationPageGuiTest, TheRecordShowsAndIsSavedWithTheMember) {
     EXPECT_FALSE(p->chbkrb1->isEnabled());  // read-only until edited
     // The club tab and the card box belong to the central level.
     EXPECT_FALSE(p->pcKRB->isTabVisible(p->pcKRB->indexOf(p->tsClub)));
+    // The federation tab opens on its general page.
+    p->pcKRB->setCurrentWidget(p->tsStatus);
+    p->PageControl2->setCurrentWidget(p->tsPersInfo);
+    p->PageControl2->setCurrentWidget(p->tsKRB);
+    EXPECT_EQ(p->pcKRB->currentWidget(), p->tsKRBgeneral);
 
     p->sbEditClick();
     EXPECT_TRUE(p->chbkrb2->isEnabled());
