@@ -15,6 +15,8 @@
 #include "core/users/current_user.h"
 #include "members/ui/company_page.h"
 #include "members/ui/member_page.h"
+#include "members/ui/member_page_install.h"
+#include "core/ui/main_window.h"
 #include "platform/password_hash.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/test_db.h"
@@ -271,4 +273,16 @@ TEST_F(FederationPageGuiTest, TheCopyIntoTheMembersAsksWithTheCountAndCanBeGiven
     EXPECT_EQ(scalar(d(), "SELECT CreationDate FROM Members WHERE Number = 40").toDate(), QDate(2024, 5, 6));
     EXPECT_EQ(count("SELECT IDMethod FROM Members WHERE Number = 41"), 141);
     EXPECT_EQ(count("SELECT IDMethod FROM Members WHERE Number = 42"), 142);
+}
+
+// In the main window the federation tab shows only with the federation module.
+TEST_F(FederationPageGuiTest, TheMainWindowShowsTheTabWithTheFederationModule) {
+    for (const bool module : {false, true}) {
+        data_->FederationModule = module;
+        TfrmMain frm(*data_);
+        TMemberPage* p = installMemberPage(frm);
+        ASSERT_NE(p, nullptr);
+        frm.ApplyModuleVisibility();
+        EXPECT_EQ(p->PageControl2->isTabVisible(p->PageControl2->indexOf(p->tsKRB)), module) << module;
+    }
 }
