@@ -1108,6 +1108,75 @@ bool MemberStore::updateFederationMemberFields(int number, const QVariantMap& fi
     return stored.has_value();
 }
 
+bool MemberStore::markFederationRegistration(int number, const QDate& today, bool insurance) {
+    namespace k = tbl::KRB;
+    namespace m = tbl::Members;
+    const Dialect& dialect = data_.dialect();
+    Transaction tx(data_.database());
+    if (!lockStoredRow(data_, m::TABLE, dialect.ident(m::Number) + QStringLiteral(" = ?"), {number})) return false;
+    QVariantMap set{{k::StartDate, today}, {k::UplStatus, 1}};
+    if (insurance) set.insert(k::InsurStart, today);
+    const QString where = dialect.ident(k::PersNoKRB) + QStringLiteral(" = ?");
+    if (updateRows(data_, k::TABLE, set, where, {number}) == 0) {
+        // A new record as an edit starts one: the flags off, nothing to upload yet but this.
+        QVariantMap row{{k::PersNoKRB, number}};
+        for (const auto& f : {k::Valid, k::CommercUse, k::news, k::Insurance, k::KRBCard}) row.insert(f, false);
+        for (auto it = set.cbegin(); it != set.cend(); ++it) row.insert(it.key(), it.value());
+        insertRow(data_, k::TABLE, row);
+    }
+    tx.commit();
+    data_.notifyChanged(QString(k::TABLE));
+    return true;
+}
+
+namespace {
+// The members with a federation record that has a start date, by number.
+QString federationCopySelect(const Dialect& d, bool countOnly) {
+    namespace k = tbl::KRB;
+    namespace m = tbl::Members;
+    const QString from = QStringLiteral(" FROM %1 mb JOIN %2 kr ON kr.%3 = mb.%4 WHERE kr.%5 IS NOT NULL")
+                             .arg(d.ident(m::TABLE), d.ident(k::TABLE), d.ident(k::PersNoKRB), d.ident(m::Number),
+                                  d.ident(k::StartDate));
+    if (countOnly) return QStringLiteral("SELECT COUNT(*)") + from;
+    return QStringLiteral("SELECT mb.%1, kr.%2, kr.%3").arg(d.ident(m::Number), d.ident(k::StartDate), d.ident(k::FedNo)) + from +
+           QStringLiteral(" ORDER BY mb.%1").arg(d.ident(m::Number));
+}
+}  // namespace
+
+int MemberStore::federationCopyCount() const {
+    return scalar(data_.database(), federationCopySelect(data_.dialect(), true)).toInt();
+}
+
+std::optional<int> MemberStore::copyFederationDataIntoMembers(const std::function<bool(int done, int total)>& progress) {
+    namespace m = tbl::Members;
+    const Dialect& dialect = data_.dialect();
+    const QSqlDatabase db = data_.database();
+    Transaction tx(db);
+    struct Copy {
+        int number;
+        QVariant start;
+        QVariant fedNo;
+    };
+    std::vector<Copy> copies;
+    {
+        QSqlQuery q = execSql(db, federationCopySelect(dialect, false));
+        while (q.next()) copies.push_back({q.value(0).toInt(), q.value(1), q.value(2)});
+    }
+    const QString update = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
+                               .arg(dialect.ident(m::TABLE), dialect.ident(m::CreationDate), dialect.ident(m::IDMethod),
+                                    dialect.ident(m::Number));
+    const int total = int(copies.size());
+    int done = 0;
+    for (const Copy& c : copies) {
+        execSql(db, update, {c.start.toDate(), c.fedNo.isNull() ? QVariant() : QVariant(c.fedNo.toInt()), c.number});
+        ++done;
+        if (progress && !progress(done, total)) return std::nullopt;  // the guard rolls everything back
+    }
+    tx.commit();
+    if (total > 0) data_.notifyChanged(kMembers);
+    return total;
+}
+
 // --- whether a club card carries an amount ---------------------------------------------------
 
 bool ClubCardCovers(const TData& data, int number, Money amount, Money maxCredit) {

@@ -307,6 +307,19 @@ public:
     // `today` when any does; his row locked first. False when there is no such member.
     bool updateFederationMemberFields(int number, const QVariantMap& fields, const QDate& today);
 
+    // ---- The federation page ------------------------------------------------------------------
+    // A club registers the member with the federation: his federation record (made, keyed to him,
+    // when he has none) takes StartDate `today`, with `insurance` InsurStart `today` too, and
+    // UplStatus 1 (to be sent). One transaction; false when there is no such member.
+    bool markFederationRegistration(int number, const QDate& today, bool insurance);
+    // The members whose federation record has a start date: those the copy below changes.
+    int federationCopyCount() const;
+    // Every member whose federation record has a start date takes that date as his CreationDate
+    // and his federation number (FedNo) as his identification number (IDMethod); the others stay
+    // as they are. One transaction; `progress(done, total)` is asked after each member, and false
+    // gives the run up with nothing written. The members changed; nothing when given up.
+    std::optional<int> copyFederationDataIntoMembers(const std::function<bool(int done, int total)>& progress = {});
+
 private:
     void copyMemberToProspect(const QVariantMap& member);
     QVariantMap registration() const;

@@ -29,8 +29,9 @@ struct MembersHooks {
     std::function<bool(TData&, int id)> deleteFollowUp;
     // Ends the member's stop period that waits for his check-in. False when there is none.
     std::function<bool(TData&, int member)> endStopPeriodAtCheckin;
-    // Registers the member with the federation at the central station (the federation page's
-    // btKRB, settings). False with the reason in *error.
+    // The central station makes or completes the member's federation record (his federation
+    // number, UplStatus 3, IDMethod := the number). False, with the reason in *error when it has
+    // one, when it did not. Empty: the central register button answers 501.
     std::function<bool(TData&, int memberNumber, QString* error)> addMemberToFederation;
 };
 

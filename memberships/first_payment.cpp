@@ -102,7 +102,7 @@ PaymentsWritten SaveNewInscriptionPayments(TData& data, const NewInscriptionPaym
     const PaymentSchedule own = BuildPaymentSchedule(input);
     const int companyId = in.inscription.CompanyID.value_or(0);
     std::optional<PaymentSchedule> share;
-    if (companyId > 0) {
+    if (companyId > 0 && in.companyShare) {
         input.forCompany = true;
         share = BuildPaymentSchedule(input);
     }

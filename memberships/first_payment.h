@@ -28,6 +28,7 @@ struct NewInscriptionPayments {
     InscriptionTypeRecord type;     // the type of its SubscrID
     MonthReductions monthReductions;
     bool companyOwn = false;        // the form sells a company's own inscription
+    bool companyShare = true;       // a type's company is billed its share (not by the federation's sale)
     int freePeriods = 0;
     Money seasonDeduction;
     int countryCode = 0;            // Registration.CountryCode

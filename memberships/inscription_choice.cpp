@@ -74,12 +74,12 @@ TypeChoiceResult chooseInscriptionType(const TypeChoiceInput& in) {
     out.paymentChoice = in.paymentChoice;
     InscriptionRecord& row = out.inscription;
 
-    if (type.Type == kKindNeedsValidInscription && !in.holdsValidInscription) {
+    if (in.clientTests && type.Type == kKindNeedsValidInscription && !in.holdsValidInscription) {
         out.message = kMsgNoValidInscription;
         return out;
     }
     if (in.trigger != TypeChoiceTrigger::StartDate) {
-        if (type.Once && in.alreadyHoldsType) {
+        if (in.clientTests && type.Once && in.alreadyHoldsType) {
             out.message = kMsgTypeHeldOnce;
             out.clearType = true;
             row.SubscrID = 0;
@@ -453,7 +453,13 @@ InscriptionRuleHooks standardInscriptionRuleHooks(const TData& data) {
 
 TypeChoiceResult applyInscriptionType(const TData& data, const InscriptionRuleHooks& hooks, TypeChoiceInput input,
                                       int seasonYear) {
-    TypeChoiceFacts facts = gatherTypeChoiceFacts(data, input.type, input.inscription, input.trigger);
+    InscriptionTypeRecord tested = input.type;
+    if (!input.clientTests) {
+        // Neither test applies: the facts they need are not read.
+        tested.Type = -1;
+        tested.Once = false;
+    }
+    TypeChoiceFacts facts = gatherTypeChoiceFacts(data, tested, input.inscription, input.trigger);
     input.holdsValidInscription = facts.holdsValidInscription;
     input.alreadyHoldsType = facts.alreadyHoldsType;
     input.typeWindows = std::move(facts.typeWindows);

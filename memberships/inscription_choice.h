@@ -67,6 +67,9 @@ struct TypeChoiceInput {
     // Facts about the client, gathered by gatherTypeChoiceFacts.
     bool holdsValidInscription = false;  // an inscription valid today (checked for kind 4)
     bool alreadyHoldsType = false;       // another inscription of this type (checked for Once)
+    // Whether the kind-4 entitlement and the once-only tests apply; the federation's own sales
+    // (SaveFederationInscription) make neither.
+    bool clientTests = true;
     // Whether a date button is recomputing: the user's payment choice then stays.
     bool keepPaymentChoice = false;
     int paymentChoice = -1;  // the payment choice shown before (-1 none)

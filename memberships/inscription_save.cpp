@@ -10,6 +10,7 @@
 #include "members/member_fields.h"
 #include "members/member_store.h"
 #include "ledger/monthly_payments.h"
+#include "memberships/inscription_choice.h"
 #include "memberships/inscription_contract.h"
 #include "memberships/reductions.h"
 #include "ledger/loyalty_points.h"
@@ -70,7 +71,7 @@ InscriptionSaveCheck checkInscriptionSave(const TData& data, const InscriptionSa
         out.refusal = kMsgNoPaymentChoice;
         return out;
     }
-    if (in.isNew && !in.forCompany && in.type.Age18) {
+    if (in.isNew && !in.forCompany && in.type.Age18 && in.variant == InscriptionSaveVariant::Form) {
         const MemberRow member = readMember(data, in.memberNumber);
         const QDate birth = valueOf(member.row, tbl::Members::BirthDate).toDate();
         out.warnUnder18 = member.stored && GetAgeOn(birth, in.today.isValid() ? in.today : QDate::currentDate()) < 18;
@@ -110,6 +111,11 @@ InscriptionRecord CompletedInscriptionRow(const InscriptionSaveInput& in, const 
         r.ToUpload = 1;
     }
     if (isSeasonType(in.type)) r.Month1.reset();
+    if (in.variant == InscriptionSaveVariant::Federation) {
+        // The type's company stays named on the row, its share is not taken over.
+        r.PriceCompPart.reset();
+        r.AdvCompPart.reset();
+    }
     return r;
 }
 
@@ -119,8 +125,9 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
         out.message = check.refusal;
         return out;
     }
+    const bool form = in.variant == InscriptionSaveVariant::Form;
     // Every window is checked before anything is written.
-    if (const int refused = checkInscriptionWindows(in.windows)) {
+    if (const int refused = form ? checkInscriptionWindows(in.windows) : 0) {
         out.message = refused;
         return out;
     }
@@ -132,7 +139,7 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     // The member's open reservations the new inscription may take over are judged and asked
     // about before the transaction; the links are written in it.
     std::vector<int> linkLines;
-    if (in.isNew && forMember && settings.RelinkRes && in.confirmLinkReservations) {
+    if (form && in.isNew && forMember && settings.RelinkRes && in.confirmLinkReservations) {
         linkLines = JudgeOpenReservations(ReadOpenLinkFacts(data, in.memberNumber, in.row, in.windows));
         if (!linkLines.empty() && !in.confirmLinkReservations(int(linkLines.size()))) linkLines.clear();
     }
@@ -177,12 +184,12 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
         const QString reason = in.type.Name + QLatin1Char(' ') + row.StartDate.toString(QStringLiteral("dd%1MM%1yyyy").arg(data.DateSeparator));
         if (AddPointsHistory(data, in.memberNumber, kPointsInscription, points, id, reason, 0)) out.points = points;
     }
-    if (const int refused = replaceInscriptionWindows(data, id, in.windows))
+    if (const int refused = form ? replaceInscriptionWindows(data, id, in.windows) : 0)
         throw DbError(QStringLiteral("The windows of inscription %1 were refused (%2)").arg(id).arg(refused));
 
     if (in.isNew) {
         namespace m = tbl::Members;
-        if (forMember && member.stored && in.type.FreeMinutes > Money()) {
+        if (form && forMember && member.stored && in.type.FreeMinutes > Money()) {
             // Whether he ever had minutes is read under his row's lock: desks selling to him at
             // once give the first credit once.
             const std::optional<QVariantMap> now =
@@ -194,8 +201,9 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
         NewInscriptionPayments pay;
         pay.inscription = out.stored;
         pay.type = in.type;
-        pay.monthReductions = ReadMonthReductions(data, in.type.ID.value_or(0));
+        if (form) pay.monthReductions = ReadMonthReductions(data, in.type.ID.value_or(0));
         pay.companyOwn = in.forCompany;
+        pay.companyShare = form;
         pay.freePeriods = in.freePeriods;
         pay.seasonDeduction = in.seasonDeduction;
         pay.countryCode = ClubCountryCode(data);
@@ -205,13 +213,15 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     }
 
     if (in.isNew && forMember && member.stored) {
-        namespace m = tbl::Members;
         MemberStore store(data);
         const std::optional<int> days = store.addInscriptionDays(in.memberNumber, InscriptionDaysAdded(in.type, row));
         if (days)
             store.setReduction(in.memberNumber, GetInscriptionReduction(data, in.memberNumber, in.type.ID.value_or(0), *days,
                                                                        settings, today));
         AwardMembershipDurationPoints(data, in.memberNumber, settings);
+    }
+    if (form && in.isNew && forMember && member.stored) {
+        namespace m = tbl::Members;
         LogEditAccess(data, in.memberNumber, GetMessageText(kMsgInscriptionSoldLog).arg(in.shownTypeName));
 
         // The acquirer is rewarded and given points on the price the sale came to.
@@ -223,7 +233,7 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
             if (reward.outcome == AcquirerRewardOutcome::InvalidSetting) out.notices.push_back(kMsgAcquirerRewardSettingInvalid);
         }
         AddAcquirerPoints(data, in.memberNumber, price, settings);
-    } else if (!in.isNew && forMember) {
+    } else if (form && !in.isNew && forMember) {
         for (const QString& label : in.changedLabels)
             LogEditAccess(data, in.memberNumber, changedValueLine(in.shownTypeName, label));
     }
@@ -234,6 +244,44 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     tx.commit();
     out.saved = true;
     out.inscriptionId = id;
+    return out;
+}
+
+InscriptionSaveResult SaveFederationInscription(TData& onlineData, int memberNumber, int typeId, const QDate& today,
+                                                const WorkstationSettings& settings) {
+    InscriptionSaveInput in;
+    in.variant = InscriptionSaveVariant::Federation;
+    in.memberNumber = memberNumber;
+    in.today = today.isValid() ? today : QDate::currentDate();
+    const InscriptionRuleHooks hooks = standardInscriptionRuleHooks(onlineData);
+    const NewInscriptionOrigin origin =
+        readNewInscriptionOrigin(onlineData, memberNumber, false, 0, settings.UseMotherClubForInscr);
+    in.row = newInscription(origin, in.today, hooks.alignToPaymentDay);
+    // A type the table does not hold chooses nothing; the save then refuses for want of a type.
+    if (const std::optional<InscriptionTypeRecord> type = readInscriptionTypeById(onlineData, typeId)) {
+        in.type = *type;
+        in.row.SubscrID = typeId;
+        TypeChoiceInput choice;
+        choice.type = *type;
+        choice.inscription = in.row;
+        choice.trigger = TypeChoiceTrigger::Fresh;
+        choice.today = in.today;
+        choice.plus1day = settings.Plus1day;
+        choice.clientTests = false;
+        const TypeChoiceResult chosen = applyInscriptionType(onlineData, hooks, choice);
+        if (!chosen.applied) {
+            InscriptionSaveResult out;
+            out.message = chosen.message;
+            return out;
+        }
+        in.row = chosen.inscription;
+        in.reductionPercent = chosen.reductionPercent;
+        in.seasonDeduction = chosen.seasonDeduction;
+        in.shownTypeName = type->Name;
+    }
+    in.paymentChoice = 0;  // the first entry of the payment list
+    InscriptionSaveResult out = SaveInscription(onlineData, in, settings);
+    if (out.saved) out.stored.ID = out.inscriptionId;
     return out;
 }
 

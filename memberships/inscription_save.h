@@ -32,8 +32,16 @@ inline constexpr int kMsgInscriptionChangedElsewhere = 3300; // another desk cha
 inline constexpr int kMsgInscriptionDeletedElsewhere = 3301; // another desk deleted the inscription
 inline constexpr int kMsgNoInscriptionType = 3302;          // a new inscription needs a type
 
+// Which save runs. The federation's own sale (the online services booking a member's federation
+// or insurance period, SaveFederationInscription) is the form's save without the company share
+// (the schedule divides the full price, no company rows), the week grid (no InscrDetails), the
+// minutes credit, the month reductions, the edit log, the age warning, the acquirer's reward and
+// points and the take-over of open reservations.
+enum class InscriptionSaveVariant { Form, Federation };
+
 // What the form hands over to save.
 struct InscriptionSaveInput {
+    InscriptionSaveVariant variant = InscriptionSaveVariant::Form;
     InscriptionRecord loaded;  // an existing inscription as it was loaded; unused for a new one
     InscriptionRecord row;     // the inscription as the form holds it
     InscriptionTypeRecord type;  // the type of row.SubscrID; an edit needs none (a deleted type)
@@ -101,6 +109,17 @@ InscriptionRecord CompletedInscriptionRow(const InscriptionSaveInput& in, const 
 // Saves the inscription (see the top of this file). Throws DbError or ScheduleError when a step
 // fails; nothing is then written.
 InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& in, const WorkstationSettings& settings);
+
+// The federation's sale of a new inscription of type `typeId` to a member, as the online
+// services' federation method makes it, never shown: the type is applied to a new inscription
+// starting `today` (any type of the table, active or not; no kind-4 or once-only test), the first
+// payment choice is taken and the federation variant of the save runs. It runs on the connection
+// of the thread that calls it (the online services' own, TData::database() on their thread), so
+// nothing the desk has open is touched. The result carries the stored row (ID, StartDate, EndDate)
+// for the caller to copy into the federation record; a type that does not exist is refused with
+// kMsgNoInscriptionType. Throws DbError or ScheduleError; nothing is then written.
+InscriptionSaveResult SaveFederationInscription(TData& onlineData, int memberNumber, int typeId, const QDate& today,
+                                                const WorkstationSettings& settings);
 
 // The four dates of an inscription moved by `months` calendar months (an empty date stays
 // empty): start, end, warning date and payment start.

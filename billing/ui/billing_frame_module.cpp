@@ -15,6 +15,8 @@
 #include "members/ui/company_search_form.h"
 #include "core/db/hook_registry.h"
 #include "members/ui/company_page.h"
+#include "members/ui/member_page.h"
+#include "billing/federation_form.h"
 #include "billing/ui/document_editor_form.h"
 #include "billing/ui/document_print_ui.h"
 #include "billing/ui/pay_control_form.h"
@@ -24,6 +26,8 @@
 #include "core/frame/frame_commands.h"
 #include "core/frame/member_context.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/message_boxes.h"
+#include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
 #include "core/users/login.h"
 
@@ -83,6 +87,17 @@ void BillingFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
         if (!guarded([&] { form = new TfrmOutInvoices(data, company, std::move(hooks), parent); }, kMsgReadFailed, lcBilling())) return;
         form->exec();
         delete form;
+    };
+    // The member page's federation form, NumPrints times on this workstation's printer.
+    data.hooks().get<MemberWindowHooks>().printFederationForm = [&data](QWidget* parent, int memberNumber) {
+        WorkstationDocumentOutput out = workstationDocumentOutput(data, parent);
+        const int copies = ws().NumPrints;
+        int printed = 0;
+        if (!guarded([&] { printed = PrintFederationForm(data, out, memberNumber, copies, ws().Preview1, ws().UseInvLogo,
+                                                         QDate::currentDate()); },
+                     kMsgReadFailed, lcBilling()))
+            return;
+        if (copies > 0 && printed < copies) ShowErrorMessage(kMsgFederationFormNotPrinted);
     };
     MemberContext& member = context.member;
     TfrmMain* owner = &frame;

@@ -17,6 +17,9 @@
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/run_progress.h"
+#include "core/texts/messages.h"
+#include "members/member_store.h"
 #include "members/member_mailto.h"
 #include "members/members_hooks.h"
 #include "members/members_log.h"
@@ -56,6 +59,8 @@ namespace vd {
 namespace {
 
 constexpr int kMsgNotInThisVersion = 501;
+constexpr int kMsgCopyFederationData = 7228;  // %1: the members whose records change
+constexpr int kMsgFederationCopyDone = 7229;
 constexpr int kCompanyParticipant = 2;  // a company as an appointment's participant
 constexpr int kMsgDeleteFollowUp = 175;  // agenda's question, asked before its delete
 constexpr int kMsgUnlinkMember = 166;
@@ -546,6 +551,9 @@ void TCompanyPage::build() {
     lbar->addWidget(sbExportKRB);
     for (QToolButton* b : {sbExportKRB}) connect(b, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     connect(sbImportLM, &QToolButton::clicked, this, &TCompanyPage::sbImportLMClick);
+    corr = toolButton(linked, "corr", 6675);
+    lbar->addWidget(corr);
+    connect(corr, &QToolButton::clicked, this, &TCompanyPage::corrClick);
     lbar->addStretch(1);
     ll->addLayout(lbar);
     dbgCompMembers = MakeRowGrid(linked, "dbgCompMembers", {GetCaption(83), GetCaption(1), GetCaption(3)});
@@ -645,6 +653,7 @@ void TCompanyPage::ShowCompany(int number) {
         const bool anyCompany = current_ != 0 || store_.firstCompany() != 0;
         for (QToolButton* b : {sbNewLM, sbDelLM, sbImportLM}) b->setVisible(anyCompany);
         sbExportKRB->setVisible(ws().CentralLevel);
+        corr->setVisible(data_.FederationModule && ws().CentralLevel);
         showValidity();
         ShowCompanyDue();
         showDeliveries();
@@ -714,6 +723,25 @@ void TCompanyPage::showDeliveries() {
 void TCompanyPage::showFollowUps() {
     const auto& hook = data_.hooks().get<MembersHooks>().companyFollowUps;
     FillFollowUpGrid(dbgRelation, current_ && hook ? hook(data_, current_) : std::vector<QVariantMap>{});
+}
+
+void TCompanyPage::corrClick() {
+    MemberStore members(data_);
+    int count = 0;
+    if (!guarded([&] { count = members.federationCopyCount(); }, kMsgReadFailed, lcMembers())) return;
+    if (count > 0) {
+        MessageBoxPlan plan = planConfirmMessage(kMsgCopyFederationData);
+        plan.text = plan.text.arg(count);
+        if (ShowMessagePlan(plan) != mrYes) return;
+        RunProgress progress(this, GetCaption(6675), count);
+        std::optional<int> copied;
+        if (!guarded([&] { copied = members.copyFederationDataIntoMembers([&](int done, int total) { return progress.step(done, total); }); },
+                     kMsgSaveFailed, lcMembers()))
+            return;
+        if (!copied) return;  // given up: nothing was written
+    }
+    showLinkedMembers();
+    ShowInfoMessage(kMsgFederationCopyDone);
 }
 
 void TCompanyPage::showLinkedMembers() {

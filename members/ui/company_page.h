@@ -96,6 +96,10 @@ public:
 
     void sbNewLMClick();
     void sbDelLMClick();
+    // The central station copies every member's federation start date into his creation date
+    // and his federation number into his identification number (message 7228 asks with the
+    // count first), in one run that Cancel gives up whole; "Done" at the end.
+    void corrClick();
     void bbCompMShipClick();
     void bbCompInscrClick();
     void btpayRulesClick();
@@ -179,6 +183,7 @@ public:
     // Asks sbImportLM's spreadsheet ("*.xls *.xlsx"); empty: none chosen. The open dialog unless set.
     std::function<QString(QWidget* owner)> chooseImportFile;
     QToolButton* sbExportKRB = nullptr;  // shown at the central level only
+    QToolButton* corr = nullptr;  // federation data into the members, central level with the federation module
 
 signals:
     void editingChanged(bool editing);

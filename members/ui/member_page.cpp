@@ -12,6 +12,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/settings/workstation_settings.h"
+#include "members/federation_page.h"
 #include "members/kelvo_fingers.h"
 #include "members/members_hooks.h"
 #include "members/ui/add_field_boxes.h"
@@ -135,6 +136,20 @@ QWidget* scrollPage(QTabWidget* tabs, const QString& name, QWidget*& page) {
     page = area;
     return content;
 }
+
+// The columns the page's edits show and take as dates.
+bool isDateColumn(const QString& column) {
+    for (const char* c : {"BirthDate", "CreationDate", "StartDate", "EndDate", "InsurStart", "InsurEnd"})
+        if (column == QLatin1String(c)) return true;
+    return false;
+}
+// The federation record's number edits: digits only, nothing typed is none stored.
+bool isFederationNumberColumn(const QString& column) {
+    for (const char* c : {"FedNo", "Ranking", "Compet", "TRanking", "TCompet"})
+        if (column == QLatin1String(c)) return true;
+    return false;
+}
+const QString kFederationRecord = QStringLiteral("tKRB");
 
 void setTextColour(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
@@ -688,6 +703,8 @@ void TMemberPage::buildUi() {
     tsDocs->setObjectName(QStringLiteral("tsDocs"));
     PageControl2->addTab(tsDocs, GetCaption(831));
 
+    buildFederationPage();
+
     root->addWidget(PageControl2, 1);
     connect(PageControl2, &QTabWidget::currentChanged, this, &TMemberPage::subPageChanged);
     if (ws().ActivePage >= 0 && ws().ActivePage < PageControl2->count()) PageControl2->setCurrentIndex(ws().ActivePage);
@@ -727,6 +744,12 @@ void TMemberPage::subPageChanged(int index) {
     if (page == tsTanning) guarded([&] { fillSunBedLists(); }, kMsgReadFailed, lcMembers());
     else if (page == tsAcquir) guarded([&] { showAcquiredMembers(); }, kMsgReadFailed, lcMembers());
     else if (page == tbChipcard) guarded([&] { ShowMemberPortalState(); }, kMsgReadFailed, lcMembers());
+    else if (page == tsKRB) {
+        // The federation page opens on its general page.
+        pcKRB->setCurrentWidget(tsKRBgeneral);
+        PCKRBChange(pcKRB->currentIndex());
+        guarded([&] { ShowFederationState(); }, kMsgReadFailed, lcMembers());
+    }
     followPortalTimer();
 }
 
@@ -901,12 +924,19 @@ void TMemberPage::showRow(const QVariantMap& row) {
         auto* e = qobject_cast<QLineEdit*>(b.widget);
         if (!e) continue;
         const QVariant v = valueFor(b);
-        if (b.column == QLatin1String("BirthDate") || b.column == QLatin1String("CreationDate"))
+        if (isDateColumn(b.column))
             e->setText(v.toDate().isValid() ? v.toDate().toString(dateFormat(data_.DateSeparator)) : QString());
         else
             e->setText(v.isNull() ? QString() : v.toString());
     }
     for (int k = 0; k < 8; ++k) selectCoded(dblcTan[k], valueFor(Binding{dblcTan[k], QStringLiteral("ID%1").arg(k + 1), QStringLiteral("tTanning")}));
+    {
+        QVariantMap record;
+        for (const char* c : {"Valid", "Insurance", "CommercUse", "news", "KRBCard"})
+            record.insert(QLatin1String(c), valueFor(Binding{chbvalid, QLatin1String(c), kFederationRecord}));
+        showFederationChoices(record);
+    }
+    DBEdClubname->setText(MemberClubName(data_, row.value(QStringLiteral("ClubID")).toInt()));
     // Gender: the stored value as a number (0 when empty or not a number) modulo 2, so that a
     // member stored without one shows male and passes the gender check of his next save.
     setGender(storedGenderIndex(row.value(QStringLiteral("Sex"))));
@@ -990,7 +1020,8 @@ void TMemberPage::ShowMemberPortalState() {
 }
 
 void TMemberPage::followPortalTimer() {
-    const bool run = isVisible() && shown_ && PageControl2->currentWidget() == tbChipcard;
+    // The portal registers members from the chip-card tab and from the federation tab.
+    const bool run = isVisible() && shown_ && (PageControl2->currentWidget() == tbChipcard || PageControl2->currentWidget() == tsKRB);
     if (!run) TimerRefreshPVL->stop();
     else if (!TimerRefreshPVL->isActive()) TimerRefreshPVL->start();
 }
@@ -1006,7 +1037,8 @@ void TMemberPage::hideEvent(QHideEvent* event) {
 }
 
 void TMemberPage::TimerRefreshPVLTimer() {
-    if (duplicatesOpen_ || editing_ || !shown_ || portalReadOnly() || PageControl2->currentWidget() != tbChipcard || !isVisible())
+    if (duplicatesOpen_ || editing_ || !shown_ || portalReadOnly() || !isVisible() ||
+        (PageControl2->currentWidget() != tbChipcard && PageControl2->currentWidget() != tsKRB))
         return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
     std::optional<ParvoloMember> row;
@@ -1021,6 +1053,7 @@ void TMemberPage::TimerRefreshPVLTimer() {
         duplicatesScreen_(number);
     }
     if (shown_) guarded([&] { ShowMemberPortalState(); }, kMsgReadFailed, lcMembers());
+    if (shown_ && PageControl2->currentWidget() == tsKRB) guarded([&] { ShowFederationState(); }, kMsgReadFailed, lcMembers());
 }
 
 namespace {
@@ -1136,7 +1169,10 @@ void TMemberPage::clearPage() {
     bbBlock->hide();
     acquiredModel_->removeRows(0, acquiredModel_->rowCount());
     showPortalOptions({});
+    showFederationChoices({});
+    DBEdClubname->clear();
     ShowMemberPortalState();
+    ShowFederationState();
     followPortalTimer();
 }
 
@@ -1167,6 +1203,7 @@ void TMemberPage::ShowMember() {
     ShowMemberAddFields();
     setEditing(false);
     ShowMemberPortalState();
+    ShowFederationState();
     followPortalTimer();
 }
 
@@ -1289,6 +1326,9 @@ void TMemberPage::setEditing(bool on) {
     DBMK->setEnabled(on);
     for (QLineEdit* e : {DBMKStart, DBMKEnd}) e->setReadOnly(!on);
     if (on) btRegPvl->hide();
+    for (QCheckBox* box : {chbkrb1, chbkrb2, chbkrb3, dbcbKRBcard}) box->setEnabled(on);
+    chbvalid->setEnabled(false);  // the federation's own answer
+    if (on) btKRB->hide();
     sbNew->setEnabled(!on);
     sbEdit->setEnabled(!on && shown_.has_value());
     sbDelete->setEnabled(!on && shown_.has_value());
@@ -1345,7 +1385,7 @@ void TMemberPage::draftToControls() {
 }
 
 QLineEdit* TMemberPage::impossibleDateEdit() const {
-    for (QLineEdit* e : {DBEdBirth, dbeCreaDate, DBMKStart, DBMKEnd}) {
+    for (QLineEdit* e : {DBEdBirth, dbeCreaDate, DBMKStart, DBMKEnd, DBEdit34, DBEdit36, DBEdit37, DBEdit38}) {
         const QString text = e->text();
         const bool typed = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
         if (typed && !QDate::fromString(text, dateFormat(data_.DateSeparator)).isValid()) return e;
@@ -1360,9 +1400,11 @@ void TMemberPage::controlsToDraft() {
         if (!e) continue;
         QVariant v;
         const QString text = e->text();
-        if (b.column == QLatin1String("BirthDate") || b.column == QLatin1String("CreationDate")) {
+        if (isDateColumn(b.column)) {
             const QDate date = QDate::fromString(text, dateFormat(data_.DateSeparator));
             v = date.isValid() ? QVariant(date) : QVariant();
+        } else if (isFederationNumberColumn(b.column)) {
+            v = text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed().toInt());
         } else if (b.column == QLatin1String("IDMethod") || b.column.startsWith(QLatin1String("Min")) ||
                    b.column == QLatin1String("MaxVisits")) {
             // The number edits keep what was typed; the write path reads it as a number.
@@ -1402,6 +1444,12 @@ void TMemberPage::controlsToDraft() {
             const QDate date = QDate::fromString(edit->text(), dateFormat(data_.DateSeparator));
             portal.insert(QLatin1String(column), date.isValid() ? QVariant(date) : QVariant());
         }
+    }
+    if (d.hasDetail(kFederationRecord)) {
+        QVariantMap& record = d.detail(kFederationRecord);
+        for (auto [box, column] : {std::pair{chbkrb1, "Insurance"}, std::pair{chbkrb2, "CommercUse"}, std::pair{chbkrb3, "news"},
+                                   std::pair{dbcbKRBcard, "KRBCard"}})
+            record.insert(QLatin1String(column), box->isChecked());
     }
     if (d.hasDetail(QStringLiteral("tTanning")) && !ws().ModesVis9)
         d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("SkinType"), cbSkinType->currentIndex() + 1);
@@ -1542,6 +1590,10 @@ bool TMemberPage::sbSaveClick() {
     // A date that does not exist (31-02-1990) is refused rather than saved as no date.
     if (QLineEdit* e = impossibleDateEdit()) {
         if (e == DBMKStart || e == DBMKEnd) PageControl2->setCurrentWidget(tbChipcard);
+        if (e == DBEdit34 || e == DBEdit36 || e == DBEdit37 || e == DBEdit38) {
+            PageControl2->setCurrentWidget(tsKRB);
+            pcKRB->setCurrentWidget(tsKRBgeneral);
+        }
         e->setFocus();
         ShowErrorMessage(kMsgImpossibleDate);
         return false;
@@ -1835,6 +1887,207 @@ void TMemberPage::setPendingPhoto(const QImage& picture) {
     draft_->photoPending = true;
     setPhotoPixmap(QPixmap::fromImage(picture));
     fcImPhoto->show();
+}
+
+// ---- The federation sub-page -----------------------------------------------------------------
+
+void TMemberPage::buildFederationPage() {
+    tsKRB = new QWidget(PageControl2);
+    tsKRB->setObjectName(QStringLiteral("tsKRB"));
+    auto* outer = new QVBoxLayout(tsKRB);
+    pcKRB = new QTabWidget(tsKRB);
+    pcKRB->setObjectName(QStringLiteral("pcKRB"));
+    outer->addWidget(pcKRB);
+
+    QWidget* general = scrollPage(pcKRB, QStringLiteral("tsKRBgeneral"), tsKRBgeneral);
+    auto* g = new QGridLayout(general);
+    DBEdit35 = addEdit(general, QStringLiteral("DBEdit35"), QStringLiteral("FedNo"), kFederationRecord);
+    g->addWidget(captionLabel(general, QStringLiteral("lbFedNo"), 6667), 0, 0);
+    g->addWidget(DBEdit35, 0, 1);
+    chbvalid = new QCheckBox(GetCaption(14), general);
+    chbvalid->setObjectName(QStringLiteral("chbvalid"));
+    chbvalid->setEnabled(false);
+    g->addWidget(chbvalid, 0, 2);
+    DBEdit34 = addEdit(general, QStringLiteral("DBEdit34"), QStringLiteral("StartDate"), kFederationRecord);
+    DBEdit36 = addEdit(general, QStringLiteral("DBEdit36"), QStringLiteral("EndDate"), kFederationRecord);
+    g->addWidget(captionLabel(general, QStringLiteral("lbKRBStart"), 42), 1, 0);
+    g->addWidget(DBEdit34, 1, 1);
+    g->addWidget(captionLabel(general, QStringLiteral("lbKRBEnd"), 43), 1, 2);
+    g->addWidget(DBEdit36, 1, 3);
+    chbkrb1 = new QCheckBox(GetCaption(6668), general);
+    chbkrb1->setObjectName(QStringLiteral("chbkrb1"));
+    g->addWidget(chbkrb1, 2, 0, 1, 4);
+    DBEdit37 = addEdit(general, QStringLiteral("DBEdit37"), QStringLiteral("InsurStart"), kFederationRecord);
+    DBEdit38 = addEdit(general, QStringLiteral("DBEdit38"), QStringLiteral("InsurEnd"), kFederationRecord);
+    g->addWidget(captionLabel(general, QStringLiteral("lbInsurStart"), 6669), 3, 0);
+    g->addWidget(DBEdit37, 3, 1);
+    g->addWidget(captionLabel(general, QStringLiteral("lbInsurEnd"), 6670), 3, 2);
+    g->addWidget(DBEdit38, 3, 3);
+    // The consent boxes carry the texts the window gives their labels.
+    auto consent = [&](QCheckBox*& box, const char* name, const char* label, int message, int row) {
+        box = new QCheckBox(general);
+        box->setObjectName(QString::fromLatin1(name));
+        auto* text = new QLabel(GetMessageText(message), general);
+        text->setObjectName(QString::fromLatin1(label));
+        text->setBuddy(box);
+        g->addWidget(box, row, 0, Qt::AlignRight);
+        g->addWidget(text, row, 1, 1, 3);
+    };
+    consent(chbkrb2, "chbkrb2", "lbKRB1", 159, 4);
+    consent(chbkrb3, "chbkrb3", "lbKRB2", 160, 5);
+    consent(dbcbKRBcard, "dbcbKRBcard", "lbKRB3", 161, 6);
+    for (QLineEdit* e : {DBEdit34, DBEdit36, DBEdit37, DBEdit38}) {
+        e->setInputMask(dateMask(data_.DateSeparator));
+        e->setPlaceholderText(dateFormat(data_.DateSeparator));
+    }
+    btKRB = new QPushButton(GetCaption(6674), general);
+    btKRB->setObjectName(QStringLiteral("btKRB"));
+    btKRB->hide();
+    sbKRBprint = toolButton(general, QStringLiteral("sbKRBprint"), 30);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btKRB);
+    buttons->addStretch(1);
+    buttons->addWidget(sbKRBprint);
+    g->addLayout(buttons, 7, 0, 1, 4);
+    g->setRowStretch(8, 1);
+    pcKRB->addTab(tsKRBgeneral, GetCaption(6666));
+
+    QWidget* competition = scrollPage(pcKRB, QStringLiteral("tsCompetition"), tsCompetition);
+    auto* c = new QFormLayout(competition);
+    DBEdRanking = addEdit(competition, QStringLiteral("DBEdRanking"), QStringLiteral("Ranking"), kFederationRecord);
+    c->addRow(captionLabel(competition, QStringLiteral("lbRanking"), 6671), DBEdRanking);
+    DBEdCompet = addEdit(competition, QStringLiteral("DBEdCompet"), QStringLiteral("Compet"), kFederationRecord);
+    c->addRow(captionLabel(competition, QStringLiteral("lbCompet"), 1401), DBEdCompet);
+    DBEdTRanking = addEdit(competition, QStringLiteral("DBEdTRanking"), QStringLiteral("TRanking"), kFederationRecord);
+    c->addRow(captionLabel(competition, QStringLiteral("lbTRanking"), 6672), DBEdTRanking);
+    DBEdTCompet = addEdit(competition, QStringLiteral("DBEdTCompet"), QStringLiteral("TCompet"), kFederationRecord);
+    c->addRow(captionLabel(competition, QStringLiteral("lbTCompet"), 6673), DBEdTCompet);
+    pcKRB->addTab(tsCompetition, GetCaption(1401));
+    for (QLineEdit* e : {DBEdit35, DBEdRanking, DBEdCompet, DBEdTRanking, DBEdTCompet})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), e));
+
+    tsClub = new QWidget(pcKRB);
+    tsClub->setObjectName(QStringLiteral("tsClub"));
+    auto* club = new QFormLayout(tsClub);
+    DBEdClubname = new QLineEdit(tsClub);
+    DBEdClubname->setObjectName(QStringLiteral("DBEdClubname"));
+    DBEdClubname->setReadOnly(true);
+    markTag(DBEdClubname, 10);
+    club->addRow(captionLabel(tsClub, QStringLiteral("lbClubname"), 224), DBEdClubname);
+    pcKRB->addTab(tsClub, GetCaption(224));
+
+    tsStatus = new QWidget(pcKRB);
+    tsStatus->setObjectName(QStringLiteral("tsStatus"));
+    auto* status = new QVBoxLayout(tsStatus);
+    lbKRBStatus = new QLabel(tsStatus);
+    lbKRBStatus->setObjectName(QStringLiteral("lbKRBStatus"));
+    lbKRBStatus->setWordWrap(true);
+    status->addWidget(lbKRBStatus);
+    status->addStretch(1);
+    pcKRB->addTab(tsStatus, GetCaption(86));
+
+    PageControl2->addTab(tsKRB, GetCaption(1023));
+
+    // Keyboard order: number, dates, insurance, consents, then the buttons.
+    setTabOrder(DBEdit35, DBEdit34);
+    setTabOrder(DBEdit34, DBEdit36);
+    setTabOrder(DBEdit36, chbkrb1);
+    setTabOrder(chbkrb1, DBEdit37);
+    setTabOrder(DBEdit37, DBEdit38);
+    setTabOrder(DBEdit38, chbkrb2);
+    setTabOrder(chbkrb2, chbkrb3);
+    setTabOrder(chbkrb3, dbcbKRBcard);
+    setTabOrder(dbcbKRBcard, btKRB);
+    setTabOrder(btKRB, sbKRBprint);
+    setTabOrder(DBEdRanking, DBEdCompet);
+    setTabOrder(DBEdCompet, DBEdTRanking);
+    setTabOrder(DBEdTRanking, DBEdTCompet);
+
+    for (QCheckBox* box : {chbkrb1, chbkrb2, chbkrb3, dbcbKRBcard})
+        connect(box, &QCheckBox::clicked, this, [this] { chbkrb1Click(); });
+    connect(pcKRB, &QTabWidget::currentChanged, this, &TMemberPage::PCKRBChange);
+    connect(btKRB, &QPushButton::clicked, this, &TMemberPage::btKRBClick);
+    connect(sbKRBprint, &QToolButton::clicked, this, &TMemberPage::sbKRBprintClick);
+}
+
+void TMemberPage::showFederationChoices(const QVariantMap& record) {
+    const std::pair<QCheckBox*, const char*> boxes[] = {
+        {chbvalid, "Valid"}, {chbkrb1, "Insurance"}, {chbkrb2, "CommercUse"}, {chbkrb3, "news"}, {dbcbKRBcard, "KRBCard"}};
+    for (const auto& [box, column] : boxes) box->setChecked(record.value(QLatin1String(column)).toBool());
+}
+
+QVariantMap TMemberPage::shownFederationRecord() const {
+    if (draft_ && draft_->hasDetail(kFederationRecord)) return draft_->details.at(kFederationRecord);
+    if (!shown_) return {};
+    return store_.storedDetail(shown_->value(QStringLiteral("Number")).toInt(), kFederationRecord);
+}
+
+void TMemberPage::ShowFederationState() {
+    // The club tab and the card box belong to the federation's central station.
+    const bool central = data_.FederationModule && ws().CentralLevel;
+    pcKRB->setTabVisible(pcKRB->indexOf(tsClub), central);
+    dbcbKRBcard->setVisible(central);
+    if (QWidget* label = tsKRBgeneral->findChild<QWidget*>(QStringLiteral("lbKRB3"))) label->setVisible(central);
+    if (!shown_ || editing_) {
+        btKRB->hide();
+        return;
+    }
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    const QVariantMap record = store_.storedDetail(number, kFederationRecord);
+    const std::optional<ParvoloMember> portal = ReadParvoloMember(data_, number);
+    FederationButtonFacts facts;
+    facts.federationModule = data_.FederationModule;
+    facts.hasRecord = !record.isEmpty();
+    facts.recordStart = record.value(QStringLiteral("StartDate")).toDate();
+    facts.pvlNo = portal ? portal->pvlNo : 0;
+    facts.centralLevel = ws().CentralLevel;
+    facts.clubId = ReadClubFederationState(data_).clubId;
+    facts.dataComplete = IsMemberDataComplete(*shown_);
+    btKRB->setVisible(FederationButtonVisible(facts));
+}
+
+void TMemberPage::chbkrb1Click() {
+    // Only an edit of the member marks the record; the save sets its UplStatus.
+    if (editing_ && draft_) draft_->federationDataChanged = true;
+}
+
+void TMemberPage::PCKRBChange(int index) {
+    if (pcKRB->widget(index) != tsStatus) return;
+    ClubFederationState club;
+    guarded([&] { club = ReadClubFederationState(data_); }, kMsgReadFailed, lcMembers());
+    lbKRBStatus->setText(GetCaption(FederationStatusCaption(ws().CentralLevel, club)));
+}
+
+void TMemberPage::btKRBClick() {
+    if (!shown_ || editing_) return;
+    btKRB->hide();
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    const QDate today = today_ ? today_() : QDate::currentDate();
+    FederationRegisterResult r;
+    if (!guarded([&] { r = RegisterMemberWithFederation(data_, number, ws().CentralLevel, chbkrb1->isChecked(), today,
+                                                        ws().ComputerNumber); },
+                 kMsgSaveFailed, lcMembers())) {
+        ShowMember();
+        return;
+    }
+    if (r.message != 0) {
+        ShowInfoMessage(r.message);
+    } else if (!r.registered && !r.error.isEmpty()) {
+        MessageBoxPlan plan = planErrorMessage(kMsgFederationNotRegistered);
+        plan.text = plan.text.arg(r.error);
+        ShowMessagePlan(plan);
+    }
+    ShowMember();
+}
+
+void TMemberPage::sbKRBprintClick() {
+    if (!shown_) return;
+    const auto& print = data_.hooks().get<MemberWindowHooks>().printFederationForm;
+    if (!print) {
+        ShowInfoMessage(kMsgFederationNotInThisVersion);
+        return;
+    }
+    print(this, shown_->value(QStringLiteral("Number")).toInt());
 }
 
 }  // namespace vd

@@ -51,6 +51,15 @@ constexpr int kMsgImpossibleDate = 560;
 constexpr int kMsgRemoveCardCode = 561;
 constexpr int kMsgCannotWriteCard = 640;
 constexpr int kMsgRemoveSecondCardCode = 563;
+constexpr int kMsgFederationNotRegistered = 7230;   // %1: why the central routine refused
+constexpr int kMsgFederationFormNotPrinted = 7231;
+
+// What the member page asks of the screens of the subsystems above members, filled in by their
+// frame modules (data.hooks().get<MemberWindowHooks>()); an empty one answers 501.
+struct MemberWindowHooks {
+    // The member's federation form, printed as often as the setting NumPrints says.
+    std::function<void(QWidget* owner, int member)> printFederationForm;
+};
 
 class TMemberPage : public QWidget {
     Q_OBJECT
@@ -176,6 +185,21 @@ public:
     using DatePicker = std::function<std::optional<QDate>(const QDate& current)>;
     void setDatePicker(DatePicker picker) { datePicker_ = std::move(picker); }
 
+    // The federation sub-page (tsKRB). Its check boxes mark the record for upload only while the
+    // member is edited (the save then sets its UplStatus to 1); the status tab tells how far the
+    // club's own registration with the federation is; the register button registers the member
+    // (at the central station through the federation's routine, at a club by marking his record
+    // and registering him at the portal with the federation's task); the print button prints his
+    // federation form.
+    void chbkrb1Click();
+    void PCKRBChange(int index);
+    void btKRBClick();
+    void sbKRBprintClick();
+    // The register button and the club tab, as the member shown and the settings decide.
+    void ShowFederationState();
+    // Today, for the register button (tests set it).
+    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
+
     bool editing() const { return editing_; }
     bool newMemberPending() const { return draft_ && draft_->isNew; }
     const MemberDraft* draft() const { return draft_ ? &*draft_ : nullptr; }
@@ -252,6 +276,10 @@ private:
     bool portalReadOnly() const;
     std::function<void(int)> duplicatesScreen_;
     DatePicker datePicker_;
+    std::function<QDate()> today_;
+    void buildFederationPage();
+    void showFederationChoices(const QVariantMap& record);
+    QVariantMap shownFederationRecord() const;
     bool duplicatesOpen_ = false;
     int shownPvlNo_ = 0;
     bool editing_ = false;
@@ -383,6 +411,32 @@ public:
     QLabel* lbParvolo = nullptr;
     QPushButton* btRegPvl = nullptr;
     QTimer* TimerRefreshPVL = nullptr;
+    // The federation sub-page. The status line is lbKRBStatus: the page's lbStatus labels the
+    // member's status list, whose caption the window's translation sets.
+    QWidget* tsKRB = nullptr;
+    QTabWidget* pcKRB = nullptr;
+    QWidget* tsKRBgeneral = nullptr;
+    QWidget* tsCompetition = nullptr;
+    QWidget* tsClub = nullptr;
+    QWidget* tsStatus = nullptr;
+    QLineEdit* DBEdit35 = nullptr;  // FedNo
+    QCheckBox* chbvalid = nullptr;  // Valid, never typed
+    QCheckBox* chbkrb1 = nullptr;   // Insurance
+    QCheckBox* chbkrb2 = nullptr;   // CommercUse
+    QCheckBox* chbkrb3 = nullptr;   // news
+    QCheckBox* dbcbKRBcard = nullptr;  // KRBCard (central level)
+    QLineEdit* DBEdit34 = nullptr;  // StartDate
+    QLineEdit* DBEdit36 = nullptr;  // EndDate
+    QLineEdit* DBEdit37 = nullptr;  // InsurStart
+    QLineEdit* DBEdit38 = nullptr;  // InsurEnd
+    QLineEdit* DBEdRanking = nullptr;
+    QLineEdit* DBEdCompet = nullptr;
+    QLineEdit* DBEdTRanking = nullptr;
+    QLineEdit* DBEdTCompet = nullptr;
+    QLineEdit* DBEdClubname = nullptr;
+    QLabel* lbKRBStatus = nullptr;
+    QPushButton* btKRB = nullptr;
+    QToolButton* sbKRBprint = nullptr;
 };
 
 }  // namespace vd

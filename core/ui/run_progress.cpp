@@ -1,4 +1,4 @@
-#include "memberships/ui/mass_change_progress.h"
+#include "core/ui/run_progress.h"
 
 #include "core/base/money.h"
 #include "core/texts/captions.h"
