@@ -13,6 +13,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/ui/run_progress.h"
 #include "core/users/current_user.h"
+#include "members/members_hooks.h"
 #include "members/ui/company_page.h"
 #include "members/ui/member_page.h"
 #include "members/ui/member_page_install.h"
@@ -202,6 +203,7 @@ TEST_F(FederationPageGuiTest, RegisterAtAClubStartsTheRecordTodayAndQueuesTheFed
 
 TEST_F(FederationPageGuiTest, CentralRegisterAndPrintAnswer501WithoutTheirRoutines) {
     ws().CentralLevel = true;
+    data_->hooks().get<MembersHooks>().addMemberToFederation = nullptr;  // the program installs the real one
     MemberContext context;
     auto p = page(context);
     EXPECT_TRUE(p->pcKRB->isTabVisible(p->pcKRB->indexOf(p->tsClub)));
