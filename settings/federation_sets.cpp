@@ -204,8 +204,10 @@ bool writeTable(const QString& path, const QString& table, const QStringList& co
         return false;
     }
     QSqlQuery ins(db);
-    if (!ins.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
+    // The set's own two tables, in a file of its own: nothing of the club's database.
+    const QString insert = table == QLatin1String("head") ? QStringLiteral("INSERT INTO head (%1) VALUES (%2)")
+                                                          : QStringLiteral("INSERT INTO data (%1) VALUES (%2)");
+    if (!ins.prepare(insert.arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
         fail(error, ins.lastError().text());
         db.rollback();
         return false;
