@@ -6,7 +6,9 @@
 // and its end date put on his record, the club's records awaiting an answer read back, in one
 // transaction; beside the bare inserts of the same rows as prepared statements (the member, his
 // record, the inscription and the payment rows the booking stored), committed once. Each
-// iteration sends members the station does not know yet. Goal: within 3x.
+// iteration sends members the station does not know yet. Goal: within 3x. The same set with no
+// federation type set (no bookings) beside the bare inserts of the members and their records
+// shows what the bookings take (measured only).
 #include "bench/bench_support.h"
 
 #include "core/db/dialect.h"
@@ -133,6 +135,7 @@ void fill(Club& c) {
     const int number = scalar(db, QStringLiteral("SELECT Number FROM Members WHERE ClubNumber = 999999 AND ClubID = ?"), {c.company}).toInt();
     c.member = rowOf(data, QStringLiteral("Members"), QStringLiteral("Number = ?"), {number});
     c.record = rowOf(data, QStringLiteral("KRB"), QStringLiteral("PersNoKRB = ?"), {number});
+    c.record.insert(QStringLiteral("UplStatus"), 2);  // the bare side's records never wait for an answer
     c.inscription = rowOf(data, QStringLiteral("Inscriptions"), QStringLiteral("ClientID = ?"), {number});
     for (const auto& [table, rows] : countRows()) {
         const char* column = followerColumn(table);
@@ -144,10 +147,16 @@ void fill(Club& c) {
     if (!data.MembersNumberIsAutoInc) c.bareNumber = scalar(db, QStringLiteral("SELECT MAX(Number) FROM Members")).toInt() + 1000000;
 }
 
-Step job(Club& c) {
-    return [&c](Iteration& it) {
+// The federation type the set's members are booked with; 0 while a run leaves the bookings out.
+void setFederationType(Club& c, int typeId) {
+    execSql(c.data->database(), QStringLiteral("UPDATE KRBInscr SET Inscr = ?"), {typeId});
+}
+
+Step job(Club& c, bool booked, qint64 offset) {
+    return [&c, booked, offset](Iteration& it) {
         it.pause();
-        numberSet(c, 2 * it.index());
+        numberSet(c, offset + 2 * it.index());
+        setFederationType(c, booked ? c.typeId : 0);
         it.resume();
         const QSqlDatabase db = c.data->database();
         Transaction tx(db);
@@ -189,7 +198,7 @@ struct Insert {
     std::unique_ptr<PreparedStatement> statement;
 };
 
-Step bare(Club& c) {
+Step bare(Club& c, bool booked, qint64 offset) {
     TData& data = *c.data;
     const bool autoNumber = data.MembersNumberIsAutoInc;
     auto members = std::make_shared<Insert>(data, QStringLiteral("Members"), c.member,
@@ -198,9 +207,9 @@ Step bare(Club& c) {
     auto inscriptions = std::make_shared<Insert>(data, QStringLiteral("Inscriptions"), c.inscription, QStringList{"ID"}, "ID");
     std::vector<std::shared_ptr<Insert>> followers;
     for (const Club::Follower& f : c.followers) followers.push_back(std::make_shared<Insert>(data, f.table, f.row, QStringList{"ID"}, ""));
-    return [&c, members, records, inscriptions, followers, autoNumber](Iteration& it) {
+    return [&c, members, records, inscriptions, followers, autoNumber, booked, offset](Iteration& it) {
         it.pause();
-        numberSet(c, 2 * it.index() + 1);
+        numberSet(c, offset + 2 * it.index() + 1);
         it.resume();
         const QSqlDatabase db = c.data->database();
         Transaction tx(db);
@@ -222,6 +231,7 @@ Step bare(Club& c) {
             record.insert(QStringLiteral("PersNoKRB"), number);
             record.insert(QStringLiteral("OrigNo"), row.at(0));
             records->run(record);
+            if (!booked) continue;
             inscription.insert(QStringLiteral("ClientID"), number);
             const int id = inscriptions->run(inscription);
             for (size_t f = 0; f < followers.size(); ++f) {
@@ -247,8 +257,15 @@ int main(int argc, char** argv) {
     JobAgainstBare run{"member set of a club applied"};
     run.goal = 3;
     run.unit = benchmark::kMillisecond;
-    run.jobStep = stepAs<Club>(job);
-    run.bareStep = stepAs<Club>(bare);
+    run.jobStep = stepAs<Club>([](Club& c) { return job(c, true, 0); });
+    run.bareStep = stepAs<Club>([](Club& c) { return bare(c, true, 0); });
     plan.runs.push_back(run);
+    // The same set with no federation type to book: the members and their records alone, beside
+    // their bare inserts (measured only: where the set's time goes).
+    JobAgainstBare unbooked{"member set without bookings"};
+    unbooked.unit = benchmark::kMillisecond;
+    unbooked.jobStep = stepAs<Club>([](Club& c) { return job(c, false, 1000); });
+    unbooked.bareStep = stepAs<Club>([](Club& c) { return bare(c, false, 1000); });
+    plan.runs.push_back(unbooked);
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -388,11 +388,13 @@ namespace {
 QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 // The first (lowest ID) address of the kind set to `values`, or a new one with them.
-void storeFirstAddress(TData& data, bool invoice, int companyNumber, QVariantMap values) {
+// With `onlyWhenNone` a company that has an address of the kind keeps it as it is.
+void storeFirstAddress(TData& data, bool invoice, int companyNumber, QVariantMap values, int country, bool onlyWhenNone) {
     const QString table = addressTable(invoice);
     values.insert(QStringLiteral("IDComp"), companyNumber);
-    values.insert(QStringLiteral("Country"), 2);
+    values.insert(QStringLiteral("Country"), country);
     const auto stored = lockStoredRow(data, table, QStringLiteral("IDComp = ?"), {companyNumber}, kId);
+    if (stored && onlyWhenNone) return;
     if (stored) {
         updateChangedColumns(data, table, values, *stored, QStringLiteral("ID = ?"), {valueOf(*stored, kId)});
     } else {
@@ -402,7 +404,7 @@ void storeFirstAddress(TData& data, bool invoice, int companyNumber, QVariantMap
 
 }  // namespace
 
-FederationClubSave StoreFederationClub(TData& data, const FederationClub& club, const QDate& today) {
+FederationClubSave StoreFederationClub(TData& data, const FederationClub& club, const QDate& today, FederationClubMerge merge) {
     if (club.clubNo == 0) throw std::invalid_argument("a federation club needs its number");
     FederationClubSave result;
     {
@@ -428,14 +430,23 @@ FederationClubSave StoreFederationClub(TData& data, const FederationClub& club, 
             {QStringLiteral("FinZip"), textOrNull(club.officialZip)},
             {QStringLiteral("FinCity"), textOrNull(club.officialCity)},
         };
+        auto isEmpty = [&](const QString& column) {
+            const QVariant now = stored ? valueOf(*stored, column) : QVariant();
+            return now.isNull() || now.toString().isEmpty();
+        };
+        if (merge == FederationClubMerge::FillEmpty && stored) {
+            for (auto it = row.begin(); it != row.end();) {
+                if (isEmpty(it.key())) ++it;
+                else it = row.erase(it);
+            }
+        }
         auto whenEmpty = [&](const char* column, const QVariant& value) {
-            const QVariant now = stored ? valueOf(*stored, QLatin1String(column)) : QVariant();
-            if (now.isNull() || now.toString().isEmpty()) row.insert(QLatin1String(column), value);
+            if (isEmpty(QLatin1String(column))) row.insert(QLatin1String(column), value);
         };
         whenEmpty("bBlocked", false);
         whenEmpty("CreatDate", today);
         whenEmpty("FinEU", 0);
-        whenEmpty("FinCountry", QStringLiteral("2"));
+        whenEmpty("FinCountry", QString::number(club.country));
         if (stored) {
             result.number = valueOf(*stored, kNumber).toInt();
             updateChangedColumns(data, kCompanies, row, *stored, QStringLiteral("Number = ?"), {result.number});
@@ -448,21 +459,42 @@ FederationClubSave StoreFederationClub(TData& data, const FederationClub& club, 
             row.insert(QStringLiteral("ParaFiscal"), false);
             insertRow(data, kCompanies, row);
         }
+        const bool onlyNew = merge == FederationClubMerge::FillEmpty;
         storeFirstAddress(data, true, result.number,
                           {{QStringLiteral("Addr1"), textOrNull(club.officialAddress)},
                            {QStringLiteral("City"), textOrNull(club.officialCity)},
-                           {QStringLiteral("Zip"), textOrNull(club.officialZip)}});
+                           {QStringLiteral("Zip"), textOrNull(club.officialZip)}},
+                          club.country, onlyNew);
         storeFirstAddress(data, false, result.number,
                           {{QStringLiteral("Addr1"), textOrNull(club.address)},
                            {QStringLiteral("City"), textOrNull(club.city)},
                            {QStringLiteral("Zip"), textOrNull(club.zip)},
-                           {QStringLiteral("CompName"), textOrNull(club.name)}});
+                           {QStringLiteral("CompName"), textOrNull(club.name)}},
+                          club.country, onlyNew);
         tx.commit();
     }
     data.notifyChanged(kCompanies);
     data.notifyChanged(addressTable(true));
     data.notifyChanged(addressTable(false));
     return result;
+}
+
+QString FederationClubKey(TData& data, int clubNo, int* companyNumber) {
+    if (companyNumber) *companyNumber = 0;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Number, FedKey FROM Companies WHERE KRBNo = ? ORDER BY Number"), {clubNo});
+    if (!q.next()) return {};
+    if (companyNumber) *companyNumber = q.value(0).toInt();
+    return q.value(1).toString();
+}
+
+bool BindFederationClubKey(TData& data, int companyNumber, const QString& key) {
+    if (key.isEmpty()) return false;
+    // Conditional, so that two sets handled at once bind one key, and a bound key stays.
+    execSql(data.database(),
+            QStringLiteral("UPDATE Companies SET FedKey = ? WHERE Number = ? AND (FedKey IS NULL OR FedKey = '')"),
+            {key, companyNumber});
+    data.notifyChanged(kCompanies);
+    return scalar(data.database(), QStringLiteral("SELECT FedKey FROM Companies WHERE Number = ?"), {companyNumber}).toString() == key;
 }
 
 }  // namespace vd

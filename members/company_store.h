@@ -114,7 +114,12 @@ struct FederationClub {
     QString officialCity;       // FinCity; the invoice address's City
     QString officialAddress;    // the invoice address's Addr1
     QString address, city, zip; // the delivery address's Addr1, City, Zip
+    int country = 2;            // the addresses' Country and a new FinCountry
 };
+
+// How a stored club takes the posted fields: the web service's post replaces them; a set the
+// club itself sent fills only what is empty, and adds an address only where there is none.
+enum class FederationClubMerge { Replace, FillEmpty };
 
 struct FederationClubSave {
     int number = 0;        // the company's Number
@@ -129,7 +134,16 @@ struct FederationClubSave {
 // FinCountry it holds; CreatDate becomes `today` and FinEU 0 only when empty. Posts of one club
 // from two workers at once wait for each other, so the club has one company. An empty text is
 // stored as an empty field. Throws std::invalid_argument for a club number of 0.
-FederationClubSave StoreFederationClub(TData& data, const FederationClub& club, const QDate& today = QDate::currentDate());
+// With FillEmpty, a field of a stored company is set only while it is empty, and an invoice or
+// delivery address is added only when the company has none of that kind. Inside the caller's
+// transaction when one is open.
+FederationClubSave StoreFederationClub(TData& data, const FederationClub& club, const QDate& today = QDate::currentDate(),
+                                       FederationClubMerge merge = FederationClubMerge::Replace);
+// The public key bound to the club of that federation number (base64, FedKey); empty when
+// there is no such company or no key is bound yet. `companyNumber` gets the company's Number.
+QString FederationClubKey(TData& data, int clubNo, int* companyNumber = nullptr);
+// Binds the key to the company while it has none; true when the company holds that key now.
+bool BindFederationClubKey(TData& data, int companyNumber, const QString& key);
 
 class CompanyStore {
 public:

@@ -932,6 +932,13 @@ bool MemberStore::setClubID(int number, int companyNumber) {
     return rows > 0;
 }
 
+int MemberStore::linkUnlinkedMembersToClub(int companyNumber) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("ClubID"), companyNumber}},
+                                QStringLiteral("ClubID = 0 OR ClubID IS NULL"), {});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows;
+}
+
 void SaveClientAddFields(const TData& data, int clientNumber, const QVariantMap& row, const QVariantMap* stored) {
     QVariantMap values = row;
     setValueOf(values, QStringLiteral("PersNo"), clientNumber);

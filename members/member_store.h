@@ -273,6 +273,9 @@ public:
     // The club (company Number) the member is linked to (ClubID); 0 unlinks him. Only that field
     // is written; false when there is no such member.
     bool setClubID(int number, int companyNumber);
+    // Every member not linked to a club (ClubID 0 or empty) gets `companyNumber`: the club's
+    // number at the federation's central station, once it is known. The rows written.
+    int linkUnlinkedMembersToClub(int companyNumber);
 
     // ---- The federation's member records ------------------------------------------------------
     // A member a club sent in its federation list, made at the central station inside the

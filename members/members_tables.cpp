@@ -126,6 +126,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"KRBNo", K::Integer, 0, "", "federation club number"},
         {"FinEU", K::Integer, 0, "", "financial EU flag"},
         {"FinCountry", K::Text, 24, "", "financial country"},
+        {"FedKey", K::Text, 64, "", "public key the club signs its federation sets with (base64)"},
     }, {"Number"}, {keyIndex("NUMBER_", {"Number"}), {"ID_", {"ID"}}, {"COMPANY", {"Company"}}, {"PHONE", {"Phone"}}, {"KRBNO", {"KRBNo"}}}, false});
     out.push_back({"CompDelivAddress", "members", "delivery address of a company", {
         {"IDComp", K::Integer, 0, "", "company number"},

@@ -41,7 +41,8 @@ bool sendLine(const QString& runtimeFolder, const QString& endpoint, const QByte
 
 const QStringList& localMessageNames() {
     static const QStringList names = {QString::fromLatin1(WM_CLOSE_VELM), QString::fromLatin1(WM_CLOSE_SUPPORT),
-                                      QString::fromLatin1(WM_HIDE_SUPPORT), QString::fromLatin1(WM_SHOW_SUPPORT)};
+                                      QString::fromLatin1(WM_HIDE_SUPPORT), QString::fromLatin1(WM_SHOW_SUPPORT),
+                                      QString::fromLatin1(WM_KRB_MAIL)};
     return names;
 }
 
@@ -127,6 +128,29 @@ void LocalMessageServer::readFrom(QLocalSocket* socket) {
 bool sendLocalMessage(const QString& runtimeFolder, const QString& endpoint, const QString& name, int timeoutMs) {
     if (!localMessageNames().contains(name)) return false;
     return sendLine(runtimeFolder, endpoint, name.toUtf8(), timeoutMs);
+}
+
+namespace {
+bool plainEndpoint(const QString& endpoint) {
+    if (endpoint.isEmpty() || endpoint.size() > 32) return false;
+    for (const QChar c : endpoint)
+        if (!(c.isLower() && c.unicode() < 128) && !(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('_')) return false;
+    return true;
+}
+}  // namespace
+
+QString localMessageHandle(const QString& runtimeFolder, const QString& endpoint) {
+    if (!plainEndpoint(endpoint) || runtimeFolder.isEmpty()) return QString();
+    return endpoint + QLatin1Char('@') + runtimeFolder;
+}
+
+bool sendLocalMessageToHandle(const QString& handle, const QString& name, int timeoutMs) {
+    const qsizetype at = handle.indexOf(QLatin1Char('@'));
+    if (at <= 0) return false;
+    const QString endpoint = handle.left(at);
+    const QString runtimeFolder = handle.mid(at + 1);
+    if (!plainEndpoint(endpoint) || runtimeFolder.isEmpty()) return false;
+    return sendLocalMessage(runtimeFolder, endpoint, name, timeoutMs);
 }
 
 bool sendLocalKeyNumber(const QString& runtimeFolder, const QString& endpoint, qint64 number, int timeoutMs) {

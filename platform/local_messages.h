@@ -23,6 +23,9 @@ inline constexpr char WM_CLOSE_VELM[] = "WM_CLOSE_VELM";
 inline constexpr char WM_CLOSE_SUPPORT[] = "WM_CLOSE_SUPPORT";
 inline constexpr char WM_HIDE_SUPPORT[] = "WM_HIDE_SUPPORT";
 inline constexpr char WM_SHOW_SUPPORT[] = "WM_SHOW_SUPPORT";
+// The federation's mail-scan tool tells the desk program that it has filed the received sets
+// (the program of the other system posted WM_USER + 518 for it).
+inline constexpr char WM_KRB_MAIL[] = "WM_KRB_MAIL";
 const QStringList& localMessageNames();
 // The key-reader program hands the desk program a key number: "WM_TGYM_KEY <number>", the
 // number a whole number from 0 up.
@@ -67,6 +70,13 @@ private:
 // Sends one message to an endpoint and waits until it is written; false when nobody listens,
 // the name is not a known message, or the socket folder is not private.
 bool sendLocalMessage(const QString& runtimeFolder, const QString& endpoint, const QString& name, int timeoutMs = 2000);
+
+// The handle a helper program is started with to answer on an endpoint: "<endpoint>@<runtime
+// folder>". Empty when the endpoint is not a plain name.
+QString localMessageHandle(const QString& runtimeFolder, const QString& endpoint);
+// Sends one message to the endpoint a handle names; false as sendLocalMessage, and for a handle
+// that is not one.
+bool sendLocalMessageToHandle(const QString& handle, const QString& name, int timeoutMs = 2000);
 
 // Sends a key number (WM_TGYM_KEY) to an endpoint; false as sendLocalMessage, and for a
 // negative number.

@@ -182,6 +182,7 @@ void declareCoreTables(std::vector<TableDef>& out) {
         {"BankShortName", K::Text, 16, "", "short bank name"},
         {"KRBEmail", K::Text, 64, "", "e-mail address for the federation"},
         {"ClubGroupNr", K::Integer, 0, "", "club's number at the federation"},
+        {"FedCentralKey", K::Text, 64, "", "public key the federation's central station signs with (base64)"},
         {"PVLNO", K::Integer, 0, "", "club's number at the member portal"},
         {"PVLUser", K::Text, 20, "", "member portal login user"},
         {"PVLPassword", K::Text, 255, "", "member portal log-in password, stored protected"},

@@ -234,6 +234,55 @@ void LoginController::runNormalLoginJobs() {
     if ((ws().CashOpenLogin || options_.cashMode) && ws().Pos > 0) h.run(LoginMoment::CashSession);
 }
 
+RegistrationFederation LoadRegistrationFederation(TData& data) {
+    RegistrationFederation out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ClubGroupNr, KRBEmail, UplStatus, ClubID, FedCentralKey FROM Registration WHERE ID = ?"),
+                          {data.registrationRowId()});
+    if (!q.next()) return out;
+    out.clubGroupNr = q.value(0).toInt();
+    out.krbEmail = q.value(1).toString();
+    out.uplStatus = q.value(2).toInt();
+    out.clubId = q.value(3).toInt();
+    out.centralKey = q.value(4).toString();
+    return out;
+}
+
+bool ClaimRegistrationClubDataUpload(TData& data) {
+    const int n = execSql(data.database(), QStringLiteral("UPDATE Registration SET UplStatus = 2 WHERE ID = ? AND COALESCE(UplStatus, 0) < 2"),
+                          {data.registrationRowId()})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QStringLiteral("Registration"));
+    return n > 0;
+}
+
+void StoreRegistrationFederationClub(TData& data, int clubId) {
+    execSql(data.database(), QStringLiteral("UPDATE Registration SET ClubID = ? WHERE ID = ?"), {clubId, data.registrationRowId()});
+    data.notifyChanged(QStringLiteral("Registration"));
+}
+
+bool BindRegistrationCentralKey(TData& data, const QString& key) {
+    if (key.isEmpty()) return false;
+    const int id = data.registrationRowId();
+    execSql(data.database(),
+            QStringLiteral("UPDATE Registration SET FedCentralKey = ? WHERE ID = ? AND (FedCentralKey IS NULL OR FedCentralKey = '')"),
+            {key, id});
+    data.notifyChanged(QStringLiteral("Registration"));
+    return scalar(data.database(), QStringLiteral("SELECT FedCentralKey FROM Registration WHERE ID = ?"), {id}).toString() == key;
+}
+
+QVariantMap RegistrationRowForFederation(TData& data) {
+    const std::vector<QVariantMap> rows =
+        selectRows(data, QStringLiteral("Registration"), QStringLiteral("ID = ?"), {data.registrationRowId()});
+    if (rows.empty()) return {};
+    QVariantMap row = rows.front();
+    for (auto it = row.begin(); it != row.end();) {
+        if (it.key().compare(QLatin1String("PVLPassword"), Qt::CaseInsensitive) == 0) it = row.erase(it);
+        else ++it;
+    }
+    return row;
+}
+
 void StoreVersionNumber(TData& data, const QString& version) {
     const int id = data.registrationRowId();
     execSql(data.database(), QStringLiteral("UPDATE Registration SET VerNo = ? WHERE ID = ?"), {version, id});
@@ -308,7 +357,7 @@ void LoginController::readSettings() {
 
 void LoginController::prepareAtStart() {
     if (!settingsRead_) readSettings();
-    for (const char* folder : {"KRBImportFiles", "KRBExportFiles", "KRBOut", "KRBOutCentral", "ProdPictures",
+    for (const char* folder : {"KRBImportFiles", "KRBExportFiles", "KRBOut", "KRBOutCentral", "VM0773", "VM0770", "VM0779", "VM0789", "ProdPictures",
                                "LinkedDocsGroups", "MailDocs"})
         QDir().mkdir(data_.AppDir + QString::fromLatin1(folder));  // one level; a failure is passed over
     StoreVersionNumber(data_, QString::fromLatin1(kVersionText));

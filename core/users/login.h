@@ -265,6 +265,26 @@ std::vector<std::pair<int, QString>> CountryChoices(TData& data, const QString& 
 
 // The clubs list of a multi-club installation: a new club's row (the number after the highest,
 // drawn by the insert; not the central club), and a club's row deleted (true when one was).
+// The federation's part of the club's own registration row.
+struct RegistrationFederation {
+    int clubGroupNr = 0;   // the club's number at the federation
+    QString krbEmail;      // the federation's address
+    int uplStatus = 0;     // 2 once the club's data are queued
+    int clubId = 0;        // the club's company number at the central station; 0 until answered
+    QString centralKey;    // the central station's public key, bound by its first answer
+};
+RegistrationFederation LoadRegistrationFederation(TData& data);
+// Inside the caller's transaction when one is open. The claim of the club's data for the
+// federation: UplStatus to 2 while it is below 2; false when it was at 2 already (queued once).
+bool ClaimRegistrationClubDataUpload(TData& data);
+// The club's company number at the central station (ClubID).
+void StoreRegistrationFederationClub(TData& data, int clubId);
+// Binds the central station's key while none is bound; true when the row holds that key now.
+bool BindRegistrationCentralKey(TData& data, const QString& key);
+// The whole own row, every column under its declared name, for the club's data set; the
+// member portal's password is left out.
+QVariantMap RegistrationRowForFederation(TData& data);
+
 int AddClubRegistration(TData& data);
 bool DeleteClubRegistration(TData& data, int id);
 
