@@ -2,6 +2,7 @@
 // What the member and Companies pages ask of the subsystems above members: the validity label of
 // a member or company, whether he has inscriptions, ending his stop period (memberships), a
 // company's or member's follow-ups (agenda). They fill these in at start (app/logic_hooks.cpp).
+#include <QString>
 #include <QVariantMap>
 #include <functional>
 #include <vector>
@@ -28,6 +29,9 @@ struct MembersHooks {
     std::function<bool(TData&, int id)> deleteFollowUp;
     // Ends the member's stop period that waits for his check-in. False when there is none.
     std::function<bool(TData&, int member)> endStopPeriodAtCheckin;
+    // The Companies page's sbExportKRB: the club's federation records into their export file.
+    // The file written; empty when none was (no linked members, or `error` says why).
+    std::function<QString(TData&, int company, QString* error)> exportFederationRecords;
 };
 
 }  // namespace vd

@@ -33,10 +33,8 @@ struct WorkstationSettings;
 inline constexpr char kFederationSendTool[] = "krbsend";
 inline constexpr char kFederationScanTool[] = "reravuvur";
 
-inline constexpr int kMsgFederationSendExport = 7216;  // "Please send %1 to the club."
-inline constexpr int kMsgFederationExportFailed = 7217;
-inline constexpr int kMsgFederationKeyUnusable = 7218;
-inline constexpr int kMsgFederationHandOffFailed = 7219;
+inline constexpr int kMsgFederationRunFailed = 7218;      // the run stopped: %1
+inline constexpr int kMsgFederationHandOffFailed = 7219;  // a received set could not be taken in: %1
 
 // What a station's exchange works with, passed in so that tests set it.
 struct FederationStation {

@@ -29,6 +29,7 @@
 #include "platform/url_opener.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -543,7 +544,8 @@ void TCompanyPage::build() {
     lbar->addWidget(bLink);
     lbar->addWidget(sbImportLM);
     lbar->addWidget(sbExportKRB);
-    for (QToolButton* b : {sbImportLM, sbExportKRB}) connect(b, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    connect(sbImportLM, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+    connect(sbExportKRB, &QToolButton::clicked, this, &TCompanyPage::sbExportKRBClick);
     lbar->addStretch(1);
     ll->addLayout(lbar);
     dbgCompMembers = MakeRowGrid(linked, "dbgCompMembers", {GetCaption(83), GetCaption(1), GetCaption(3)});
@@ -1062,6 +1064,26 @@ TCompanyPage* installCompanyPage(TfrmMain& frmMain, AppContext& context) {
         if (!page->editing()) page->ShowCompany(shown);
     });
     return page;
+}
+
+namespace {
+constexpr int kMsgSendFederationRecords = 7216;   // "Please send %1 to the club."
+constexpr int kMsgFederationRecordsFailed = 7217;  // the export file could not be written
+}  // namespace
+
+void TCompanyPage::sbExportKRBClick() {
+    const auto& hook = data_.hooks().get<MembersHooks>().exportFederationRecords;
+    if (!hook) {
+        ShowInfoMessage(kMsgNotInThisVersion);
+        return;
+    }
+    if (!showsStoredCompany()) return;
+    QString error;
+    const QString file = hook(data_, current_, &error);
+    if (file.isEmpty() && error.isEmpty()) return;  // the club has no linked members
+    MessageBoxPlan plan = file.isEmpty() ? planErrorMessage(kMsgFederationRecordsFailed) : planInfoMessage(kMsgSendFederationRecords);
+    plan.text = plan.text.arg(file.isEmpty() ? error : QDir::toNativeSeparators(file));
+    ShowMessagePlan(plan);
 }
 
 }  // namespace vd
