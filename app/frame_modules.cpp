@@ -49,6 +49,7 @@
 #include "settings/ui/federation_forms.h"
 #include "settings/ui/registration_frame_module.h"
 #include "settings/ui/code_tables_frame_module.h"
+#include "settings/ui/federation_members_module.h"
 #include "settings/ui/general_settings_form.h"
 #include "settings/ui/look_settings_forms.h"
 #include "settings/ui/small_settings_forms.h"
@@ -124,6 +125,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<ModuleSettingsFrameModule>());
     modules.push_back(std::make_unique<PrinterSettingsFrameModule>());
     modules.push_back(std::make_unique<ComPortsFrameModule>());
+    modules.push_back(std::make_unique<FederationMembersFrameModule>());
     return modules;
 }
 

@@ -8,6 +8,7 @@
 #include "pos/pos_install.h"
 #include "reservations/reservations_install.h"
 #include "resources/resources_install.h"
+#include "settings/federation_members_install.h"
 
 namespace vd {
 
@@ -20,6 +21,7 @@ void installLogicHooks(HookRegistry& hooks) {
     installPosHooks(hooks);
     installBillingHooks(hooks);
     installAgendaHooks(hooks);
+    installFederationMembersHooks(hooks);
 }
 
 }  // namespace vd

@@ -10,6 +10,7 @@
 #include "pos/payment_methods.h"
 
 #include <QCoreApplication>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -310,7 +311,9 @@ int drainRows(QSqlQuery& q) {
 }
 
 int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
-    QCoreApplication app(argc, argv);
+    // A program whose jobs need the widgets made its own application object first.
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app.emplace(argc, argv);
     const std::string program = programName(argv[0]);
     benchmark::Initialize(&argc, argv);
     ws() = WorkstationSettings();

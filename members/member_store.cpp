@@ -82,6 +82,21 @@ QString walkKey(const TData& data, const TableHandle& h) {
     return QString();
 }
 
+// A new federation record: no consents, no card, not valid, state 0 (new).
+void setFederationRecordDefaults(QVariantMap& row) {
+    for (const char* f : {"Valid", "CommercUse", "news", "Insurance", "KRBCard"}) row.insert(QLatin1String(f), false);
+    row.insert(QStringLiteral("UplStatus"), 0);
+}
+
+// An empty federation record keyed to the member, with `values` put in.
+QVariantMap newFederationRecord(int number, const QVariantMap& values) {
+    QVariantMap record;
+    setFederationRecordDefaults(record);
+    for (auto it = values.begin(); it != values.end(); ++it) setValueOf(record, it.key(), it.value());
+    setValueOf(record, QString(tbl::KRB::PersNoKRB), number);
+    return record;
+}
+
 bool isMemberDetail(const TableHandle& h, bool withOwned) {
     return h.master == QLatin1String("tMembers") && (h.tag == 1 || (withOwned && h.tag == 2)) && !h.detailColumns.isEmpty();
 }
@@ -228,8 +243,7 @@ QVariantMap MemberStore::blankDetail(const TableHandle& h, int number) const {
     for (const ColumnDef& c : t.columns) row.insert(c.name, QVariant());
     row.insert(t.column(walkKey(data_, h))->name, number);
     if (h.component == QLatin1String("tKRB")) {
-        for (const char* f : {"Valid", "CommercUse", "news", "Insurance", "KRBCard"}) row.insert(QLatin1String(f), false);
-        row.insert(QStringLiteral("UplStatus"), 0);
+        setFederationRecordDefaults(row);
     } else if (h.component == QLatin1String("tParvolo")) {
         for (const char* f : {"MK", "OwnPage", "SportNews"}) row.insert(QLatin1String(f), false);
     }
@@ -966,6 +980,71 @@ bool MemberStore::setReduction(int number, double reduction) {
 
 bool MemberStore::setMinutes(int number, const QVariant& minutes) {
     const int rows = updateRows(data_, kMembers, {{QStringLiteral("Minutes"), minutes}}, QStringLiteral("Number = ?"), {number});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows > 0;
+}
+
+// ---- The federation's member records ----------------------------------------------------------
+
+int MemberStore::addFederationMember(const QVariantMap& fields, const QVariantMap& federation, const QDate& today) {
+    const QSqlDatabase db = data_.database();
+    Transaction tx(db);
+    QVariantMap row{{QStringLiteral("Status"), 1},          {QStringLiteral("Picture"), 0},
+                    {QStringLiteral("AcquiredBy"), -1},     {QStringLiteral("BlockMess"), false},
+                    {QStringLiteral("NativeLang"), GetLanguageIndex() - 1},
+                    {QStringLiteral("CreationDate"), today}, {QStringLiteral("EditDate"), today}};
+    for (auto it = fields.begin(); it != fields.end(); ++it) setValueOf(row, it.key(), it.value());
+    setValueOf(row, QStringLiteral("ZipCode"), valueOf(row, QStringLiteral("ZipCode")).toString().toUpper());
+    setValueOf(row, QStringLiteral("Title"), GetCaption(valueOf(row, QStringLiteral("Sex")).toInt() == 0 ? 1006 : 1007));
+    row.remove(kNumber);
+    int number = 0;
+    if (data_.MembersNumberIsAutoInc) {
+        number = insertRow(data_, kMembers, row).toInt();
+    } else {
+        number = GetNextMemberNumber(db);
+        row.insert(kNumber, number);
+        insertRow(data_, kMembers, row);
+    }
+    insertRow(data_, tbl::KRB::TABLE, newFederationRecord(number, federation));
+    tx.commit();
+    data_.notifyChanged(kMembers);
+    data_.notifyChanged(QString(tbl::KRB::TABLE));
+    return number;
+}
+
+bool MemberStore::setFederationRecord(int number, const QVariantMap& values, bool createMissing) {
+    namespace k = tbl::KRB;
+    QVariantMap set = values;
+    for (auto it = set.begin(); it != set.end();) {
+        if (it.key().compare(QString(k::PersNoKRB), Qt::CaseInsensitive) == 0) it = set.erase(it);
+        else ++it;
+    }
+    const QString where = data_.dialect().ident(k::PersNoKRB) + QStringLiteral(" = ?");
+    int rows = set.isEmpty() ? scalar(data_.database(), QStringLiteral("SELECT COUNT(*) FROM KRB WHERE ") + where, {number}).toInt()
+                             : updateRows(data_, k::TABLE, set, where, {number});
+    if (rows == 0 && createMissing) {
+        insertRow(data_, k::TABLE, newFederationRecord(number, set));
+        rows = 1;
+    }
+    if (rows > 0) data_.notifyChanged(QString(k::TABLE));
+    return rows > 0;
+}
+
+int MemberStore::setFederationUploadStatus(const std::vector<int>& members, int status) {
+    namespace k = tbl::KRB;
+    if (members.empty()) return 0;
+    const Dialect& dialect = data_.dialect();
+    const QSqlQuery q = execSql(data_.database(),
+                                QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 IN (SELECT n FROM %4 v)")
+                                    .arg(dialect.ident(k::TABLE), dialect.ident(k::UplStatus), dialect.ident(k::PersNoKRB), dialect.numberList()),
+                                {status, Dialect::numberListValue(members)});
+    const int rows = q.numRowsAffected();
+    if (rows > 0) data_.notifyChanged(QString(k::TABLE));
+    return rows;
+}
+
+bool MemberStore::setIDMethod(int number, int idMethod) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("IDMethod"), idMethod}}, QStringLiteral("Number = ?"), {number});
     if (rows > 0) data_.notifyChanged(kMembers);
     return rows > 0;
 }

@@ -277,6 +277,25 @@ public:
     // number at the federation's central station, once it is known. The rows written.
     int linkUnlinkedMembersToClub(int companyNumber);
 
+    // ---- The federation's member records ------------------------------------------------------
+    // A member a club sent in its federation list, made at the central station inside the
+    // caller's transaction: the defaults of a new member (status 1, no photo, no acquirer, the
+    // title of his sex, the post code upper-cased, created and edited `today`), then `fields` (the
+    // caller names what it takes; a column the table does not declare throws DbError), then his
+    // federation record: an empty one keyed to him with `federation` put in. No check of a
+    // member save runs: the club checked him. His Number, from the insert or from the series.
+    int addFederationMember(const QVariantMap& fields, const QVariantMap& federation, const QDate& today);
+    // The member's federation record takes `values` (KRB columns, PersNoKRB left alone); only
+    // those are written. A member without a record gets one (an empty record keyed to him with
+    // `values` put in) when `createMissing`, else nothing is written and the result is false.
+    bool setFederationRecord(int number, const QVariantMap& values, bool createMissing = false);
+    // The exchange state (UplStatus) of the federation records of exactly these members, in one
+    // statement; a member without a record is passed over. The rows written.
+    int setFederationUploadStatus(const std::vector<int>& members, int status);
+    // The member's identification number (IDMethod); only that field is written. False when
+    // there is no such member.
+    bool setIDMethod(int number, int idMethod);
+
     // ---- The member list's exports ------------------------------------------------------------
     // Stores each member's open amount (Opened) as given, in one statement whatever the number of
     // members, inside the caller's transaction when one is open. The rows written.

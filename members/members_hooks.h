@@ -32,6 +32,9 @@ struct MembersHooks {
     // The Companies page's sbExportKRB: the club's federation records into their export file.
     // The file written; empty when none was (no linked members, or `error` says why).
     std::function<QString(TData&, int company, QString* error)> exportFederationRecords;
+    // Registers the member with the federation at the central station (the federation page's
+    // btKRB, settings). False with the reason in *error.
+    std::function<bool(TData&, int memberNumber, QString* error)> addMemberToFederation;
 };
 
 }  // namespace vd

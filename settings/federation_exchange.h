@@ -51,8 +51,8 @@ struct FederationStation {
     std::function<bool(const QString& program, const QStringList& args, const QString& workFolder)> startTool;
     // Shows the wait window while the scan tool runs (TfrmKRBWait).
     std::function<void()> showWait;
-    // A club: asked with the number of members waiting to be sent; false keeps them. Unset: yes.
-    std::function<bool(int count)> offerMembers;
+    // A club: asked (message 162) when members wait to be sent; false keeps them. Unset: yes.
+    std::function<bool()> offerMembers;
     // Lets the user interface breathe after each received set.
     std::function<void()> processEvents;
 

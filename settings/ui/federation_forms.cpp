@@ -12,6 +12,7 @@
 #include "members/members_hooks.h"
 #include "platform/local_messages.h"
 #include "settings/federation_exchange.h"
+#include "settings/federation_members.h"
 #include "settings/settings_log.h"
 
 #include <QApplication>
@@ -72,11 +73,7 @@ FederationStation stationOf(TData& data, FederationState& state) {
         state.wait->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    station.offerMembers = [](int count) {
-        MessageBoxPlan plan = planConfirmMessage(162);
-        plan.text = plan.text.arg(count);
-        return ShowMessagePlan(plan) == 6;
-    };
+    station.offerMembers = [] { return ConfirmMessage(kMsgSendFederationMembers) == 6; };
     station.processEvents = [] { QCoreApplication::processEvents(); };
     return station;
 }

@@ -1,0 +1,20 @@
+#include "settings/ui/federation_members_module.h"
+
+#include "core/db/data_module.h"
+#include "core/db/hook_registry.h"
+#include "core/frame/app_context.h"
+#include "memberships/ui/inscription_save_ui.h"
+#include "settings/federation_members.h"
+
+namespace vd {
+
+void installFederationInscriptionBooking(TData& data) {
+    data.hooks().get<FederationMembersHooks>().bookInscription = [](TData& d, int member, int typeId, QDate start,
+                                                                    QString* error) {
+        return CreateInscriptionOfType(d, member, typeId, start, error);
+    };
+}
+
+void FederationMembersFrameModule::install(AppContext& context) { installFederationInscriptionBooking(context.data); }
+
+}  // namespace vd
