@@ -12,8 +12,6 @@
 #include "members/company_store.h"
 #include "members/ui/candidate_list_form.h"
 #include "members/ui/company_page.h"
-
-#include <QFileInfo>
 #include "members/ui/company_search_form.h"
 #include "memberships/ui/membership_company.h"
 #include "pos/ui/catalogue_lists_forms.h"
@@ -26,6 +24,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
