@@ -35,6 +35,7 @@ inline constexpr char kFederationScanTool[] = "reravuvur";
 
 inline constexpr int kMsgFederationRunFailed = 7218;      // the run stopped: %1
 inline constexpr int kMsgFederationHandOffFailed = 7219;  // a received set could not be taken in: %1
+inline constexpr int kMsgFederationRunNotHere = 7220;     // not the exchange's workstation, or no send tool
 
 // What a station's exchange works with, passed in so that tests set it.
 struct FederationStation {

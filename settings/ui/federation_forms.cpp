@@ -78,10 +78,12 @@ FederationStation stationOf(TData& data, FederationState& state) {
     return station;
 }
 
-void runExchange(TData& data, FederationState& state) {
+// `asked`: the user chose the menu entry, and is told when the run cannot happen here.
+void runExchange(TData& data, FederationState& state, bool asked = false) {
     FederationStation station = stationOf(data, state);
     try {
-        RunFederationExchange(data, station, QTime::currentTime().hour(), state.lastHour);
+        const FederationRunResult r = RunFederationExchange(data, station, QTime::currentTime().hour(), state.lastHour);
+        if (!r.ran && asked) ShowInfoMessage(kMsgFederationRunNotHere);
     } catch (const std::exception& e) {
         qCWarning(lcSettings).noquote() << "the federation exchange run failed:" << e.what();
         MessageBoxPlan plan = planErrorMessage(kMsgFederationRunFailed);
@@ -115,7 +117,7 @@ void FederationFrameModule::install(AppContext& context) {
     auto state = std::make_shared<FederationState>();
     state->runtimeFolder = context.runtimeFolder;
     TData& data = context.data;
-    context.commands.setHandler(QStringLiteral("msKRB"), [&data, state] { runExchange(data, *state); });
+    context.commands.setHandler(QStringLiteral("msKRB"), [&data, state] { runExchange(data, *state, true); });
     context.login.add(LoginMoment::NormalLogin, [&data, state] { runExchange(data, *state); });
     context.login.federationTimer = [&data, state](bool loginFormActive) {
         if (FederationRunDue(ws().InternetCompKRB, loginFormActive, QTime::currentTime().hour(), state->lastHour, ws().ProcMails))

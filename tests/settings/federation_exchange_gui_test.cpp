@@ -78,7 +78,7 @@ TEST_F(FederationExchangeWindowTest, TheMenuRunsTheExchangeAndTheScansReportBrin
     EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(FederationExchangeWindowTest, WithoutTheExchangesWorkstationTheMenuDoesNothing) {
+TEST_F(FederationExchangeWindowTest, WithoutTheExchangesWorkstationTheMenuSaysWhyAndDoesNothing) {
     logIn(1, 7, true);
     TfrmMain& main = startMainWindow(0);
     // After the start, which reads the settings.
@@ -90,6 +90,8 @@ TEST_F(FederationExchangeWindowTest, WithoutTheExchangesWorkstationTheMenuDoesNo
     QTest::qWait(300);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Companies").toInt(), 0);
     EXPECT_EQ(QDir(data_->AppDir + "VM0773").entryList({"*.sqlite"}, QDir::Files).size(), 2);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.back().number, 7220);
 }
 
 }  // namespace
