@@ -432,8 +432,9 @@ FederationImportResult ImportFederationFiles(TData& data, FederationStation& sta
             case 4: applied = ImportFederationMemberAnswer(data, head->head, *set); break;
             default: break;
             }
+            // An answer names the club's own set it answers (kinds 1 and 2 share SType 1).
             if (applied && head->head.stype >= 3)
-                execSql(data.database(), QStringLiteral("UPDATE KRBUploads SET UplStatus = 3 WHERE ID = ?"), {head->head.orig});
+                execSql(data.database(), QStringLiteral("UPDATE KRBUploads SET UplStatus = 3 WHERE ID = ? AND SType = 1"), {head->head.orig});
             tx.commit();
         } catch (const std::exception& e) {
             discardPending(station);
