@@ -46,6 +46,7 @@
 #include "resources/ui/booking_groups_form.h"
 #include "resources/ui/sunbenches_form.h"
 #include "resources/ui/rooms_statuses_form.h"
+#include "settings/ui/federation_forms.h"
 #include "settings/ui/registration_frame_module.h"
 #include "settings/ui/code_tables_frame_module.h"
 #include "settings/ui/federation_members_module.h"
@@ -116,6 +117,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<RoomsFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     modules.push_back(std::make_unique<RegistrationFrameModule>());
+    modules.push_back(std::make_unique<FederationFrameModule>());
     modules.push_back(std::make_unique<CodeTablesFrameModule>());
     modules.push_back(std::make_unique<GeneralSettingsFrameModule>());
     modules.push_back(std::make_unique<SmallSettingsFrameModule>());

@@ -29,6 +29,9 @@ struct MembersHooks {
     std::function<bool(TData&, int id)> deleteFollowUp;
     // Ends the member's stop period that waits for his check-in. False when there is none.
     std::function<bool(TData&, int member)> endStopPeriodAtCheckin;
+    // The Companies page's sbExportKRB: the club's federation records into their export file.
+    // The file written; empty when none was (no linked members, or `error` says why).
+    std::function<QString(TData&, int company, QString* error)> exportFederationRecords;
     // The central station makes or completes the member's federation record (his federation
     // number, UplStatus 3, IDMethod := the number). False, with the reason in *error when it has
     // one, when it did not. Empty: the central register button answers 501.

@@ -11,10 +11,7 @@
 #include "platform/private_files.h"
 #include "platform/secret_store.h"
 #include "settings/settings_log.h"
-#if __has_include("settings/federation_members.h")
 #include "settings/federation_members.h"
-#define VELDESK_FEDERATION_MEMBERS 1
-#endif
 
 #include <QDateTime>
 #include <QDir>
@@ -177,9 +174,7 @@ std::optional<int> ExportFederationFile(TData& data, FederationStation& station,
                         {QStringLiteral("Orig"), head.orig}})
                  .toInt();
         head.id = id;
-#ifdef VELDESK_FEDERATION_MEMBERS
         if (kind == 2 || kind == 4) MarkFederationRecordsSent(data, set);
-#endif
         const QString folder = station.programFolder + QLatin1String(info->outFolder);
         QDir().mkpath(folder);
         FederationSetFiles files;
@@ -226,17 +221,27 @@ FederationRunResult RunFederationExchange(TData& data, FederationStation& statio
         result.clubDataSet = ExportFederationFile(data, station, 1, {}, &why);
         if (!result.clubDataSet) qCInfo(lcSettings).noquote() << "the club's federation data were not queued:" << why;
     }
-#ifdef VELDESK_FEDERATION_MEMBERS
+    // A club known at the central station offers the members waiting to be sent. The set is
+    // written inside the upload's transaction and put in its folder once that one commits.
     if (!station.centralLevel && LoadRegistrationFederation(data).clubId > 0) {
-        FederationExportInput members;
-        members.rows = FederationMembersToUpload(data);
-        const int count = static_cast<int>(members.rows.rows.size());
-        if (count > 0 && (!station.offerMembers || station.offerMembers(count))) {
-            result.membersSet = ExportFederationFile(data, station, 2, members, &why);
-            if (!result.membersSet) qCWarning(lcSettings).noquote() << "the members were not queued for the federation:" << why;
+        try {
+            const bool sent = UploadFederationMembers(
+                data, [&station] { return !station.offerMembers || station.offerMembers(); },
+                [&](const FederationSetData& rows) {
+                    FederationExportInput members;
+                    members.rows = rows;
+                    result.membersSet = ExportFederationFile(data, station, 2, members, &why);
+                    return result.membersSet.has_value();
+                });
+            if (sent) publishPending(station);
+            else discardPending(station);
+            if (!sent) result.membersSet.reset();
+        } catch (const std::exception& e) {
+            discardPending(station);
+            result.membersSet.reset();
+            qCWarning(lcSettings).noquote() << "the members were not queued for the federation:" << e.what();
         }
     }
-#endif
     result.sendStarted = startTool(station, toolPath(station, kFederationSendTool), {});
     lastHour = currentHour;
     return result;
@@ -408,7 +413,6 @@ FederationImportResult ImportFederationFiles(TData& data, FederationStation& sta
                 if (applied && !BindRegistrationCentralKey(data, senderKey))
                     throw std::runtime_error("the club holds another key of the central station");
                 break;
-#ifdef VELDESK_FEDERATION_MEMBERS
             case 2: {
                 const FederationMemberListResult r = ImportFederationMemberList(data, head->head, *set, station.today);
                 applied = r.applied;
@@ -426,14 +430,11 @@ FederationImportResult ImportFederationFiles(TData& data, FederationStation& sta
                 break;
             }
             case 4: applied = ImportFederationMemberAnswer(data, head->head, *set); break;
-#else
-            case 2:
-            case 4: throw std::runtime_error("the federation's member sets are not part of this program");
-#endif
             default: break;
             }
+            // An answer names the club's own set it answers (kinds 1 and 2 share SType 1).
             if (applied && head->head.stype >= 3)
-                execSql(data.database(), QStringLiteral("UPDATE KRBUploads SET UplStatus = 3 WHERE ID = ?"), {head->head.orig});
+                execSql(data.database(), QStringLiteral("UPDATE KRBUploads SET UplStatus = 3 WHERE ID = ? AND SType = 1"), {head->head.orig});
             tx.commit();
         } catch (const std::exception& e) {
             discardPending(station);

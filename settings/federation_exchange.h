@@ -33,10 +33,9 @@ struct WorkstationSettings;
 inline constexpr char kFederationSendTool[] = "krbsend";
 inline constexpr char kFederationScanTool[] = "reravuvur";
 
-inline constexpr int kMsgFederationSendExport = 7216;  // "Please send %1 to the club."
-inline constexpr int kMsgFederationExportFailed = 7217;
-inline constexpr int kMsgFederationKeyUnusable = 7218;
-inline constexpr int kMsgFederationHandOffFailed = 7219;
+inline constexpr int kMsgFederationRunFailed = 7218;      // the run stopped: %1
+inline constexpr int kMsgFederationHandOffFailed = 7219;  // a received set could not be taken in: %1
+inline constexpr int kMsgFederationRunNotHere = 7220;     // not the exchange's workstation, or no send tool
 
 // What a station's exchange works with, passed in so that tests set it.
 struct FederationStation {
@@ -53,8 +52,8 @@ struct FederationStation {
     std::function<bool(const QString& program, const QStringList& args, const QString& workFolder)> startTool;
     // Shows the wait window while the scan tool runs (TfrmKRBWait).
     std::function<void()> showWait;
-    // A club: asked with the number of members waiting to be sent; false keeps them. Unset: yes.
-    std::function<bool(int count)> offerMembers;
+    // A club: asked (message 162) when members wait to be sent; false keeps them. Unset: yes.
+    std::function<bool()> offerMembers;
     // Lets the user interface breathe after each received set.
     std::function<void()> processEvents;
 

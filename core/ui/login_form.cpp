@@ -133,6 +133,9 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     // Enter in the password field logs in.
     connect(edPassword, &QLineEdit::returnPressed, bbOK, &QPushButton::click);
     connect(TimerLogin, &QTimer::timeout, this, &TfrmLogin::TimerLoginTimer);
+    connect(TimerSBN, &QTimer::timeout, this, [this] {
+        if (const auto& tick = loginHooks().federationTimer) tick(isActiveWindow());
+    });
 }
 
 TfrmLogin::~TfrmLogin() {
@@ -144,6 +147,7 @@ void TfrmLogin::endProgram() {
     if (ended_) return;
     ended_ = true;
     TimerLogin->stop();
+    TimerSBN->stop();
     controller_.programEnd();
 }
 
@@ -190,6 +194,7 @@ void TfrmLogin::FormCreate() {
     // staff clocking, the support agent, the reservation planner and
     // the birthday points.
     TimerLogin->start();
+    if (loginHooks().federationTimer) TimerSBN->start();
 }
 
 void TfrmLogin::openCardReader() {

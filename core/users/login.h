@@ -117,6 +117,9 @@ struct LoginHooks {
     // The club registration form, shown modally at start while the club has no registration
     // (ClubRegistrationMissing); false: not available.
     std::function<bool()> showClubRegistration;
+    // The federation timer's tick (the login form's TimerSBN, every 60 s from its start), told
+    // whether the login form is the active window. Empty: the timer does not run.
+    std::function<void(bool loginFormActive)> federationTimer;
 
 private:
     std::map<LoginMoment, std::vector<Job>> jobs_;

@@ -32,6 +32,7 @@
 #include "platform/url_opener.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -549,8 +550,8 @@ void TCompanyPage::build() {
     lbar->addWidget(bLink);
     lbar->addWidget(sbImportLM);
     lbar->addWidget(sbExportKRB);
-    for (QToolButton* b : {sbExportKRB}) connect(b, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     connect(sbImportLM, &QToolButton::clicked, this, &TCompanyPage::sbImportLMClick);
+    connect(sbExportKRB, &QToolButton::clicked, this, &TCompanyPage::sbExportKRBClick);
     corr = toolButton(linked, "corr", 6675);
     lbar->addWidget(corr);
     connect(corr, &QToolButton::clicked, this, &TCompanyPage::corrClick);
@@ -1107,6 +1108,26 @@ TCompanyPage* installCompanyPage(TfrmMain& frmMain, AppContext& context) {
         if (!page->editing()) page->ShowCompany(shown);
     });
     return page;
+}
+
+namespace {
+constexpr int kMsgSendFederationRecords = 7216;   // "Please send %1 to the club."
+constexpr int kMsgFederationRecordsFailed = 7217;  // the export file could not be written
+}  // namespace
+
+void TCompanyPage::sbExportKRBClick() {
+    const auto& hook = data_.hooks().get<MembersHooks>().exportFederationRecords;
+    if (!hook) {
+        ShowInfoMessage(kMsgNotInThisVersion);
+        return;
+    }
+    if (!showsStoredCompany()) return;
+    QString error;
+    const QString file = hook(data_, current_, &error);
+    if (file.isEmpty() && error.isEmpty()) return;  // the club has no linked members
+    MessageBoxPlan plan = file.isEmpty() ? planErrorMessage(kMsgFederationRecordsFailed) : planInfoMessage(kMsgSendFederationRecords);
+    plan.text = plan.text.arg(file.isEmpty() ? error : QDir::toNativeSeparators(file));
+    ShowMessagePlan(plan);
 }
 
 }  // namespace vd

@@ -78,6 +78,8 @@ public:
     void sbnewcontactClick();
     void sbEditContactClick();
     void sbDelContactClick();
+    // The club's federation records into KRBOut/krb.sqlite (central station), then where to find it.
+    void sbExportKRBClick();
     void cbByChange(int item);
     void edSearchContChange(const QString& text);
     void bbContEmailClick();

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -504,12 +505,22 @@ TEST_F(CompanyPageTest, AdditionalFieldsAndLookupsLoadAndSave) {
     EXPECT_EQ(scalar(d(), "SELECT Add3 FROM AddFields WHERE PersNo = ?", {1000000 + beta}).toString(), "new");
     EXPECT_FALSE(page->pnbtImpProd->isVisibleTo(page));
 
-    // The central level shows the federation export, which is not part of this version.
+    // The central level shows the export of the club's federation records: nothing for a club
+    // without linked members, else the file and where to find it.
     ws().CentralLevel = true;
     page->ShowCompany(beta);
     EXPECT_FALSE(page->sbExportKRB->isHidden());
+    const size_t boxesBefore = boxes_.size();
     page->sbExportKRB->click();
-    EXPECT_EQ(boxes_.back().number, 501);
+    EXPECT_EQ(boxes_.size(), boxesBefore);
+    execSql(d(), "INSERT INTO Members (Number, Name, LastName, ClubID) VALUES (77, 'Linked', 'Member', ?)", {beta});
+    execSql(d(), "INSERT INTO KRB (PersNoKRB, FedNo, ClubID) VALUES (77, 5001, ?)", {beta});
+    page->sbExportKRB->click();
+    ASSERT_EQ(boxes_.size(), boxesBefore + 1);
+    EXPECT_EQ(boxes_.back().number, 7216);
+    const QString file = data_->AppDir + "KRBOut/krb.sqlite";
+    EXPECT_TRUE(boxes_.back().text.contains(file)) << boxes_.back().text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file));
     ws().CentralLevel = false;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/local_messages.h"
 #include "platform/secret_store.h"
 #include "settings/federation_exchange.h"
+#include "settings/federation_members.h"
 #include "settings/federation_sets.h"
 #include "tests/support/test_db.h"
 
@@ -406,6 +407,43 @@ TEST_P(FederationExchangeTest, AClubGetsItsNumberFromTheCentralStationThroughThe
     EXPECT_EQ(count(d(), "SELECT ClubID FROM Members WHERE Number = 2"), 5);
     EXPECT_EQ(count(d(), "SELECT UplStatus FROM KRBUploads WHERE ID = ?", {*first.clubDataSet}), 3);
     EXPECT_FALSE(scalar(d(), "SELECT FedCentralKey FROM Registration").toString().isEmpty());
+
+    // 4. Now known there, the club sends a member waiting for his federation number.
+    const QSqlDatabase cdb = centralData->database();
+    if (!scalar(cdb, "SELECT COUNT(*) FROM IDS").toInt()) execSql(cdb, "INSERT INTO IDS (basNo) VALUES (1)");
+    execSql(cdb, "UPDATE IDS SET SmaxNo = 5000");
+    execSql(cdb, "INSERT INTO KRBInscr (Inscr, Insur) VALUES (40, 0)");
+    centralData->hooks().get<FederationMembersHooks>().bookInscription =
+        [](TData&, int member, int type, QDate start, QString*) -> std::optional<InscriptionRecord> {
+        InscriptionRecord r;
+        r.ID = 1;
+        r.SubscrID = type;
+        r.ClientID = member;
+        r.StartDate = start;
+        r.EndDate = start.addYears(1).addDays(-1);
+        return r;
+    };
+    execSql(d(), "INSERT INTO KRB (PersNoKRB, UplStatus, StartDate, Valid, Insurance) VALUES (1, 1, '2024-03-01', false, false)");
+    const FederationRunResult members = RunFederationExchange(*data_, club.station, 11, clubHour);
+    ASSERT_TRUE(members.membersSet);
+    EXPECT_EQ(count(d(), "SELECT UplStatus FROM KRB WHERE PersNoKRB = 1"), 2);
+    // 5. The central station registers him and answers with his number.
+    RunFederationExchange(*centralData, central.station, 11, centralHour);
+    const FederationImportResult registered = ImportFederationReplies(*centralData, central.station);
+    EXPECT_EQ(registered.applied, 1) << registered.error.toStdString();
+    const int fedNo = scalar(cdb, "SELECT k.FedNo FROM KRB k JOIN Members m ON m.Number = k.PersNoKRB "
+                                  "WHERE m.ClubNumber = 1 AND m.ClubID = ?", {number}).toInt();
+    EXPECT_GT(fedNo, 0);
+    EXPECT_EQ(count(cdb, "SELECT COUNT(*) FROM KRBUploads WHERE SType = 4 AND SUBJ = 'VELM0789 4711'"), 1);
+    EXPECT_EQ(count(cdb, "SELECT COUNT(*) FROM KRB WHERE UplStatus = -1"), 0);  // answered
+    // 6. The answer comes back: the club's member has his federation number.
+    RunFederationExchange(*centralData, central.station, 12, centralHour);
+    RunFederationExchange(*data_, club.station, 12, clubHour);
+    EXPECT_EQ(club.files("VM0789").size(), 2);
+    const FederationImportResult numbers = ImportFederationReplies(*data_, club.station);
+    EXPECT_EQ(numbers.applied, 1) << numbers.error.toStdString();
+    EXPECT_EQ(count(d(), "SELECT FedNo FROM KRB WHERE PersNoKRB = 1"), fedNo);
+    EXPECT_EQ(count(d(), "SELECT UplStatus FROM KRBUploads WHERE ID = ?", {*members.membersSet}), 3);
 }
 
 TEST_P(FederationExchangeTest, AClubTakesOnlyAnAnswerForItselfSignedByItsCentralStation) {
