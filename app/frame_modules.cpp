@@ -49,6 +49,7 @@
 #include "settings/ui/registration_frame_module.h"
 #include "settings/ui/code_tables_frame_module.h"
 #include "settings/ui/general_settings_form.h"
+#include "settings/ui/member_exports_module.h"
 #include "settings/ui/look_settings_forms.h"
 #include "settings/ui/small_settings_forms.h"
 #include "settings/ui/com_ports_form.h"
@@ -117,6 +118,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<RegistrationFrameModule>());
     modules.push_back(std::make_unique<CodeTablesFrameModule>());
     modules.push_back(std::make_unique<GeneralSettingsFrameModule>());
+    modules.push_back(std::make_unique<MemberExportsFrameModule>());
     modules.push_back(std::make_unique<SmallSettingsFrameModule>());
     modules.push_back(std::make_unique<LookSettingsFrameModule>());
     modules.push_back(std::make_unique<ModuleSettingsFrameModule>());

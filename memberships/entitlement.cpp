@@ -10,6 +10,7 @@
 #include "ledger/client_numbers.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 #include <QStringList>
 
@@ -160,6 +161,37 @@ bool IsClientEntitledToday(const TData& data, int clientNumber, bool strict, con
     }
     if (!found) return false;
     return !strict || !IsInStopPeriod(data, clientNumber, day);
+}
+
+QSet<int> ClientsEntitledOn(const TData& data, const std::vector<int>& memberNumbers, const QDate& day) {
+    QSet<int> out;
+    constexpr size_t kChunk = 500;
+    for (size_t from = 0; from < memberNumbers.size(); from += kChunk) {
+        const std::vector<int> part(memberNumbers.begin() + qsizetype(from),
+                                    memberNumbers.begin() + qsizetype(std::min(memberNumbers.size(), from + kChunk)));
+        const QHash<int, int> companies = companyClientsOf(data, part);
+        std::vector<int> clients;
+        QSet<int> asked;
+        for (const int n : part) {
+            if (n == 0) continue;
+            for (const int c : {n, companies.value(n, 0)})
+                if (c != 0 && !asked.contains(c)) asked.insert(c), clients.push_back(c);
+        }
+        if (clients.empty()) continue;
+        QVariantList params;
+        const QString in = marksFor(clients, params);
+        params << day << day << day;
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT DISTINCT ClientID FROM Inscriptions WHERE ClientID IN (%1) "
+                                             "AND COALESCE(Type, 0) <> 4 AND %2")
+                                  .arg(in, inscriptionValidOnSql(data.dialect())),
+                              params);
+        QSet<int> valid;
+        while (q.next()) valid.insert(q.value(0).toInt());
+        for (const int n : part)
+            if (n != 0 && (valid.contains(n) || valid.contains(companies.value(n, 0)))) out.insert(n);
+    }
+    return out;
 }
 
 bool IsCompanyOfClientEntitledToday(const TData& data, int clientNumber, const QDate& day) {

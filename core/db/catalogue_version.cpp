@@ -16,8 +16,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 37; }
-const char* const kCatalogueFingerprint = "87400fa9469bd1be";
+int catalogueVersion() { return 38; }
+const char* const kCatalogueFingerprint = "5a4f9fdf1bab50f4";
 
 namespace {
 
