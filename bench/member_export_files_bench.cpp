@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         JobAgainstBare run{name};
         run.goal = 2;
         run.unit = benchmark::kMillisecond;
+        run.iterations = 5;
         const MemberExportFormat f = format;
         run.jobStep = stepAs<Club>([f](Club& c) { return job(c, f); });
         run.bareStep = stepAs<Club>([f](Club& c) { return bare(c, f); });

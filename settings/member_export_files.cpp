@@ -284,16 +284,21 @@ void MemberExportFile::cutBack() {
 
 // ---- Reading the members ---------------------------------------------------------------------
 
+MemberExportLookups LoadMemberExportLookups(const TData& data, MemberExportFormat format) {
+    MemberExportLookups l;
+    if (format == MemberExportFormat::Vivo)
+        for (const CodeTableRow& c : CountryRows(data, currentLanguage())) l.countries.insert(c.id, c.name);
+    if (format == MemberExportFormat::Comma)
+        for (const CodedName& p : ProfessionList(data, languageIndexOf(currentLanguage()))) l.professions.insert(p.id, p.name);
+    return l;
+}
+
 std::vector<MemberExportRow> ReadMemberExportRows(const TData& data, const std::vector<int>& numbers, MemberExportFormat format,
-                                                  const QDate& today) {
+                                                  const QDate& today, const MemberExportLookups& lookups) {
     std::vector<MemberExportRow> out;
     if (numbers.empty()) return out;
-    // The names the member page shows for his country and profession, in the workstation's language.
-    QHash<int, QString> countries, professions;
-    if (format == MemberExportFormat::Vivo)
-        for (const CodeTableRow& c : CountryRows(data, currentLanguage())) countries.insert(c.id, c.name);
-    if (format == MemberExportFormat::Comma)
-        for (const CodedName& p : ProfessionList(data, languageIndexOf(currentLanguage()))) professions.insert(p.id, p.name);
+    const QHash<int, QString>& countries = lookups.countries;
+    const QHash<int, QString>& professions = lookups.professions;
 
     constexpr size_t kChunk = 500;
     out.reserve(numbers.size());
@@ -370,13 +375,14 @@ MemberExportOutcome ExportMembersToFile(TData& data, MemberExportEntry entry, co
         out.message = kMsgExportFileNotWritten;
         return out;
     }
+    const MemberExportLookups lookups = LoadMemberExportLookups(data, target->format);
     const int total = int(numbers.size());
     constexpr size_t kChunk = 500;
     int done = 0;
     for (size_t from = 0; from < numbers.size() && !out.cancelled; from += kChunk) {
         const std::vector<int> part(numbers.begin() + qsizetype(from),
                                     numbers.begin() + qsizetype(std::min(numbers.size(), from + kChunk)));
-        const std::vector<MemberExportRow> rows = ReadMemberExportRows(data, part, target->format, today);
+        const std::vector<MemberExportRow> rows = ReadMemberExportRows(data, part, target->format, today, lookups);
         QStringList lines;
         lines.reserve(qsizetype(rows.size()));
         size_t next = 0;

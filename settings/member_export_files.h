@@ -7,6 +7,7 @@
 // quoted, and a comma line always has its nineteen fields. A write that fails is cut back to the
 // file's size before it, so a file never holds half a line.
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -107,10 +108,17 @@ private:
     Impl* impl_ = nullptr;
 };
 
+// The names of countries and professions as the member page shows them, in the workstation's
+// language: read once for a run, only those the format writes.
+struct MemberExportLookups {
+    QHash<int, QString> countries, professions;
+};
+MemberExportLookups LoadMemberExportLookups(const TData& data, MemberExportFormat format);
+
 // The rows of these members in the order given (a member who no longer exists is passed over),
 // read a few hundred at a time; `today` for the salutation and the entitlement (read only for VIVO).
 std::vector<MemberExportRow> ReadMemberExportRows(const TData& data, const std::vector<int>& numbers, MemberExportFormat format,
-                                                  const QDate& today);
+                                                  const QDate& today, const MemberExportLookups& lookups);
 
 struct MemberExportOutcome {
     int written = 0;         // members whose lines are in the file
