@@ -166,6 +166,26 @@ bool IsClientEntitledToday(const TData& data, int clientNumber, bool strict, con
 QSet<int> ClientsEntitledOn(const TData& data, const std::vector<int>& memberNumbers, const QDate& day) {
     QSet<int> out;
     constexpr size_t kChunk = 500;
+    // For many members the club's valid inscriptions and company links are read whole, once.
+    if (memberNumbers.size() > 4 * kChunk) {
+        const QSqlDatabase db = data.database();
+        QSet<int> valid;
+        {
+            QSqlQuery q = execSql(db,
+                                  QStringLiteral("SELECT DISTINCT ClientID FROM Inscriptions WHERE COALESCE(Type, 0) <> 4 AND %1")
+                                      .arg(inscriptionValidOnSql(data.dialect())),
+                                  {day, day, day});
+            while (q.next()) valid.insert(q.value(0).toInt());
+        }
+        QHash<int, int> companyOf;
+        if (exists(data, QStringLiteral("SELECT 1 FROM Companies"), {})) {
+            QSqlQuery q = execSql(db, QStringLiteral("SELECT Number, ClubID FROM Members WHERE ClubID > ?"), {0});
+            while (q.next()) companyOf.insert(q.value(0).toInt(), CompanyClientNumber(q.value(1).toInt()));
+        }
+        for (const int n : memberNumbers)
+            if (n != 0 && (valid.contains(n) || (companyOf.contains(n) && valid.contains(companyOf.value(n))))) out.insert(n);
+        return out;
+    }
     for (size_t from = 0; from < memberNumbers.size(); from += kChunk) {
         const std::vector<int> part(memberNumbers.begin() + qsizetype(from),
                                     memberNumbers.begin() + qsizetype(std::min(memberNumbers.size(), from + kChunk)));

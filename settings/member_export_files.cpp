@@ -342,8 +342,9 @@ std::vector<MemberExportRow> ReadMemberExportRows(const TData& data, const std::
         std::vector<int> chunk;
         for (size_t i = from; i < to; ++i)
             if (read.contains(numbers[i])) chunk.push_back(numbers[i]);
-        QSet<int> entitled;
-        if (format == MemberExportFormat::Vivo) entitled = ClientsEntitledOn(data, chunk, today);
+        QSet<int> chunkEntitled;
+        if (format == MemberExportFormat::Vivo && !lookups.entitled) chunkEntitled = ClientsEntitledOn(data, chunk, today);
+        const QSet<int>& entitled = lookups.entitled ? *lookups.entitled : chunkEntitled;
         for (const int n : chunk) {
             MemberExportRow m = read.value(n);
             m.entitled = entitled.contains(n);
@@ -375,7 +376,8 @@ MemberExportOutcome ExportMembersToFile(TData& data, MemberExportEntry entry, co
         out.message = kMsgExportFileNotWritten;
         return out;
     }
-    const MemberExportLookups lookups = LoadMemberExportLookups(data, target->format);
+    MemberExportLookups lookups = LoadMemberExportLookups(data, target->format);
+    if (target->format == MemberExportFormat::Vivo) lookups.entitled = ClientsEntitledOn(data, numbers, today);
     const int total = int(numbers.size());
     constexpr size_t kChunk = 500;
     int done = 0;

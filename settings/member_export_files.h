@@ -112,6 +112,7 @@ private:
 // language: read once for a run, only those the format writes.
 struct MemberExportLookups {
     QHash<int, QString> countries, professions;
+    std::optional<QSet<int>> entitled;  // VIVO: read once for the whole run; else per few hundred
 };
 MemberExportLookups LoadMemberExportLookups(const TData& data, MemberExportFormat format);
 

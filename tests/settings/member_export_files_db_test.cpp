@@ -5,6 +5,7 @@
 #include "core/base/cp1252.h"
 #include "core/base/money.h"
 #include "ledger/sales_documents.h"
+#include "memberships/entitlement.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "settings/member_export_files.h"
@@ -231,6 +232,38 @@ TEST_P(MemberExportFilesTest, VivoTellsWhoIsEntitledToday) {
     ASSERT_EQ(l.size(), 2);
     EXPECT_TRUE(l[0].contains("|\"active\"|"));
     EXPECT_TRUE(l[1].contains("|\"nonactive\"|"));
+}
+
+TEST_P(MemberExportFilesTest, ManyMembersAreEntitledAsEachAloneIs) {
+    // Enough members for the whole-club reading; a few own inscriptions (running, ended, of kind
+    // 4, on hold) and one of a company.
+    {
+        Transaction tx(d());
+        for (int n = 1; n <= 2100; ++n) member(n, {{"ClubID", n == 7 ? 3 : 0}});
+        execSql(d(), "INSERT INTO Companies (Number, Company) VALUES (3, 'Works')");
+        const auto inscription = [&](int client, const QDate& end, int type, int status) {
+            execSql(d(), "INSERT INTO Inscriptions (ClientID, Status, Type, StartDate, EndDate) VALUES (?, ?, ?, ?, ?)",
+                    {client, status, type, kToday.addMonths(-2), end});
+        };
+        inscription(2, kToday.addDays(10), 1, 1);
+        inscription(3, kToday.addDays(-1), 1, 1);
+        inscription(4, kToday.addDays(10), 4, 1);
+        inscription(5, kToday.addDays(10), 1, 3);
+        inscription(1000003, kToday.addDays(10), 1, 1);
+        inscription(2099, kToday, 1, 1);
+        tx.commit();
+    }
+    std::vector<int> all, few;
+    for (int n = 1; n <= 2100; ++n) all.push_back(n);
+    for (int n = 1; n <= 8; ++n) few.push_back(n);
+    const QSet<int> many = ClientsEntitledOn(*data_, all, kToday);
+    const QSet<int> some = ClientsEntitledOn(*data_, few, kToday);
+    for (int n = 1; n <= 2100; ++n) {
+        const bool alone = IsClientEntitledToday(*data_, n, false, kToday);
+        EXPECT_EQ(many.contains(n), alone) << n;
+        if (n <= 8) EXPECT_EQ(some.contains(n), alone) << n;
+    }
+    EXPECT_EQ(many, (QSet<int>{2, 7, 2099}));
 }
 
 TEST_P(MemberExportFilesTest, ARunStopsAtCancelAndAFailedWriteLeavesTheFileAsItWas) {
