@@ -26,7 +26,15 @@ namespace {
 
 const QDate kFirstExportedBirthDate(1901, 1, 1);
 
+bool hasAny(const QString& text, const char* characters) {
+    for (const QChar c : text)
+        for (const char* p = characters; *p; ++p)
+            if (c == QLatin1Char(*p)) return true;
+    return false;
+}
+
 QString dropLineBreaks(QString text) {
+    if (!hasAny(text, "\r\n")) return text;
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
     return text;
@@ -35,7 +43,7 @@ QString dropLineBreaks(QString text) {
 // A FitLinxx field: as it is, unless a ";" or a quote in it would split or confuse the line.
 QString fitLinxxField(const QString& text) {
     const QString plain = dropLineBreaks(text);
-    if (plain.contains(QLatin1Char(';')) || plain.contains(QLatin1Char('"'))) return QuoteExportField(plain);
+    if (hasAny(plain, ";\"")) return QuoteExportField(plain);
     return plain;
 }
 
@@ -84,7 +92,9 @@ QString vivoLine(const MemberExportRow& r, const MemberExportPhotos& photos) {
     const QString photo = photos.clubPhotos.has(number + QStringLiteral(".jpg"))
                               ? photos.photosExportPathVivo + number + QStringLiteral(".jpg")
                               : QString();
-    QString line = QuoteExportField(intText(r.idMethod));  // 1
+    QString line;
+    line.reserve(320);
+    line += QuoteExportField(intText(r.idMethod));          // 1
     line += PipeQuotedField(r.lastName);                    // 2
     line += PipeQuotedField(r.name);                        // 3
     line += PipeSeparator();                                // 4
@@ -159,8 +169,13 @@ std::optional<MemberExportTarget> MemberExportTargetOf(MemberExportEntry entry, 
 
 QString QuoteExportField(const QString& text) {
     QString v = dropLineBreaks(text);
-    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
+    if (v.contains(QLatin1Char('"'))) v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QString out;
+    out.reserve(v.size() + 2);
+    out += QLatin1Char('"');
+    out += v;
+    out += QLatin1Char('"');
+    return out;
 }
 
 QString PipeQuotedField(const QString& text) { return QLatin1Char('|') + QuoteExportField(text); }
@@ -300,7 +315,7 @@ std::vector<MemberExportRow> ReadMemberExportRows(const TData& data, const std::
     const QHash<int, QString>& countries = lookups.countries;
     const QHash<int, QString>& professions = lookups.professions;
 
-    constexpr size_t kChunk = 500;
+    constexpr size_t kChunk = 1000;
     out.reserve(numbers.size());
     for (size_t from = 0; from < numbers.size(); from += kChunk) {
         const size_t to = std::min(numbers.size(), from + kChunk);
@@ -379,7 +394,7 @@ MemberExportOutcome ExportMembersToFile(TData& data, MemberExportEntry entry, co
     MemberExportLookups lookups = LoadMemberExportLookups(data, target->format);
     if (target->format == MemberExportFormat::Vivo) lookups.entitled = ClientsEntitledOn(data, numbers, today);
     const int total = int(numbers.size());
-    constexpr size_t kChunk = 500;
+    constexpr size_t kChunk = 1000;
     int done = 0;
     for (size_t from = 0; from < numbers.size() && !out.cancelled; from += kChunk) {
         const std::vector<int> part(numbers.begin() + qsizetype(from),

@@ -117,7 +117,7 @@ struct MemberExportLookups {
 MemberExportLookups LoadMemberExportLookups(const TData& data, MemberExportFormat format);
 
 // The rows of these members in the order given (a member who no longer exists is passed over),
-// read a few hundred at a time; `today` for the salutation and the entitlement (read only for VIVO).
+// read a thousand at a time; `today` for the salutation and the entitlement (read only for VIVO).
 std::vector<MemberExportRow> ReadMemberExportRows(const TData& data, const std::vector<int>& numbers, MemberExportFormat format,
                                                   const QDate& today, const MemberExportLookups& lookups);
 
@@ -135,7 +135,7 @@ MemberExportOutcome ExportMemberToFile(TData& data, MemberExportEntry entry, int
                                        const QDate& today = QDate::currentDate());
 
 // The same for many members in one run (the general settings' bulk export): the file opened
-// once, the members read and written a few hundred at a time, `progress(done, total)` after each
+// once, the members read and written a thousand at a time, `progress(done, total)` after each
 // member (false: stop before the next; what is written stays). A failed write keeps nothing of
 // the run.
 using MemberExportProgress = std::function<bool(int done, int total)>;
