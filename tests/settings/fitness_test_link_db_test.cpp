@@ -6,6 +6,8 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "platform/database_aliases.h"
+#include "platform/secret_store.h"
+#include "core/base/ini_file.h"
 #include "settings/fitness_test_link.h"
 #include "tests/support/test_db.h"
 
@@ -163,6 +165,22 @@ TEST_P(FitnessTestLinkTest, ALinkedMemberIsUpdatedAndKeepsTheExternalWeight) {
     EXPECT_EQ(externalCount(1, "Members"), 1);
     EXPECT_NE(club(1, "FSLinkNo").toInt(), 0);
     EXPECT_EQ(club(1, "FSNo").toInt(), 777);
+}
+
+TEST_P(FitnessTestLinkTest, ThePasswordIsKeptProtected) {
+    QTemporaryDir dir;
+    SecretStore secrets(dir.path() + "/key");
+    WorkstationSettings s;
+    s.FitTestPassword = "abc123";
+    IniFile ini;
+    ASSERT_TRUE(s.writeSetting(ini, "FitTestPassword", secrets));
+    const QString stored = ini.value("Settings", "FitTestPassword").value_or(QString());
+    EXPECT_TRUE(SecretStore::isProtected(stored));
+    EXPECT_FALSE(stored.contains("abc123"));
+    EXPECT_FALSE(iniTextWithoutSecrets(ini.toText()).contains("FitTestPassword"));
+    WorkstationSettings back;
+    back.readFrom(ini, secrets, dir.path(), {});
+    EXPECT_EQ(back.FitTestPassword, "abc123");
 }
 
 TEST_P(FitnessTestLinkTest, SexGivesTheExternalFlag) {
