@@ -51,6 +51,7 @@
 #include "settings/ui/code_tables_frame_module.h"
 #include "settings/ui/federation_members_module.h"
 #include "settings/ui/general_settings_form.h"
+#include "settings/ui/member_exports_module.h"
 #include "settings/ui/look_settings_forms.h"
 #include "settings/ui/small_settings_forms.h"
 #include "settings/ui/com_ports_form.h"
@@ -120,6 +121,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<FederationFrameModule>());
     modules.push_back(std::make_unique<CodeTablesFrameModule>());
     modules.push_back(std::make_unique<GeneralSettingsFrameModule>());
+    modules.push_back(std::make_unique<MemberExportsFrameModule>());
     modules.push_back(std::make_unique<SmallSettingsFrameModule>());
     modules.push_back(std::make_unique<LookSettingsFrameModule>());
     modules.push_back(std::make_unique<ModuleSettingsFrameModule>());

@@ -939,6 +939,14 @@ int MemberStore::linkUnlinkedMembersToClub(int companyNumber) {
     return rows;
 }
 
+bool MemberStore::setFitnessLink(int number, int kind, int externalNumber, int previous) {
+    const QString column = kind == 0 ? QStringLiteral("APNo") : QStringLiteral("FSLinkNo");
+    const int rows = updateRows(data_, kMembers, {{column, externalNumber}},
+                                QStringLiteral("Number = ? AND COALESCE(%1, 0) = ?").arg(column), {number, previous});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows > 0;
+}
+
 void SaveClientAddFields(const TData& data, int clientNumber, const QVariantMap& row, const QVariantMap* stored) {
     QVariantMap values = row;
     setValueOf(values, QStringLiteral("PersNo"), clientNumber);

@@ -296,6 +296,13 @@ public:
     // there is no such member.
     bool setIDMethod(int number, int idMethod);
 
+    // The member's number in a linked fitness-test program: APNo for the first (kind 0), FSLinkNo
+    // for the second (kind 1; FSNo stays his card code). Claimed: written only while the stored
+    // link is still `previous` (empty counting as 0), in one statement, so two desks linking him
+    // at once link him once. Only that field is written; false when the link changed meanwhile or
+    // there is no such member.
+    bool setFitnessLink(int number, int kind, int externalNumber, int previous);
+
     // ---- The member list's exports ------------------------------------------------------------
     // Stores each member's open amount (Opened) as given, in one statement whatever the number of
     // members, inside the caller's transaction when one is open. The rows written.

@@ -293,6 +293,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"ClubTS", K::Integer, 0, "", "mother club in TS multi-club mode (Registration row)"},
         {"Province", K::Integer, 0, "", "province"},
         {"Coach", K::Integer, 0, "", "user number of the member's coach"},
+        {"FSLinkNo", K::Integer, 0, "", "member number in the second linked fitness program (FSNo stays the card code)"},
     }, {"Number"}, {keyIndex("ID_NUMBER", {"Number"}), {"ID_IDMETHOD", {"IDMethod"}}, {"ID_FSNO", {"FSNo"}}, {"PAR2", {"Par2"}}, {"ID_BARCODE", {"BarCode"}}, {"CLUBNUMBER", {"ClubID", "ClubNumber"}}, {"USERNAME", {"UserName"}}, {"ID_ACQUIREDBY", {"AcquiredBy"}}, {"ID_PICTURE", {"Picture"}}, {"ADDRESS", {"Address"}}, {"ID_LASTNAME", {"Lastname", "Name"}}, {"ID_SALESPERSON", {"SalesPerson"}}, {"ID_APNO", {"APNo"}}, {"ID_STATUS", {"Status"}}, {"MINUTES", {"Minutes"}}, {"ID_AMOUNT", {"Amount"}}, {"ACCOUNTNO", {"AccountNo"}}, {"ID_INTERJLASTNAME", {"Interjection", "Lastname"}}, {"INCASSONO", {"IncassoNo"}}, {"ID_NAME", {"Name"}}, {"CLUBID", {"ClubID"}}, {"ID_NICK", {"NickName"}}, {"ID_BIRTHDATE", {"BirthDate"}}, {"ID_EMAIL", {"EMail"}}}, false});
     out.push_back({"MissedCalls", "members", "missed call (caller identification)", {
         {"ID", K::AutoInc, 0, "", "row id"},

@@ -10,6 +10,7 @@
 #include "ledger/client_numbers.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 #include <QStringList>
 
@@ -160,6 +161,57 @@ bool IsClientEntitledToday(const TData& data, int clientNumber, bool strict, con
     }
     if (!found) return false;
     return !strict || !IsInStopPeriod(data, clientNumber, day);
+}
+
+QSet<int> ClientsEntitledOn(const TData& data, const std::vector<int>& memberNumbers, const QDate& day) {
+    QSet<int> out;
+    constexpr size_t kChunk = 500;
+    // For many members the club's valid inscriptions and company links are read whole, once.
+    if (memberNumbers.size() > 4 * kChunk) {
+        const QSqlDatabase db = data.database();
+        QSet<int> valid;
+        {
+            QSqlQuery q = execSql(db,
+                                  QStringLiteral("SELECT DISTINCT ClientID FROM Inscriptions WHERE COALESCE(Type, 0) <> 4 AND %1")
+                                      .arg(inscriptionValidOnSql(data.dialect())),
+                                  {day, day, day});
+            while (q.next()) valid.insert(q.value(0).toInt());
+        }
+        QHash<int, int> companyOf;
+        if (exists(data, QStringLiteral("SELECT 1 FROM Companies"), {})) {
+            QSqlQuery q = execSql(db, QStringLiteral("SELECT Number, ClubID FROM Members WHERE ClubID > ?"), {0});
+            while (q.next()) companyOf.insert(q.value(0).toInt(), CompanyClientNumber(q.value(1).toInt()));
+        }
+        for (const int n : memberNumbers)
+            if (n != 0 && (valid.contains(n) || (companyOf.contains(n) && valid.contains(companyOf.value(n))))) out.insert(n);
+        return out;
+    }
+    for (size_t from = 0; from < memberNumbers.size(); from += kChunk) {
+        const std::vector<int> part(memberNumbers.begin() + qsizetype(from),
+                                    memberNumbers.begin() + qsizetype(std::min(memberNumbers.size(), from + kChunk)));
+        const QHash<int, int> companies = companyClientsOf(data, part);
+        std::vector<int> clients;
+        QSet<int> asked;
+        for (const int n : part) {
+            if (n == 0) continue;
+            for (const int c : {n, companies.value(n, 0)})
+                if (c != 0 && !asked.contains(c)) asked.insert(c), clients.push_back(c);
+        }
+        if (clients.empty()) continue;
+        QVariantList params;
+        const QString in = marksFor(clients, params);
+        params << day << day << day;
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT DISTINCT ClientID FROM Inscriptions WHERE ClientID IN (%1) "
+                                             "AND COALESCE(Type, 0) <> 4 AND %2")
+                                  .arg(in, inscriptionValidOnSql(data.dialect())),
+                              params);
+        QSet<int> valid;
+        while (q.next()) valid.insert(q.value(0).toInt());
+        for (const int n : part)
+            if (n != 0 && (valid.contains(n) || valid.contains(companies.value(n, 0)))) out.insert(n);
+    }
+    return out;
 }
 
 bool IsCompanyOfClientEntitledToday(const TData& data, int clientNumber, const QDate& day) {

@@ -53,6 +53,9 @@ bool HasValidMembership(const TData& data, int clientNumber, const QDate& day);
 // the day and is not of kind 4. Strict also asks for a membership where memberships are required
 // (else a type valid without one) and that no stop period covers the day. False for client 0.
 bool IsClientEntitledToday(const TData& data, int clientNumber, bool strict, const QDate& day = QDate::currentDate());
+// IsClientEntitledToday (not strict) of many members at once, a few statements per few hundred
+// of them: the members among `memberNumbers` who are entitled on the day.
+QSet<int> ClientsEntitledOn(const TData& data, const std::vector<int>& memberNumbers, const QDate& day);
 // An inscription of the member's company is valid on the day and not of kind 4.
 bool IsCompanyOfClientEntitledToday(const TData& data, int clientNumber, const QDate& day = QDate::currentDate());
 // An inscription of the client or his company runs on the day by dates and status (visits and kind

@@ -1,8 +1,8 @@
 #pragma once
-// The named database folders ("aliases") of the desktop database engine through which older
-// fitness programs published their members tables ("SportDB", "FitSys"). Linux has no such
-// engine, so the system's list is empty and only a folder given in the settings links such a
-// program; tests plug in a list of their own.
+// The named data sources through which the external fitness-test programs publish their tables
+// ("SPortDB", "FitSys"). On this system they are ODBC data sources: the user's ($ODBCINI, else
+// ~/.odbc.ini) and the system's ($ODBCSYSINI/odbc.ini, else /etc/odbc.ini), as unixODBC reads
+// them; tests plug in a list of their own.
 #include <QHash>
 #include <QString>
 
@@ -11,11 +11,12 @@ namespace vd {
 class DatabaseAliases {
 public:
     virtual ~DatabaseAliases() = default;
-    // The folder an alias points at; empty for an alias that is not defined.
+    // What a defined source points at (its database, else its own name); empty for a source that
+    // is not defined.
     virtual QString pathOf(const QString& alias) const = 0;
 };
 
-// The aliases of this computer.
+// The ODBC data sources of this computer, read from their files at each question.
 const DatabaseAliases& systemDatabaseAliases();
 
 // Aliases held in memory.

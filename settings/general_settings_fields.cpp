@@ -529,6 +529,7 @@ const std::vector<GeneralSettingField>& generalSettingFields() {
         box("LinkToVIVO", P::Exports, "chbLinkToVivo", 0, "Life Fitness VIVO"),
         edit("DirLinkPC", P::Exports, "edDirPC", 0, "PC folder", C::Folder),
         edit("DirLinkFS", P::Exports, "edDirFS", 0, "FS folder", C::Folder),
+        edit("FitTestPassword", P::Exports, "edFitTestPassw", 6676, "Password of the fitness-test tables", C::Password),
         edit("DirLinkHS", P::Exports, "edDirHS", 0, "HS file", C::Text),
         edit("DirLinkFC", P::Exports, "edDirFC", 0, "FC file", C::Text),
         edit("DirLinkFL", P::Exports, "edDirFL", 0, "FL file", C::Text),

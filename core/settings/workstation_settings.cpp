@@ -499,6 +499,7 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "DirLinkFL", SettingKind::Text, &S::DirLinkFL},
         {"Settings", "DirLinkVIVO", SettingKind::Text, &S::DirLinkVIVO},
         {"Settings", "FLODBC", SettingKind::Bool, &S::FLODBC},
+        {"Settings", "FitTestPassword", SettingKind::Secret, &S::FitTestPassword},
         {"Settings", "BodyGym", SettingKind::Bool, &S::BodyGym},
         {"Settings", "TanitaPort", SettingKind::Int, &S::TanitaPort},
         {"Settings", "PrintHeader", SettingKind::Text, &S::PrintHeader},

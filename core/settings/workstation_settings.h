@@ -535,6 +535,8 @@ struct WorkstationSettings {
     QString DirLinkFL;
     QString DirLinkVIVO;
     bool FLODBC = false;
+    // The password of the fitness-test programs' tables reached through their ODBC data sources.
+    QString FitTestPassword;
     // Nutrition and fitness-test printouts
     bool BodyGym = false;
     int TanitaPort = 0;

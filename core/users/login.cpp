@@ -400,7 +400,7 @@ bool linked(bool on, const QString& folder, const QString& alias, const Database
 
 ExternalProgramLinks CheckExternalProgramLinks(const WorkstationSettings& s, const DatabaseAliases& aliases) {
     ExternalProgramLinks links;
-    links.PCLinked = linked(s.LinkToPC, s.DirLinkPC, QStringLiteral("SportDB"), aliases);
+    links.PCLinked = linked(s.LinkToPC, s.DirLinkPC, QStringLiteral("SPortDB"), aliases);
     // A folder named at some length counts as a link of the first program, switched on or not.
     if (s.DirLinkPC.size() > 3) links.PCLinked = true;
     links.FSLinked = linked(s.LinkToFS, s.DirLinkFS, QStringLiteral("FitSys"), aliases);

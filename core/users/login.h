@@ -186,8 +186,8 @@ private:
 };
 
 // Whether the members tables of the two external fitness programs can be reached. With
-// LinkToPC on, an empty DirLinkPC links through the desktop database alias "SportDB" (when it
-// names a folder), any other DirLinkPC when "members.adt" lies in it; then a DirLinkPC longer
+// LinkToPC on, an empty DirLinkPC links through the ODBC data source "SPortDB" (when it is
+// defined), any other DirLinkPC when "members.adt" lies in it; then a DirLinkPC longer
 // than 3 characters links in any case. LinkToFS, DirLinkFS and the alias "FitSys" the same,
 // without the length rule.
 struct ExternalProgramLinks {

@@ -1,4 +1,5 @@
 #include "members/ui/member_page.h"
+#include "members/fitness_links.h"
 #include "members/ui/member_search_form.h"
 #include "members/ui/doc_groups_form.h"
 
@@ -419,6 +420,20 @@ void TMemberPage::buildUi() {
     auto* validity = new QHBoxLayout;
     validity->addWidget(lbValid);
     validity->addWidget(bbAct);
+    // The marks of the member's links to the external fitness programs.
+    for (QLabel** mark : {&lbPS, &lbFS, &lbFl}) {
+        *mark = new QLabel(this);
+        QFont bold = (*mark)->font();
+        bold.setBold(true);
+        (*mark)->setFont(bold);
+        (*mark)->hide();
+        validity->addWidget(*mark);
+    }
+    lbPS->setObjectName(QStringLiteral("lbPS"));
+    lbPS->setText(QStringLiteral("PS"));
+    lbFS->setObjectName(QStringLiteral("lbFS"));
+    lbFS->setText(QStringLiteral("FS"));
+    lbFl->setObjectName(QStringLiteral("lbFl"));
     validity->addStretch();
     state->addLayout(validity);
     auto* due = new QHBoxLayout;
@@ -1161,6 +1176,7 @@ void TMemberPage::clearPage() {
     edCoach->clear();
     edDue->clear();
     lbValid->clear();
+    for (QLabel* mark : {lbPS, lbFS, lbFl}) mark->hide();
     fcImPhoto->hide();
     timerBlink->stop();
     ClearAddFieldBoxes(cbAF);
@@ -1193,6 +1209,11 @@ void TMemberPage::ShowMember() {
     }
     shown_ = row;
     showRow(*row);
+    const FitnessLinkMarks marks = FitnessLinkMarksOf(ws(), *row);
+    lbPS->setVisible(marks.ps);
+    lbFS->setVisible(marks.fs);
+    lbFl->setVisible(marks.fl);
+    lbFl->setText(marks.flText);
     showAcquiredMembers();
     showFollowUps();
     showDocuments();

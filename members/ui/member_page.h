@@ -310,6 +310,9 @@ public:
     QToolButton* nbLast = nullptr;
     // Header
     QLabel* lbValid = nullptr;
+    QLabel* lbPS = nullptr;  // the member's fitness-program links (members/fitness_links.h)
+    QLabel* lbFS = nullptr;
+    QLabel* lbFl = nullptr;
     QToolButton* bbAct = nullptr;
     QLineEdit* edDue = nullptr;
     QTimer* timerBlink = nullptr;

@@ -15,6 +15,10 @@
 #include "online/caller_keys.h"
 #include "online/ui/internet_logs_form.h"
 #include "settings/ui/small_settings_forms.h"
+#include "settings/member_export_files.h"
+#include "memberships/ui/mass_change_progress.h"
+#include "members/ui/member_search_form.h"
+#include "settings/settings_log.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -362,12 +366,15 @@ void TfrmGenSetNew::buildPage(int pageIndex, std::optional<GeneralSettingsPage> 
     }
     case GeneralSettingsPage::Exports: {
         auto* row = new QHBoxLayout;
+        // The chosen members into the FL file (the first two) or the HS file (the third).
         for (const char* name : {"btexport", "btExport1", "btExport2"}) {
             auto* b = new QPushButton(GetCaption(285), sheet);
             b->setObjectName(QLatin1String(name));
+            b->setAutoDefault(false);
             row->addWidget(b);
-            // The member export files come with a later version.
-            connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+            const MemberExportEntry entry = QLatin1String(name) == QLatin1String("btExport2") ? MemberExportEntry::HS1
+                                                                                              : MemberExportEntry::FL1;
+            connect(b, &QPushButton::clicked, this, [this, entry] { RunBulkMemberExport(data_, entry, this); });
         }
         form->addRow(row);
         break;
@@ -550,6 +557,28 @@ void TfrmGenSetNew::bbSaveClick() {
         if (saved.message != kMsgLogoNotStored) return;  // the settings are saved; only the picture is not
     }
     accept();
+}
+
+void RunBulkMemberExport(TData& data, MemberExportEntry entry, QWidget* owner) {
+    const std::optional<MemberSearchResult> chosen = PickSearchResult(data, owner);
+    if (!chosen || chosen->size() == 0) return;
+    std::vector<int> numbers;
+    numbers.reserve(size_t(chosen->size()));
+    for (int i = 0; i < chosen->size(); ++i) numbers.push_back(chosen->number(i));
+    MemberExportOutcome r;
+    {
+        RunProgress progress(owner, GetCaption(285), int(numbers.size()));
+        const bool done = guarded([&] {
+            r = ExportMembersToFile(data, entry, numbers, ws(), QDate::currentDate(),
+                                    [&progress](int i, int total) { return progress.step(i, total); });
+        }, kMsgReadFailed, lcSettings());
+        if (!done) return;
+    }
+    if (!r.targetSet) return;  // no file named: nothing at all
+    MessageBoxPlan plan = r.message != 0 ? planErrorMessage(r.message)
+                                         : planInfoMessage(r.cancelled ? kMsgBulkExportStopped : kMsgBulkExportDone);
+    plan.text = r.message != 0 ? plan.text.arg(r.file) : plan.text.arg(r.written).arg(r.file);
+    ShowMessagePlan(plan);
 }
 
 namespace {

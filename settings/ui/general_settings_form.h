@@ -5,6 +5,7 @@
 // before anything is written, Close writes nothing.
 #include "core/frame/frame_module.h"
 #include "settings/general_settings.h"
+#include "settings/member_export_files.h"
 
 #include <QDialog>
 #include <QMap>
@@ -110,6 +111,12 @@ public:
 private:
     void applyPersonalData();
 };
+
+// The Exports page's bulk export: the members chosen in the member search written to the entry's
+// export file under a cancellable progress, one message at the end (how many, or why none).
+constexpr int kMsgBulkExportDone = 7238;     // %1 members, %2 file
+constexpr int kMsgBulkExportStopped = 7239;  // the same after Cancel
+void RunBulkMemberExport(TData& data, MemberExportEntry entry, QWidget* owner);
 
 // The settings menu's fifteen general settings entries, each opening its page.
 class GeneralSettingsFrameModule : public FrameModule {

@@ -15,6 +15,8 @@
 #include "pos/points_of_sale.h"
 #include "online/caller_keys.h"
 #include "settings/ui/general_settings_form.h"
+#include "tests/support/modal_forms.h"
+#include "members/ui/member_search_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QAction>
@@ -199,12 +201,19 @@ TEST_F(GeneralSettingsScreenTest, RelayControlsFollowTheirRules) {
     EXPECT_EQ(ws().SunbCheckin, false);
 }
 
-TEST_F(GeneralSettingsScreenTest, ExportButtonsAnswerThatTheyAreNotPartOfThisVersionAndLogsOpensTheLogViewer) {
+TEST_F(GeneralSettingsScreenTest, ExportButtonsAskForTheMembersFirstAndLogsOpensTheLogViewer) {
     TfrmGenSetNew exports(*data_, GeneralSettingsPage::Exports);
     for (const char* name : {"btexport", "btExport1", "btExport2"}) {
         auto* b = exports.findChild<QPushButton*>(QLatin1String(name));
         ASSERT_NE(b, nullptr) << name;
+        // The member search comes first; given up, nothing is exported and nothing is said.
+        bool asked = false;
+        whenShown<TfrmSearch>([&asked](TfrmSearch& s) {
+            asked = true;
+            s.bbCancel->click();
+        });
         b->click();
+        EXPECT_TRUE(asked) << name;
     }
     TfrmGenSetNew internet(*data_, GeneralSettingsPage::Internet);
     QString shown;
@@ -219,7 +228,7 @@ TEST_F(GeneralSettingsScreenTest, ExportButtonsAnswerThatTheyAreNotPartOfThisVer
     internet.btLogs->click();
     EXPECT_EQ(shown, "frmInternetLogs");
     EXPECT_TRUE(modal);
-    EXPECT_EQ(boxes_, (std::vector<int>{501, 501, 501}));
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(GeneralSettingsScreenTest, CloseDiscardsTableEditsAndSaveKeepsOneLogo) {

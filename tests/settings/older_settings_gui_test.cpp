@@ -13,6 +13,8 @@
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "settings/ui/general_settings_form.h"
+#include "tests/support/modal_forms.h"
+#include "members/ui/member_search_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QAction>
@@ -129,11 +131,12 @@ TEST_F(OlderSettingsScreenTest, SwitchesShowTheirPagesAndPersonalDataRulesTheOth
     TfrmGeneral again(*data_);
     EXPECT_TRUE(again.pageShown(OlderSettingsPage::Federation));
     EXPECT_FALSE(qobject_cast<QCheckBox*>(again.control(QStringLiteral("Inscriptions")))->isEnabled());
-    // The export buttons come with a later version.
+    // The export button asks for the members first; given up, nothing is said.
     auto* exportButton = again.findChild<QPushButton*>(QStringLiteral("btexport"));
     ASSERT_NE(exportButton, nullptr);
+    whenShown<TfrmSearch>([](TfrmSearch& s) { s.bbCancel->click(); });
     exportButton->click();
-    EXPECT_EQ(boxes_, std::vector<int>{501});
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(OlderSettingsScreenTest, PrintersAreChosenFromTheSystemsListAndFontsByTheirDialog) {
