@@ -9,6 +9,7 @@
 #include "members/ui/member_page.h"
 #include "settings/code_lists.h"
 #include "settings/ui/code_table_forms.h"
+#include "settings/ui/product_import_form.h"
 
 namespace vd {
 
@@ -26,6 +27,7 @@ void CodeTablesFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         return list ? ComboValues(d, *list) : QStringList();
     };
     company.deleteProvince = [](TData& d, const QString& text) { return DeleteComboValueFromTable(d, CodeList::Province, text); };
+    company.openProductImport = [&data](QWidget* owner, int supplier) { ShowProductImport(data, supplier, owner); };
     TMemberPage* page = frame.findChild<TMemberPage*>();
     if (!page) return;
     page->setLookupListEditor([&data, page](const QString& button) {
