@@ -113,8 +113,10 @@ QHash<QString, int> readProductIds(const TData& data) {
 }
 
 // The product of the row as a new one; the group made for it, when one was, in `madeGroup`.
+// `defaults` keeps the columns a new product of a stored group starts with, by group.
 int insertProduct(TData& data, const SheetGrid& grid, int row, const ProductImportOptions& options,
-                  const QHash<QString, int>& groups, std::optional<std::pair<QString, int>>& madeGroup) {
+                  const QHash<QString, int>& groups, QHash<int, QVariantMap>& defaults,
+                  std::optional<std::pair<QString, int>>& madeGroup) {
     const QString code = fitting(grid, row, kId, kCodeSize);
     if (code.trimmed().isEmpty()) refuse(QStringLiteral("the row has no product id"));
     const QString name = fitting(grid, row, kDescription, kNameSize);
@@ -138,7 +140,14 @@ int insertProduct(TData& data, const SheetGrid& grid, int row, const ProductImpo
             madeGroup = std::make_pair(key, type);
         }
     }
-    QVariantMap values = NewProductDefaults(data, type, vat);
+    QVariantMap values;
+    if (const auto it = defaults.constFind(type); it != defaults.constEnd()) {
+        values = *it;
+    } else {
+        values = NewProductDefaults(data, type, vat);
+        // A group made by this row is kept only once the row is: its defaults are read again then.
+        if (!madeGroup) defaults.insert(type, values);
+    }
     values.insert(QString(p::Code), code);
     values.insert(QString(p::Type), type);
     values.insert(QString(p::Name), name);
@@ -169,26 +178,15 @@ bool UpdateProductPrices(TData& data, const SheetGrid& grid, int row, int produc
     const std::optional<Money> pricePur = moneyOf(grid, row, kPurchase);
     const std::optional<Money> price = moneyOf(grid, row, kSales);
     if (!pricePur && !price) return false;
-    Transaction tx(data.database());
-    const std::optional<QVariantMap> stored = ReadProduct(data, productId);
-    if (!stored) refuse(QStringLiteral("the product is no longer stored"));
-    QVariantMap changes;
-    if (pricePur) {
-        const QVariant vatPur = valueOf(*stored, p::VatPur);
-        changes.insert(QString(p::PricePur), pricePur->toVariant());
-        changes.insert(QString(p::PriceInclVatPur),
-                       moneyVariant(PriceInclFromExcl(*pricePur, vatPur.isNull() ? 0.0 : vatPur.toDouble())));
-    }
-    // The catalogue derives the price including VAT from the price at the product's own rate.
-    if (price) changes.insert(QString(p::Price), price->toVariant());
-    if (!UpdateProduct(data, productId, changes, false)) refuse(QStringLiteral("the product is no longer stored"));
-    tx.commit();
+    // The catalogue derives both prices including VAT at the product's own rates.
+    if (!SetProductPrices(data, productId, price, pricePur)) refuse(QStringLiteral("the product is no longer stored"));
     return true;
 }
 
 int InsertProduct(TData& data, const SheetGrid& grid, int row, const ProductImportOptions& options) {
     std::optional<std::pair<QString, int>> made;
-    return insertProduct(data, grid, row, options, readGroups(data), made);
+    QHash<int, QVariantMap> defaults;
+    return insertProduct(data, grid, row, options, readGroups(data), defaults, made);
 }
 
 ProductImportResult ImportProducts(TData& data, const SheetGrid& grid, const ProductImportOptions& options,
@@ -203,6 +201,7 @@ ProductImportResult ImportProducts(TData& data, const SheetGrid& grid, const Pro
         return result;
     }
     Lookups known{readGroups(data), readProductIds(data)};
+    QHash<int, QVariantMap> defaults;
     const int rows = grid.rowCount();
     for (int row = 1; row < rows; ++row) {
         const auto& cells = grid.rows[size_t(row)];
@@ -216,7 +215,7 @@ ProductImportResult ImportProducts(TData& data, const SheetGrid& grid, const Pro
                     else ++result.unchanged;
                 } else {
                     std::optional<std::pair<QString, int>> made;
-                    const int product = insertProduct(data, grid, row, options, known.groups, made);
+                    const int product = insertProduct(data, grid, row, options, known.groups, defaults, made);
                     // Learnt only now the row is stored: a row that failed made nothing.
                     known.products.insert(id.toUpper(), product);
                     if (made) {

@@ -74,16 +74,17 @@ protected:
 TEST_P(ProductImportTest, KnownProductsTakeOnlyTheirPricesAndNewOnesAreMadeWhole) {
     const QVariant none;
     const SheetGrid g = sheet(kHeader, {
-        {"ab12", "Other name", "Snacks", 10.0, none, "6", "99", "000"},  // known, in lower case
+        {"ab12", "Other name", "Snacks", 10.0, "3.00", "6", "99", "000"},  // known, in lower case
         {"NEW1", "Chips", "drinks", "1,50", 0.8, none, 12.0, "123"},     // the group in another case
         {"new2", "Bar", "Sweets", none, none, 21.0},                    // a new group
         {"new3", "Bar 2", "SWEETS", "2.00", "1.00", "6"},               // the group just made
         {"AB12", "Again", none, none, none},                           // known, no prices: nothing
+        {"AB12", "Again", none, none, "3.00"},                          // the same purchase price: nothing to write
         {none, none, none, none},                                      // a blank row
     });
     const ProductImportResult r = run(g);
     EXPECT_EQ(r.message, 0);
-    EXPECT_EQ(r.updated, 1);
+    EXPECT_EQ(r.updated, 2);
     EXPECT_EQ(r.unchanged, 1);
     EXPECT_EQ(r.inserted, 3);
     EXPECT_EQ(r.groupsMade, 1);
@@ -101,8 +102,8 @@ TEST_P(ProductImportTest, KnownProductsTakeOnlyTheirPricesAndNewOnesAreMadeWhole
     EXPECT_EQ(ab12.value(p::Supplier).toInt(), 12);
     EXPECT_EQ(money(ab12.value(p::Price)), Money::fromUnits(10));
     EXPECT_EQ(money(ab12.value(p::PriceInclVAT)), Money::fromCents(1210));
-    EXPECT_EQ(money(ab12.value(p::PricePur)), Money::fromUnits(2));  // no purchase price given
-    EXPECT_EQ(money(ab12.value(p::PriceInclVatPur)), Money::fromCents(218));
+    EXPECT_EQ(money(ab12.value(p::PricePur)), Money::fromUnits(3));
+    EXPECT_EQ(money(ab12.value(p::PriceInclVatPur)), Money::fromCents(327));  // at its own purchase rate of 9 %
 
     const QVariantMap new1 = product(QStringLiteral("NEW1"));
     EXPECT_EQ(new1.value(p::Type).toInt(), drinks_);
