@@ -210,6 +210,17 @@ int InsertProduct(TData& data, const QVariantMap& values, bool priceInclVat) {
 }
 
 namespace {
+// Writes the row as merged over the stored one (locked by the caller), inside the caller's
+// transaction: the changed columns, and the status reductions' prices when the price including
+// VAT changed.
+void writeMergedProduct(TData& data, int productId, const QVariantMap& merged, const QVariantMap& stored, const QString& where) {
+    const bool wrote = !updateChangedColumns(data, p::TABLE, merged, stored, where, {productId}).isEmpty();
+    // The status reductions' prices follow a new price including VAT in the same save.
+    const std::optional<Money> incl = moneyOrEmpty(valueOf(merged, p::PriceInclVAT));
+    if (incl != moneyOrEmpty(valueOf(stored, p::PriceInclVAT))) RepriceProductReductions(data, productId, incl);
+    if (wrote) data.notifyChanged(QString(p::TABLE));
+}
+
 // The save of UpdateProduct; `loaded` empty: the stored row counts as loaded.
 ProductUpdate updateProduct(TData& data, int productId, const QVariantMap* loaded, const QVariantMap& changes,
                             bool priceInclVat) {
@@ -229,11 +240,7 @@ ProductUpdate updateProduct(TData& data, int productId, const QVariantMap* loade
     for (auto it = edited.begin(); it != edited.end(); ++it) setValueOf(merged, it.key(), it.value());
     if (valueOf(merged, p::Type).toInt() != valueOf(*stored, p::Type).toInt()) holdProductType(data, valueOf(merged, p::Type));
     derivePrice(merged, priceInclVat, merged);
-    const bool wrote = !updateChangedColumns(data, p::TABLE, merged, *stored, where, {productId}).isEmpty();
-    // The status reductions' prices follow a new price including VAT in the same save.
-    const std::optional<Money> incl = moneyOrEmpty(valueOf(merged, p::PriceInclVAT));
-    if (incl != moneyOrEmpty(valueOf(*stored, p::PriceInclVAT))) RepriceProductReductions(data, productId, incl);
-    if (wrote) data.notifyChanged(QString(p::TABLE));
+    writeMergedProduct(data, productId, merged, *stored, where);
     tx.commit();
     return result;
 }
@@ -246,6 +253,24 @@ ProductUpdate UpdateProduct(TData& data, int productId, const QVariantMap& loade
 
 bool UpdateProduct(TData& data, int productId, const QVariantMap& changes, bool priceInclVat) {
     return updateProduct(data, productId, nullptr, changes, priceInclVat).saved();
+}
+
+bool SetProductPrices(TData& data, int productId, std::optional<Money> price, std::optional<Money> pricePur) {
+    const QString where = data.dialect().ident(p::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, p::TABLE, where, {productId});
+    if (!stored) return false;
+    QVariantMap merged = *stored;
+    if (pricePur) {
+        setValueOf(merged, p::PricePur, pricePur->toVariant());
+        setValueOf(merged, p::PriceInclVatPur,
+                   moneyVariant(PriceInclFromExcl(*pricePur, numberOrEmpty(valueOf(*stored, p::VatPur)).value_or(0.0))));
+    }
+    if (price) setValueOf(merged, p::Price, price->toVariant());
+    derivePrice(merged, false, merged);
+    writeMergedProduct(data, productId, merged, *stored, where);
+    tx.commit();
+    return true;
 }
 
 int InsertProductType(TData& data, const QString& name, bool addOnGroup) {

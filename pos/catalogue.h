@@ -90,6 +90,12 @@ ProductUpdate UpdateProduct(TData& data, int productId, const QVariantMap& loade
 // when the product does not exist. Screens that loaded the row pass it to the form above.
 bool UpdateProduct(TData& data, int productId, const QVariantMap& changes, bool priceInclVat);
 
+// A supplier's new prices of a stored product, each only when given: the sales price with its
+// price including VAT (the posting rule, at the product's own rate) and the purchase price with its
+// price including VAT at the product's purchase rate (an empty rate counts 0), under the row's
+// lock, in one write. False, nothing written, when the product does not exist.
+bool SetProductPrices(TData& data, int productId, std::optional<Money> price, std::optional<Money> pricePur);
+
 // Inserts a product type; `name` must not be blank (the caller shows message 8).
 int InsertProductType(TData& data, const QString& name, bool addOnGroup = false);
 

@@ -599,6 +599,12 @@ void TCompanyPage::build() {
                 // The screen may move to another company; the page shows the one it opened on again.
                 if (openScreen(data_.hooks().get<CompanyWindowHooks>().openDocuments, this, company)) ShowCompany(company);
             });
+        else if (b->objectName() == QLatin1String("btImpProd"))
+            connect(b, &QPushButton::clicked, this, [this] {
+                const auto& open = data_.hooks().get<CompanyWindowHooks>().openProductImport;
+                if (!open) ShowInfoMessage(kMsgNotInThisVersion);
+                else if (showsStoredCompany()) open(this, current_);
+            });
         else if (b->objectName() == QLatin1String("btStat"))
             connect(b, &QPushButton::clicked, this, [this] { openScreen(data_.hooks().get<CompanyWindowHooks>().openOrdersOverview, this); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });

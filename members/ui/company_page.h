@@ -37,6 +37,7 @@ struct CompanyWindowHooks {
     std::function<void(QWidget* owner)> openPrintQueue;                     // TfrmprintQueue, nothing chosen
     std::function<void(QWidget*)> openOrdersOverview;                       // TfrmOvervieworders
     std::function<void(QWidget* owner, int company)> openDocuments;         // TfrmOutInvoices
+    std::function<void(QWidget* owner, int company)> openProductImport;     // TfrmImpProd, the supplier's list
     // The province's text deleted from its code list; the list afterwards, nothing when unchanged.
     std::function<std::optional<QStringList>(TData&, const QString& text)> deleteProvince;
     // The values of a plain box's code list (cbJurForm, cbGroup, cbAnalitical, cbProvince).

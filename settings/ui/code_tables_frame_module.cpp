@@ -10,6 +10,7 @@
 #include "settings/code_lists.h"
 #include "settings/ui/code_table_forms.h"
 #include "settings/ui/federation_list_import_form.h"
+#include "settings/ui/product_import_form.h"
 
 namespace vd {
 
@@ -31,6 +32,7 @@ void CodeTablesFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     company.importMemberList = [&data](QWidget* owner, const QString& file, int number) {
         ShowFederationListImport(data, owner, file, number);
     };
+    company.openProductImport = [&data](QWidget* owner, int supplier) { ShowProductImport(data, supplier, owner); };
     TMemberPage* page = frame.findChild<TMemberPage*>();
     if (!page) return;
     page->setLookupListEditor([&data, page](const QString& button) {

@@ -249,6 +249,8 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
     const size_t before = boxes_.size();
     // Without the agenda's overview the appointments button answers 501 like the screens not built.
     data_->hooks().get<AppointmentsOverviewHook>().open = {};
+    // So does the product import without the settings' form (the settings' own test opens it).
+    data_->hooks().get<CompanyWindowHooks>().openProductImport = {};
     for (const char* name : {"btImpProd", "sbOverAppointComp", "sbDocsComp"}) {
         auto* b = page->findChild<QPushButton*>(QLatin1String(name));
         ASSERT_TRUE(b) << name;

@@ -7,7 +7,7 @@ namespace vd::sheetfiles {
 
 // The most cells a grid may hold (empty cells between values included): a larger sheet is refused
 // as damaged rather than exhausting memory on a file that claims a far-away cell.
-inline constexpr qint64 kMaxCells = 20'000'000;
+inline constexpr qint64 kMaxCells = 8'000'000;
 
 // An .xlsx workbook held in memory.
 SheetReadResult ParseXlsx(const QByteArray& bytes, const std::function<bool(int percent)>& progress = {});

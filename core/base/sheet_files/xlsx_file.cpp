@@ -17,7 +17,7 @@ namespace vd::sheetfiles {
 namespace {
 
 // No part of a workbook we read may unpack to more than this (a zip bomb is refused, not unpacked).
-constexpr qint64 kMaxEntryBytes = qint64(512) * 1024 * 1024;
+constexpr qint64 kMaxEntryBytes = qint64(256) * 1024 * 1024;
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
