@@ -54,6 +54,15 @@ QString insertAtomSql() {
                           "LaunchStatus, IBlocked) VALUES (?, ?, ?, ?, ?, 0, 0, 0, ?) ON CONFLICT DO NOTHING");
 }
 
+// The same with its first places taken (places that fit in its QtyMax).
+QString insertClaimedAtomSql() {
+    return QStringLiteral("INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, "
+                          "LaunchStatus, IBlocked) VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?) ON CONFLICT DO NOTHING RETURNING ID");
+}
+
+// Whether `places` fit on a new slot of capacity `qtyMax`, by ClaimSlotPlaces' rule.
+bool fitNewSlot(std::optional<int> qtyMax, int places) { return places > 0 && (!qtyMax || *qtyMax <= 0 || places <= *qtyMax); }
+
 QVariant qtyValue(std::optional<int> qty) { return qty ? QVariant(*qty) : QVariant(QMetaType(QMetaType::Int)); }
 
 }  // namespace
@@ -81,9 +90,12 @@ std::optional<AtomRow> ReadAtom(const TData& data, int atomId) {
 // Another workstation may insert the same slot meanwhile: the insert then gives way (nothing
 // returned) and the caller reads it back. Made here, it is the standard new atom with the ID the
 // insert returns.
-static std::optional<AtomRow> insertNewAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
-    QSqlQuery made = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
-                             {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
+static std::optional<AtomRow> insertNewAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax,
+                                            int places = 0) {
+    QSqlQuery made = places > 0 ? execSql(data.database(), insertClaimedAtomSql(),
+                                          {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), places, false})
+                                : execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
+                                          {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
     if (!made.next()) return std::nullopt;
     AtomRow a;
     a.id = made.value(0).toInt();
@@ -92,6 +104,7 @@ static std::optional<AtomRow> insertNewAtom(TData& data, const AtomKey& key, con
     a.start = QTime::fromString(slotTimeValue(key.start).toString(), Qt::ISODate);
     a.end = end.isValid() ? QTime::fromString(slotTimeValue(end).toString(), Qt::ISODate) : QTime();
     a.qtyMax = qtyMax.value_or(0);
+    a.qtyBooked = places;
     data.notifyChanged(QString(rv::TABLE));
     return a;
 }
@@ -109,12 +122,21 @@ AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::op
 }
 
 AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax, bool* made) {
+    return EnsureHeldAtomRow(data, key, end, qtyMax, made, HeldAtomRequest{});
+}
+
+AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax, bool* made,
+                          const HeldAtomRequest& request) {
     if (made) *made = false;
     const QString byKey = QStringLiteral("ResID = ? AND resDate = ? AND StartTime = ?");
     const QVariantList keyValues{key.resId, key.date, slotTimeValue(key.start)};
-    // The first by ID, as FindAtom answers.
-    if (auto found = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID))) return atomFrom(*found);
-    if (auto inserted = insertNewAtom(data, key, end, qtyMax)) {
+    // The first by ID, as FindAtom answers. A slot the caller found missing is made first: on
+    // the key's unique index the insert gives way to one made since, which is then held as found.
+    if (!request.likelyMissing)
+        if (auto found = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID))) return atomFrom(*found);
+    if (!transactionOpen(data.database().connectionName()))
+        throw DbError(QStringLiteral("a slot is held for a write outside its transaction"));
+    if (auto inserted = insertNewAtom(data, key, end, qtyMax, fitNewSlot(qtyMax, request.places) ? request.places : 0)) {
         if (made) *made = true;
         return *inserted;
     }
