@@ -41,10 +41,47 @@ AtomRow atomFrom(const QVariantMap& row) {
     return a;
 }
 
-std::optional<AtomRow> firstAtom(const TData& data, const QString& where, const QVariantList& params) {
-    const auto rows = selectRows(data, rv::TABLE, where, params, QString(rv::ID));
+// The atoms as stored, read for the fields an AtomRow holds only: a slot's row is wide, and a
+// booking run reads thousands of them. `lock`: their rows held until the caller's transaction
+// ends (one is required).
+std::vector<AtomRow> readAtoms(const TData& data, const QString& where, const QVariantList& params, const QString& orderBy,
+                               bool lock = false) {
+    if (lock && !transactionOpen(data.database().connectionName()))
+        throw DbError(QStringLiteral("the stored row of %1 is read for a write outside its transaction").arg(QString(rv::TABLE)));
+    const Dialect& d = data.dialect();
+    QStringList cols;
+    for (const ColumnName& c : {rv::ID, rv::ResID, rv::resDate, rv::StartTime, rv::EndTime, rv::QtyBooked, rv::QtyMax, rv::Status,
+                                rv::LaunchStatus, rv::IBlocked, rv::CBlocked, rv::AgendaID})
+        cols << d.ident(QString(c));
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + d.ident(QString(rv::TABLE));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+    if (lock) sql += d.lockRows();
+    std::vector<AtomRow> out;
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) {
+        AtomRow a;
+        a.id = q.value(0).toInt();
+        a.resId = q.value(1).toInt();
+        a.date = dateOf(q.value(2));
+        a.start = timeOf(q.value(3));
+        a.end = timeOf(q.value(4));
+        a.qtyBooked = q.value(5).toInt();
+        a.qtyMax = q.value(6).toInt();
+        a.status = q.value(7).toInt();
+        a.launchStatus = q.value(8).toInt();
+        a.iBlocked = q.value(9).toBool();
+        a.cBlocked = q.value(10).toBool();
+        a.agendaId = q.value(11).toInt();
+        out.push_back(a);
+    }
+    return out;
+}
+
+std::optional<AtomRow> firstAtom(const TData& data, const QString& where, const QVariantList& params, bool lock = false) {
+    std::vector<AtomRow> rows = readAtoms(data, where, params, QString(rv::ID), lock);
     if (rows.empty()) return std::nullopt;
-    return atomFrom(rows.front());
+    return rows.front();
 }
 
 // The standard new atom. On the key's unique index a second insert of the same slot does
@@ -133,7 +170,7 @@ AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std
     // The first by ID, as FindAtom answers. A slot the caller found missing is made first: on
     // the key's unique index the insert gives way to one made since, which is then held as found.
     if (!request.likelyMissing)
-        if (auto found = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID))) return atomFrom(*found);
+        if (auto found = firstAtom(data, byKey, keyValues, true)) return *found;
     if (!transactionOpen(data.database().connectionName()))
         throw DbError(QStringLiteral("a slot is held for a write outside its transaction"));
     if (auto inserted = insertNewAtom(data, key, end, qtyMax, fitNewSlot(qtyMax, request.places) ? request.places : 0)) {
@@ -141,9 +178,9 @@ AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std
         return *inserted;
     }
     // Another workstation made it meanwhile (its commit waited for): held as found.
-    auto atom = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID));
+    auto atom = firstAtom(data, byKey, keyValues, true);
     if (!atom) throw DbError(QStringLiteral("The time slot could not be stored."));
-    return atomFrom(*atom);
+    return *atom;
 }
 
 QString SlotStartsCondition(const QString& column, const std::vector<QTime>& starts, QVariantList& params) {
@@ -157,8 +194,7 @@ std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& 
     QString where = QStringLiteral("ResID = ? AND resDate >= ? AND resDate <= ?");
     QVariantList params{resId, from, to};
     if (!starts.empty()) where += QStringLiteral(" AND ") + SlotStartsCondition(QStringLiteral("StartTime"), starts, params);
-    for (const QVariantMap& row : selectRows(data, rv::TABLE, where, params, QString(rv::ID)))
-        out.push_back(atomFrom(row));
+    for (const AtomRow& a : readAtoms(data, where, params, QString(rv::ID))) out.push_back(a);
     return out;
 }
 
@@ -228,9 +264,7 @@ bool FillAtomLaunchStatus(TData& data, int atomId) {
 }
 
 std::optional<AtomRow> LockAtom(TData& data, int atomId) {
-    const auto row = lockStoredRow(data, rv::TABLE, data.dialect().ident(rv::ID) + QStringLiteral(" = ?"), {atomId});
-    if (!row) return std::nullopt;
-    return atomFrom(*row);
+    return firstAtom(data, data.dialect().ident(rv::ID) + QStringLiteral(" = ?"), {atomId}, true);
 }
 
 bool ReleaseSlotPlaces(TData& data, int atomId, int places) {
