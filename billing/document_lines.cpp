@@ -11,6 +11,7 @@
 #include "ledger/vat_split.h"
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -39,20 +40,25 @@ void addRate(SourceInfo& out, const QVariant& rate) {
     if (!rate.isNull()) out.rates.push_back(rate.toDouble());
 }
 
-SourceInfo inscriptionSource(const TData& data, int inscriptionId) {
+// The source of an inscription as read.
+SourceInfo inscriptionSourceOf(const TData& data, const QVariantMap& i) {
     namespace ins = tbl::Inscriptions;
     namespace it = tbl::InscrTypes;
     SourceInfo out;
-    const auto i = rowById(data, ins::TABLE, ins::ID, inscriptionId);
-    if (!i) return out;
-    addRate(out, valueOf(*i, ins::VATPercent));
-    addRate(out, valueOf(*i, ins::VAT1));
-    const auto t = rowById(data, it::TABLE, it::ID, valueOf(*i, ins::SubscrID));
+    addRate(out, valueOf(i, ins::VATPercent));
+    addRate(out, valueOf(i, ins::VAT1));
+    const auto t = rowById(data, it::TABLE, it::ID, valueOf(i, ins::SubscrID));
     if (!t) return out;
     out.name = valueOf(*t, it::Name).toString();
     addRate(out, valueOf(*t, it::VATPercent));
     addRate(out, valueOf(*t, it::VAT2));
     return out;
+}
+
+SourceInfo inscriptionSource(const TData& data, int inscriptionId) {
+    namespace ins = tbl::Inscriptions;
+    const auto i = rowById(data, ins::TABLE, ins::ID, inscriptionId);
+    return i ? inscriptionSourceOf(data, *i) : SourceInfo{};
 }
 
 SourceInfo membershipSource(const TData& data, int membershipId) {
@@ -144,17 +150,23 @@ QVariantMap sourceLine(int documentId, int prodType, int prodNo, const QString& 
     return values;
 }
 
-int addInstalments(TData& data, int documentId, const QList<int>& rowIds) {
+// The payment rows as read (each row's ID with it, or nothing when it is gone) onto the document:
+// each row still on no document is claimed for it, then its line written. The source of the
+// rows' inscription or membership is read once for all of them (`known`: one read already).
+int addInstalmentRows(TData& data, int documentId, const std::vector<std::pair<int, std::optional<QVariantMap>>>& rows,
+                      std::map<std::pair<int, int>, SourceInfo> known = {}) {
     namespace mp = tbl::MonthlyPayments;
     Transaction tx(data.database());
     int added = 0;
-    for (const int rowId : rowIds) {
-        const auto row = rowById(data, mp::TABLE, mp::ID, rowId);
+    for (const auto& [rowId, row] : rows) {
         if (!row || valueOf(*row, mp::Invoice).toInt() != 0) continue;
         if (!PutPaymentRowOnDocument(data, rowId, documentId)) continue;  // another desk took it
         const int subscription = valueOf(*row, mp::OrderNoSubscrID).toInt();
         const int type = valueOf(*row, mp::Type).toInt();
-        const SourceInfo t = sourceOf(data, type == 0 ? 1 : type, subscription);
+        const std::pair<int, int> source{type == 0 ? 1 : type, subscription};
+        auto found = known.find(source);
+        if (found == known.end()) found = known.emplace(source, sourceOf(data, source.first, source.second)).first;
+        const SourceInfo& t = found->second;
         const SourceAmounts a = sourceAmounts(valueOf(*row, mp::AmountExclvat), valueOf(*row, mp::AmountVAT),
                                               valueOf(*row, mp::AmountInclVAT), t.rates);
         InsertDocumentLine(data, sourceLine(documentId, kLineInscription, subscription, t.name, a.excl, a.vat, a.incl,
@@ -164,6 +176,13 @@ int addInstalments(TData& data, int documentId, const QList<int>& rowIds) {
     if (added > 0) RecalcDocumentTotals(data, documentId);
     tx.commit();
     return added;
+}
+
+int addInstalments(TData& data, int documentId, const QList<int>& rowIds) {
+    namespace mp = tbl::MonthlyPayments;
+    std::vector<std::pair<int, std::optional<QVariantMap>>> rows;
+    for (const int rowId : rowIds) rows.emplace_back(rowId, rowById(data, mp::TABLE, mp::ID, rowId));
+    return addInstalmentRows(data, documentId, rows);
 }
 
 }  // namespace
@@ -201,13 +220,18 @@ int AddMonthlyPaymentLines(TData& data, const DocumentSession& session, int insc
     const auto i = rowById(data, ins::TABLE, ins::ID, inscriptionId);
     if (!i) return 0;
     const Dialect& d = data.dialect();
-    QList<int> ids;
-    for (const QVariantMap& r : selectRows(data, mp::TABLE,
-                                           eq(data, mp::Type) + QStringLiteral(" AND ") + eq(data, mp::OrderNoSubscrID),
-                                           {valueOf(*i, ins::TypeDef).toInt() == 0 ? 1 : valueOf(*i, ins::TypeDef).toInt(), inscriptionId},
-                                           d.ident(mp::PeriodVisit) + QStringLiteral(", ") + d.ident(mp::ID)))
-        ids.append(valueOf(r, mp::ID).toInt());
-    return addInstalments(data, session.documentId, ids);
+    const int type = valueOf(*i, ins::TypeDef).toInt() == 0 ? 1 : valueOf(*i, ins::TypeDef).toInt();
+    // The rows as this read finds them, each claimed for the document before its line is written.
+    std::vector<std::pair<int, std::optional<QVariantMap>>> rows;
+    for (QVariantMap& r : selectRows(data, mp::TABLE, eq(data, mp::Type) + QStringLiteral(" AND ") + eq(data, mp::OrderNoSubscrID),
+                                     {type, inscriptionId}, d.ident(mp::PeriodVisit) + QStringLiteral(", ") + d.ident(mp::ID))) {
+        const int id = valueOf(r, mp::ID).toInt();
+        rows.emplace_back(id, std::move(r));
+    }
+    // The inscription read here is the source of its rows.
+    std::map<std::pair<int, int>, SourceInfo> known;
+    if (type == 1) known.emplace(std::make_pair(1, inscriptionId), inscriptionSourceOf(data, *i));
+    return addInstalmentRows(data, session.documentId, rows, std::move(known));
 }
 
 int AddMembershipLines(TData& data, const DocumentSession& session, int membershipId) {

@@ -203,7 +203,14 @@ QVariantMap memberHeader(const QVariantMap& member, int docType, int status, con
     return values;
 }
 
-void requireDocument(const TData& data, int documentId) { (void)header(data, documentId); }
+void requireDocument(const TData& data, int documentId) {
+    // Only whether it is there: the key, not the whole header.
+    const Dialect& d = data.dialect();
+    if (!scalar(data.database(), d.limit(QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(d.ident(inv::TABLE)) + byId(data, inv::ID), 1),
+                {documentId})
+             .isValid())
+        throw DbError(QStringLiteral("no document %1").arg(documentId));
+}
 
 // The lines of the source document as lines of the document (`sourceNumber`: its place among the
 // sources, 1 for the first): from the second source on, a line of a product the document has
@@ -407,15 +414,22 @@ bool NumberDocument(TData& data, int documentId) {
     Transaction tx(db);
     // Locked until the commit: a second desk saving the same document (a month's collective
     // invoice is open at every till) waits here and then finds the number drawn.
-    const auto stored = lockStoredRow(data, inv::TABLE, byId(data, inv::ID), {documentId});
-    if (!stored) throw DbError(QStringLiteral("no document %1").arg(documentId));
-    const QVariantMap& h = *stored;
-    if (valueOf(h, inv::InvNo).toInt() > 0) {
+    // The three columns the number is drawn from, the row held.
+    const Dialect& d = data.dialect();
+    QSqlQuery stored = execSql(db,
+                               QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE ")
+                                       .arg(d.ident(inv::InvNo), d.ident(inv::InvType), d.ident(inv::RegDate), d.ident(inv::TABLE)) +
+                                   byId(data, inv::ID) + d.lockRows(),
+                               {documentId});
+    if (!stored.next()) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    const int storedNumber = stored.value(0).toInt();
+    const int type = stored.value(1).toInt();
+    const QDate regDate = stored.value(2).isNull() ? QDate() : stored.value(2).toDate();
+    stored = QSqlQuery();
+    if (storedNumber > 0) {
         tx.commit();
         return false;
     }
-    const int type = valueOf(h, inv::InvType).toInt();
-    const QDate regDate = valueOf(h, inv::RegDate).toDate();
     const int year = GetInvoiceYear(db, regDate.isValid() ? regDate : QDate::currentDate());
     const int number = GetNextDocumentNumber(db, type, 0);
     updateRows(data, inv::TABLE,
@@ -570,10 +584,18 @@ DocumentLineTotals ComputeDocumentTotals(const std::vector<QVariantMap>& lines, 
 }
 
 void RecalcDocumentTotals(TData& data, int documentId) {
-    const QVariantMap h = header(data, documentId);
+    // The header's shipping, the two columns the totals take from it.
+    const Dialect& d = data.dialect();
+    QSqlQuery h = execSql(data.database(),
+                          QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(d.ident(inv::ShipIncl), d.ident(inv::Shipvatpercent), d.ident(inv::TABLE)) +
+                              byId(data, inv::ID),
+                          {documentId});
+    if (!h.next()) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    const Money shipIncl = Money::fromVariant(h.value(0));
+    const double shipVatPercent = h.value(1).toDouble();
+    h = QSqlQuery();
     const DocumentLineTotals t =
-        ComputeDocumentTotals(selectRows(data, line::TABLE, byId(data, line::InvoiceNo), {documentId}),
-                              Money::fromVariant(valueOf(h, inv::ShipIncl)), valueOf(h, inv::Shipvatpercent).toDouble());
+        ComputeDocumentTotals(selectRows(data, line::TABLE, byId(data, line::InvoiceNo), {documentId}), shipIncl, shipVatPercent);
     Money purchaseTotal = RoundToCents(t.purchase);
     if (t.exclVat < Money()) purchaseTotal = -purchaseTotal;
     updateRows(data, inv::TABLE,

@@ -251,6 +251,9 @@ struct MemberLineMode {
     bool reasonInMemberLanguage = false;
     // His line on the slot was looked for with him and the slot held (none found): not again.
     bool lineLookedFor = false;
+    // The places the slot took when the caller's transaction made it: the line's own, not
+    // claimed again.
+    int placesTaken = 0;
     SeriesLineOptions::MemberReads* reads = nullptr;  // a series' reads kept between its occurrences
 };
 
@@ -372,7 +375,9 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
         throw BookingRefused{kMsgInscriptionRequired, {}};
     }
     // His places last: a claim that does not fit writes nothing.
-    if (mode.claimPlaces) {
+    if (mode.placesTaken > 0 && (!mode.claimPlaces || mode.placesTaken != places))
+        throw DbError(QStringLiteral("the slot took other places than the line claims"));
+    if (mode.claimPlaces && mode.placesTaken == 0) {
         // Adding him to a group booked here holds the slot, not him alone: the group's list of
         // who is on the slot was read with it held.
         const int refused = mode.onSlot || mode.lineLookedFor ? (ClaimSlotPlaces(data, slot.atomId, places) ? 0 : kMsgSlotFull)
@@ -486,6 +491,7 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
             mode.tellWhyRulesRefuse = true;
             mode.reasonInMemberLanguage = true;
             mode.lineLookedFor = true;
+            mode.placesTaken = series->slotMadeHere ? series->placesTakenWithSlot : 0;
             mode.reads = series->memberReads;
             if (series->reads) mode.prices = &series->reads->prices;
         }

@@ -463,6 +463,9 @@ struct SeriesLineOptions {
     // The slot was made by the caller's transaction (EnsureHeldAtomRow's `made`): no line is on
     // it, so none of the member's is looked for.
     bool slotMadeHere = false;
+    // The places the slot took when the caller's transaction made it (EnsureHeldAtomRow's
+    // `places`): the line's places, claimed already; 0 none.
+    int placesTakenWithSlot = 0;
     // What a single member's occurrences share, looked up by the first that needs it and kept
     // for the others; nothing: looked up every time. Who holds a line on the slot, the places
     // and the member's row stay each occurrence's own, in its transaction.

@@ -388,6 +388,7 @@ SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quanti
         const AtomRow* slot = atom != atoms.end() ? &atom->second : nullptr;
         if (!holiday && occurrenceFits(res, quantity, slot, slot ? places.value(slot->id).places : 0)) {
             c.possible.push_back(o);
+            if (!slot) c.withoutSlot.insert({o.date, o.start});
         } else {
             c.notPossible.push_back(o);
             if (holiday) c.holidays.push_back(o);
@@ -494,77 +495,120 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     };
     const MemberBookingHooks h = seriesHooks(hooks, answers);
     const BookingClient client = bookingClientOf(rq, quantity);
-    int done = 0;
     const int total = static_cast<int>(r.check.possible.size());
+    const QString connection = data.database().connectionName();
     // A series inside a caller's transaction (a renewal's) holds the member's row from its first
     // booked occurrence to the caller's commit: read once then, unless the client rules may pay
     // from his balance on it, which each occurrence must see as it is.
-    const bool heldByCaller = transactionOpen(data.database().connectionName()) && !ws().UseCliResRules;
-    std::optional<QVariantMap> member;
-    for (const SeriesOccurrence& o : r.check.possible) {
-        if (!r.cancelled && ui.progress && !ui.progress(done++, total)) r.cancelled = true;
-        if (r.cancelled) {
-            // Stopped: this occurrence and those after it are not booked, and are listed (a
-            // contract's recorded as not booked) rather than left silent.
-            r.refused.push_back({o, kMsgSeriesStopped, {}});
-            recordNotBooked(o, 0);
-            continue;
-        }
-        SeriesRefusal refusal{o, 0, {}};
-        answers->declined = 0;
-        int heldLine = 0;  // a renewal's date the member holds a line on already
-        try {
-            // The occurrence whole or nothing of it: its slot, its line (or the group's lines)
-            // and its contract reservation. Inside a caller's transaction (a renewal's) a refused
-            // date is rolled back to its savepoint and the caller's transaction goes on.
-            Savepoint tx(data.database());
-            const QTime end = SlotEndAfter(o.start, res->tickSeconds);
-            // A member's row first, then his slot, held until the commit (the order every booking
-            // and cancel takes them in): the booking neither reads nor holds them again.
-            if (rq.client.kind == 0) {
-                if (!member || !heldByCaller) member = LockBookingMember(data, rq.client.memberNumber).value_or(QVariantMap());
-                options.heldMember = &*member;
+    const bool inCaller = transactionOpen(connection);
+    const bool heldByCaller = inCaller && !ws().UseCliResRules;
+    const int waitingBefore = r.waiting;
+    // The progress is told once per date, and a stop holds for a second run from the same date.
+    int progressed = 0;
+    int stoppedAt = -1;
+    // Runs the occurrences. Each is whole or nothing of it: its slot, its line (or the group's
+    // lines) and its contract reservation; outside a transaction each is a transaction of its
+    // own, inside a caller's each is a savepoint of it, so that a refused date is rolled back
+    // and the caller's transaction goes on. In `onePart` the occurrences run as one savepoint of
+    // the caller's transaction instead, without one each: a date booked, or refused with nothing
+    // written and no part of the transaction failed, leaves nothing to roll back. At the first
+    // date that would need its own savepoint (a refusal after a write, a failure) the part is
+    // rolled back whole and false returned: the caller runs the occurrences again, each on its
+    // savepoint, which decides every date as it would have.
+    auto runOccurrences = [&](bool onePart) -> bool {
+        r.lineIds.clear();
+        r.refused.clear();
+        r.waiting = waitingBefore;
+        r.cancelled = false;
+        // What the member's dates share is looked up anew: a part rolled back took with it what
+        // its dates wrote (a renewal that entitled him).
+        memberReads = SeriesLineOptions::MemberReads();
+        std::optional<QVariantMap> member;
+        std::optional<Savepoint> part;
+        if (onePart) part.emplace(data.database());
+        for (int i = 0; i < total; ++i) {
+            const SeriesOccurrence& o = r.check.possible[size_t(i)];
+            if (stoppedAt < 0 && i >= progressed && ui.progress) {
+                progressed = i + 1;
+                if (!ui.progress(i, total)) stoppedAt = i;
             }
-            // The resource's capacity as the series read it; the slot as found or made (held for
-            // a member's booking; a group's or a visitor's holds it and decides).
-            bool made = false;
-            const AtomRow row = rq.client.kind == 0 ? EnsureHeldAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty, &made)
-                                                    : EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
-            options.slotMadeHere = made;
-            const int atom = row.id;
-            if (atom <= 0) {
-                refusal.message = kMsgRowGone;
-            } else if (row.status == rsBLOCKED) {
-                refusal.message = kMsgSlotBlocked;
-            } else {
-                const BookingSlot slot{atom, res->id, o.date, o.start, row.qtyMax, false};
-                const MemberBookingOutcome out = BookClient(data, slot, client, options, h, now);
-                if (out.booked()) {
-                    writeContract(o, out.lineId);
-                    tx.commit();
-                    r.lineIds.push_back(out.lineId);
-                    continue;
+            r.cancelled = stoppedAt >= 0 && i >= stoppedAt;
+            if (r.cancelled) {
+                // Stopped: this occurrence and those after it are not booked, and are listed (a
+                // contract's recorded as not booked) rather than left silent.
+                r.refused.push_back({o, kMsgSeriesStopped, {}});
+                recordNotBooked(o, 0);
+                continue;
+            }
+            SeriesRefusal refusal{o, 0, {}};
+            answers->declined = 0;
+            int heldLine = 0;  // a renewal's date the member holds a line on already
+            const std::optional<TransactionProgress> before = onePart ? transactionProgress(connection) : std::nullopt;
+            try {
+                std::optional<Savepoint> tx;
+                if (!onePart) tx.emplace(data.database());
+                const QTime end = SlotEndAfter(o.start, res->tickSeconds);
+                // A member's row first, then his slot, held until the commit (the order every
+                // booking and cancel takes them in): the booking neither reads nor holds them again.
+                if (rq.client.kind == 0) {
+                    if (!member || !heldByCaller) member = LockBookingMember(data, rq.client.memberNumber).value_or(QVariantMap());
+                    options.heldMember = &*member;
                 }
-                // A booking refused without a message of its own is one whose question was
-                // answered No (168 unless another was put).
-                refusal.message = out.message ? out.message : answers->declined ? answers->declined : kMsgConfirmWithoutInscription;
-                refusal.args = out.args;
-                // His own line (booked by hand, or by another contract of his) holds the date.
-                if (rq.renewal && rq.client.kind == 0 && out.message == kMsgAlreadyBooked)
-                    heldLine = memberLineOn(data, atom, rq.client.memberNumber);
+                // The resource's capacity as the series read it; the slot as found or made (held
+                // for a member's booking; a group's or a visitor's holds it and decides).
+                // A member's slot that the check found missing is made first, with his places on
+                // it when they fit: the line then claims them no more.
+                bool made = false;
+                HeldAtomRequest held;
+                held.likelyMissing = r.check.withoutSlot.count({o.date, o.start}) > 0;
+                held.places = options.places;
+                const AtomRow row = rq.client.kind == 0 ? EnsureHeldAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty, &made, held)
+                                                        : EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
+                options.slotMadeHere = made;
+                options.placesTakenWithSlot = made ? row.qtyBooked : 0;
+                const int atom = row.id;
+                if (atom <= 0) {
+                    refusal.message = kMsgRowGone;
+                } else if (row.status == rsBLOCKED) {
+                    refusal.message = kMsgSlotBlocked;
+                } else {
+                    const BookingSlot slot{atom, res->id, o.date, o.start, row.qtyMax, false};
+                    const MemberBookingOutcome out = BookClient(data, slot, client, options, h, now);
+                    if (out.booked()) {
+                        writeContract(o, out.lineId);
+                        if (tx) tx->commit();
+                        r.lineIds.push_back(out.lineId);
+                        continue;
+                    }
+                    // A booking refused without a message of its own is one whose question was
+                    // answered No (168 unless another was put).
+                    refusal.message = out.message ? out.message : answers->declined ? answers->declined : kMsgConfirmWithoutInscription;
+                    refusal.args = out.args;
+                    // His own line (booked by hand, or by another contract of his) holds the date.
+                    if (rq.renewal && rq.client.kind == 0 && out.message == kMsgAlreadyBooked)
+                        heldLine = memberLineOn(data, atom, rq.client.memberNumber);
+                }
+            } catch (const std::exception& e) {
+                if (onePart) return false;
+                refusal.message = kMsgSeriesOccurrenceFailed;
+                refusal.args = {QString::fromUtf8(e.what())};
             }
-        } catch (const std::exception& e) {
-            refusal.message = kMsgSeriesOccurrenceFailed;
-            refusal.args = {QString::fromUtf8(e.what())};
+            if (onePart) {
+                const std::optional<TransactionProgress> after = transactionProgress(connection);
+                if (!before || !after || after->changes != before->changes || after->failed != before->failed) return false;
+            }
+            r.refused.push_back(refusal);
+            // A refused date's part was rolled back to its savepoint, and with it (on PostgreSQL)
+            // the hold on the member's row taken there: the next date holds it again.
+            member.reset();
+            // A 168 answered No asks nothing more of this occurrence; it is not booked.
+            if (refusal.message == kMsgSlotFull && toWaitingList) r.waiting += putOnWaitingList(data, *res, rq, quantity, o, now);
+            recordNotBooked(o, heldLine);
         }
-        r.refused.push_back(refusal);
-        // A refused date's part was rolled back to its savepoint, and with it (on PostgreSQL) the
-        // hold on the member's row taken there: the next date holds it again.
-        member.reset();
-        // A 168 answered No asks nothing more of this occurrence; it is not booked.
-        if (refusal.message == kMsgSlotFull && toWaitingList) r.waiting += putOnWaitingList(data, *res, rq, quantity, o, now);
-        recordNotBooked(o, heldLine);
-    }
+        if (part) part->commit();
+        return true;
+    };
+    if (!inCaller || !runOccurrences(true)) runOccurrences(false);
     for (const SeriesOccurrence& o : r.check.notPossible) writeContract(o, 0);
 
     if (!rq.renewal && ui.tell) ui.tell(kMsgSeriesBooked, {QString::number(r.lineIds.size())});

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vd {
@@ -95,6 +96,9 @@ struct SeriesCheck {
     std::vector<SeriesOccurrence> possible;
     std::vector<SeriesOccurrence> notPossible;  // full, blocked or a holiday
     std::vector<SeriesOccurrence> holidays;     // those of notPossible on a holiday
+    // The occurrences of `possible` on which the check found no slot: one is tried by making it
+    // first (found after all when another desk made it since).
+    std::set<std::pair<QDate, QTime>> withoutSlot;
 };
 // Tests every occurrence; a renewal's holidays are left out altogether.
 SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quantity, const std::vector<SeriesOccurrence>& occurrences,

@@ -54,15 +54,23 @@ BookingLineDates bookingLineDates(const QDate& resDate) {
     return d;
 }
 
+// Whether a key is a spelling of the column (names that differ only in case are as long).
+static bool spells(const QString& key, const QString& column) {
+    return key.size() == column.size() && key.compare(column, Qt::CaseInsensitive) == 0;
+}
+
 void applyBookingLineDates(QVariantMap& row) {
     QString dateKey;
+    const QString resDate(rd::resDate);
     for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (it.key().compare(QString(rd::resDate), Qt::CaseInsensitive) == 0) dateKey = it.key();
+        if (spells(it.key(), resDate)) dateKey = it.key();
     if (dateKey.isEmpty()) return;
     // Drop any spelling of the three fields first, so that the rule's values are the only ones.
-    for (const ColumnName& c : {rd::WeekNr, rd::Year, rd::Month})
+    for (const ColumnName& c : {rd::WeekNr, rd::Year, rd::Month}) {
+        const QString column(c);
         for (auto it = row.begin(); it != row.end();)
-            it = it.key().compare(QString(c), Qt::CaseInsensitive) == 0 ? row.erase(it) : std::next(it);
+            it = spells(it.key(), column) ? row.erase(it) : std::next(it);
+    }
     const QDate day = dateValue(row.value(dateKey));
     if (!day.isValid()) {
         row.insert(QString(rd::WeekNr), QVariant());

@@ -41,10 +41,47 @@ AtomRow atomFrom(const QVariantMap& row) {
     return a;
 }
 
-std::optional<AtomRow> firstAtom(const TData& data, const QString& where, const QVariantList& params) {
-    const auto rows = selectRows(data, rv::TABLE, where, params, QString(rv::ID));
+// The atoms as stored, read for the fields an AtomRow holds only: a slot's row is wide, and a
+// booking run reads thousands of them. `lock`: their rows held until the caller's transaction
+// ends (one is required).
+std::vector<AtomRow> readAtoms(const TData& data, const QString& where, const QVariantList& params, const QString& orderBy,
+                               bool lock = false) {
+    if (lock && !transactionOpen(data.database().connectionName()))
+        throw DbError(QStringLiteral("the stored row of %1 is read for a write outside its transaction").arg(QString(rv::TABLE)));
+    const Dialect& d = data.dialect();
+    QStringList cols;
+    for (const ColumnName& c : {rv::ID, rv::ResID, rv::resDate, rv::StartTime, rv::EndTime, rv::QtyBooked, rv::QtyMax, rv::Status,
+                                rv::LaunchStatus, rv::IBlocked, rv::CBlocked, rv::AgendaID})
+        cols << d.ident(QString(c));
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + d.ident(QString(rv::TABLE));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+    if (lock) sql += d.lockRows();
+    std::vector<AtomRow> out;
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) {
+        AtomRow a;
+        a.id = q.value(0).toInt();
+        a.resId = q.value(1).toInt();
+        a.date = dateOf(q.value(2));
+        a.start = timeOf(q.value(3));
+        a.end = timeOf(q.value(4));
+        a.qtyBooked = q.value(5).toInt();
+        a.qtyMax = q.value(6).toInt();
+        a.status = q.value(7).toInt();
+        a.launchStatus = q.value(8).toInt();
+        a.iBlocked = q.value(9).toBool();
+        a.cBlocked = q.value(10).toBool();
+        a.agendaId = q.value(11).toInt();
+        out.push_back(a);
+    }
+    return out;
+}
+
+std::optional<AtomRow> firstAtom(const TData& data, const QString& where, const QVariantList& params, bool lock = false) {
+    std::vector<AtomRow> rows = readAtoms(data, where, params, QString(rv::ID), lock);
     if (rows.empty()) return std::nullopt;
-    return atomFrom(rows.front());
+    return rows.front();
 }
 
 // The standard new atom. On the key's unique index a second insert of the same slot does
@@ -53,6 +90,15 @@ QString insertAtomSql() {
     return QStringLiteral("INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, "
                           "LaunchStatus, IBlocked) VALUES (?, ?, ?, ?, ?, 0, 0, 0, ?) ON CONFLICT DO NOTHING");
 }
+
+// The same with its first places taken (places that fit in its QtyMax).
+QString insertClaimedAtomSql() {
+    return QStringLiteral("INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, "
+                          "LaunchStatus, IBlocked) VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?) ON CONFLICT DO NOTHING RETURNING ID");
+}
+
+// Whether `places` fit on a new slot of capacity `qtyMax`, by ClaimSlotPlaces' rule.
+bool fitNewSlot(std::optional<int> qtyMax, int places) { return places > 0 && (!qtyMax || *qtyMax <= 0 || places <= *qtyMax); }
 
 QVariant qtyValue(std::optional<int> qty) { return qty ? QVariant(*qty) : QVariant(QMetaType(QMetaType::Int)); }
 
@@ -81,9 +127,12 @@ std::optional<AtomRow> ReadAtom(const TData& data, int atomId) {
 // Another workstation may insert the same slot meanwhile: the insert then gives way (nothing
 // returned) and the caller reads it back. Made here, it is the standard new atom with the ID the
 // insert returns.
-static std::optional<AtomRow> insertNewAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
-    QSqlQuery made = execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
-                             {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
+static std::optional<AtomRow> insertNewAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax,
+                                            int places = 0) {
+    QSqlQuery made = places > 0 ? execSql(data.database(), insertClaimedAtomSql(),
+                                          {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), places, false})
+                                : execSql(data.database(), insertAtomSql() + QStringLiteral(" RETURNING ID"),
+                                          {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false});
     if (!made.next()) return std::nullopt;
     AtomRow a;
     a.id = made.value(0).toInt();
@@ -92,6 +141,7 @@ static std::optional<AtomRow> insertNewAtom(TData& data, const AtomKey& key, con
     a.start = QTime::fromString(slotTimeValue(key.start).toString(), Qt::ISODate);
     a.end = end.isValid() ? QTime::fromString(slotTimeValue(end).toString(), Qt::ISODate) : QTime();
     a.qtyMax = qtyMax.value_or(0);
+    a.qtyBooked = places;
     data.notifyChanged(QString(rv::TABLE));
     return a;
 }
@@ -109,19 +159,28 @@ AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::op
 }
 
 AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax, bool* made) {
+    return EnsureHeldAtomRow(data, key, end, qtyMax, made, HeldAtomRequest{});
+}
+
+AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax, bool* made,
+                          const HeldAtomRequest& request) {
     if (made) *made = false;
     const QString byKey = QStringLiteral("ResID = ? AND resDate = ? AND StartTime = ?");
     const QVariantList keyValues{key.resId, key.date, slotTimeValue(key.start)};
-    // The first by ID, as FindAtom answers.
-    if (auto found = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID))) return atomFrom(*found);
-    if (auto inserted = insertNewAtom(data, key, end, qtyMax)) {
+    // The first by ID, as FindAtom answers. A slot the caller found missing is made first: on
+    // the key's unique index the insert gives way to one made since, which is then held as found.
+    if (!request.likelyMissing)
+        if (auto found = firstAtom(data, byKey, keyValues, true)) return *found;
+    if (!transactionOpen(data.database().connectionName()))
+        throw DbError(QStringLiteral("a slot is held for a write outside its transaction"));
+    if (auto inserted = insertNewAtom(data, key, end, qtyMax, fitNewSlot(qtyMax, request.places) ? request.places : 0)) {
         if (made) *made = true;
         return *inserted;
     }
     // Another workstation made it meanwhile (its commit waited for): held as found.
-    auto atom = lockStoredRow(data, rv::TABLE, byKey, keyValues, QString(rv::ID));
+    auto atom = firstAtom(data, byKey, keyValues, true);
     if (!atom) throw DbError(QStringLiteral("The time slot could not be stored."));
-    return atomFrom(*atom);
+    return *atom;
 }
 
 QString SlotStartsCondition(const QString& column, const std::vector<QTime>& starts, QVariantList& params) {
@@ -135,8 +194,7 @@ std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& 
     QString where = QStringLiteral("ResID = ? AND resDate >= ? AND resDate <= ?");
     QVariantList params{resId, from, to};
     if (!starts.empty()) where += QStringLiteral(" AND ") + SlotStartsCondition(QStringLiteral("StartTime"), starts, params);
-    for (const QVariantMap& row : selectRows(data, rv::TABLE, where, params, QString(rv::ID)))
-        out.push_back(atomFrom(row));
+    for (const AtomRow& a : readAtoms(data, where, params, QString(rv::ID))) out.push_back(a);
     return out;
 }
 
@@ -206,9 +264,7 @@ bool FillAtomLaunchStatus(TData& data, int atomId) {
 }
 
 std::optional<AtomRow> LockAtom(TData& data, int atomId) {
-    const auto row = lockStoredRow(data, rv::TABLE, data.dialect().ident(rv::ID) + QStringLiteral(" = ?"), {atomId});
-    if (!row) return std::nullopt;
-    return atomFrom(*row);
+    return firstAtom(data, data.dialect().ident(rv::ID) + QStringLiteral(" = ?"), {atomId}, true);
 }
 
 bool ReleaseSlotPlaces(TData& data, int atomId, int places) {

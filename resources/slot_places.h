@@ -61,6 +61,17 @@ AtomRow EnsureAtomRow(TData& data, const AtomKey& key, const QTime& end, std::op
 // workstation sees it, so no line is on it yet). One statement for a slot that exists, two for
 // one that is made.
 AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax, bool* made = nullptr);
+// What the caller knows of the slot it holds: `likelyMissing`, it found none on the key inside
+// its transaction (the insert is tried first, and the slot held as found when another desk made
+// it since: one statement for a slot made); `places` above 0, a slot made takes them at once
+// when they fit in `qtyMax` (its qtyBooked then holds them, as ClaimSlotPlaces would have
+// claimed them), else it is made with none.
+struct HeldAtomRequest {
+    bool likelyMissing = false;
+    int places = 0;
+};
+AtomRow EnsureHeldAtomRow(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax, bool* made,
+                          const HeldAtomRequest& request);
 // The atoms of a resource dated `from` to `to`, by ID (a key held twice in an older database:
 // its first is the one FindAtom answers); with `starts` only those starting at one of them.
 std::vector<AtomRow> AtomsOfResource(const TData& data, int resId, const QDate& from, const QDate& to,

@@ -1,5 +1,7 @@
 #include "core/db/schema.h"
 
+#include <atomic>
+
 #include <QCryptographicHash>
 #include <QSet>
 
@@ -74,7 +76,28 @@ void assignOwners(std::vector<TableDef>& declared, const QString& subsystem,
         if (t.subsystem == subsystem && t.owner.isEmpty()) t.owner = subsystem + QLatin1Char('/');
 }
 
-Catalogue::Catalogue(std::vector<TableDef> tables) : tables_(std::move(tables)) {}
+Catalogue::Serial::Serial() {
+    static std::atomic<quint64> next{0};
+    value = ++next;
+}
+
+Catalogue::Catalogue(std::vector<TableDef> tables) : tables_(std::move(tables)) {
+    // The first declaration of a name in each database, as a walk down the list finds it: under
+    // the name in lower case, and under its declared spelling, which most callers use (found
+    // without making the lower case of what they ask for).
+    for (int i = 0; i < int(tables_.size()); ++i) {
+        QHash<QString, int>& byName = tables_[size_t(i)].scratch ? scratch_ : club_;
+        const QString& name = tables_[size_t(i)].name;
+        const QString key = name.toLower();
+        if (!byName.contains(key)) byName.insert(key, i);
+        if (byName.value(key) == i && !byName.contains(name)) byName.insert(name, i);
+    }
+}
+
+int Catalogue::indexOf(const TableDef& table) const {
+    if (tables_.empty() || &table < tables_.data() || &table >= tables_.data() + tables_.size()) return -1;
+    return int(&table - tables_.data());
+}
 
 const Catalogue& Catalogue::standard() {
     static const Catalogue catalogue = [] {
@@ -104,9 +127,10 @@ const TableDef* Catalogue::table(const QString& name) const {
 }
 
 const TableDef* Catalogue::table(const QString& name, bool scratch) const {
-    for (const TableDef& t : tables_)
-        if (t.scratch == scratch && t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
-    return nullptr;
+    const QHash<QString, int>& byName = scratch ? scratch_ : club_;
+    auto it = byName.constFind(name);
+    if (it == byName.constEnd()) it = byName.constFind(name.toLower());
+    return it == byName.constEnd() ? nullptr : &tables_[size_t(*it)];
 }
 
 QStringList Catalogue::validate() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The schema as data: one declaration per table. DDL for each engine is generated from it
 // and the data module creates what is missing at start.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -75,6 +76,12 @@ public:
     const TableDef* table(const QString& name) const;
     const TableDef* table(const QString& name, bool scratch) const;
     const TableDef* scratchTable(const QString& name) const { return table(name, true); }
+    // The place of `table` among tables(), or -1 when it is not one of this catalogue's own
+    // declarations (a copy held elsewhere).
+    int indexOf(const TableDef& table) const;
+    // A number no other catalogue of the process has (a copy gets its own): what is derived from
+    // a catalogue's declarations once is kept under it and its tables' places.
+    quint64 serial() const { return serial_.value; }
     // Empty when the declarations are sound; else one line per problem. Sound means: each
     // name once per database, every table has columns, no column or index name twice in a
     // table, an autoinc column is the whole primary key, key and index columns are declared,
@@ -88,7 +95,21 @@ public:
     QString fingerprint() const;
 
 private:
+    struct Serial {
+        Serial();
+        Serial(const Serial&) : Serial() {}
+        Serial& operator=(const Serial&) {
+            value = Serial().value;
+            return *this;
+        }
+        Serial(Serial&&) = default;
+        Serial& operator=(Serial&&) = default;
+        quint64 value = 0;
+    };
     std::vector<TableDef> tables_;
+    // The places of the tables by their names in lower case, per database.
+    QHash<QString, int> club_, scratch_;
+    Serial serial_;
 };
 
 // The fingerprint of the standard catalogue that catalogueVersion() was last raised for. A

@@ -631,6 +631,13 @@ bool transactionOpen(const QString& connectionName) {
     return it != g_tx.constEnd() && it->depth > 0;
 }
 
+std::optional<TransactionProgress> transactionProgress(const QString& connectionName) {
+    QMutexLocker lock(&g_txMutex);
+    auto it = g_tx.constFind(connectionName);
+    if (it == g_tx.constEnd() || it->depth == 0) return std::nullopt;
+    return TransactionProgress{it->changes, it->failed};
+}
+
 Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) {
     const QString name = db_.connectionName();
     {

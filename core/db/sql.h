@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace vd {
@@ -180,5 +181,16 @@ bool runAfterCommit(const QSqlDatabase& db, const QString& key, std::function<vo
 
 // Whether a Transaction guard is open on the connection of that name.
 bool transactionOpen(const QString& connectionName);
+
+// Where the open transaction on a connection stands: how many statements that may have changed
+// something ran in it, and whether a part of it failed (an inner guard left without commit()
+// after a change or by an exception). A caller that runs a step without a savepoint of its own
+// compares the two before and after: a step that left both as they were changed nothing, and
+// the transaction goes on as if it had never run. Nothing when no transaction is open.
+struct TransactionProgress {
+    quint64 changes = 0;
+    bool failed = false;
+};
+std::optional<TransactionProgress> transactionProgress(const QString& connectionName);
 
 }  // namespace vd

@@ -7,9 +7,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QSqlRecord>
 #include <algorithm>
+#include <memory>
 #include <numeric>
+#include <unordered_map>
 
 namespace vd {
 
@@ -20,12 +23,61 @@ struct Target {
     const TableDef& table;
     QSqlDatabase db;
     Dialect dialect;
+    const Catalogue* catalogue = nullptr;  // the declarations the table is one of
 };
 
 Target targetOf(const TData& data, const TableRef& ref, const QSqlDatabase& connection) {
     const TableDef& t = declaredTable(data, ref);
     QSqlDatabase db = connection.isValid() ? connection : (t.scratch ? data.scratch() : data.database());
-    return Target{t, db, t.scratch ? Dialect(Engine::SQLite) : data.dialect()};
+    return Target{t, db, t.scratch ? Dialect(Engine::SQLite) : data.dialect(), &data.catalogue()};
+}
+
+// What a read of every declared column of a table is made of: its column list as the engine
+// spells it, and the columns in the order of their names (a row's map is filled in that order).
+struct ReadShape {
+    QString columns;
+    std::vector<int> byName;
+};
+
+ReadShape makeReadShape(const TableDef& t, const Dialect& dialect) {
+    ReadShape shape;
+    QStringList cols;
+    for (const ColumnDef& c : t.columns) cols << dialect.ident(c.name);
+    shape.columns = cols.join(QStringLiteral(", "));
+    shape.byName.resize(t.columns.size());
+    std::iota(shape.byName.begin(), shape.byName.end(), 0);
+    std::sort(shape.byName.begin(), shape.byName.end(),
+              [&](int a, int b) { return t.columns[size_t(a)].name < t.columns[size_t(b)].name; });
+    return shape;
+}
+
+// The shape of a table's reads, made once per catalogue, table and engine: a job reads the same
+// wide tables thousands of times. A catalogue's declarations never change once it is made, and
+// its serial is never given to another, so a kept shape is never one of another table. A table
+// that is no catalogue's own gets a shape made for the read.
+std::shared_ptr<const ReadShape> readShapeOf(const Target& to) {
+    const int index = to.catalogue ? to.catalogue->indexOf(to.table) : -1;
+    if (index < 0) return std::make_shared<const ReadShape>(makeReadShape(to.table, to.dialect));
+    struct Key {
+        quint64 catalogue;
+        int table;
+        int engine;
+        bool operator==(const Key& o) const { return catalogue == o.catalogue && table == o.table && engine == o.engine; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return qHashMulti(0, k.catalogue, k.table, k.engine); }
+    };
+    static QMutex mutex;
+    static std::unordered_map<Key, std::shared_ptr<const ReadShape>, KeyHash> shapes;
+    const Key key{to.catalogue->serial(), index, int(to.dialect.engine())};
+    QMutexLocker lock(&mutex);
+    auto it = shapes.find(key);
+    if (it != shapes.end()) return it->second;
+    // Test programs make many short-lived catalogues: what is kept stays bounded.
+    if (shapes.size() > 20000) shapes.clear();
+    auto shape = std::make_shared<const ReadShape>(makeReadShape(to.table, to.dialect));
+    shapes.emplace(key, shape);
+    return shape;
 }
 
 // The map's entries under their declared columns. A name the table does not declare, or a
@@ -68,9 +120,8 @@ bool isEmpty(const QVariant& v) { return !v.isValid() || v.isNull(); }
 std::vector<QVariantMap> readRows(const Target& to, const QString& where, const QVariantList& params,
                                   const QString& orderBy, const QString& suffix) {
     const TableDef& t = to.table;
-    QStringList cols;
-    for (const ColumnDef& c : t.columns) cols << to.dialect.ident(c.name);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), to.dialect.ident(t.name));
+    const std::shared_ptr<const ReadShape> shape = readShapeOf(to);
+    QString sql = QStringLiteral("SELECT ") + shape->columns + QStringLiteral(" FROM ") + to.dialect.ident(t.name);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
     sql += suffix;
@@ -79,9 +130,7 @@ std::vector<QVariantMap> readRows(const Target& to, const QString& where, const 
     // Each row's map is filled in its own key order, every entry put at its end: a wide table's
     // rows are read by the thousand, and a search down the map for each column would cost more
     // than the read.
-    std::vector<int> order(t.columns.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return t.columns[size_t(a)].name < t.columns[size_t(b)].name; });
+    const std::vector<int>& order = shape->byName;
     while (q.next()) {
         QVariantMap row;
         for (const int i : order) {
@@ -313,11 +362,15 @@ int deleteRows(const TData& data, const TableRef& table, const QString& where, c
     return execSql(to.db, sql, params).numRowsAffected();
 }
 
+// Two names that differ only in case have the same length: a key of another length is passed
+// over without comparing its text (the row helpers ask for every column of a wide row).
+static bool sameName(const QString& a, const QString& b) { return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0; }
+
 QVariant valueOf(const QVariantMap& row, const QString& column) {
     auto it = row.constFind(column);
     if (it != row.constEnd()) return it.value();
     for (auto i = row.constBegin(); i != row.constEnd(); ++i)
-        if (i.key().compare(column, Qt::CaseInsensitive) == 0) return i.value();
+        if (sameName(i.key(), column)) return i.value();
     return QVariant();
 }
 
@@ -328,7 +381,7 @@ QVariant changedOrStored(const QVariantMap& change, const QVariantMap& stored, c
 
 void setValueOf(QVariantMap& row, const QString& column, const QVariant& value) {
     for (auto it = row.begin(); it != row.end(); ++it)
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0) {
+        if (sameName(it.key(), column)) {
             it.value() = value;
             return;
         }

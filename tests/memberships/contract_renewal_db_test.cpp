@@ -305,6 +305,37 @@ TEST_P(ContractRenewalTest, ARefusedDateLeavesTheRestOfTheRenewal) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ID IN (?, ?) AND Restarted = ?", {old, second, true}), 2);
 }
 
+// A date that fails after its slot was made with the member's place on it (the line's insert
+// refused by the database): the renewal's dates, run first without a savepoint each, are run
+// again each on its own, and that date alone is left out: no slot, no line, its contract row
+// not booked; the other twelve are booked with one place each, and the renewal is invoiced.
+TEST_P(ContractRenewalTest, ADateFailingAfterItsSlotWasMadeLeavesNothingOfIt) {
+    const int old = oldContract();
+    rows(old, kCourt3, QDate(2025, 1, 7), QTime(19, 0), 13);
+    const QDate failing(2025, 4, 15);
+    if (GetParam() == Engine::PostgreSQL) {
+        execSql(d(), "CREATE FUNCTION refuse_line() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'the line is refused'; END $$ "
+                     "LANGUAGE plpgsql");
+        execSql(d(), QStringLiteral("CREATE TRIGGER refuse_line BEFORE INSERT ON reservdetails FOR EACH ROW WHEN (NEW.resdate = '%1') "
+                                    "EXECUTE FUNCTION refuse_line()")
+                         .arg(failing.toString(Qt::ISODate)));
+    } else {
+        execSql(d(), QStringLiteral("CREATE TRIGGER refuse_line BEFORE INSERT ON ReservDetails WHEN NEW.resDate = '%1' "
+                                    "BEGIN SELECT RAISE(ABORT, 'the line is refused'); END")
+                         .arg(failing.toString(Qt::ISODate)));
+    }
+    const RenewalResult r = run();
+    ASSERT_EQ(r.newInscriptions, 1);
+    const int made = r.created.front();
+    EXPECT_EQ(lines(made, QTime(19, 0)), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE ResID = ? AND resDate = ?", {kCourt3, failing}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE ResID = ? AND resDate > ? AND QtyBooked = 1", {kCourt3, QDate(2025, 3, 31)}), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Reservations WHERE ResID = ? AND resDate > ? AND QtyBooked <> 1", {kCourt3, QDate(2025, 3, 31)}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND ResDate = ? AND Status = 0", {made, failing}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ContractReserv WHERE InscrID = ? AND Status = 1", {made}), 12);
+    EXPECT_EQ(invoices(), 1);
+}
+
 // A date of the series that is full already: the series' question (320) is asked once, before
 // the renewal's transaction; Yes puts that date on the waiting list, No leaves it off. Either way
 // the other dates are booked, that date's contract row says not booked, and the inscription is

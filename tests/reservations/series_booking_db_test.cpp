@@ -809,9 +809,9 @@ TEST_P(SeriesBookingTest, TheCheckReadsThePeriodOnce) {
 }
 
 // A member's series reads what its occurrences share once (the resource, its limits and prices,
-// his entitlement today): each further occurrence costs the same few statements, whether its
-// slot is new or was there: his entitlement on the date (three), his row and the slot held, the
-// slot made or his line looked for on it, his places claimed, his line.
+// his entitlement today): each further occurrence costs the same few statements, on a slot it
+// makes (his entitlement on the date, his row held, the slot made with his places, his line) and
+// on one it finds (the slot held, his line looked for on it and his places claimed besides).
 TEST_P(SeriesBookingTest, AMemberSeriesReadsWhatItsOccurrencesShareOnce) {
     SeriesUi ui;
     ui.showNotBooked = [](const QStringList&, bool) { return true; };
@@ -820,16 +820,21 @@ TEST_P(SeriesBookingTest, AMemberSeriesReadsWhatItsOccurrencesShareOnce) {
         lines = BookSeriesRun(*data_, tuesdays(kCourt, from, to, member(who)), ui, {}, now_).lineIds.size();
         return statementCounts(d().connectionName()).executed - before;
     };
-    size_t month = 0, half = 0, again = 0;
+    size_t month = 0, half = 0, again = 0, monthAgain = 0;
     const qint64 few = statements(QDate(2025, 3, 1), QDate(2025, 3, 31), kFirst, month);        // 4 new slots
     const qint64 many = statements(QDate(2025, 4, 1), QDate(2025, 6, 30), kFirst + 1, half);    // 13 new slots
     const qint64 found = statements(QDate(2025, 4, 1), QDate(2025, 6, 30), kFirst + 2, again);  // the same 13 slots
+    const qint64 fewFound = statements(QDate(2025, 3, 1), QDate(2025, 3, 31), kFirst + 3, monthAgain);  // the 4 slots of March
     ASSERT_EQ(month, 4u);
     ASSERT_EQ(half, 13u);
     ASSERT_EQ(again, 13u);
+    ASSERT_EQ(monthAgain, 4u);
+    // Each date more on slots the series makes, and on slots it finds.
     EXPECT_LE(double(many - few) / 9, 8.5);
-    EXPECT_LE(double(found - few) / 9, 8.5);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE ResID = ? AND CliNum IN (?, ?, ?)", {kCourt, kFirst, kFirst + 1, kFirst + 2}), 30);
+    EXPECT_LE(double(found - fewFound) / 9, 8.5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE ResID = ? AND CliNum IN (?, ?, ?, ?)",
+                    {kCourt, kFirst, kFirst + 1, kFirst + 2, kFirst + 3}),
+              34);
 }
 
 // A member who holds a line on one date of his series keeps it and gets no second one there; the
