@@ -90,7 +90,7 @@ class RowCells {
 public:
     RowCells(const SheetGrid& grid, int row) : grid_(grid), row_(row) {}
     const SheetCell& cell(const char* name) const { return grid_.valueAt(row_, QString::fromLatin1(name), Qt::CaseSensitive); }
-    QString text(const char* name) const { return ColumnValue(grid_, row_, QString::fromLatin1(name)).trimmed(); }
+    QString text(const char* name) const { return MemberListColumnValue(grid_, row_, QString::fromLatin1(name)).trimmed(); }
     std::optional<int> number(const char* name) const { return wholeNumber(cell(name), QString::fromLatin1(name)); }
     QDate date(const char* name) const { return dateValue(cell(name), QString::fromLatin1(name)); }
 
@@ -173,7 +173,7 @@ const QStringList& logHeader() {
 
 }  // namespace
 
-QString ColumnValue(const SheetGrid& grid, int row, const QString& name) {
+QString MemberListColumnValue(const SheetGrid& grid, int row, const QString& name) {
     if (name.isEmpty()) return {};
     return grid.valueAt(row, name, Qt::CaseSensitive).text();
 }

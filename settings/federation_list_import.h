@@ -51,7 +51,7 @@ inline const char* const StartDate = "startdatum";
 
 // The row's cell under the column `name` (exact case) as text (SheetCell::text); empty when the
 // name is empty or the sheet has no such column.
-QString ColumnValue(const SheetGrid& grid, int row, const QString& name);
+QString MemberListColumnValue(const SheetGrid& grid, int row, const QString& name);
 
 // The date part of the log's name: yyyyMMdd.
 QString DatedLogName(const QDate& day);

@@ -77,7 +77,7 @@ std::optional<int> stockOf(const SheetGrid& grid, int row) {
 }
 
 QString fitting(const SheetGrid& grid, int row, const QString& name, int size) {
-    const QString text = ColumnValue(grid, row, name);
+    const QString text = ProductColumnValue(grid, row, name);
     if (text.size() > size) refuse(QStringLiteral("\"%1\" is longer than %2 characters").arg(name).arg(size));
     return text;
 }
@@ -169,7 +169,7 @@ int insertProduct(TData& data, const SheetGrid& grid, int row, const ProductImpo
 
 }  // namespace
 
-QString ColumnValue(const SheetGrid& grid, int row, const QString& name) {
+QString ProductColumnValue(const SheetGrid& grid, int row, const QString& name) {
     if (name.isEmpty()) return QString();
     return grid.valueAt(row, name, Qt::CaseInsensitive).text();
 }
@@ -207,7 +207,7 @@ ProductImportResult ImportProducts(TData& data, const SheetGrid& grid, const Pro
         const auto& cells = grid.rows[size_t(row)];
         const bool blank = std::all_of(cells.begin(), cells.end(), [](const SheetCell& c) { return c.text().trimmed().isEmpty(); });
         if (!blank) {
-            const QString id = ColumnValue(grid, row, kId);
+            const QString id = ProductColumnValue(grid, row, kId);
             try {
                 const auto it = known.products.constFind(id.toUpper());
                 if (!id.isEmpty() && it != known.products.constEnd()) {

@@ -21,7 +21,7 @@ inline constexpr int kMsgNoProductDescriptionColumn = 227;
 
 // The cell of `row` under the header `name` (without regard to case) as text; empty when the name
 // is empty or no header cell holds it.
-QString ColumnValue(const SheetGrid& grid, int row, const QString& name);
+QString ProductColumnValue(const SheetGrid& grid, int row, const QString& name);
 
 // Why a row was left out.
 struct ProductRowRefusal {

@@ -190,9 +190,9 @@ TEST_P(FederationListImportTest, AColumnNamedInAnotherCaseCountsAsMissing) {
     EXPECT_EQ(r.added + r.ended + r.refused, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 2);
     EXPECT_TRUE(value("SELECT Valid FROM KRB WHERE PersNoKRB = 100").toBool());
-    EXPECT_EQ(ColumnValue(sheet({row(0, {})}, header), 1, "mutatie_code"), QString());
-    EXPECT_EQ(ColumnValue(sheet({row(0, {})}, header), 1, "Mutatie_code"), "0");
-    EXPECT_EQ(ColumnValue(sheet({row(0, {})}, header), 1, QString()), QString());
+    EXPECT_EQ(MemberListColumnValue(sheet({row(0, {})}, header), 1, "mutatie_code"), QString());
+    EXPECT_EQ(MemberListColumnValue(sheet({row(0, {})}, header), 1, "Mutatie_code"), "0");
+    EXPECT_EQ(MemberListColumnValue(sheet({row(0, {})}, header), 1, QString()), QString());
 }
 
 TEST_P(FederationListImportTest, AClubThatIsNotTheCompanyImportsNothingAndLeavesTheHeaderOnly) {

@@ -226,12 +226,12 @@ TEST_P(ProductImportTest, AStopBetweenTwoRowsKeepsWhatWasImported) {
 
 TEST_P(ProductImportTest, ColumnValueFindsTheHeaderWithoutRegardToCase) {
     const SheetGrid g = sheet({"PRODUCT_ID", "SalesEX", "When"}, {{"ab12", 10.0, QDate(2024, 3, 5)}});
-    EXPECT_EQ(ColumnValue(g, 1, QStringLiteral("product_id")), QStringLiteral("ab12"));
-    EXPECT_EQ(ColumnValue(g, 1, QStringLiteral("SALESEX")), QStringLiteral("10"));
-    EXPECT_EQ(ColumnValue(g, 1, QStringLiteral("when")), QStringLiteral("2024-03-05"));
-    EXPECT_EQ(ColumnValue(g, 1, QStringLiteral("Stock")), QString());
-    EXPECT_EQ(ColumnValue(g, 1, QString()), QString());
-    EXPECT_EQ(ColumnValue(g, 5, QStringLiteral("PRODUCT_ID")), QString());
+    EXPECT_EQ(ProductColumnValue(g, 1, QStringLiteral("product_id")), QStringLiteral("ab12"));
+    EXPECT_EQ(ProductColumnValue(g, 1, QStringLiteral("SALESEX")), QStringLiteral("10"));
+    EXPECT_EQ(ProductColumnValue(g, 1, QStringLiteral("when")), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(ProductColumnValue(g, 1, QStringLiteral("Stock")), QString());
+    EXPECT_EQ(ProductColumnValue(g, 1, QString()), QString());
+    EXPECT_EQ(ProductColumnValue(g, 5, QStringLiteral("PRODUCT_ID")), QString());
 }
 
 VELDESK_INSTANTIATE_ENGINES(ProductImportTest);
