@@ -561,14 +561,15 @@ void TfrmInscr::DBLCBInsTypesClick(TypeChoiceTrigger trigger) {
     in.paymentChoice = cbPayment->currentIndex();
     const int seasonYear = trigger == TypeChoiceTrigger::SeasonYear ? cbStartYear->currentData().toInt() : 0;
     const TypeChoiceResult r = applyInscriptionType(data_, hooks_, in, seasonYear);
+    lastRefusal_ = r.applied ? 0 : (r.message ? r.message : kMsgNoInscriptionType);
     if (r.message == kMsgNoValidInscription) {
-        ShowErrorMessage(r.message);
+        if (!quietRefusals_) ShowErrorMessage(r.message);
         return;
     }
     showCompanyShare(false);
     freePeriods_ = 0;
     if (!r.applied) {
-        ShowErrorMessage(r.message);
+        if (!quietRefusals_) ShowErrorMessage(r.message);
         if (r.clearType) {
             row_.SubscrID = 0;
             DBLCBInsTypes->setCurrentIndex(-1);

@@ -62,6 +62,10 @@ public:
     // Sets the new inscription's start date as such a caller does, before the type choice.
     void setStartDate(const QDate& start);
     void DBLCBInsTypesClick(TypeChoiceTrigger trigger = TypeChoiceTrigger::Fresh);
+    // A form driven without being shown keeps its type choice's refusals instead of showing
+    // them: the last one stays readable (0 when the last choice was made).
+    void setQuietRefusals(bool quiet) { quietRefusals_ = quiet; }
+    int lastTypeChoiceRefusal() const { return lastRefusal_; }
     void cbStartYearChange();
     void sbStartDateClick();
     void sbExpDateClick();
@@ -215,6 +219,8 @@ private:
     bool isNew_ = false;
     bool forCompany_ = false;
     bool ready_ = false;
+    bool quietRefusals_ = false;
+    int lastRefusal_ = 0;
     bool keepPaymentChoice_ = false;
     bool contractStep_ = false;
     int freePeriods_ = 0;

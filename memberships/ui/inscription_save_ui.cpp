@@ -103,13 +103,20 @@ std::optional<InscriptionRecord> saveUnshown(TData& data, int memberNumber, int 
     }
     // The type choice starts a new inscription today; the chosen start date then recomputes
     // the dates as the start-date button would (without its question about free months).
+    // Nobody sees this form: a refusal of the type choice (a type held once: 300; a type that
+    // needs an entitlement the member lacks: 318) ends the booking with its text, never a box.
+    form.setQuietRefusals(true);
     form.DBLCBInsTypesClick();
-    if (form.row().SubscrID != typeId) {
-        if (error) *error = GetMessageText(kMsgTypeHeldOnce);
+    if (form.lastTypeChoiceRefusal() || form.row().SubscrID != typeId) {
+        if (error) *error = GetMessageText(form.lastTypeChoiceRefusal() ? form.lastTypeChoiceRefusal() : kMsgTypeHeldOnce);
         return std::nullopt;
     }
     form.setStartDate(start);
     form.DBLCBInsTypesClick(TypeChoiceTrigger::StartDate);
+    if (form.lastTypeChoiceRefusal()) {
+        if (error) *error = GetMessageText(form.lastTypeChoiceRefusal());
+        return std::nullopt;
+    }
     if (firstPayment && form.cbPayment && form.cbPayment->count() > 0) form.cbPayment->setCurrentIndex(0);
     InscriptionSaveInput input = inscriptionSaveInput(form);
     input.salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());

@@ -100,6 +100,19 @@ TEST_P(FederationBookingTest, AHeldOnceTypeIsRefusedAndNoDateIsCopied) {
     EXPECT_GT(count("SELECT FedNo FROM KRB WHERE PersNoKRB = 50"), 0);
     EXPECT_TRUE(scalar(d(), "SELECT StartDate FROM KRB WHERE PersNoKRB = 50").isNull());
     EXPECT_TRUE(scalar(d(), "SELECT EndDate FROM KRB WHERE PersNoKRB = 50").isNull());
+    EXPECT_TRUE(boxes_.empty());  // nobody sees the form: no box, the refusal comes back as text
+}
+
+// A type whose sale needs a valid inscription of the member (kind 4) is refused by the type
+// choice; the unshown booking then stores nothing rather than a row without the type's dates.
+TEST_P(FederationBookingTest, ATypeNeedingAValidInscriptionIsRefusedWithoutABox) {
+    execSql(d(), "UPDATE InscrTypes SET Type = 4, Once = false WHERE ID = ?", {typeId_});
+    execSql(d(), "INSERT INTO Members (Number, Lastname, ClubNumber, ClubID) VALUES (51, 'None', 9, 12)");
+    QString error;
+    EXPECT_FALSE(CreateInscriptionOfType(*data_, 51, typeId_, QDate(2026, 6, 1), &error));
+    EXPECT_EQ(error, GetMessageText(318));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = 51"), 0);
+    EXPECT_TRUE(boxes_.empty());
 }
 
 VELDESK_INSTANTIATE_ENGINES(FederationBookingTest);
