@@ -1038,6 +1038,14 @@ bool MemberStore::setFederationRecord(int number, const QVariantMap& values, boo
     return rows > 0;
 }
 
+bool MemberStore::claimFederationUploadStatus(int number, int from, int to) {
+    namespace k = tbl::KRB;
+    const int rows = updateRows(data_, QString(k::TABLE), {{QString(k::UplStatus), to}},
+                                QStringLiteral("PersNoKRB = ? AND UplStatus = ?"), {number, from});
+    if (rows > 0) data_.notifyChanged(QString(k::TABLE));
+    return rows == 1;
+}
+
 int MemberStore::setFederationUploadStatus(const std::vector<int>& members, int status) {
     namespace k = tbl::KRB;
     if (members.empty()) return 0;

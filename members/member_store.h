@@ -292,6 +292,10 @@ public:
     // The exchange state (UplStatus) of the federation records of exactly these members, in one
     // statement; a member without a record is passed over. The rows written.
     int setFederationUploadStatus(const std::vector<int>& members, int status);
+    // Claims the member's federation record for an upload: its state goes from `from` to `to`
+    // only while it still is `from` (one statement). False when another run took it first or it
+    // changed meanwhile.
+    bool claimFederationUploadStatus(int number, int from, int to);
     // The member's identification number (IDMethod); only that field is written. False when
     // there is no such member.
     bool setIDMethod(int number, int idMethod);

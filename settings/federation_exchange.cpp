@@ -375,7 +375,13 @@ FederationImportResult ImportFederationFiles(TData& data, FederationStation& sta
             ++result.refused;
             continue;
         }
+        // Size and kind first: a data file that is no plain file of a set's size is never read.
         QFile dataFile(workData);
+        if (!FederationFileAllowed(workData, &why)) {
+            refuse(folder, workHead, workData, headName, dataName, why);
+            ++result.refused;
+            continue;
+        }
         if (!dataFile.open(QIODevice::ReadOnly)) {
             refuse(folder, workHead, workData, headName, dataName, QStringLiteral("the set has no data file"));
             ++result.refused;
@@ -406,7 +412,18 @@ FederationImportResult ImportFederationFiles(TData& data, FederationStation& sta
         bool applied = false;
         try {
             Transaction tx(data.database());
-            switch (kind) {
+            // An answer takes in only what answers one of our own sets still waiting for it:
+            // its queue row is claimed first, so a set sent twice (or played again) does nothing.
+            const bool answer = head->head.stype >= 3;
+            const bool answersOpenSet =
+                !answer || execSql(data.database(),
+                                   QStringLiteral("UPDATE KRBUploads SET UplStatus = 3 WHERE ID = ? AND SType = 1 AND ClubID = ? "
+                                                  "AND COALESCE(UplStatus, 0) <> 3"),
+                                   {head->head.orig, head->head.clubId})
+                                   .numRowsAffected() == 1;
+            if (!answersOpenSet)
+                qCWarning(lcSettings).noquote() << "federation set" << headName << "answers no set of ours that waits for it";
+            if (answersOpenSet) switch (kind) {
             case 1: applied = ImportFederationClubData(data, station, *head, *set); break;
             case 3:
                 applied = ImportFederationClubAnswer(data, head->head, *set);
@@ -432,10 +449,8 @@ FederationImportResult ImportFederationFiles(TData& data, FederationStation& sta
             case 4: applied = ImportFederationMemberAnswer(data, head->head, *set); break;
             default: break;
             }
-            // An answer names the club's own set it answers (kinds 1 and 2 share SType 1).
-            if (applied && head->head.stype >= 3)
-                execSql(data.database(), QStringLiteral("UPDATE KRBUploads SET UplStatus = 3 WHERE ID = ? AND SType = 1"), {head->head.orig});
-            tx.commit();
+            // An answer not applied leaves its set's queue row waiting (the guard takes the claim back).
+            if (applied || !answer) tx.commit();
         } catch (const std::exception& e) {
             discardPending(station);
             // Put back for the next hand-off; the sets not yet taken wait too.
@@ -478,8 +493,7 @@ QString ExportFederationClubRecords(TData& data, const QString& programFolder, i
     if (!scalar(db, QStringLiteral("SELECT 1 FROM Members WHERE ClubID = ?"), {companyNumber}).isValid()) return {};
     const QString folder = programFolder + QStringLiteral("KRBOut");
     QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/krb.sqlite");
-    QFile::remove(path);
+    const QString path = folder + QStringLiteral("/krb.sqlite");  // replaced in one step by the write
     FederationSetData set;
     for (const ColumnDef& c : declaredTable(data, QStringLiteral("KRB")).columns) set.columns.append(c.name);
     for (const QVariantMap& row : selectRows(data, QStringLiteral("KRB"), QStringLiteral("ClubID = ?"), {companyNumber},

@@ -1,4 +1,5 @@
 #include "settings/federation_list_import.h"
+#include "settings/federation_members.h"
 
 #include "core/db/data_module.h"
 #include "core/db/dialect.h"
@@ -275,16 +276,11 @@ FederationListImportResult ImportRows(TData& data, const SheetGrid& grid, const 
                     bool booked = true;
                     {
                         Transaction tx(db);
-                        if (givenFedNo) {
-                            // Two desks importing the same number: the second waits for the
-                            // first's commit and then finds the number taken.
-                            claimInTransaction(data, QStringLiteral("KRB.FedNo:%1").arg(*givenFedNo));
-                            if (scalar(db, QStringLiteral("SELECT 1 FROM KRB WHERE FedNo = ?"), {*givenFedNo}).isValid())
-                                throw RowRefusal{GetCaption(kCapFederationNumberTaken).arg(*givenFedNo)};
-                            fedNo = *givenFedNo;
-                        } else {
-                            fedNo = GetNextFederationNumber(db);
-                        }
+                        // Two desks importing the same number: the second waits for the first's
+                        // commit and then finds the number taken. A drawn number skips those
+                        // that sheets gave earlier.
+                        fedNo = ClaimFederationNumber(data, givenFedNo.value_or(0), false);
+                        if (fedNo == 0) throw RowRefusal{GetCaption(kCapFederationNumberTaken).arg(*givenFedNo)};
                         const QVariantMap krb{{QStringLiteral("FedNo"), fedNo},       {QStringLiteral("Valid"), true},
                                               {QStringLiteral("KRBCard"), false},     {QStringLiteral("ClubID"), clubNumber},
                                               {QStringLiteral("CommercUse"), commerc}, {QStringLiteral("news"), news},
@@ -386,6 +382,8 @@ QString FederationImportSummary(const FederationListImportResult& result) {
                        .arg(result.passedOver)
                        .arg(result.refused + result.notBooked)
                        .arg(QDir::toNativeSeparators(result.refusalLogPath));
+    // A stop between rows keeps the rows done: said first, so nobody takes the counts for the whole sheet.
+    if (result.cancelled) text = GetMessageText(kMsgFederationImportStopped) + QStringLiteral("\n") + text;
     if (!result.logError.isEmpty())
         text += QStringLiteral("\n") + GetMessageText(kMsgFederationLogNotWritten).arg(QDir::toNativeSeparators(result.logPath), result.logError);
     return text;

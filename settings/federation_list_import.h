@@ -109,6 +109,7 @@ FederationListImportResult ImportRows(TData& data, const SheetGrid& grid, const 
 
 // The message numbers of the import.
 inline constexpr int kMsgFederationImportDone = 7209;     // the counts; %6 the refusal log
+inline constexpr int kMsgFederationImportStopped = 7233;  // the import was stopped before the sheet's end
 inline constexpr int kMsgFederationImportNoClub = 7210;   // row 1's club is not the company: nothing imported
 inline constexpr int kMsgFederationTextTooLong = 7211;    // a refusal: the column, its size
 inline constexpr int kMsgFederationLogNotWritten = 7212;  // %1 the file, %2 the reason

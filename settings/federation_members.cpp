@@ -119,8 +119,12 @@ void createFederationMember(TData& data, MemberStore& store, const FederationSet
     const TableDef& members = declaredTable(data, QStringLiteral("Members"));
     const TableDef& records = declaredTable(data, k::TABLE);
 
-    int fedNo = intValue(set, row, QString(k::FedNo));
-    if (fedNo <= 0) fedNo = GetNextFederationNumber(data.database());
+    // A number the club sent is kept while no record holds it; else the series gives one.
+    const int sent = intValue(set, row, QString(k::FedNo));
+    const int fedNo = ClaimFederationNumber(data, sent, true);
+    if (sent > 0 && fedNo != sent)
+        qCWarning(lcSettings).noquote() << "federation number" << sent << "of club member" << clubNumber
+                                        << "is held by another record; given" << fedNo;
 
     QVariantMap fields;
     for (const QString& name : FederationMemberFields()) {
@@ -149,17 +153,28 @@ void createFederationMember(TData& data, MemberStore& store, const FederationSet
     if (record.value(QString(k::KRBCard)).isNull()) record.insert(QString(k::KRBCard), false);
     const int number = store.addFederationMember(fields, record, today);
 
+    // A booking refused leaves the record without its end date; the reason goes to the log, as
+    // nobody at the central station watches this run.
+    const auto logRefusal = [&](const QString& why) {
+        if (!why.isEmpty())
+            qCWarning(lcSettings).noquote() << "federation inscription of club member" << clubNumber << "of club" << club
+                                            << "not booked:" << why;
+    };
     QVariantMap dates;
-    if (const auto stored = bookFederationInscription(data, number, types.membership, start, nullptr))
+    QString why;
+    if (const auto stored = bookFederationInscription(data, number, types.membership, start, &why))
         dates.insert(QString(k::EndDate), stored->EndDate);
+    logRefusal(why);
     if (record.value(QString(k::Insurance)).toBool()) {
         // An insurance without its own start begins with the membership.
         QDate insurStart = record.value(QString(k::InsurStart)).toDate();
         if (!insurStart.isValid() || insurStart < kFirstValidStart) insurStart = start;
-        if (const auto stored = bookFederationInscription(data, number, types.insurance, insurStart, nullptr)) {
+        why.clear();
+        if (const auto stored = bookFederationInscription(data, number, types.insurance, insurStart, &why)) {
             dates.insert(QString(k::InsurStart), insurStart);
             dates.insert(QString(k::InsurEnd), stored->EndDate);
         }
+        logRefusal(why);
     }
     if (!dates.isEmpty()) store.setFederationRecord(number, dates);
 }
@@ -198,6 +213,22 @@ const QStringList& FederationMemberFields() {
     return fields;
 }
 
+int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken) {
+    const QSqlDatabase db = data.database();
+    const auto takeIfFree = [&](int n) {
+        claimInTransaction(data, QStringLiteral("KRB.FedNo:%1").arg(n));
+        return !scalar(db, QStringLiteral("SELECT 1 FROM KRB WHERE FedNo = ?"), {n}).isValid();
+    };
+    if (given > 0) {
+        if (takeIfFree(given)) return given;
+        if (!drawWhenTaken) return 0;
+    }
+    for (;;) {
+        const int drawn = GetNextFederationNumber(db);
+        if (takeIfFree(drawn)) return drawn;
+    }
+}
+
 bool AddMemberToFederation(TData& data, int memberNumber, const QDate& today, QString* error) {
     const QSqlDatabase db = data.database();
     Transaction tx(db);
@@ -211,7 +242,7 @@ bool AddMemberToFederation(TData& data, int memberNumber, const QDate& today, QS
     MemberStore store(data);
     const QVariantMap record = store.storedDetail(memberNumber, QStringLiteral("tKRB"));
     int fedNo = storedInt(valueOf(record, QString(k::FedNo))).value_or(0);
-    if (fedNo <= 0) fedNo = GetNextFederationNumber(db);
+    if (fedNo <= 0) fedNo = ClaimFederationNumber(data, 0, true);
     store.setFederationRecord(memberNumber,
                               {{QString(k::FedNo), fedNo},
                                {QString(k::Valid), true},
@@ -347,9 +378,16 @@ bool UploadFederationMembers(TData& data, const std::function<bool()>& ask,
     // Asked before the transaction: no lock is held while the user thinks it over.
     if (FederationMembersToUpload(data).rows.empty() || !ask || !ask()) return false;
     Transaction tx(data.database());
-    const FederationSetData rows = FederationMembersToUpload(data);
+    // Each record is claimed (state 1 to 2) before it goes into the set: two runs at once send
+    // each member once, and a record changed again after the read waits for the next set.
+    const FederationSetData waiting = FederationMembersToUpload(data);
+    FederationSetData rows;
+    rows.columns = waiting.columns;
+    MemberStore store(data);
+    for (int row = 0; row < static_cast<int>(waiting.rows.size()); ++row)
+        if (store.claimFederationUploadStatus(intValue(waiting, row, QStringLiteral("Number")), kFedRecordToUpload, kFedRecordSent))
+            rows.rows.push_back(waiting.rows[static_cast<size_t>(row)]);
     if (rows.rows.empty() || !writeSet || !writeSet(rows)) return false;
-    MarkFederationRecordsSent(data, rows);
     tx.commit();
     return true;
 }

@@ -68,6 +68,13 @@ const QStringList& FederationMemberFields();
 // (true) and the refusal's text is in *error.
 bool AddMemberToFederation(TData& data, int memberNumber, const QDate& today, QString* error = nullptr);
 
+// A federation number for a new record, inside the caller's transaction and claimed there, so
+// that a second desk waits for this one's commit and then finds it taken: `given` when it is
+// above 0 and no record holds it; otherwise the next number of the series that no record holds
+// (a number typed or sent earlier may lie ahead of the series). When `given` is taken and
+// `drawWhenTaken` is false: 0, and nothing is drawn.
+int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken);
+
 struct FederationMemberListResult {
     bool applied = false;
     FederationSetData answer;  // the club's federation records at -1 (the kind-4 answer); empty: none

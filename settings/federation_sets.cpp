@@ -137,7 +137,7 @@ std::optional<QStringList> onlyTable(QSqlDatabase db, const QString& table, QStr
     return columns;
 }
 
-bool fileSizeAllowed(const QString& path, QString* error) {
+bool fileSizeAllowedHere(const QString& path, QString* error) {
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink()) {
         fail(error, QStringLiteral("%1 is no plain file").arg(path));
@@ -503,7 +503,7 @@ void DiscardFederationSet(const FederationSetFiles& files) {
 }
 
 std::optional<FederationSignedHead> ReadFederationHead(const QString& path, QString* error) {
-    if (!fileSizeAllowed(path, error)) return std::nullopt;
+    if (!fileSizeAllowedHere(path, error)) return std::nullopt;
     SetFile file(path, true);
     if (!file.open()) {
         fail(error, file.error());
@@ -567,8 +567,10 @@ std::optional<FederationSignedHead> ReadFederationHead(const QString& path, QStr
     return out;
 }
 
+bool FederationFileAllowed(const QString& path, QString* error) { return fileSizeAllowedHere(path, error); }
+
 std::optional<FederationSetData> ReadFederationData(const QString& path, QString* error) {
-    if (!fileSizeAllowed(path, error)) return std::nullopt;
+    if (!fileSizeAllowedHere(path, error)) return std::nullopt;
     SetFile file(path, true);
     if (!file.open()) {
         fail(error, file.error());

@@ -119,5 +119,8 @@ std::optional<FederationSignedHead> ReadFederationHead(const QString& path, QStr
 // A received data file, opened read-only: exactly one table `data` with plain column names and
 // plain values (null, whole number, number, text, bytes), within the limits of a set.
 std::optional<FederationSetData> ReadFederationData(const QString& path, QString* error = nullptr);
+// Whether a received file may be read at all: a plain file (no link, pipe or device) within a
+// set's size. The reason in *error when not.
+bool FederationFileAllowed(const QString& path, QString* error = nullptr);
 
 }  // namespace vd

@@ -373,6 +373,15 @@ std::vector<MemberExportRow> ReadMemberExportRows(const TData& data, const std::
 
 MemberExportOutcome ExportMemberToFile(TData& data, MemberExportEntry entry, int number, const WorkstationSettings& settings,
                                        const QDate& today) {
+    // A member deleted at another workstation meanwhile writes nothing, not even a new file's
+    // header, and is told: the export did not happen.
+    if (MemberExportTargetOf(entry, settings) &&
+        !scalar(data.database(), QStringLiteral("SELECT 1 FROM Members WHERE Number = ?"), {number}).isValid()) {
+        MemberExportOutcome out;
+        out.targetSet = true;
+        out.message = kMsgExportMemberGone;
+        return out;
+    }
     return ExportMembersToFile(data, entry, {number}, settings, today);
 }
 
@@ -399,7 +408,13 @@ MemberExportOutcome ExportMembersToFile(TData& data, MemberExportEntry entry, co
     for (size_t from = 0; from < numbers.size() && !out.cancelled; from += kChunk) {
         const std::vector<int> part(numbers.begin() + qsizetype(from),
                                     numbers.begin() + qsizetype(std::min(numbers.size(), from + kChunk)));
-        const std::vector<MemberExportRow> rows = ReadMemberExportRows(data, part, target->format, today, lookups);
+        std::vector<MemberExportRow> rows;
+        try {
+            rows = ReadMemberExportRows(data, part, target->format, today, lookups);
+        } catch (...) {
+            file.cutBack();  // a run that fails keeps nothing of itself in the file
+            throw;
+        }
         QStringList lines;
         lines.reserve(qsizetype(rows.size()));
         size_t next = 0;

@@ -84,6 +84,7 @@ QString MemberExportLine(MemberExportFormat format, const MemberExportRow& row, 
 // Message numbers.
 constexpr int kCaptionMemberExported = 918;
 constexpr int kMsgExportFileNotWritten = 7234;  // %1: the file
+constexpr int kMsgExportMemberGone = 531;     // the member was deleted at another workstation
 
 // An export file opened to append lines: created with its header (FitLinxx, comma) when new.
 // A line or chunk that cannot be written cuts the file back to its size when it was opened (a new
@@ -98,10 +99,11 @@ public:
     bool append(const QStringList& lines);
     // Flushes and closes; false (file cut back) when the last bytes cannot be written.
     bool close();
+    // Takes back what this run appended: the file as it was before open() (a new one removed).
+    void cutBack();
     const QString& file() const { return file_; }
 
 private:
-    void cutBack();
     QString file_;
     MemberExportFormat format_;
     struct Impl;

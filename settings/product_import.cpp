@@ -224,6 +224,12 @@ ProductImportResult ImportProducts(TData& data, const SheetGrid& grid, const Pro
                     }
                     ++result.inserted;
                 }
+            } catch (const DbError& e) {
+                // A lost connection is no refusal of this row: the run stops and says so.
+                if (e.connectionLost()) throw;
+                ProductRowRefusal r{row + 1, id, QString::fromUtf8(e.what())};
+                qCWarning(lcSettings).noquote() << QStringLiteral("product import: row %1 (%2) refused: %3").arg(r.sheetRow).arg(r.productId, r.reason);
+                result.refused.push_back(std::move(r));
             } catch (const std::exception& e) {
                 ProductRowRefusal r{row + 1, id, QString::fromUtf8(e.what())};
                 qCWarning(lcSettings).noquote() << QStringLiteral("product import: row %1 (%2) refused: %3").arg(r.sheetRow).arg(r.productId, r.reason);

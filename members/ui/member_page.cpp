@@ -2093,8 +2093,9 @@ void TMemberPage::btKRBClick() {
     }
     if (r.message != 0) {
         ShowInfoMessage(r.message);
-    } else if (!r.registered && !r.error.isEmpty()) {
-        MessageBoxPlan plan = planErrorMessage(kMsgFederationNotRegistered);
+    } else if (!r.error.isEmpty()) {
+        // Registered without his federation inscription (a type he may hold once, ...) is told too.
+        MessageBoxPlan plan = planErrorMessage(r.registered ? kMsgFederationNotBooked : kMsgFederationNotRegistered);
         plan.text = plan.text.arg(r.error);
         ShowMessagePlan(plan);
     }

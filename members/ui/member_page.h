@@ -52,6 +52,7 @@ constexpr int kMsgRemoveCardCode = 561;
 constexpr int kMsgCannotWriteCard = 640;
 constexpr int kMsgRemoveSecondCardCode = 563;
 constexpr int kMsgFederationNotRegistered = 7230;   // %1: why the central routine refused
+constexpr int kMsgFederationNotBooked = 7232;       // %1: why his federation inscription was not booked
 constexpr int kMsgFederationFormNotPrinted = 7231;
 
 // What the member page asks of the screens of the subsystems above members, filled in by their

@@ -474,6 +474,8 @@ TEST_P(FederationExchangeTest, AClubTakesOnlyAnAnswerForItselfSignedByItsCentral
         int headClub, krbNo, number;
         bool applied;
     };
+    // The club's registration set that the answers name (Orig 1), still waiting for its answer.
+    execSql(d(), "INSERT INTO KRBUploads (ID, UplStatus, SType, NFiles, ClubID, SUBJ) VALUES (1, 1, 1, 1, 4711, 'VELMO773 4711')");
     const Case unapplied[] = {{0, 0, 9}, {4711, 4712, 9}, {4711, 4711, 0}, {4712, 4712, 9}};
     for (const Case& c : unapplied) {
         answer(centralKey, c.headClub, c.krbNo, c.number, "u");
@@ -484,6 +486,13 @@ TEST_P(FederationExchangeTest, AClubTakesOnlyAnAnswerForItselfSignedByItsCentral
     answer(centralKey, 4711, 4711, 9, "good");
     EXPECT_EQ(ImportFederationFiles(*data_, club.station, 3).applied, 1);
     EXPECT_EQ(count(d(), "SELECT ClubID FROM Registration"), 9);
+    EXPECT_EQ(count(d(), "SELECT UplStatus FROM KRBUploads WHERE ID = 1"), 3);
+    // The same answer again (sent twice, or played back) answers no waiting set: nothing changes.
+    execSql(d(), "UPDATE Registration SET ClubID = 0");
+    answer(centralKey, 4711, 4711, 9, "again");
+    EXPECT_EQ(ImportFederationFiles(*data_, club.station, 3).unapplied, 1);
+    EXPECT_EQ(count(d(), "SELECT ClubID FROM Registration"), 0);
+    execSql(d(), "UPDATE Registration SET ClubID = 9");
     // Once bound, another key's answer is refused.
     answer(stranger, 4711, 4711, 10, "bad");
     EXPECT_EQ(ImportFederationFiles(*data_, club.station, 3).refused, 1);
