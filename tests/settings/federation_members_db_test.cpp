@@ -221,6 +221,20 @@ TEST_P(FederationMembersTest, FederationNumberAndStartDateRules) {
     EXPECT_EQ(drawn, (std::set<int>{5001, 5002, 5003}));
 }
 
+// A number a club sends that another record holds, and a number of the series that a record
+// already holds (given earlier by hand or by a sheet), are never given a second time.
+TEST_P(FederationMembersTest, ANumberHeldByAnotherRecordIsNeverGivenTwice) {
+    addMember(1, 77, kClub, 2);  // holds 101
+    addMember(2, 78, kClub, 2);
+    execSql(d(), "UPDATE KRB SET FedNo = 5001 WHERE PersNoKRB = 2");  // the series' next number
+    const std::vector<QVariantList> rows{{30, kClub, "N", "A", 101}, {31, kClub, "N", "B", QVariant()}};
+    ASSERT_TRUE(ImportFederationMemberList(*data_, head(), set({"Number", "ClubID", "Name", "Lastname", "FedNo"}, rows), today_).applied);
+    EXPECT_EQ(record(memberByClubNumber(30).value("number").toInt()).value("fedno").toInt(), 5002);
+    EXPECT_EQ(record(memberByClubNumber(31).value("number").toInt()).value("fedno").toInt(), 5003);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KRB WHERE FedNo = 101"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KRB WHERE FedNo = 5001"), 1);
+}
+
 TEST_P(FederationMembersTest, AKnownMemberStaysAsHeIsAndHisRecordIsAnsweredAgain) {
     addMember(40, 7, kClub, 2);             // known, answered before: back to -1
     addMember(41, 8, kClub, std::nullopt);  // known without a record: ignored
