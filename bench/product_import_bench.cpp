@@ -40,33 +40,6 @@ struct Club : BenchClub {
 QString code(int n) { return QStringLiteral("ART%1").arg(n, 6, 10, QLatin1Char('0')); }
 QString group(int n) { return QStringLiteral("Group %1").arg(n % 10); }
 
-// Statements prepared once on the connection and run again with new values.
-class Bare {
-public:
-    explicit Bare(QSqlDatabase db) : db_(std::move(db)) {}
-    QSqlQuery& run(const QString& sql, const QVariantList& values) {
-        auto it = statements_.find(sql);
-        if (it == statements_.end()) {
-            auto q = std::make_unique<QSqlQuery>(db_);
-            q->setForwardOnly(true);
-            if (!q->prepare(sql)) throw std::runtime_error(q->lastError().text().toStdString() + " in " + sql.toStdString());
-            it = statements_.emplace(sql, std::move(q)).first;
-        }
-        QSqlQuery& q = *it->second;
-        if (q.isActive()) q.finish();
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values.at(i));
-        if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString() + " in " + sql.toStdString());
-        return q;
-    }
-    void direct(const QString& sql) {
-        QSqlQuery q(db_);
-        if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString() + " in " + sql.toStdString());
-    }
-
-private:
-    QSqlDatabase db_;
-    std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
-};
 
 void fill(Club& c) {
     const QSqlDatabase db = c.data->database();
