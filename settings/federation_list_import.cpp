@@ -325,18 +325,21 @@ FederationListImportResult ImportRows(TData& data, const SheetGrid& grid, const 
                     }
                 } else {
                     const std::optional<int> fedNo = row.number(krbcol::FedNo);
+                    const QVariantMap fields = code == 1 ? memberFields(row) : QVariantMap();
+                    if (code == 1) checkSizes(data, QStringLiteral("Members"), fields);
+                    // The member is found and held in the row's transaction, still of this club:
+                    // one moved to another club meanwhile is not this import's to change.
+                    Transaction tx(db);
                     const int number = fedNo ? memberOfClubByFedNo(data, *fedNo, clubNumber) : 0;
-                    if (number == 0) throw RowRefusal{GetMessageText(kMsgFederationNoSuchMember).arg(row.text(krbcol::FedNo))};
+                    if (number == 0 || !lockStoredRow(data, QStringLiteral("Members"), QStringLiteral("Number = ? AND ClubID = ?"),
+                                                      {number, clubNumber}))
+                        throw RowRefusal{GetMessageText(kMsgFederationNoSuchMember).arg(row.text(krbcol::FedNo))};
                     if (code == 1) {
-                        const QVariantMap fields = memberFields(row);
-                        checkSizes(data, QStringLiteral("Members"), fields);
-                        Transaction tx(db);
                         if (!members.updateFederationMemberFields(number, fields, today))
                             throw RowRefusal{GetMessageText(kMsgFederationNoSuchMember).arg(*fedNo)};
                         tx.commit();
                         ++result.changed;
                     } else {
-                        Transaction tx(db);
                         if (!members.setFederationRecord(number, {{QStringLiteral("Valid"), false}}))
                             throw RowRefusal{GetMessageText(kMsgFederationNoSuchMember).arg(*fedNo)};
                         tx.commit();
