@@ -58,7 +58,9 @@ std::optional<Money> moneyOf(const SheetGrid& grid, int row, const QString& name
 
 std::optional<double> rateOf(const SheetGrid& grid, int row) {
     const SheetCell& c = cellOf(grid, row, kVat);
-    if (c.value.typeId() == QMetaType::Double) return c.value.toDouble();
+    // A cell shown as "21%" holds 0.21: the rate is the percentage shown.
+    if (c.value.typeId() == QMetaType::Double)
+        return c.percent ? std::round(c.value.toDouble() * 1e6) / 1e4 : c.value.toDouble();
     const QString text = c.text().trimmed();
     if (text.isEmpty()) return std::nullopt;
     const std::optional<double> rate = parseDecimalNumber(text);

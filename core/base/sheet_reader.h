@@ -16,6 +16,7 @@ namespace vd {
 struct SheetCell {
     QVariant value;        // QString, double, QDate (a date by its number format), QDateTime (date and time), bool; null when empty
     bool formula = false;  // the value is a formula's cached result
+    bool percent = false;  // a number shown as a percentage (its value is the fraction: 0.21 for 21 %)
     bool empty() const { return value.isNull(); }
     // The value as text: a number in its shortest form without trailing zeros and with "." ("12", "10.5"),
     // a date "yyyy-MM-dd", a date-time "yyyy-MM-dd hh:mm:ss", a truth value "True"/"False", text as it stands.

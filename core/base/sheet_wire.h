@@ -14,14 +14,14 @@ inline constexpr quint32 kMagic = 0x56445347;  // "VDSG"
 // The exit code of the reader program for an error: kErrorExitBase + the SheetReadError.
 inline constexpr int kErrorExitBase = 10;
 
-enum Tag : quint8 { Null = 0, Text = 1, Number = 2, Date = 3, DateTime = 4, Truth = 5, FormulaBit = 0x80 };
+enum Tag : quint8 { Null = 0, Text = 1, Number = 2, Date = 3, DateTime = 4, Truth = 5, PercentBit = 0x40, FormulaBit = 0x80 };
 
 inline void writeGrid(QDataStream& out, const std::vector<std::vector<SheetCell>>& rows) {
     out << kMagic << quint32(rows.size());
     for (const auto& row : rows) {
         out << quint32(row.size());
         for (const SheetCell& c : row) {
-            const quint8 f = c.formula ? quint8(FormulaBit) : quint8(0);
+            const quint8 f = quint8((c.formula ? FormulaBit : 0) | (c.percent ? PercentBit : 0));
             switch (c.value.typeId()) {
             case QMetaType::QString: out << quint8(Text | f) << c.value.toString(); break;
             case QMetaType::Double: out << quint8(Number | f) << c.value.toDouble(); break;
@@ -55,7 +55,8 @@ inline bool readGrid(QDataStream& in, std::vector<std::vector<SheetCell>>& rows)
             quint8 tag = 0;
             in >> tag;
             c.formula = (tag & FormulaBit) != 0;
-            switch (tag & ~quint8(FormulaBit)) {
+            c.percent = (tag & PercentBit) != 0;
+            switch (tag & ~quint8(FormulaBit | PercentBit)) {
             case Null: break;
             case Text: { QString s; in >> s; c.value = s; break; }
             case Number: { double d = 0; in >> d; c.value = d; break; }

@@ -224,6 +224,24 @@ TEST_F(SheetReaderTest, CountsDaysFrom1904WhenTheWorkbookSaysSo) {
     EXPECT_EQ(r.grid.cell(0, 0).value, QVariant(QDate(2024, 3, 5)));
 }
 
+// A number shown as a percentage keeps its fraction and says so; a built-in and a custom
+// percentage format both count, a plain number format does not.
+TEST_F(SheetReaderTest, APercentageCellSaysItIsOne) {
+    const QString path = file(QStringLiteral("percent.xlsx"));
+    ASSERT_TRUE(writeHandXlsx(path,
+                              QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0.21</v></c><c r=\"B1\" s=\"2\"><v>0.06</v></c>"
+                                             "<c r=\"C1\" s=\"0\"><v>21</v></c></row>"),
+                              QString(),
+                              QStringLiteral("<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"0.0&quot; pct&quot;%\"/></numFmts>"
+                                             "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"9\"/><xf numFmtId=\"170\"/></cellXfs>")));
+    const SheetReadResult r = ReadSheetFile(path);
+    ASSERT_TRUE(r.ok()) << r.detail.toStdString();
+    EXPECT_TRUE(r.grid.cell(0, 0).percent);
+    EXPECT_EQ(r.grid.cell(0, 0).value.toDouble(), 0.21);
+    EXPECT_TRUE(r.grid.cell(0, 1).percent);
+    EXPECT_FALSE(r.grid.cell(0, 2).percent);
+}
+
 TEST_F(SheetReaderTest, FormulasOfOpenpyxlWithoutCachedValuesGiveNoFormulaText) {
     if (!pythonHas(QStringLiteral("openpyxl"))) GTEST_SKIP() << "python3 with openpyxl is not installed";
     const QString path = file(QStringLiteral("openpyxl.xlsx"));

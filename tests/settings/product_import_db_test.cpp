@@ -133,6 +133,17 @@ TEST_P(ProductImportTest, KnownProductsTakeOnlyTheirPricesAndNewOnesAreMadeWhole
     EXPECT_EQ(count("SELECT COUNT(*) FROM Products"), 4);
 }
 
+// A VAT cell shown as "21%" holds 0.21: the product takes the percentage shown.
+TEST_P(ProductImportTest, AVatShownAsAPercentageIsThatPercentage) {
+    SheetGrid g = sheet(kHeader, {{"PCT1", "Juice", "Drinks", 10.0, QVariant(), 0.21}});
+    g.rows[1][5].percent = true;
+    const ProductImportResult r = run(g);
+    ASSERT_EQ(r.inserted, 1);
+    const QVariantMap juice = product(QStringLiteral("PCT1"));
+    EXPECT_DOUBLE_EQ(juice.value(p::Vat).toDouble(), 21.0);
+    EXPECT_EQ(money(juice.value(p::PriceInclVAT)), Money::fromCents(1210));
+}
+
 TEST_P(ProductImportTest, RowsThatDoNotConvertAreRefusedWithTheirReasonAndTheOthersGoOn) {
     const QVariant none;
     const SheetGrid g = sheet(kHeader, {

@@ -118,12 +118,12 @@ QHash<QString, Relationship> relationships(const QByteArray& xml, const QString&
     return out;
 }
 
-// What a number format shows: a plain number, a date, or a date with a time (a time alone counts
-// as a date-time on the spreadsheet's day 0).
-enum class Shown { Number, Date, DateTime };
+// What a number format shows: a plain number, a percentage, a date, or a date with a time (a time
+// alone counts as a date-time on the spreadsheet's day 0).
+enum class Shown { Number, Percent, Date, DateTime };
 
 Shown shownByCode(const QString& code) {
-    bool date = false, time = false;
+    bool date = false, time = false, percent = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code.at(i);
         if (c == QLatin1Char('"')) {  // quoted text
@@ -150,15 +150,18 @@ Shown shownByCode(const QString& code) {
         const QChar l = c.toLower();
         if (l == QLatin1Char('y') || l == QLatin1Char('d') || l == QLatin1Char('m')) date = true;
         if (l == QLatin1Char('h') || l == QLatin1Char('s')) time = true;
+        if (c == QLatin1Char('%')) percent = true;
     }
     if (time) return Shown::DateTime;
-    return date ? Shown::Date : Shown::Number;
+    if (date) return Shown::Date;
+    return percent ? Shown::Percent : Shown::Number;
 }
 
 Shown shownByBuiltin(int id) {
     if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
         return Shown::Date;
     if ((id >= 18 && id <= 22) || (id >= 45 && id <= 47)) return Shown::DateTime;
+    if (id == 9 || id == 10) return Shown::Percent;
     return Shown::Number;
 }
 
@@ -379,7 +382,8 @@ private:
             const auto d = number(v);
             if (!d) return Failure{SheetReadError::Damaged, QStringLiteral("a number cell is not valid")};
             const Shown shown = style >= 0 && style < int(styles_.size()) ? styles_[size_t(style)] : Shown::Number;
-            if (shown != Shown::Number) {
+            if (shown == Shown::Percent) cell.percent = true;
+            if (shown == Shown::Date || shown == Shown::DateTime) {
                 if (const auto dt = serialDateTime(*d, date1904_)) {
                     if (shown == Shown::Date) cell.value = dt->date();
                     else cell.value = *dt;
