@@ -124,6 +124,19 @@ QString Dialect::daysBetween(const QString& a, const QString& b) const {
     return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b);
 }
 
+QString Dialect::monthsBetween(const QString& a, const QString& b) const {
+    if (isPostgres())
+        return QStringLiteral("CAST(EXTRACT(YEAR FROM age(CAST(%2 AS DATE), CAST(%1 AS DATE))) * 12 "
+                              "+ EXTRACT(MONTH FROM age(CAST(%2 AS DATE), CAST(%1 AS DATE))) AS INTEGER)")
+            .arg(a, b);
+    const QString y = datePart(QStringLiteral("year"), b) + QStringLiteral(" - ") + datePart(QStringLiteral("year"), a);
+    const QString m = datePart(QStringLiteral("month"), b) + QStringLiteral(" - ") + datePart(QStringLiteral("month"), a);
+    const QString db = datePart(QStringLiteral("day"), b), da = datePart(QStringLiteral("day"), a);
+    return QStringLiteral("((%1) * 12 + (%2) + CASE WHEN date(%3) >= date(%4) THEN (CASE WHEN %5 < %6 THEN -1 ELSE 0 END) "
+                          "ELSE (CASE WHEN %5 > %6 THEN 1 ELSE 0 END) END)")
+        .arg(y, m, b, a, db, da);
+}
+
 QString Dialect::datePart(const QString& part, const QString& expr) const {
     QString p = part.toLower();
     if (isPostgres()) return QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS INTEGER)").arg(p.toUpper(), expr);

@@ -48,6 +48,11 @@ public:
     QString addDays(const QString& dateExpr, const QString& daysExpr) const;
     // Days from date a to date b, as an integer expression.
     QString daysBetween(const QString& aExpr, const QString& bExpr) const;
+    // Whole calendar months from date a to date b (negative when b lies earlier): a month is
+    // whole once b's day of the month reaches a's, so 15 January to 14 March is 1 and to
+    // 15 March 2. Each expression appears more than once in the text: give columns or literals,
+    // not placeholders.
+    QString monthsBetween(const QString& aExpr, const QString& bExpr) const;
     // year/month/day/hour/minute of a date or timestamp, as an integer expression.
     QString datePart(const QString& part, const QString& expr) const;
     // The date part of a timestamp expression.

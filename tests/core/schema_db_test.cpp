@@ -5,6 +5,7 @@
 #include <QDir>
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -348,6 +349,14 @@ TEST_P(SchemaTest, DialectPiecesAgreeOnBothEngines) {
     EXPECT_EQ(scalar(d, "SELECT " + dl.addDays("BirthDate", "2") + " FROM Members WHERE Number = 1").toDate(), QDate(2000, 3, 1));
     EXPECT_EQ(scalar(d, "SELECT " + dl.daysBetween("BirthDate", "?") + " FROM Members WHERE Number = 1", {QDate(2000, 3, 10)}).toInt(), 11);
     EXPECT_EQ(scalar(d, "SELECT " + dl.datePart("month", "BirthDate") + " FROM Members WHERE Number = 2").toInt(), 12);
+    // Whole months: reached once the day of the month is reached; negative backwards.
+    for (const auto& [member, other, months] : std::vector<std::tuple<int, const char*, int>>{
+             {1, "2000-05-27", 2}, {1, "2000-05-28", 3}, {1, "2000-02-28", 0}, {1, "1999-12-28", -2},
+             {1, "1999-12-29", -1}, {2, "2000-02-29", 1}, {2, "2000-03-31", 3}, {2, "2002-01-01", 24}}) {
+        EXPECT_EQ(scalar(d, "SELECT " + dl.monthsBetween("BirthDate", QStringLiteral("'%1'").arg(other)) +
+                                " FROM Members WHERE Number = ?", {member}).toInt(), months)
+            << member << " " << other;
+    }
     EXPECT_EQ(scalar(d, dl.limit("SELECT Number FROM Members ORDER BY Number DESC", 1)).toInt(), 2);
     execSql(d, dl.upsert("Members", {"Number", "Name"}, {"Number"}), {1, "Zora"});
     execSql(d, dl.upsert("Members", {"Number", "Name"}, {"Number"}), {3, "Ugo"});
