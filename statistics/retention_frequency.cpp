@@ -252,6 +252,8 @@ std::optional<ScratchRows> ComputeFreqTotal(TData& data, const RetentionPeriod& 
 
 std::optional<ScratchRows> ComputeFreqPerInscrType(TData& data, const RetentionPeriod& period, const QString& table,
                                                    const RetentionProgress& progress) {
+    if (table != QLatin1String("FreqInsMonth") && table != QLatin1String("FreqMonthIns"))
+        throw DbError(QStringLiteral("not a table of visit frequencies per inscription type: ") + table);
     const int nameLength = table == QLatin1String("FreqMonthIns") ? 80 : 40;
     const QSqlDatabase db = data.database();
     // A visit's InscrID is the inscription type it was registered on.
