@@ -4,10 +4,10 @@
 // booking lines) per month and key, and make the classes here from those counts.
 //
 // The absence page needs, for every member valid on the first day of each month, his last visit
-// before that day. Three statements give it for the whole period: the inscriptions with visits
-// left that run in it, each with the last visit of its member before the period (one index seek
-// per inscription inside the statement), and every member's last visit of each month of the
-// period but the last; the last visit before a month is then the latest of those before it.
+// before that day. Two statements give it for the whole period: the inscriptions with visits left
+// that run in it, each with the last visit of its member before the period (one index seek per
+// inscription inside the statement), and every member's last visit of each month of the period
+// but the last; the last visit before a month is then the latest of those before it.
 #include "statistics/retention_frequency.h"
 
 #include "core/base/shared_codes.h"
@@ -56,6 +56,8 @@ std::map<FreqKey, ClassCounts> readClassCounts(const QSqlDatabase& db, const QSt
         const int cls = FrequencyClass(r.int64(3));
         if (cls < 0) continue;
         const FreqKey key{int(r.int64(0)), int(r.int64(1)), int(r.int64(2))};
+        // A row without its stamped month (none of the desk's) belongs to no month's row.
+        if (std::get<2>(key) < 1 || std::get<2>(key) > 12) continue;
         // The rows of one key mostly follow one another: the map is searched only on a change.
         if (!counts || key != last) {
             counts = &out.try_emplace(key, ClassCounts{}).first->second;
