@@ -253,16 +253,16 @@ InscriptionAnalysisCounts CountInscriptionAnalysis(TData& data, int year, int mo
     reads.push_back([&] {
         // The visits are counted per inscription on the visit-date index first, then per type.
         c.visits = readCounts(data,
-                              QStringLiteral("SELECT i.SubscrID, SUM(v.n), SUM(v.f) FROM (SELECT SubscrID AS ins, COUNT(*) AS n, "
+                              QStringLiteral("SELECT i.SubscrID, SUM(pv.n), SUM(pv.f) FROM (SELECT SubscrID AS ins, COUNT(*) AS n, "
                                              "SUM(CASE WHEN Gender = 1 THEN 1 ELSE 0 END) AS f FROM Visits WHERE VisitDate <= ? "
-                                             "GROUP BY SubscrID) v JOIN Inscriptions i ON i.ID = v.ins GROUP BY i.SubscrID"),
+                                             "GROUP BY SubscrID) pv JOIN Inscriptions i ON i.ID = pv.ins GROUP BY i.SubscrID"),
                               {m.end}, &c.femaleVisits);
     });
     reads.push_back([&] {
         c.monthVisits = readCounts(data,
-                                   QStringLiteral("SELECT i.SubscrID, SUM(v.n) FROM (SELECT SubscrID AS ins, COUNT(*) AS n FROM Visits "
-                                                  "WHERE VisitDate >= ? AND VisitDate <= ? GROUP BY SubscrID) v "
-                                                  "JOIN Inscriptions i ON i.ID = v.ins GROUP BY i.SubscrID"),
+                                   QStringLiteral("SELECT i.SubscrID, SUM(pv.n) FROM (SELECT SubscrID AS ins, COUNT(*) AS n FROM Visits "
+                                                  "WHERE VisitDate >= ? AND VisitDate <= ? GROUP BY SubscrID) pv "
+                                                  "JOIN Inscriptions i ON i.ID = pv.ins GROUP BY i.SubscrID"),
                                    {m.first, m.end});
     });
     for (size_t k = 0; k < reads.size(); ++k) {
