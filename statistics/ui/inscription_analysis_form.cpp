@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QThread>
 #include <QTreeView>
@@ -45,6 +46,27 @@ constexpr int kMsgWorkbookFailed = 5323;
 constexpr int kRowRole = Qt::UserRole + 1;
 constexpr int kGroupLine = -1;
 constexpr int kTotalLine = -2;
+constexpr int kSortRole = Qt::UserRole + 2;
+
+// A header click sorts the types of each group (and the groups by their sums or names); the sums
+// of all stay the last line whichever way it sorts.
+class AnalysisSortModel : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const bool leftTotal = left.siblingAtColumn(iaName).data(kRowRole).toInt() == kTotalLine && !left.parent().isValid();
+        const bool rightTotal = right.siblingAtColumn(iaName).data(kRowRole).toInt() == kTotalLine && !right.parent().isValid();
+        if (leftTotal != rightTotal) return sortOrder() == Qt::AscendingOrder ? rightTotal : leftTotal;
+        const QVariant a = left.data(kSortRole), b = right.data(kSortRole);
+        if (left.column() == iaName || left.column() == iaGroup)
+            return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+        // An empty figure sorts before every number.
+        if (!a.isValid() || !b.isValid()) return !a.isValid() && b.isValid();
+        return a.toLongLong() < b.toLongLong();
+    }
+};
 
 QString figureText(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
 
@@ -114,7 +136,12 @@ TfrmAnalyt::TfrmAnalyt(TData& data, QWidget* owner, const QDate& today) : QDialo
     model_->setHorizontalHeaderLabels(headers);
     dxDBGridStat = new QTreeView(this);
     dxDBGridStat->setObjectName(QStringLiteral("dxDBGridStat"));
-    dxDBGridStat->setModel(model_);
+    auto* sorted = new AnalysisSortModel(this);
+    sorted->setSourceModel(model_);
+    sorted->setSortRole(kSortRole);
+    dxDBGridStat->setModel(sorted);
+    dxDBGridStat->setSortingEnabled(true);
+    dxDBGridStat->sortByColumn(-1, Qt::AscendingOrder);  // as computed until a header is clicked
     dxDBGridStat->setColumnHidden(iaGroupID, true);
     dxDBGridStat->setColumnHidden(iaGroup, true);
     dxDBGridStat->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -242,11 +269,16 @@ void TfrmAnalyt::showRows() {
     std::vector<size_t> all;
     const auto fillSums = [this](QList<QStandardItem*>& line, const std::vector<size_t>& which) {
         for (int c = 0; c < iaColumnCount; ++c)
-            if (InscriptionAnalysisSummed(c)) line[c]->setText(QString::number(SumInscriptionAnalysis(rows_, which, c)));
+            if (InscriptionAnalysisSummed(c)) {
+                const qint64 sum = SumInscriptionAnalysis(rows_, which, c);
+                line[c]->setText(QString::number(sum));
+                line[c]->setData(qlonglong(sum), kSortRole);
+            }
     };
     for (const InscriptionAnalysisGroup& g : GroupInscriptionAnalysis(rows_)) {
         QList<QStandardItem*> head = lineItems(true);
         head[iaName]->setText(g.name);
+        head[iaName]->setData(g.name, kSortRole);
         head[iaName]->setData(kGroupLine, kRowRole);
         head[iaGroup]->setText(g.name);
         fillSums(head, g.rows);
@@ -254,10 +286,15 @@ void TfrmAnalyt::showRows() {
             const InscriptionAnalysisRow& r = rows_[i];
             QList<QStandardItem*> line = lineItems(false);
             line[iaName]->setText(r.Name);
+            line[iaName]->setData(r.Name, kSortRole);
             line[iaName]->setData(int(i), kRowRole);
             line[iaGroup]->setText(r.group);
             for (int c = 0; c < iaColumnCount; ++c)
-                if (c != iaName && c != iaGroup) line[c]->setText(figureText(r.figure(c)));
+                if (c != iaName && c != iaGroup) {
+                    const std::optional<int> v = r.figure(c);
+                    line[c]->setText(figureText(v));
+                    if (v) line[c]->setData(qlonglong(*v), kSortRole);
+                }
             head[iaName]->appendRow(line);
             all.push_back(i);
         }
@@ -271,13 +308,14 @@ void TfrmAnalyt::showRows() {
         model_->appendRow(total);
     }
     dxDBGridStat->expandAll();
-    if (model_->rowCount() > 0) dxDBGridStat->setCurrentIndex(model_->index(0, iaTotal));
+    QAbstractItemModel* shown = dxDBGridStat->model();
+    if (shown->rowCount() > 0) dxDBGridStat->setCurrentIndex(shown->index(0, iaTotal));
 }
 
 int TfrmAnalyt::rowOf(const QModelIndex& index) const {
     if (!index.isValid()) return kTotalLine;
     const QModelIndex first = index.siblingAtColumn(iaName);
-    const QVariant v = model_->data(first, kRowRole);
+    const QVariant v = first.data(kRowRole);
     return v.isValid() ? v.toInt() : kTotalLine;
 }
 
@@ -318,8 +356,9 @@ void TfrmAnalyt::memberListClick(QAction* item) {
         // A group's line stands for the group of its first type.
         int typeRow = row;
         if (row == kGroupLine) {
-            const QStandardItem* head = model_->itemFromIndex(current.siblingAtColumn(iaName));
-            if (head && head->rowCount() > 0) typeRow = head->child(0, iaName)->data(kRowRole).toInt();
+            const QModelIndex head = current.siblingAtColumn(iaName);
+            const QAbstractItemModel* shown = dxDBGridStat->model();
+            if (shown->rowCount(head) > 0) typeRow = shown->index(0, iaName, head).data(kRowRole).toInt();
         }
         if (typeRow < 0 || typeRow >= int(rows_.size())) return;
         scope = InscriptionAnalysisScope::groupOf(rows_[size_t(typeRow)].GroupID);

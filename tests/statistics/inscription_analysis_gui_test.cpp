@@ -44,7 +44,7 @@ protected:
     }
     // The grid line of a type.
     static QModelIndex lineOf(TfrmAnalyt& form, const QString& name, int column) {
-        auto* model = static_cast<QStandardItemModel*>(form.dxDBGridStat->model());
+        const QAbstractItemModel* model = form.dxDBGridStat->model();
         for (int g = 0; g < model->rowCount(); ++g) {
             const QModelIndex head = model->index(g, 0);
             for (int r = 0; r < model->rowCount(head); ++r)
@@ -73,6 +73,14 @@ TEST_F(InscriptionAnalysisWindowTest, RefreshThenNewMembersToAMailGroupAndWorkbo
         EXPECT_EQ(lineOf(form, "Fit", iaNew).data().toString(), "2");
         EXPECT_EQ(lineOf(form, "Swim", iaTotal).data().toString(), "1");
         EXPECT_EQ(lineOf(form, "Swim", iaNew).data().toString(), "");
+        // Sorted by a header: the types of the group by their figure, the sums of all still last.
+        const QAbstractItemModel* shown = form.dxDBGridStat->model();
+        form.dxDBGridStat->sortByColumn(iaTotal, Qt::AscendingOrder);
+        EXPECT_EQ(lineOf(form, "Swim", iaTotal).row(), 0);
+        form.dxDBGridStat->sortByColumn(iaTotal, Qt::DescendingOrder);
+        EXPECT_EQ(lineOf(form, "Fit", iaTotal).row(), 0);
+        EXPECT_EQ(shown->index(shown->rowCount() - 1, iaName).data().toString(), GetCaption(kCaptionAnalysisGrandTotal));
+        EXPECT_EQ(shown->index(shown->rowCount() - 1, iaTotal).data().toString(), "3");
 
         // The controls moved on: the lists stay with the grid's month.
         form.cbMonth->setCurrentIndex(5);
