@@ -119,6 +119,8 @@ TEST_P(RetentionCohortsTest, EveryFigureOfBothPagesMatchesThePlainPerCohortState
                 ins(number, start, start.addMonths(months).addDays(-1), 1 + number % 2);
                 if (number % 3 == 0) ins(number, start.addMonths(months + 4), start.addMonths(months + 16), 2);
                 if (number % 4 == 0) ins(number, start.addMonths(1), start.addMonths(months + 30), 1);
+                // ending on the first of a month, the day a figure looks at
+                if (number % 5 == 0) ins(number, start.addMonths(2), QDate(start.year(), start.month(), 1).addMonths(3 + number % 34), 2);
             }
         }
     }
