@@ -3,6 +3,9 @@
 #include "core/base/cp1252.h"
 #include "core/db/schema.h"
 #include "core/texts/captions.h"
+#include "statistics/retention_cohorts.h"
+#include "statistics/retention_duration.h"
+#include "statistics/retention_frequency.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,8 +190,56 @@ bool RetentionListEnabled(RetentionSubPage page, RetentionListKind kind, const Q
 namespace vd {
 
 RetentionComputations DefaultRetentionComputations() {
-    // The computations themselves come with the frequency, cohort and duration analyses.
-    return {};
+    using P = RetentionSubPage;
+    RetentionComputations c;
+    c.compute = [](TData& data, P page, const RetentionPeriod& period, const QDate& today,
+                   const RetentionProgress& progress) -> std::optional<ScratchRows> {
+        const QString table = RetentionPageOf(page).table;
+        switch (page) {
+        case P::Tot: return ComputeFreqTotal(data, period, progress);
+        case P::InsMonth:
+        case P::MonthIns: return ComputeFreqPerInscrType(data, period, table, progress);
+        case P::ActMonthGroup: return ComputeFreqPerActivityGroup(data, period, today, progress);
+        case P::ActMonth: return ComputeFreqPerActivity(data, period, today, progress);
+        case P::NCome: return ComputeNotCome(data, period, progress);
+        case P::VTotal: return ComputeValidTotal(data, period, progress);
+        case P::VInsMonth:
+        case P::VMonthIns: return ComputeValidPerInscrType(data, period, table, progress);
+        case P::AVGTotal: return ComputeAvgTotal(data, period, progress);
+        case P::AVGInsMonth:
+        case P::AVGMonthIns: return ComputeAvgPerInscrType(data, period, table, today, progress);
+        case P::Retmemb: return ComputeRetMemb(data, period, today, progress);
+        case P::RetPerc: return ComputeRetention(data, period, progress);
+        case P::Periods: break;  // counted by countAbsent
+        }
+        return std::nullopt;
+    };
+    c.readAverages = [](const QSqlDatabase& scratch, const QString& table) { return ReadAvgPerInscrType(scratch, table); };
+    c.members = [](TData& data, const RetentionListAsk& ask, const QDate& today) -> std::vector<int> {
+        const QDate monthStart(ask.year, ask.month, 1);
+        const auto cohort = [&ask] {
+            switch (ask.kind) {
+            case RetentionListKind::Stopped: return CohortList::Stopped;
+            case RetentionListKind::Continuing: return CohortList::Continuing;
+            default: return CohortList::All;
+            }
+        }();
+        switch (ask.page) {
+        case P::Tot: return FreqTotalMembers(data, ask.year, ask.month, ask.column);
+        case P::NCome: return NotComeMembers(data, monthStart, ask.column);
+        case P::VTotal: return ValidTotalMembers(data, monthStart, ask.column);
+        case P::Retmemb: return RetMembMembers(data, ask.year, ask.month, ask.column, cohort, today);
+        case P::RetPerc: return RetentionMembers(data, ask.year, ask.month, ask.column, cohort);
+        default: return {};
+        }
+    };
+    c.countAbsent = [](TData& data, const AbsencePeriods& periods, const QDate& today) {
+        return CountAbsentMembers(data, periods, today);
+    };
+    c.absentMembers = [](TData& data, const AbsencePeriods& periods, const QDate& today) {
+        return AbsentMembers(data, periods, today);
+    };
+    return c;
 }
 
 }  // namespace vd

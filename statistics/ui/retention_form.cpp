@@ -12,6 +12,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/ui/xlsx_export.h"
 #include "statistics/member_list_handoff.h"
+#include "statistics/retention_frequency.h"
 #include "statistics/retention_reports.h"
 #include "statistics/statistics_log.h"
 
@@ -141,6 +142,7 @@ Tfrmret::Tfrmret(TData& data, RetentionFormHooks hooks, QWidget* owner) : QDialo
     if (!c.members) c.members = own.members;
     if (!c.countAbsent) c.countAbsent = own.countAbsent;
     if (!c.absentMembers) c.absentMembers = own.absentMembers;
+    if (!hooks_.writeMemberList) hooks_.writeMemberList = WriteMemberListWorkbook;
 
     setObjectName(QStringLiteral("frmret"));
     setWindowTitle(GetCaption(kCaptionRetention));
@@ -712,12 +714,28 @@ void Tfrmret::listMembers(RetentionSubPage page, RetentionListKind kind, bool to
     guarded([&] { toNewMailGroup(data_, this, members); }, kMsgSaveFailed, lcStatistics());
 }
 
-std::function<int(TData&)> Tfrmret::absenceCount() const {
-    // The absence periods are counted with the frequency analyses.
-    return nullptr;
+AbsencePeriods Tfrmret::absencePeriods() const {
+    AbsencePeriods p;
+    p.hadFrom = DTPHadFrom->date();
+    p.hadUntil = DTPhadUntil->date();
+    p.noFrom = DTPNofrom->date();
+    p.noUntil = DTPNoUntil->date();
+    p.excludeStopPeriods = chbExcludeSP->isChecked();
+    p.excludeInvalid = chbExclInvalid->isChecked();
+    return p;
 }
 
-std::function<std::vector<int>(TData&)> Tfrmret::absenceMembers() const { return nullptr; }
+std::function<int(TData&)> Tfrmret::absenceCount() const {
+    const auto count = hooks_.computations.countAbsent;
+    if (!count) return nullptr;
+    return [count, periods = absencePeriods(), today = hooks_.today](TData& data) { return count(data, periods, today); };
+}
+
+std::function<std::vector<int>(TData&)> Tfrmret::absenceMembers() const {
+    const auto list = hooks_.computations.absentMembers;
+    if (!list) return nullptr;
+    return [list, periods = absencePeriods(), today = hooks_.today](TData& data) { return list(data, periods, today); };
+}
 
 void Tfrmret::btPrintClick() {
     const RetentionSubPage page = visibleSubPage();

@@ -133,6 +133,7 @@ private:
     QString focusedField(RetentionSubPage page, int* row) const;
     QString askPath(const QString& proposed);
     // The absence page's count and list for the periods of its pickers; empty when not built.
+    AbsencePeriods absencePeriods() const;
     std::function<int(TData&)> absenceCount() const;
     std::function<std::vector<int>(TData&)> absenceMembers() const;
 
