@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -109,16 +110,34 @@ protected:
     }
 };
 
-TEST_F(RetentionFormTest, TheMainWindowOpensItOnTheTwelveMonthsEndingThisMonthWithItsTablesEmpty) {
+TEST_F(RetentionFormTest, FromTheMainWindowTheFrequencyAndTheCohortsArePrintedAndSavedWithTheirFigures) {
+    // This month: member 501 came 4 times, 502 5 times, 503 13 times; 501 joined on its first
+    // day for a year.
+    const QDate today = QDate::currentDate();
+    const QDate month(today.year(), today.month(), 1);
+    for (int m : {501, 502, 503}) execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, 'N', 'L')", {m});
+    const auto visits = [&](int member, int count) {
+        for (int i = 0; i < count; ++i)
+            execSql(d(), "INSERT INTO Visits (ClientID, VisitDate, Year, Month, InscrID) VALUES (?, ?, ?, ?, 1)",
+                    {member, month.addDays(i), month.year(), month.month()});
+    };
+    visits(501, 4);
+    visits(502, 5);
+    visits(503, 13);
+    execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, StartDate, EndDate, Restart) VALUES (501, 1, ?, ?, ?)",
+            {month, month.addMonths(12), false});
     // A result of an earlier opening is gone once the window opens.
     StoreScratchRows(data_->scratch(), totRows(4));
+
     TfrmMain& main = startMainWindow(0);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("frequency.pdf")), xlsx = dir.filePath(QStringLiteral("cohorts.xlsx"));
     bool opened = false;
+    QStringList tot, cohort;
     whenShown<Tfrmret>([&](Tfrmret& form) {
         opened = true;
         EXPECT_EQ(form.windowTitle(), GetCaption(1366));
-        const QDate today = QDate::currentDate();
-        const QDate from = QDate(today.year(), today.month(), 1).addMonths(-11);
+        const QDate from = month.addMonths(-11);
         EXPECT_EQ(form.dxEdFrom->value(), from.year());
         EXPECT_EQ(form.cbMonthFrom->currentIndex(), from.month() - 1);
         EXPECT_EQ(form.dxEdUntil->value(), today.year());
@@ -126,10 +145,46 @@ TEST_F(RetentionFormTest, TheMainWindowOpensItOnTheTwelveMonthsEndingThisMonthWi
         EXPECT_EQ(form.cbMonthFrom->itemText(0), GetCaption(706));
         EXPECT_EQ(form.visibleSubPage(), P::Tot);
         EXPECT_TRUE(ReadScratchRows(data_->scratch(), QStringLiteral("FreQTot"), {QStringLiteral("Year")}).rows.empty());
+
+        refresh(form, P::Tot);
+        tot = tableRow(form.grid(P::Tot), 11);
+        whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+            preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview.printer()->setOutputFileName(pdf);
+            preview.findChild<QPrintPreviewWidget*>()->print();
+            preview.reject();
+        });
+        form.btPrint->click();
+
+        refresh(form, P::Retmemb);
+        cohort = tableRow(form.grid(P::Retmemb), 11);
+        whenShown<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.selectFile(xlsx);
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+        form.menu(P::Retmemb)->findChild<QAction*>(QStringLiteral("MenuItem11"))->trigger();
         form.bbClose->click();
     });
     main.commands().run(QStringLiteral("msRetention"));
-    EXPECT_TRUE(opened);
+    ASSERT_TRUE(opened);
+
+    const QString y = QString::number(month.year()), m = QString::number(month.month());
+    EXPECT_EQ(tot, (QStringList{y, m, "1", "1", "0", "1", "33", "33", "0", "33"}));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(GetCaption(1369))) << text.toStdString();
+    QString printed;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.simplified().startsWith(y + QLatin1Char(' ') + m + QLatin1Char(' '))) printed = line.simplified();
+    EXPECT_EQ(printed, tot.join(QLatin1Char(' '))) << text.toStdString();
+
+    // Joined this month: held after 3, 6, 9 and 12 months and today.
+    EXPECT_EQ(cohort, (QStringList{y, m, "1", "100", "100", "100", "100", "0", "0", "0", "100", "0"}));
+    const std::vector<XlsxSheet> book = ReadXlsx(xlsx);
+    ASSERT_EQ(book.size(), 1u);
+    ASSERT_EQ(book[0].rows.size(), 13u);
+    QStringList saved;
+    for (const XlsxCell& cell : book[0].rows[12]) saved << cell.value;
+    EXPECT_EQ(saved, cohort);
 }
 
 TEST_F(RetentionFormTest, ThePeriodsAndTheCohortsNowColumnFollowTheOpeningDay) {
