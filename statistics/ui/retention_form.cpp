@@ -73,6 +73,11 @@ void releaseWorkerConnections(const TData& data) {
     QSqlDatabase::removeDatabase(full);
 }
 
+// The month lists of frequency, absence and duration sort by a header's click.
+bool sortable(RetentionSubPage page) {
+    return page == RetentionSubPage::Tot || page == RetentionSubPage::NCome || page == RetentionSubPage::VTotal;
+}
+
 QTableWidgetItem* cellItem(const QString& field, const QVariant& value) {
     auto* item = new QTableWidgetItem;
     const int type = value.metaType().id();
@@ -346,8 +351,7 @@ QWidget* Tfrmret::makeSubPage(RetentionSubPage page, QTabWidget* owner) {
         for (const RetentionColumn& c : info.columns) headers << RetentionColumnCaption(c, openedOn_);
         QTableWidget* table = makeReadOnlyGrid(tab, info.grid, headers);
         for (int c = 0; c < int(info.columns.size()); ++c) table->setColumnHidden(c, info.columns[size_t(c)].hidden);
-        // The plain pages sort by a header's click; the periods are one row.
-        table->setSortingEnabled(page != RetentionSubPage::Periods);
+        table->setSortingEnabled(sortable(page));
         w.table = table;
         gridWidget = table;
     }
@@ -616,7 +620,7 @@ void Tfrmret::showRows(RetentionSubPage page) {
                 if (c == 0) item->setData(Qt::UserRole, int(r));
                 w.table->setItem(int(r), int(c), item);
             }
-        w.table->setSortingEnabled(page != RetentionSubPage::Periods);
+        w.table->setSortingEnabled(sortable(page));
         return;
     }
     w.tree->clear();

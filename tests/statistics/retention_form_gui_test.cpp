@@ -322,6 +322,48 @@ TEST_F(RetentionFormTest, TheMembersBehindAFigureGoToANewMailGroupAnEmptyListOpe
     data_->hooks().get<MemberListHooks>().toNewMailGroup = nullptr;
 }
 
+TEST_F(RetentionFormTest, ThePeriodsPageCountsWhoCameThenAndNotSinceAndHandsThemOn) {
+    // 601 came in the month before this one and not since; 602 came in both.
+    const QDate today = QDate::currentDate();
+    const QDate month(today.year(), today.month(), 1);
+    for (int m : {601, 602}) execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, 'N', 'L')", {m});
+    const auto visit = [&](int member, const QDate& day) {
+        execSql(d(), "INSERT INTO Visits (ClientID, VisitDate, Year, Month, InscrID) VALUES (?, ?, ?, ?, 1)",
+                {member, day, day.year(), day.month()});
+    };
+    visit(601, month.addDays(-3));
+    visit(602, month.addDays(-3));
+    visit(602, month);
+    std::vector<std::vector<int>> handed;
+    data_->hooks().get<MemberListHooks>().toNewMailGroup = [&](TData&, QWidget*, const std::vector<int>& members) {
+        handed.push_back(members);
+        return true;
+    };
+    int previews = 0;
+    RetentionFormHooks h;
+    h.preview = [&](const TableReport&) { ++previews; };
+    Tfrmret form(*data_, h);
+    form.show();
+    refresh(form, P::Periods);
+    // The periods print nothing; a month page prints.
+    form.btPrint->click();
+    EXPECT_EQ(previews, 0);
+    form.showSubPage(P::NCome);
+    form.btPrint->click();
+    EXPECT_EQ(previews, 1);
+    form.showSubPage(P::Periods);
+    const QString shortDate = QLocale().dateFormat(QLocale::ShortFormat);
+    const auto span = [&](const QDate& a, const QDate& b) {
+        return QLocale().toString(a, shortDate) + QStringLiteral(" - ") + QLocale().toString(b, shortDate);
+    };
+    EXPECT_EQ(tableRow(form.grid(P::Periods), 0),
+              (QStringList{span(month, today), span(month.addMonths(-1), month.addDays(-1)), "1"}));
+    form.menu(P::Periods)->findChild<QAction*>(QStringLiteral("MenuItem16"))->trigger();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], std::vector<int>{601});
+    data_->hooks().get<MemberListHooks>().toNewMailGroup = nullptr;
+}
+
 TEST_F(RetentionFormTest, HelpShowsThePagesTextAndAnEmptyViewWhenItIsMissing) {
     RetentionFormHooks h;
     h.today = QDate(2005, 3, 15);
