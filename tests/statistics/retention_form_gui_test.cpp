@@ -298,7 +298,12 @@ TEST_F(RetentionFormTest, TheMembersBehindAFigureGoToANewMailGroupAnEmptyListOpe
         handed.push_back(members);
         return true;
     };
-    Tfrmret form(*data_, hooks(fakes));
+    addAnnAndBo();
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("members.xlsx"));
+    RetentionFormHooks h = hooks(fakes);
+    h.askPath = [&](const QString&) { return xlsx; };
+    Tfrmret form(*data_, h);
     form.show();
     refresh(form, P::Tot);
     auto* grid = qobject_cast<QTableWidget*>(form.grid(P::Tot));
@@ -315,11 +320,26 @@ TEST_F(RetentionFormTest, TheMembersBehindAFigureGoToANewMailGroupAnEmptyListOpe
     toGroup->trigger();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], (std::vector<int>{4, 10, 4}));
-    // February's column lists nobody: no mail group is asked for.
+    // The same list as a workbook of addresses, each member once.
+    menu->findChild<QAction*>(QStringLiteral("GroupExcel1"))->trigger();
+    const std::vector<XlsxSheet> book = ReadXlsx(xlsx);
+    ASSERT_EQ(book.size(), 1u);
+    ASSERT_EQ(book[0].rows.size(), 3u);
+    QStringList names;
+    for (size_t r = 1; r < book[0].rows.size(); ++r) names << book[0].rows[r].at(3).value;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Berg", "Other"}));
+    // February's column lists nobody: no mail group is asked for, no workbook written.
     grid->setCurrentCell(0, 3);
     toGroup->trigger();
     EXPECT_EQ(handed.size(), 1u);
+    // Without the mailing the entry is not part of this version.
+    std::vector<int> boxes;
+    recordBoxes(boxes);
     data_->hooks().get<MemberListHooks>().toNewMailGroup = nullptr;
+    grid->setCurrentCell(1, 3);
+    toGroup->trigger();
+    EXPECT_EQ(boxes, std::vector<int>{501});
 }
 
 TEST_F(RetentionFormTest, ThePeriodsPageCountsWhoCameThenAndNotSinceAndHandsThemOn) {
