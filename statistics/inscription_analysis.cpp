@@ -5,6 +5,7 @@
 #include "core/db/data_module.h"
 #include "core/db/dialect.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
@@ -252,16 +253,16 @@ InscriptionAnalysisCounts CountInscriptionAnalysis(TData& data, int year, int mo
     reads.push_back([&] {
         // The visits are counted per inscription on the visit-date index first, then per type.
         c.visits = readCounts(data,
-                              QStringLiteral("SELECT i.SubscrID, SUM(v.n), SUM(v.f) FROM (SELECT SubscrID AS ins, COUNT(*) AS n, "
+                              QStringLiteral("SELECT i.SubscrID, SUM(pv.n), SUM(pv.f) FROM (SELECT SubscrID AS ins, COUNT(*) AS n, "
                                              "SUM(CASE WHEN Gender = 1 THEN 1 ELSE 0 END) AS f FROM Visits WHERE VisitDate <= ? "
-                                             "GROUP BY SubscrID) v JOIN Inscriptions i ON i.ID = v.ins GROUP BY i.SubscrID"),
+                                             "GROUP BY SubscrID) pv JOIN Inscriptions i ON i.ID = pv.ins GROUP BY i.SubscrID"),
                               {m.end}, &c.femaleVisits);
     });
     reads.push_back([&] {
         c.monthVisits = readCounts(data,
-                                   QStringLiteral("SELECT i.SubscrID, SUM(v.n) FROM (SELECT SubscrID AS ins, COUNT(*) AS n FROM Visits "
-                                                  "WHERE VisitDate >= ? AND VisitDate <= ? GROUP BY SubscrID) v "
-                                                  "JOIN Inscriptions i ON i.ID = v.ins GROUP BY i.SubscrID"),
+                                   QStringLiteral("SELECT i.SubscrID, SUM(pv.n) FROM (SELECT SubscrID AS ins, COUNT(*) AS n FROM Visits "
+                                                  "WHERE VisitDate >= ? AND VisitDate <= ? GROUP BY SubscrID) pv "
+                                                  "JOIN Inscriptions i ON i.ID = pv.ins GROUP BY i.SubscrID"),
                                    {m.first, m.end});
     });
     for (size_t k = 0; k < reads.size(); ++k) {
@@ -294,6 +295,59 @@ std::vector<InscriptionAnalysisRow> ComputeInscriptionAnalysis(TData& data, int 
     for (const Type& t : types)
         rows.push_back(InscriptionAnalysisRowOf(t.id, t.name, t.group, AnalysisGroupName(t.group, groups), counts));
     return rows;
+}
+
+std::vector<InscriptionAnalysisGroup> GroupInscriptionAnalysis(const std::vector<InscriptionAnalysisRow>& rows) {
+    std::map<QString, std::vector<size_t>> byName;
+    for (size_t i = 0; i < rows.size(); ++i) byName[rows[i].group].push_back(i);
+    std::vector<InscriptionAnalysisGroup> out;
+    for (auto& [name, which] : byName) out.push_back({name, std::move(which)});
+    return out;
+}
+
+qint64 SumInscriptionAnalysis(const std::vector<InscriptionAnalysisRow>& rows, const std::vector<size_t>& which, int column) {
+    qint64 sum = 0;
+    for (const size_t i : which) sum += rows[i].figure(column).value_or(0);
+    return sum;
+}
+
+const std::vector<int>& InscriptionAnalysisShownColumns() {
+    static const std::vector<int> shown = {iaName,     iaTotal,       iaNew,         iaRenewed, iaRestarted, iaStops,  iaExisting,
+                                           iaInvalid,  iaInvNew,      iaNewInvOther, iaTotalVisits, iaVisPerMonth, iaMale, iaFemale};
+    return shown;
+}
+
+Sheet InscriptionAnalysisSheet(const std::vector<InscriptionAnalysisRow>& rows, const QString& name) {
+    Sheet sheet;
+    sheet.name = name;
+    sheet.columns.push_back({GetCaption(InscriptionAnalysisCaption(iaGroup))});
+    for (const int c : InscriptionAnalysisShownColumns())
+        sheet.columns.push_back({GetCaption(InscriptionAnalysisCaption(c)), c == iaName ? SheetCellKind::Text : SheetCellKind::Number});
+    const auto sums = [&](const QString& group, const std::vector<size_t>& which) {
+        std::vector<QVariant> line{group};
+        for (const int c : InscriptionAnalysisShownColumns())
+            line.push_back(c == iaName ? QVariant() : InscriptionAnalysisSummed(c) ? QVariant(SumInscriptionAnalysis(rows, which, c)) : QVariant());
+        return line;
+    };
+    std::vector<size_t> all;
+    for (const InscriptionAnalysisGroup& g : GroupInscriptionAnalysis(rows)) {
+        for (const size_t i : g.rows) {
+            std::vector<QVariant> line{g.name};
+            for (const int c : InscriptionAnalysisShownColumns()) {
+                if (c == iaName) {
+                    line.push_back(rows[i].Name);
+                    continue;
+                }
+                const std::optional<int> v = rows[i].figure(c);
+                line.push_back(v ? QVariant(*v) : QVariant());
+            }
+            sheet.rows.push_back(std::move(line));
+            all.push_back(i);
+        }
+        sheet.rows.push_back(sums(g.name, g.rows));
+    }
+    sheet.rows.push_back(sums(GetCaption(kCaptionAnalysisGrandTotal), all));
+    return sheet;
 }
 
 std::vector<int> InscriptionAnalysisMembers(TData& data, int year, int month, int column, const InscriptionAnalysisScope& scope,

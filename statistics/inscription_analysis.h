@@ -10,9 +10,13 @@
 #include <optional>
 #include <vector>
 
+#include "core/base/spreadsheet.h"
+
 namespace vd {
 
 class TData;
+
+constexpr int kCaptionAnalysisGrandTotal = 6677;  // the label of the sums of all rows
 
 // The columns of the analysis grid, in their order (their index is the column's number).
 enum InscriptionAnalysisColumn {
@@ -75,6 +79,21 @@ InscriptionAnalysisCounts CountInscriptionAnalysis(TData& data, int year, int mo
 std::vector<InscriptionAnalysisRow> ComputeInscriptionAnalysis(TData& data, int year, int month, const QDate& today,
                                                                const std::function<bool(int percent)>& progress = {},
                                                                bool* cancelled = nullptr);
+
+// The rows as the grid groups them: by the analysis group's name, ascending; the rows of a group
+// in their order.
+struct InscriptionAnalysisGroup {
+    QString name;
+    std::vector<size_t> rows;  // indexes into the rows
+};
+std::vector<InscriptionAnalysisGroup> GroupInscriptionAnalysis(const std::vector<InscriptionAnalysisRow>& rows);
+// The sum of a column over the rows (an empty figure adds 0).
+qint64 SumInscriptionAnalysis(const std::vector<InscriptionAnalysisRow>& rows, const std::vector<size_t>& which, int column);
+// The grid's shown columns, in their order (GroupID and group are not shown: the rows are grouped by the latter).
+const std::vector<int>& InscriptionAnalysisShownColumns();
+// The whole grid as a sheet: the group's name, then the shown columns under their captions, one
+// line per type, each group closed by a line of its sums and the sheet by the sums of all.
+Sheet InscriptionAnalysisSheet(const std::vector<InscriptionAnalysisRow>& rows, const QString& name);
 
 // Which types a member list takes: the row's type, the types of the row's group, or all.
 struct InscriptionAnalysisScope {

@@ -26,9 +26,14 @@ TableReport TableReportOf(const QAbstractItemModel& model, const QString& title)
 QString TableReportHtml(const TableReport& report) {
     const QString centred = report.titleCentred ? QStringLiteral(" align=\"center\"") : QString();
     QString html = QStringLiteral("<html><body><h2%1>%2</h2>").arg(centred, report.title.toHtmlEscaped());
-    for (const QString& line : report.subtitle)
-        html += report.subtitleAsTitle ? QStringLiteral("<h2%1>%2</h2>").arg(centred, line.toHtmlEscaped())
-                                       : QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+    for (int i = 0; i < int(report.subtitle.size()); ++i) {
+        const QString& line = report.subtitle.at(i);
+        if (report.subtitleAsTitle)
+            html += QStringLiteral("<h2%1>%2</h2>").arg(centred, line.toHtmlEscaped());
+        else
+            html += QStringLiteral("<p%1>%2</p>")
+                        .arg(i < report.centredSubtitleLines ? QStringLiteral(" align=\"center\"") : QString(), line.toHtmlEscaped());
+    }
     for (const QString& line : report.introduction) html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
     const auto align = [&report](qsizetype column) {
         return size_t(column) < report.rightAligned.size() && report.rightAligned[size_t(column)] ? QStringLiteral("right")

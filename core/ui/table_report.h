@@ -30,6 +30,7 @@ struct TableReport {
     // end is left-aligned.
     std::vector<bool> rightAligned;
     bool subtitleAsTitle = false;  // the subtitle lines set like the title, as a second title
+    int centredSubtitleLines = 0;  // how many of the first subtitle lines sit in the middle of the line
 };
 
 // The report's rows as a grid model shows them: the header texts and every cell's display text.

@@ -8,6 +8,7 @@
 #include "members/ui/company_page.h"
 #include "memberships/inscription_lists.h"
 #include "statistics/ui/from_until_form.h"
+#include "statistics/ui/inscription_analysis_form.h"
 #include "statistics/ui/orders_overview_form.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
@@ -45,6 +46,12 @@ void StatisticsFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         form.exec();
     };
     context.data.hooks().get<CompanyWindowHooks>().openOrdersOverview = openOrdersOverview;
+    // The supplier statistics of the company shown, modal over the page and gone once closed.
+    context.data.hooks().get<CompanyWindowHooks>().openSupplierStatistics = [&data = context.data](QWidget* owner, int company) {
+        TfrmFromUntil form(data, 0, owner);
+        form.SetSupplier(company);
+        form.exec();
+    };
     TfrmMain* owner = &frame;
     context.commands.setHandler(QStringLiteral("btStat"), [openOrdersOverview, owner] { openOrdersOverview(owner); });
     TData& data = context.data;
@@ -58,6 +65,8 @@ void StatisticsFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         Tfrmret form(data, {}, owner);
         form.exec();
     });
+    // The inscription analysis of a month, modal over the main window.
+    context.commands.setHandler(QStringLiteral("msAnalyt"), [&data, owner] { OpenInscriptionAnalysis(data, owner); });
     // The sales statistics of any date or period, for managers.
     context.commands.setHandler(QStringLiteral("msSales"), [&data, owner] {
         if (CurrentUser().AccessLevel < kSalesStatAccessLevel) {
