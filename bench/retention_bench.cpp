@@ -2,8 +2,8 @@
 // with last month, on the generated chain (CHAIN_DIR, CHAIN_PG_DATABASE): each page beside one
 // GROUP BY of the rows it reads (the visits or booking lines of the period per member and month,
 // or per member for the absence between two periods). On SQLite and PostgreSQL, interleaved
-// iteration by iteration; the goal is at most 2. Before the timing, every page is run for one
-// month and for twelve with its statements counted: the counts must be equal (no statement per
+// iteration by iteration; the goal is at most 2. Before the timing, every page is run for two
+// months and for twelve with its statements counted: the counts must be equal (no statement per
 // member or per month), and they are printed.
 #include "bench/bench_support.h"
 
@@ -114,11 +114,13 @@ void fill(Club& c) {
     const qint64 members = scalar(c.data->database(), QStringLiteral("SELECT COUNT(*) FROM Members")).toLongLong();
     const qint64 visits = scalar(c.data->database(), QStringLiteral("SELECT COUNT(*) FROM Visits")).toLongLong();
     c.size = QStringLiteral("%1 members, %2 visits").arg(members).arg(visits);
-    const RetentionPeriod one = RetentionPeriod::of(c.period.start.year(), c.period.start.month(), c.period.start.year(), c.period.start.month());
+    // Two months, not one: a single month's absence needs no visits of earlier months of the period.
+    const QDate second = c.period.monthStart(2);
+    const RetentionPeriod two = RetentionPeriod::of(c.period.start.year(), c.period.start.month(), second.year(), second.month());
     for (const Page& page : kPages) {
-        const std::size_t few = statementsOf(c, page.run, one);
+        const std::size_t few = statementsOf(c, page.run, two);
         const std::size_t many = statementsOf(c, page.run, c.period);
-        std::printf("%s on %s: %zu statements for one month, %zu for twelve\n", page.name, qPrintable(c.engine), few, many);
+        std::printf("%s on %s: %zu statements for two months, %zu for twelve\n", page.name, qPrintable(c.engine), few, many);
         if (few != many) throw std::runtime_error(std::string(page.name) + ": the statements grow with the months");
     }
 }

@@ -1,8 +1,7 @@
 // The visit frequency and absence analyses of the retention window.
 //
-// The frequency pages count, per member and month, the visits (or booking lines) in the database
-// and hand back only how many members had each count: one nested GROUP BY over the period, a few
-// hundred rows, whatever the number of visits. The classes are made here from those counts.
+// The frequency pages read, in one GROUP BY over the period, each member's count of visits (or
+// booking lines) per month and key, and make the classes here from those counts.
 //
 // The absence page needs, for every member valid on the first day of each month, his last visit
 // before that day. Three statements give it for the whole period: the inscriptions with visits
@@ -45,17 +44,24 @@ const QString kVisitsLeft = QStringLiteral("COALESCE(i.MaxVisits, 1000) > COALES
 // A frequency row's key: (key, year, month), the key 0 for FreQTot.
 using FreqKey = std::tuple<int, int, int>;
 
-// Reads a nested count: the inner statement gives one row per member (key, year, month, member,
-// count), the outer how many members had each count. Columns of `sql`: key, year, month, count,
-// members.
+// Reads one row per member and (key, year, month) with the member's count of visits or lines
+// (columns: key, year, month, count) and counts the members of each class. The rows come
+// straight from the engine; the classes are made here, where their bounds are kept.
 std::map<FreqKey, ClassCounts> readClassCounts(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     std::map<FreqKey, ClassCounts> out;
     RowReader r(db, sql, params);
+    FreqKey last{0, 0, 0};
+    ClassCounts* counts = nullptr;
     while (r.next()) {
         const int cls = FrequencyClass(r.int64(3));
         if (cls < 0) continue;
-        ClassCounts& c = out.try_emplace(FreqKey{int(r.int64(0)), int(r.int64(1)), int(r.int64(2))}, ClassCounts{}).first->second;
-        c[size_t(cls)] += r.int64(4);
+        const FreqKey key{int(r.int64(0)), int(r.int64(1)), int(r.int64(2))};
+        // The rows of one key mostly follow one another: the map is searched only on a change.
+        if (!counts || key != last) {
+            counts = &out.try_emplace(key, ClassCounts{}).first->second;
+            last = key;
+        }
+        ++(*counts)[size_t(cls)];
     }
     return out;
 }
@@ -109,12 +115,11 @@ std::optional<ScratchRows> keyedFrequencyRows(const QString& table, const std::m
 std::map<FreqKey, ClassCounts> activityCounts(TData& data, const RetentionPeriod& period, const QDate& today, const QString& key) {
     const QDate until = std::min(period.end(), today);
     const QString sql = QStringLiteral(
-                            "SELECT x.k, x.y, x.m, x.c, COUNT(*) FROM ("
-                            "SELECT %1 AS k, rd.Year AS y, rd.Month AS m, rd.CliNum AS cl, COUNT(rd.ID) AS c "
+                            "SELECT %1, rd.Year, rd.Month, COUNT(rd.ID) "
                             "FROM ReservDetails rd JOIN Resourses r ON r.ID = rd.ResID "
                             "WHERE rd.resDate >= ? AND rd.resDate <= ? AND rd.ResID > 0 AND rd.CliNum > 0 AND rd.CliType = ? "
                             "AND COALESCE(rd.Status, 0) <> ? AND COALESCE(rd.Status, 0) <> ? AND COALESCE(rd.ExtStatus, 0) <> ? "
-                            "GROUP BY %1, rd.CliNum, rd.Year, rd.Month) x GROUP BY x.k, x.y, x.m, x.c")
+                            "GROUP BY %1, rd.Year, rd.Month, rd.CliNum")
                             .arg(key);
     return readClassCounts(data.database(), sql, {period.start, until, 0, srCANCELED, srREPLACED, vsNOTDONE});
 }
@@ -225,10 +230,8 @@ std::optional<ScratchRows> ComputeFreqTotal(TData& data, const RetentionPeriod& 
     if (progress && !progress(0, n)) return std::nullopt;
     const std::map<FreqKey, ClassCounts> counts = readClassCounts(
         data.database(),
-        QStringLiteral("SELECT 0, x.y, x.m, x.c, COUNT(*) FROM ("
-                       "SELECT v.Year AS y, v.Month AS m, v.ClientID AS cl, COUNT(v.ID) AS c FROM Visits v "
-                       "WHERE v.VisitDate >= ? AND v.VisitDate <= ? AND v.ClientID > 0 GROUP BY v.Year, v.Month, v.ClientID) x "
-                       "GROUP BY x.y, x.m, x.c"),
+        QStringLiteral("SELECT 0, v.Year, v.Month, COUNT(v.ID) FROM Visits v "
+                       "WHERE v.VisitDate >= ? AND v.VisitDate <= ? AND v.ClientID > 0 GROUP BY v.Year, v.Month, v.ClientID"),
         {period.start, period.end()});
     ScratchRows out;
     out.table = QStringLiteral("FreQTot");
@@ -249,15 +252,16 @@ std::optional<ScratchRows> ComputeFreqTotal(TData& data, const RetentionPeriod& 
 
 std::optional<ScratchRows> ComputeFreqPerInscrType(TData& data, const RetentionPeriod& period, const QString& table,
                                                    const RetentionProgress& progress) {
+    if (table != QLatin1String("FreqInsMonth") && table != QLatin1String("FreqMonthIns"))
+        throw DbError(QStringLiteral("not a table of visit frequencies per inscription type: ") + table);
     const int nameLength = table == QLatin1String("FreqMonthIns") ? 80 : 40;
     const QSqlDatabase db = data.database();
     // A visit's InscrID is the inscription type it was registered on.
     const std::map<FreqKey, ClassCounts> counts = readClassCounts(
         db,
-        QStringLiteral("SELECT x.t, x.y, x.m, x.c, COUNT(*) FROM ("
-                       "SELECT v.InscrID AS t, v.Year AS y, v.Month AS m, v.ClientID AS cl, COUNT(v.ID) AS c FROM Visits v "
+        QStringLiteral("SELECT v.InscrID, v.Year, v.Month, COUNT(v.ID) FROM Visits v "
                        "WHERE v.VisitDate >= ? AND v.VisitDate <= ? AND v.InscrID > 0 AND v.ClientID > 0 "
-                       "GROUP BY v.InscrID, v.ClientID, v.Year, v.Month) x GROUP BY x.t, x.y, x.m, x.c"),
+                       "GROUP BY v.InscrID, v.Year, v.Month, v.ClientID"),
         {period.start, period.end()});
     return keyedFrequencyRows(table, counts, readNames(db, QStringLiteral("InscrTypes")), nameLength, progress);
 }

@@ -210,6 +210,7 @@ TEST_P(RetentionFrequencyTest, FrequencyPerInscriptionType) {
         StoreScratchRows(data_->scratch(), *rows);
         EXPECT_EQ(ReadScratchRows(data_->scratch(), table, {"Inscription"}).rows[1][0].toString(), cut);
     }
+    EXPECT_THROW((void)ComputeFreqPerInscrType(*data_, p, "NotCome"), DbError);
 }
 
 // The activities: members' lines only, up to today, not cancelled, replaced or no-shows; per
