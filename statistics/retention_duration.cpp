@@ -1,7 +1,8 @@
-// Membership duration and inscription lengths. The inscriptions of every client who holds one
-// somewhere in the period are read once (one statement along the end-date index and the clients'
-// index), the type names once; each month's holders, their whole months since the first start and
-// their spans are counted in memory.
+// Membership duration and inscription lengths. Each page reads its inscriptions once for the whole
+// period (the durations: every client's types and starts with the ends that can matter; the
+// per-type spans: the inscriptions that run into the period with each pair's earlier first start),
+// the type names once; each month's holders, their whole months since the first start and their
+// spans are then counted in memory, so the number of statements never grows with the members.
 #include "statistics/retention_duration.h"
 
 #include "core/base/money.h"
