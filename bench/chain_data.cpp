@@ -234,6 +234,8 @@ struct Member {
     int sex;
     QList<int> inscriptions;  // IDs
     QList<int> inscriptionStarts;  // their first days, as days after the start of the ten years
+    QList<int> inscriptionTypes;   // their types (InscrTypes.ID)
+    QList<bool> inscriptionRestarts;  // whether they renew themselves (retention data only)
     QList<int> memberships, membershipStarts;  // IDs and first days (sales data only)
 };
 
@@ -655,6 +657,69 @@ struct CataloguePrice {
     double vat = 21;
 };
 
+// An inscription's visits in the retention data: how many, and the day of the last one (as days
+// after the start of the ten years; -1 for none).
+struct InscriptionUse {
+    int visits = 0;
+    int lastDay = -1;
+};
+
+// The retention data's second pass over the inscriptions, once their visits are known:
+// VisitsDone and LastVisit from the visits, MaxVisits on a part of them (some used up exactly),
+// Restarted on the renewed predecessors (those that renew themselves, and those followed within
+// two months of their end).
+void writeInscriptionUse(const QSqlDatabase& db, const Dialect& d, const std::vector<Member>& members,
+                         const std::vector<InscriptionUse>& used, Rng& rng, const QDate& first) {
+    struct Row {
+        int id, visits, maxVisits;
+        QDate last;
+        bool restarted;
+    };
+    std::vector<Row> rows;
+    for (const Member& m : members) {
+        for (int k = 0; k < int(m.inscriptions.size()); ++k) {
+            const int id = m.inscriptions.at(k);
+            const InscriptionUse u = size_t(id) < used.size() ? used[size_t(id)] : InscriptionUse{};
+            const QDate last = u.lastDay >= 0 ? first.addDays(u.lastDay) : QDate();
+            int maxVisits = -1;  // unlimited
+            if (rng.chance(0.25)) maxVisits = u.visits > 0 && rng.chance(0.4) ? u.visits : u.visits + 5 + rng.below(40);
+            bool restarted = false;
+            if (k + 1 < int(m.inscriptions.size())) {
+                const QDate end = first.addDays(m.inscriptionStarts.at(k)).addYears(1).addDays(-1);
+                restarted = m.inscriptionRestarts.at(k) || first.addDays(m.inscriptionStarts.at(k + 1)) <= end.addDays(61);
+            }
+            rows.push_back({id, u.visits, maxVisits, last, restarted});
+        }
+    }
+    Transaction tx(db);
+    if (d.isPostgres()) {
+        // In chunks, one statement each, the rows as arrays.
+        PreparedStatement upd(db, QStringLiteral(
+            "UPDATE Inscriptions AS i SET VisitsDone = u.n, LastVisit = u.l, MaxVisits = u.m, Restarted = u.r "
+            "FROM (SELECT unnest(CAST(? AS integer[])) AS id, unnest(CAST(? AS integer[])) AS n, unnest(CAST(? AS date[])) AS l, "
+            "unnest(CAST(? AS integer[])) AS m, unnest(CAST(? AS boolean[])) AS r) AS u WHERE i.ID = u.id"));
+        auto array = [](const QStringList& l) { return QVariant(QLatin1Char('{') + l.join(QLatin1Char(',')) + QLatin1Char('}')); };
+        for (size_t from = 0; from < rows.size(); from += 5000) {
+            QStringList ids, ns, ls, ms, rs;
+            for (size_t i = from; i < std::min(rows.size(), from + 5000); ++i) {
+                const Row& r = rows[i];
+                ids << QString::number(r.id);
+                ns << QString::number(r.visits);
+                ls << (r.last.isValid() ? r.last.toString(Qt::ISODate) : QStringLiteral("NULL"));
+                ms << (r.maxVisits < 0 ? QStringLiteral("NULL") : QString::number(r.maxVisits));
+                rs << (r.restarted ? QStringLiteral("t") : QStringLiteral("f"));
+            }
+            upd.exec({array(ids), array(ns), array(ls), array(ms), array(rs)});
+        }
+    } else {
+        PreparedStatement upd(db, QStringLiteral("UPDATE Inscriptions SET VisitsDone = ?, LastVisit = ?, MaxVisits = ?, Restarted = ? WHERE ID = ?"));
+        for (const Row& r : rows)
+            upd.exec({r.visits, r.last.isValid() ? QVariant(r.last) : QVariant(QMetaType(QMetaType::QDate)),
+                      r.maxVisits < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(r.maxVisits), r.restarted, r.id});
+    }
+    tx.commit();
+}
+
 }  // namespace
 
 qint64 chainCardCode(int number) { return 1000000000LL + (qint64(number) * 7919LL) % 1000000000LL; }
@@ -771,6 +836,8 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
     Rng extra(size.seed ^ 0x0e7e5ull);
     // And the sales statistics' from one of theirs.
     Rng sales(size.seed ^ 0x5a1e5ull);
+    // And the retention analyses' from one of theirs.
+    Rng retention(size.seed ^ 0x4e7e4710ull);
     const QDate first = today.addYears(-size.years);
     const int days = int(first.daysTo(today));
     auto dayOf = [&](int n) { return first.addDays(n); };
@@ -802,6 +869,15 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         // Every type runs a year.
         if (size.overviewData || size.salesData) execSql(db, QStringLiteral("UPDATE InscrTypes SET Months = 12"));
         if (size.salesData) writeSalesSettings(db, d);
+        if (size.retentionData) {
+            // The analysis groups of the types: the fixed ones (0-6), two of the club's own (a
+            // third has no type) and one type that never got a group (it counts as group 0).
+            execSql(db, QStringLiteral("INSERT INTO AnalytGroups (ID, GrName) VALUES (?, ?), (?, ?), (?, ?)"),
+                    {7, QStringLiteral("Fitness plus"), 8, QStringLiteral("Youth"), 9, QStringLiteral("Seniors")});
+            const QVariant groups[kInscriptionTypes] = {0, 1, 3, QVariant(QMetaType(QMetaType::Int)), 6, 7, 7, 8};
+            for (int t = 1; t <= kInscriptionTypes; ++t)
+                execSql(db, QStringLiteral("UPDATE InscrTypes SET GroupID = ? WHERE ID = ?"), {groups[t - 1], t});
+        }
         tx.commit();
     }
 
@@ -865,12 +941,13 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
                         "PriceInclVat", "Status", "PaymentPeriods", "StartPayDate", "SellDate", "PaymentStatus", "ClubID"}
                            + (size.salesData ? QStringList{QStringLiteral("VATPercent"), QStringLiteral("AmountInclVat1"),
                                                            QStringLiteral("AdvancedPayment")}
-                                             : QStringList()));
+                                             : QStringList())
+                           + (size.retentionData ? QStringList{QStringLiteral("Restart")} : QStringList()));
         BulkInsert pay(db, d, declared(cat, "MonthlyPayments"),
                        {"Type", "OrderNoSubscrID", "ClientID", "Name", "PeriodVisit", "ActDate", "AmountExclvat", "AmountVAT",
                         "AmountInclVAT", "Booked", "DateAfter", "BPID", "UserID", "Pos", "AmountPaid", "ClubTS"});
         std::unique_ptr<BulkInsert> stops;
-        if (size.overviewData)
+        if (size.overviewData || size.retentionData)
             stops = std::make_unique<BulkInsert>(db, d, declared(cat, "StopPeriods"), QStringList{"ClientNo", "DateFrom", "DateUntil", "Method"});
         int id = 0;
         for (int i = 1; i <= size.members; ++i) {
@@ -887,12 +964,16 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
                     stops->add({i, from, from.addDays(13 + extra.below(30)), 0});
                 }
                 const int type = rng.between(1, kInscriptionTypes);
+                m.inscriptionTypes << type;
+                const bool restart = size.retentionData && retention.chance(0.35);
+                m.inscriptionRestarts << restart;
                 const double price = 250 + 50 * type;
                 const QDate s = dayOf(start), e = s.addYears(1).addDays(-1);
                 QVariantList row{id, 1, type, i, s, e, e, type * 25, rng.below(type * 25), money(price), e < today ? 2 : 1,
                                  size.instalmentsPerInscription, s, s, 1, 1};
                 // Half the types have a second price part at the lower rate, a third an advance.
                 if (size.salesData) row << 21.0 << money(type % 2 == 0 ? price / 4 : 0) << money(type % 3 == 0 ? 50 : 0);
+                if (size.retentionData) row << restart;
                 ins.add(row);
                 const double part = price / size.instalmentsPerInscription;
                 for (int p = 1; p <= size.instalmentsPerInscription; ++p) {
@@ -902,7 +983,9 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
                     pay.add({1, id, i, QStringLiteral("Subscription %1").arg(type), p, due, money(part / 1.21),
                              money(part - part / 1.21), money(part), booked, false, 0, 1, 1, money(booked ? part : 0), 1});
                 }
-                start += 365 + rng.below(200);
+                const int gap = rng.below(200);
+                // An inscription that renews itself is followed the day after it ends.
+                start = restart ? int(first.daysTo(s.addYears(1))) : start + 365 + gap;
             }
         }
         ins.finish();
@@ -1200,18 +1283,42 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
                                          "VisitType", "ClubID", "Year", "Month", "Week"};
         if (size.overviewData) columns << QStringLiteral("ResID");
         BulkInsert ins(db, d, declared(cat, "Visits"), columns);
+        // Retention data: each inscription's visits (how many, the last day), by inscription ID.
+        std::vector<InscriptionUse> used;
         for (const Event& e : spread(rng, members, size.visitsPerMember, days)) {
             const Member& m = members[size_t(e.member - 1)];
-            const int inscription = m.inscriptions.isEmpty() ? 0 : m.inscriptions.at(int(e.draw % quint32(m.inscriptions.size())));
+            int at = m.inscriptions.isEmpty() ? -1 : int(e.draw % quint32(m.inscriptions.size()));
+            if (size.retentionData) {
+                // The desk lets a member in on the inscription running that day, and not at all
+                // when none runs.
+                at = -1;
+                for (int k = int(m.inscriptionStarts.size()) - 1; k >= 0; --k)
+                    if (m.inscriptionStarts.at(k) <= e.day) {
+                        if (dayOf(e.day) < dayOf(m.inscriptionStarts.at(k)).addYears(1)) at = k;
+                        break;
+                    }
+                if (at < 0) continue;
+                const int id = m.inscriptions.at(at);
+                if (used.size() <= size_t(id)) used.resize(size_t(id) + 1);
+                used[size_t(id)].visits += 1;
+                used[size_t(id)].lastDay = std::max(used[size_t(id)].lastDay, e.day);
+            }
+            const int inscription = at < 0 ? 0 : m.inscriptions.at(at);
+            const int type = at < 0 ? 0 : m.inscriptionTypes.at(at);
             const QDate when = dayOf(e.day);
             const QTime in(7 + int(e.draw % 14), int((e.draw >> 5) % 60));
+            // As the desk writes it: the inscription in SubscrID, its type in InscrID.
             QVariantList row{e.member, inscription, when, in, in.addSecs(3600 + int((e.draw >> 11) % 3600)), 1, m.age, m.sex,
-                             inscription, 0, 1, when.year(), when.month(), when.weekNumber()};
+                             type, 0, 1, when.year(), when.month(), when.weekNumber()};
             if (size.overviewData) row << 1 + int((e.draw >> 17) % quint32(kResources));
             ins.add(row);
         }
         ins.finish();
         say(QStringLiteral("Visits"), ins.rows());
+        if (size.retentionData) {
+            writeInscriptionUse(db, d, members, used, retention, first);
+            say(QStringLiteral("Inscriptions' visits"), qint64(used.size()));
+        }
     }
 
     // Booking lines, with a few weeks of bookings still to come.

@@ -59,6 +59,15 @@ struct ChainSize {
     // inscription and contract rows. Keys after those of the other rows; from a stream of its own.
     // Off, the chain is row for row what it was without them; the benchmarks' generator turns it on.
     bool contractData = false;
+    // What the retention and inscription analyses read besides: a part of the inscriptions renew
+    // automatically (Restart; the renewed one starts the day after its predecessor ends) and the
+    // renewed predecessors say so (Restarted); every inscription's VisitsDone and LastVisit are
+    // those of its visits (a visit is made on the inscription running that day; none when none
+    // runs); a part of them are limited (MaxVisits, some used up); the types sit in analysis
+    // groups (0-6, the user groups 7 and 8 of AnalytGroups, one type without a group); stop
+    // periods as with overviewData. From a stream of its own. Off, the chain is row for row what
+    // it was without them; the benchmarks' generator turns it on.
+    bool retentionData = false;
 
     // `members` members with one inscription of one instalment each and no other rows: the start
     // of a benchmark that needs only one kind of row, whose rate it then sets.
@@ -86,6 +95,11 @@ struct ChainTarget {
     QString conninfo;  // PostgreSQL: the server
     QString database;  // PostgreSQL: the database to make (dropped first when it exists)
 };
+
+// The version of what the generator writes, raised whenever its rows change. The generator
+// stamps every chain it makes with it (a SQLite folder's file "chain-version", a PostgreSQL
+// database's comment "veldesk chain N"), and the scripts make a chain with another stamp anew.
+inline constexpr int kChainVersion = 2;
 
 // The connection settings of a target, for a data module.
 DatabaseSettings settingsOf(const ChainTarget& target);

@@ -3,14 +3,17 @@
 //
 //   veldesk_generate_chain --sqlite FOLDER [--members N] [--seed S] [--overview] [--sales] [--agenda]
 //   veldesk_generate_chain --postgres "host=... port=... user=... dbname=..." --database NAME [--members N]
+//   veldesk_generate_chain --chain-version      (the version stamp of the chains it makes)
 #include "bench/chain_data.h"
 #include "app/logic_hooks.h"
 
 #include "core/base/app_paths.h"
+#include "core/db/sql.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -31,8 +34,13 @@ int main(int argc, char** argv) {
     p.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the distributions."), QStringLiteral("n"), QStringLiteral("20240601")});
     p.addOption({QStringLiteral("overview"), QStringLiteral("Also the rows the management overview reads (slots, stop periods, booking groups).")});
     p.addOption({QStringLiteral("sales"), QStringLiteral("Also the rows the sales statistics read (bookkeeping numbers, sales of three lines, linked payments of every kind).")});
+    p.addOption({QStringLiteral("chain-version"), QStringLiteral("Prints the version of the chain this generator makes and stops.")});
     p.addOption({QStringLiteral("agenda"), QStringLiteral("Also the agenda: 60 staff users and ten years of appointments with participants, products and work hours.")});
     p.process(app);
+    if (p.isSet(QStringLiteral("chain-version"))) {
+        std::printf("%d\n", kChainVersion);
+        return 0;
+    }
 
     ChainTarget target;
     if (p.isSet(QStringLiteral("postgres"))) {
@@ -51,8 +59,9 @@ int main(int argc, char** argv) {
     size.overviewData = p.isSet(QStringLiteral("overview"));
     size.salesData = p.isSet(QStringLiteral("sales"));
     size.agendaData = p.isSet(QStringLiteral("agenda"));
-    // The benchmarks' chain always has the agenda-mode groups and the contract inscriptions.
+    // The benchmarks' chain always has the agenda-mode groups, the contract inscriptions and the retention data.
     size.contractData = true;
+    size.retentionData = true;
     if (size.members < 10) {
         std::fprintf(stderr, "--members must be at least 10\n");
         return 2;
@@ -81,6 +90,18 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
         data.close();
+        // The stamp goes last: a chain whose generation broke off has none.
+        if (target.engine == Engine::PostgreSQL) {
+            onPostgresServer(target.conninfo, [&](QSqlDatabase& db) {
+                execSql(db, QStringLiteral("COMMENT ON DATABASE %1 IS 'veldesk chain %2'")
+                                .arg(Dialect(Engine::PostgreSQL).ident(target.database))
+                                .arg(kChainVersion));
+            });
+        } else {
+            QFile stamp(appDir + QStringLiteral("/chain-version"));
+            if (!stamp.open(QIODevice::WriteOnly | QIODevice::Truncate) || stamp.write(QByteArray::number(kChainVersion) + '\n') < 0)
+                throw std::runtime_error("the chain's version stamp could not be written");
+        }
         std::printf("chain of %d members written in %.1f s\n", size.members, t.elapsed() / 1000.0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "generating the chain failed: %s\n", e.what());

@@ -26,7 +26,9 @@ TableReport TableReportOf(const QAbstractItemModel& model, const QString& title)
 QString TableReportHtml(const TableReport& report) {
     QString html = QStringLiteral("<html><body><h2%1>%2</h2>")
                        .arg(report.titleCentred ? QStringLiteral(" align=\"center\"") : QString(), report.title.toHtmlEscaped());
-    for (const QString& line : report.subtitle) html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+    for (int i = 0; i < int(report.subtitle.size()); ++i)
+        html += QStringLiteral("<p%1>%2</p>")
+                    .arg(i < report.centredSubtitleLines ? QStringLiteral(" align=\"center\"") : QString(), report.subtitle.at(i).toHtmlEscaped());
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
     for (const QString& h : report.headers) html += QStringLiteral("<th align=\"left\">%1</th>").arg(h.toHtmlEscaped());
     html += QStringLiteral("</tr></thead><tbody>");

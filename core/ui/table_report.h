@@ -23,6 +23,7 @@ struct TableReport {
     // inside them; empty: the printer's own margins and the text document's border.
     std::optional<QMarginsF> marginsMm;
     bool titleCentred = false;  // the title in the middle of the line, else at its start
+    int centredSubtitleLines = 0;  // how many of the first subtitle lines sit in the middle of the line
 };
 
 // The report's rows as a grid model shows them: the header texts and every cell's display text.

@@ -605,6 +605,12 @@ void TCompanyPage::build() {
                 if (!open) ShowInfoMessage(kMsgNotInThisVersion);
                 else if (showsStoredCompany()) open(this, current_);
             });
+        else if (b->objectName() == QLatin1String("btStatSupp"))
+            connect(b, &QPushButton::clicked, this, [this] {
+                const auto& open = data_.hooks().get<CompanyWindowHooks>().openSupplierStatistics;
+                if (!open) ShowInfoMessage(kMsgNotInThisVersion);
+                else if (showsStoredCompany()) open(this, current_);
+            });
         else if (b->objectName() == QLatin1String("btStat"))
             connect(b, &QPushButton::clicked, this, [this] { openScreen(data_.hooks().get<CompanyWindowHooks>().openOrdersOverview, this); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });

@@ -38,6 +38,7 @@ struct CompanyWindowHooks {
     std::function<void(QWidget*)> openOrdersOverview;                       // TfrmOvervieworders
     std::function<void(QWidget* owner, int company)> openDocuments;         // TfrmOutInvoices
     std::function<void(QWidget* owner, int company)> openProductImport;     // TfrmImpProd, the supplier's list
+    std::function<void(QWidget* owner, int company)> openSupplierStatistics;  // TfrmFromUntil, the supplier's sales
     // The province's text deleted from its code list; the list afterwards, nothing when unchanged.
     std::function<std::optional<QStringList>(TData&, const QString& text)> deleteProvince;
     // The values of a plain box's code list (cbJurForm, cbGroup, cbAnalitical, cbProvince).

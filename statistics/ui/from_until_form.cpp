@@ -7,21 +7,27 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/xlsx_export.h"
 #include "statistics/confirmation_letters.h"
 #include "statistics/statistics_log.h"
+#include "statistics/supplier_statistics.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace vd {
 
 namespace {
 
-constexpr int kMsgNotInThisVersion = 501;
+QString shortDate(const QDate& d) { return QLocale::system().toString(d, QLocale::ShortFormat); }
+QString qtyText(qint64 qty) { return QString::number(qty); }
 
 QDateEdit* datePicker(QWidget* owner, const char* name, const QDate& date) {
     auto* picker = new QDateEdit(date, owner);
@@ -31,6 +37,27 @@ QDateEdit* datePicker(QWidget* owner, const char* name, const QDate& date) {
 }
 
 }  // namespace
+
+TableReport SupplierStatisticsReport(const SupplierStatistics& stat) {
+    TableReport r;
+    r.title = GetCaption(1171);
+    r.titleCentred = true;
+    r.subtitle << stat.supplierName << GetCaption(114) + QStringLiteral(":") + shortDate(stat.from)
+               << GetCaption(115) + QStringLiteral(":") + shortDate(stat.until);
+    r.centredSubtitleLines = 1;
+    for (int c : {143, 860, 877, 139, 155, 173, 154}) r.headers << GetCaption(c);
+    for (const SupplierStatProduct& p : stat.products) {
+        r.rows.push_back({p.prodName, QString(), QString(), QString(), QString(), QString(), QString()});
+        for (const SupplierStatRow& row : p.rows)
+            r.rows.push_back({QString(), row.invCompany, row.invNoStr, qtyText(row.qtyShow), FormatMoneyTotal(row.excl),
+                              FormatMoneyTotal(row.vat), FormatMoneyTotal(row.amount)});
+        r.rows.push_back({QString(), QString(), QString(), qtyText(p.qtyShow), FormatMoneyTotal(p.excl), FormatMoneyTotal(p.vat),
+                          FormatMoneyTotal(p.amount)});
+    }
+    r.rows.push_back({QString(), QString(), QString(), QString(), FormatMoneyTotal(stat.excl), FormatMoneyTotal(stat.vat),
+                      FormatMoneyTotal(stat.amount)});
+    return r;
+}
 
 TfrmFromUntil::TfrmFromUntil(TData& data, int memberNumber, QWidget* owner, const QDate& today)
     : QDialog(owner), data_(data), member_(memberNumber), today_(today) {
@@ -75,7 +102,11 @@ void TfrmFromUntil::SetLetterMode() {
 
 void TfrmFromUntil::PrintBtnClick() {
     if (!letterMode_) {
-        ShowInfoMessage(kMsgNotInThisVersion);
+        std::optional<TableReport> report;
+        if (!guarded([&] { report = SupplierStatisticsReport(ReadSupplierStatistics(data_, supplier_, dtpFrom->date(), dtpUntil->date())); },
+                     kMsgReadFailed, lcStatistics()))
+            return;
+        PreviewTableReport(*report, QStringLiteral("QRSupplStat"), this);
         return;
     }
     // The letter lists the member's inscriptions of exactly the period picked here.
@@ -95,7 +126,13 @@ void TfrmFromUntil::PrintBtnClick() {
 
 void TfrmFromUntil::btExpClick() {
     if (letterMode_) return;
-    ShowInfoMessage(kMsgNotInThisVersion);
+    const QString path = askExportPath ? askExportPath() : AskXlsxPath(this, QString(), GetCaption(1171));
+    if (path.isEmpty()) return;  // cancelled: nothing read, nothing written
+    std::optional<Sheet> sheet;
+    if (!guarded([&] { sheet = SupplierStatisticsSheet(ReadSupplierStatistics(data_, supplier_, dtpFrom->date(), dtpUntil->date())); },
+                 kMsgReadFailed, lcStatistics()))
+        return;
+    ExportSheetAsked([&path] { return path; }, *sheet);
 }
 
 }  // namespace vd

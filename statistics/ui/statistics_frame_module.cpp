@@ -44,6 +44,12 @@ void StatisticsFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         form.exec();
     };
     context.data.hooks().get<CompanyWindowHooks>().openOrdersOverview = openOrdersOverview;
+    // The supplier statistics of the company shown, modal over the page and gone once closed.
+    context.data.hooks().get<CompanyWindowHooks>().openSupplierStatistics = [&data = context.data](QWidget* owner, int company) {
+        TfrmFromUntil form(data, 0, owner);
+        form.SetSupplier(company);
+        form.exec();
+    };
     TfrmMain* owner = &frame;
     context.commands.setHandler(QStringLiteral("btStat"), [openOrdersOverview, owner] { openOrdersOverview(owner); });
     TData& data = context.data;

@@ -484,6 +484,8 @@ TEST_F(CompanyPageTest, AdditionalFieldsAndLookupsLoadAndSave) {
     EXPECT_EQ(page->ComboBox[1]->currentText(), "A");
     EXPECT_TRUE(page->pnbtImpProd->isVisibleTo(page));
     EXPECT_TRUE(page->pnbtStatSupp->isVisibleTo(page));
+    // Without the statistics' dialog the supplier's statistics answer 501 (its own test opens it).
+    data_->hooks().get<CompanyWindowHooks>().openSupplierStatistics = {};
     page->findChild<QPushButton*>("btStatSupp")->click();
     EXPECT_EQ(boxes_.back().number, 501);
 
