@@ -1,7 +1,8 @@
-// Membership duration and inscription lengths. The inscriptions of every client who holds one
-// somewhere in the period are read once (one statement along the end-date index and the clients'
-// index), the type names once; each month's holders, their whole months since the first start and
-// their spans are counted in memory.
+// Membership duration and inscription lengths. Each page reads its inscriptions once for the whole
+// period (the durations: every client's types and starts with the ends that can matter; the
+// per-type spans: the inscriptions that run into the period with each pair's earlier first start),
+// the type names once; each month's holders, their whole months since the first start and their
+// spans are then counted in memory, so the number of statements never grows with the members.
 #include "statistics/retention_duration.h"
 
 #include "core/base/money.h"
@@ -15,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace vd {
 
@@ -30,68 +32,86 @@ const QDate kSpanStartAfter(1998, 1, 1);
 struct InsRow {
     qint64 client = 0;
     std::optional<int> type;
-    QDate start, end;
-    bool visitsLeft = false;  // fewer visits done than allowed (no maximum counts as 1000)
-
-    bool validOn(const QDate& day) const { return start.isValid() && end.isValid() && start <= day && day <= end; }
+    QDate start;
+    // Only for an inscription with visits left (fewer done than allowed, no maximum counting as
+    // 1000) that runs somewhere in the months read: its end. Invalid for any other.
+    QDate usableEnd;
 };
 
 // Which clients' inscriptions a read brings.
 enum class Clients {
     Positive,         // client numbers above 0
-    PositiveMembers,  // and in Members
-    Any,              // any client number
+    PositiveMembers,  // and in Members, who have an inscription running from `from` to `to`
 };
 
-// Every inscription of each client who has one running somewhere from `from` to `to`, grouped by
-// client (ascending). One statement.
+// Every inscription of each client who may hold one with visits left from `from` to `to`, grouped
+// by client (ascending): its type and start, and its end where it is such an inscription. One
+// statement. A page over months reads the whole table in one pass, which costs less than finding
+// the clients of the period first and then their rows along the clients' index (most inscriptions
+// of such a client are needed anyway, for his first start of each type); only the ends that can
+// matter are sent. A member list of one month finds its clients along the indexes.
 std::vector<InsRow> readClientInscriptions(const QSqlDatabase& db, const QDate& from, const QDate& to, Clients clients) {
     QString sql = QStringLiteral(
-        "SELECT i.ClientID, i.SubscrID, i.StartDate, i.EndDate, "
-        "CASE WHEN COALESCE(i.VisitsDone, 0) < COALESCE(i.MaxVisits, 1000) THEN 1 ELSE 0 END "
-        "FROM Inscriptions i WHERE i.ClientID IN (SELECT v.ClientID FROM Inscriptions v "
-        "WHERE v.EndDate >= ? AND v.StartDate <= ?%1)%2 ORDER BY i.ClientID");
-    sql = sql.arg(clients == Clients::Any ? QString() : QStringLiteral(" AND v.ClientID > 0"),
-                  clients == Clients::PositiveMembers ? QStringLiteral(" AND i.ClientID IN (SELECT Number FROM Members)") : QString());
-    QSqlQuery q = execSql(db, sql, {from, to});
+        "SELECT i.ClientID, i.SubscrID, i.StartDate, CASE WHEN COALESCE(i.VisitsDone, 0) < COALESCE(i.MaxVisits, 1000) "
+        "AND i.EndDate >= ? AND i.StartDate <= ? THEN i.EndDate END FROM Inscriptions i ");
+    QVariantList params{from, to};
+    if (clients == Clients::PositiveMembers) {
+        sql += QStringLiteral("WHERE i.ClientID IN (SELECT v.ClientID FROM Inscriptions v WHERE v.EndDate >= ? AND v.StartDate <= ? "
+                              "AND v.ClientID > 0) AND i.ClientID IN (SELECT Number FROM Members)");
+        params << from << to;
+    } else {
+        sql += QStringLiteral("WHERE i.ClientID > 0");
+    }
+    QSqlQuery q = execSql(db, sql, params);
     std::vector<InsRow> out;
     while (q.next()) {
         InsRow r;
         r.client = q.value(0).toLongLong();
         r.type = storedInt(q.value(1));
         r.start = storedDate(q.value(2));
-        r.end = storedDate(q.value(3));
-        r.visitsLeft = q.value(4).toInt() != 0;
+        r.usableEnd = storedDate(q.value(3));
         out.push_back(r);
     }
+    std::stable_sort(out.begin(), out.end(), [](const InsRow& a, const InsRow& b) { return a.client < b.client; });
     return out;
 }
 
-// Calls each(first, last) for the rows of one client after another.
-template <typename F>
-void forEachClient(const std::vector<InsRow>& rows, F each) {
+// What the duration pages need of one client, made once from his rows: the spans of his
+// inscriptions with visits left, and his first start of each type (types above 0).
+struct ClientDurations {
+    qint64 client = 0;
+    std::vector<std::pair<QDate, QDate>> usable;
+    std::vector<std::pair<int, QDate>> typeStarts;  // ascending by type
+    QDate earliest;                                 // the first of typeStarts; invalid without one
+
+    bool holdsUsable(const QDate& day) const {
+        for (const auto& [start, end] : usable)
+            if (start <= day && day <= end) return true;
+        return false;
+    }
+};
+
+std::vector<ClientDurations> durationsOf(const std::vector<InsRow>& rows) {
+    std::vector<ClientDurations> out;
     for (size_t from = 0; from < rows.size();) {
         size_t to = from;
         while (to < rows.size() && rows[to].client == rows[from].client) ++to;
-        each(rows.begin() + qsizetype(from), rows.begin() + qsizetype(to));
+        ClientDurations c;
+        c.client = rows[from].client;
+        std::map<int, QDate> starts;
+        for (size_t i = from; i < to; ++i) {
+            const InsRow& r = rows[i];
+            if (r.start.isValid() && r.usableEnd.isValid() && r.start <= r.usableEnd) c.usable.emplace_back(r.start, r.usableEnd);
+            if (!r.type || *r.type <= 0 || !r.start.isValid()) continue;
+            auto [it, added] = starts.emplace(*r.type, r.start);
+            if (!added && r.start < it->second) it->second = r.start;
+        }
+        c.typeStarts.assign(starts.begin(), starts.end());
+        for (const auto& [type, start] : c.typeStarts)
+            if (!c.earliest.isValid() || start < c.earliest) c.earliest = start;
+        // A client without a span that is ever usable never counts: leave him out at once.
+        if (!c.usable.empty()) out.push_back(std::move(c));
         from = to;
-    }
-}
-
-using Iter = std::vector<InsRow>::const_iterator;
-
-// Whether the client holds on `day` an inscription with visits left.
-bool holdsUsable(Iter first, Iter last, const QDate& day) {
-    return std::any_of(first, last, [&](const InsRow& r) { return r.visitsLeft && r.validOn(day); });
-}
-
-// The client's first start per inscription type (types above 0).
-std::map<int, QDate> firstStartPerType(Iter first, Iter last) {
-    std::map<int, QDate> out;
-    for (Iter r = first; r != last; ++r) {
-        if (!r->type || *r->type <= 0 || !r->start.isValid()) continue;
-        auto [it, added] = out.emplace(*r->type, r->start);
-        if (!added && r->start < it->second) it->second = r->start;
     }
     return out;
 }
@@ -129,8 +149,8 @@ int DurationColumnClass(const QString& column) { return int(durationColumns().in
 std::optional<ScratchRows> ComputeValidTotal(TData& data, const RetentionPeriod& period, const RetentionProgress& progress) {
     const int n = period.monthCount;
     if (!report(progress, 0, n)) return std::nullopt;
-    const std::vector<InsRow> rows =
-        readClientInscriptions(data.database(), period.start, period.monthStart(n), Clients::Positive);
+    const std::vector<ClientDurations> clients =
+        durationsOf(readClientInscriptions(data.database(), period.start, period.monthStart(n), Clients::Positive));
 
     ScratchRows out;
     out.table = QStringLiteral("ValidTotal");
@@ -139,15 +159,12 @@ std::optional<ScratchRows> ComputeValidTotal(TData& data, const RetentionPeriod&
         const QDate m = period.monthStart(i);
         std::array<int, kDurationClasses> classes{};
         int valid = 0;
-        forEachClient(rows, [&](Iter first, Iter last) {
-            if (!holdsUsable(first, last, m)) return;
-            const std::map<int, QDate> starts = firstStartPerType(first, last);
-            if (starts.empty()) return;  // no inscription of a type: no first start to count from
-            QDate earliest = starts.begin()->second;
-            for (const auto& [type, start] : starts) earliest = std::min(earliest, start);
+        for (const ClientDurations& c : clients) {
+            // No inscription of a type: no first start to count from.
+            if (!c.earliest.isValid() || !c.holdsUsable(m)) continue;
             ++valid;
-            ++classes[size_t(DurationClass(WholeMonthsBetween(earliest, m)))];
-        });
+            ++classes[size_t(DurationClass(WholeMonthsBetween(c.earliest, m)))];
+        }
         QVariantList row{m.year(), valid, m.month()};
         for (int c : classes) row << c;
         out.rows.push_back(row);
@@ -163,7 +180,8 @@ std::optional<ScratchRows> ComputeValidPerInscrType(TData& data, const Retention
     const int n = period.monthCount;
     if (!report(progress, 0, n)) return std::nullopt;
     const QSqlDatabase db = data.database();
-    const std::vector<InsRow> rows = readClientInscriptions(db, period.start, period.monthStart(n), Clients::Positive);
+    const std::vector<ClientDurations> clients =
+        durationsOf(readClientInscriptions(db, period.start, period.monthStart(n), Clients::Positive));
     const QHash<int, QString> names = readTypeNames(db);
 
     ScratchRows out;
@@ -173,12 +191,11 @@ std::optional<ScratchRows> ComputeValidPerInscrType(TData& data, const Retention
     for (int i = 1; i <= n; ++i) {
         const QDate m = period.monthStart(i);
         std::map<int, std::array<int, kDurationClasses>> perType;
-        forEachClient(rows, [&](Iter first, Iter last) {
-            if (!holdsUsable(first, last, m)) return;
+        for (const ClientDurations& c : clients) {
+            if (c.typeStarts.empty() || !c.holdsUsable(m)) continue;
             // Every type the client ever held, each from its own first start.
-            for (const auto& [type, start] : firstStartPerType(first, last))
-                ++perType[type][size_t(DurationClass(WholeMonthsBetween(start, m)))];
-        });
+            for (const auto& [type, start] : c.typeStarts) ++perType[type][size_t(DurationClass(WholeMonthsBetween(start, m)))];
+        }
         for (const auto& [type, classes] : perType) {
             QVariantList row{m.year(), m.month()};
             for (int c : classes) row << c;
@@ -230,7 +247,6 @@ std::optional<ScratchRows> ComputeAvgPerInscrType(TData& data, const RetentionPe
     const int n = period.monthCount;
     if (!report(progress, 0, n)) return std::nullopt;
     const QSqlDatabase db = data.database();
-    const std::vector<InsRow> rows = readClientInscriptions(db, period.start, period.monthStart(n), Clients::Any);
     const QHash<int, QString> names = readTypeNames(db);
     const QDate endBefore = today.addYears(7);
 
@@ -244,30 +260,70 @@ std::optional<ScratchRows> ComputeAvgPerInscrType(TData& data, const RetentionPe
         out.columns = QStringList{QStringLiteral("Year"),     QStringLiteral("Total"),    QStringLiteral("Month"),
                                   QStringLiteral("SubscrID"), QStringLiteral("ClientID"), QStringLiteral("MonthStr"),
                                   QStringLiteral("Inscription")};
+    // The inscriptions that may run on a month's first day (ending in the period or later), each
+    // with the first start of its (type, member) among those that ended before: the only thing an
+    // older one adds to a span. Implausible dates are left out of both.
+    const QDate lastMonth = period.monthStart(n);
+    const QDate olderBefore = std::min(period.start, endBefore);
+    struct Span {
+        int type;
+        qint64 client;
+        QDate start, end, olderFirst;
+    };
+    std::vector<Span> spans;
+    {
+        QSqlQuery q = execSql(db,
+                              QStringLiteral("SELECT r.SubscrID, r.ClientID, r.StartDate, r.EndDate, o.FirstStart FROM Inscriptions r "
+                                             "LEFT JOIN (SELECT ClientID, SubscrID, MIN(StartDate) AS FirstStart FROM Inscriptions "
+                                             "WHERE EndDate < ? AND StartDate > ? GROUP BY ClientID, SubscrID) o "
+                                             "ON o.ClientID = r.ClientID AND o.SubscrID = r.SubscrID "
+                                             "WHERE r.EndDate >= ? AND r.EndDate < ? AND r.StartDate > ? AND r.StartDate <= ? "
+                                             "AND r.ClientID IS NOT NULL AND r.SubscrID IS NOT NULL"),
+                              {olderBefore, kSpanStartAfter, period.start, endBefore, kSpanStartAfter, lastMonth});
+        while (q.next())
+            spans.push_back({q.value(0).toInt(), q.value(1).toLongLong(), storedDate(q.value(2)), storedDate(q.value(3)),
+                             storedDate(q.value(4))});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return std::tie(a.type, a.client, a.start) < std::tie(b.type, b.client, b.start);
+    });
+    struct Pair {
+        int type = 0;
+        qint64 client = 0;
+        QDate olderFirst;
+        std::vector<std::pair<QDate, QDate>> spans;
+    };
+    std::vector<Pair> pairs;
+    for (size_t from = 0; from < spans.size();) {
+        size_t to = from;
+        Pair p{spans[from].type, spans[from].client, spans[from].olderFirst, {}};
+        for (; to < spans.size() && spans[to].type == p.type && spans[to].client == p.client; ++to)
+            p.spans.emplace_back(spans[to].start, spans[to].end);
+        pairs.push_back(std::move(p));
+        from = to;
+    }
     for (int i = 1; i <= n; ++i) {
         const QDate m = period.monthStart(i);
-        const QString monthStr = RetentionMonthStr(m.year(), m.month());
-        struct Pair {
-            QDate first, last;
-            bool runs = false;  // one of them runs on the month's first day
-        };
-        std::map<std::pair<int, qint64>, Pair> pairs;  // (type, client)
-        for (const InsRow& r : rows) {
-            if (!r.type || !r.start.isValid() || !r.end.isValid()) continue;
-            if (r.start <= kSpanStartAfter || r.end >= endBefore || r.start > m) continue;
-            Pair& p = pairs[{*r.type, r.client}];
-            p.first = p.first.isValid() ? std::min(p.first, r.start) : r.start;
-            p.last = p.last.isValid() ? std::max(p.last, r.end) : r.end;
-            if (r.end >= m) p.runs = true;
-        }
-        for (const auto& [key, p] : pairs) {
-            if (!p.runs) continue;
-            const double total = double(p.first.daysTo(p.last));
-            const QString name = names.value(key.first);
+        const int year = m.year(), month = m.month();
+        const QString monthStr = RetentionMonthStr(year, month);
+        for (const Pair& p : pairs) {
+            // The inscriptions of the pair started by the month's first day: one runs on it, and
+            // the span runs from the first start to the last end, gaps included.
+            QDate last;
+            bool runs = false;
+            size_t k = 0;
+            for (; k < p.spans.size() && p.spans[k].first <= m; ++k) {
+                if (!last.isValid() || p.spans[k].second > last) last = p.spans[k].second;
+                if (p.spans[k].second >= m) runs = true;
+            }
+            if (!runs) continue;
+            const QDate first = p.olderFirst.isValid() ? std::min(p.olderFirst, p.spans.front().first) : p.spans.front().first;
+            const double total = double(first.daysTo(last));
+            const QString name = names.value(p.type);
             if (perMonth)
-                out.rows.push_back({m.year(), total, m.month(), key.first, monthStr, name, key.second});
+                out.rows.push_back({year, total, month, p.type, monthStr, name, p.client});
             else
-                out.rows.push_back({m.year(), total, m.month(), key.first, key.second, monthStr, name});
+                out.rows.push_back({year, total, month, p.type, p.client, monthStr, name});
         }
         if (!report(progress, i, n)) return std::nullopt;
     }
@@ -299,14 +355,10 @@ std::vector<int> ValidTotalMembers(TData& data, const QDate& monthStart, const Q
     if (wanted < 0) return {};
     const std::vector<InsRow> rows = readClientInscriptions(data.database(), monthStart, monthStart, Clients::PositiveMembers);
     std::vector<int> out;
-    forEachClient(rows, [&](Iter first, Iter last) {
-        if (!holdsUsable(first, last, monthStart)) return;
-        const std::map<int, QDate> starts = firstStartPerType(first, last);
-        if (starts.empty()) return;
-        QDate earliest = starts.begin()->second;
-        for (const auto& [type, start] : starts) earliest = std::min(earliest, start);
-        if (DurationClass(WholeMonthsBetween(earliest, monthStart)) == wanted) out.push_back(int(first->client));
-    });
+    for (const ClientDurations& c : durationsOf(rows)) {
+        if (!c.earliest.isValid() || !c.holdsUsable(monthStart)) continue;
+        if (DurationClass(WholeMonthsBetween(c.earliest, monthStart)) == wanted) out.push_back(int(c.client));
+    }
     return out;
 }
 
