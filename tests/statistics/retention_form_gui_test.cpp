@@ -69,6 +69,22 @@ protected:
         return r;
     }
 
+    static ScratchRows insMonthRows() {
+        ScratchRows r{QStringLiteral("FreqInsMonth"), RetentionStoredColumns(QStringLiteral("FreqInsMonth")), {}};
+        // index, Year, Month, SubscrID, MonthStr, Inscription, w1 .. w3
+        r.rows.push_back({200503, 2005, 3, 1, "2005/ 03", "Fitness", 1, 2, 3, 4});
+        r.rows.push_back({200503, 2005, 3, 2, "2005/ 03", "Squash", 5, 0, 0, 1});
+        r.rows.push_back({200502, 2005, 2, 1, "2005/ 02", "Fitness", 2, 0, 0, 0});
+        return r;
+    }
+    static ScratchRows spanRows() {
+        ScratchRows r{QStringLiteral("AVGMonthlns"), RetentionStoredColumns(QStringLiteral("AVGMonthlns")), {}};
+        // Year, Total, Month, SubscrID, MonthStr, Inscription, ClientID: two Fitness spans of March.
+        r.rows.push_back({2005, 365.0, 3, 1, "2005/ 03", "Fitness", 501});
+        r.rows.push_back({2005, 30.0, 3, 1, "2005/ 03", "Fitness", 502});
+        return r;
+    }
+
     RetentionFormHooks hooks(const std::shared_ptr<Fakes>& fakes) {
         RetentionFormHooks h;
         h.today = QDate(2005, 3, 15);
@@ -83,6 +99,8 @@ protected:
                 else QThread::msleep(5);
             if (fakes->fail.load()) throw DbError(QStringLiteral("the statement was refused"));
             if (page == P::Retmemb) return retMembRows();
+            if (page == P::InsMonth) return insMonthRows();
+            if (page == P::AVGMonthIns) return spanRows();
             return totRows(fakes->totMarch);
         };
         h.computations.members = [](TData&, const RetentionListAsk& ask, const QDate&) {
@@ -256,6 +274,37 @@ TEST_F(RetentionFormTest, RefreshedPagesArePrintedToPdfAndSavedAsWorkbooksWithTh
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (line.simplified().startsWith(QStringLiteral("2005 "))) row = line.simplified();
     EXPECT_EQ(row, QStringLiteral("2005 3 17 88 71 0 0 0 0 0 65 3")) << text.toStdString();
+}
+
+TEST_F(RetentionFormTest, AGroupedPageShowsItsGroupsOpenWithTheirSumsAndTheAveragesPerType) {
+    auto fakes = std::make_shared<Fakes>();
+    Tfrmret form(*data_, hooks(fakes));
+    form.show();
+    refresh(form, P::InsMonth);
+    auto* tree = qobject_cast<QTreeWidget*>(form.grid(P::InsMonth));
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    // The months in time order, each open, its line the sums of its rows.
+    QTreeWidgetItem* march = tree->topLevelItem(1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("2005/ 02"));
+    EXPECT_EQ(march->text(0), QStringLiteral("2005/ 03"));
+    EXPECT_TRUE(march->isExpanded());
+    EXPECT_EQ((QStringList{march->text(1), march->text(2), march->text(3), march->text(4)}), (QStringList{"6", "2", "3", "5"}));
+    ASSERT_EQ(march->childCount(), 2);
+    EXPECT_EQ(march->child(1)->text(0), QStringLiteral("Squash"));
+    EXPECT_EQ(march->child(1)->text(1), QStringLiteral("5"));
+
+    // The spans per type and member are kept; the grid shows their average per type and month.
+    refresh(form, P::AVGMonthIns);
+    EXPECT_EQ(ReadScratchRows(data_->scratch(), QStringLiteral("AVGMonthlns"), {QStringLiteral("Total")}).rows.size(), 2u);
+    auto* averages = qobject_cast<QTreeWidget*>(form.grid(P::AVGMonthIns));
+    ASSERT_TRUE(averages);
+    ASSERT_EQ(averages->topLevelItemCount(), 1);
+    QTreeWidgetItem* fitness = averages->topLevelItem(0);
+    EXPECT_EQ(fitness->text(0), QStringLiteral("Fitness"));
+    ASSERT_EQ(fitness->childCount(), 1);
+    EXPECT_EQ(fitness->child(0)->text(0), QStringLiteral("2005/ 03"));
+    EXPECT_EQ(fitness->child(0)->text(1), QStringLiteral("198"));
 }
 
 TEST_F(RetentionFormTest, CancelMidwayAndAFailureKeepTheLastResultAndASecondPressDoesNothing) {
