@@ -150,6 +150,23 @@ TEST_F(RetentionFormTest, FromTheMainWindowTheFrequencyAndTheCohortsArePrintedAn
     TfrmMain& main = startMainWindow(0);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("frequency.pdf")), xlsx = dir.filePath(QStringLiteral("cohorts.xlsx"));
+    const QString cohortPdf = dir.filePath(QStringLiteral("cohorts.pdf")), totXlsx = dir.filePath(QStringLiteral("frequency.xlsx"));
+    const auto printTo = [](Tfrmret& form, const QString& file) {
+        whenShown<QPrintPreviewDialog>([file](QPrintPreviewDialog& preview) {
+            preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview.printer()->setOutputFileName(file);
+            preview.findChild<QPrintPreviewWidget*>()->print();
+            preview.reject();
+        });
+        form.btPrint->click();
+    };
+    const auto saveTo = [](Tfrmret& form, P page, const char* entry, const QString& file) {
+        whenShown<QFileDialog>([file](QFileDialog& dialog) {
+            dialog.selectFile(file);
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+        form.menu(page)->findChild<QAction*>(QString::fromLatin1(entry))->trigger();
+    };
     bool opened = false;
     QStringList tot, cohort;
     whenShown<Tfrmret>([&](Tfrmret& form) {
@@ -166,43 +183,41 @@ TEST_F(RetentionFormTest, FromTheMainWindowTheFrequencyAndTheCohortsArePrintedAn
 
         refresh(form, P::Tot);
         tot = tableRow(form.grid(P::Tot), 11);
-        whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
-            preview.printer()->setOutputFormat(QPrinter::PdfFormat);
-            preview.printer()->setOutputFileName(pdf);
-            preview.findChild<QPrintPreviewWidget*>()->print();
-            preview.reject();
-        });
-        form.btPrint->click();
-
+        printTo(form, pdf);
+        saveTo(form, P::Tot, "MenuItem2", totXlsx);
         refresh(form, P::Retmemb);
         cohort = tableRow(form.grid(P::Retmemb), 11);
-        whenShown<QFileDialog>([&](QFileDialog& dialog) {
-            dialog.selectFile(xlsx);
-            QMetaObject::invokeMethod(&dialog, "accept");
-        });
-        form.menu(P::Retmemb)->findChild<QAction*>(QStringLiteral("MenuItem11"))->trigger();
+        printTo(form, cohortPdf);
+        saveTo(form, P::Retmemb, "MenuItem11", xlsx);
         form.bbClose->click();
     });
     main.commands().run(QStringLiteral("msRetention"));
     ASSERT_TRUE(opened);
 
     const QString y = QString::number(month.year()), m = QString::number(month.month());
+    // 4 visits: "< 1"; 5: "1..2"; 13: "> 3"; a third each.
     EXPECT_EQ(tot, (QStringList{y, m, "1", "1", "0", "1", "33", "33", "0", "33"}));
-    const QString text = PdfText(pdf);
-    EXPECT_TRUE(text.contains(GetCaption(1369))) << text.toStdString();
-    QString printed;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        if (line.simplified().startsWith(y + QLatin1Char(' ') + m + QLatin1Char(' '))) printed = line.simplified();
-    EXPECT_EQ(printed, tot.join(QLatin1Char(' '))) << text.toStdString();
-
     // Joined this month: held after 3, 6, 9 and 12 months and today.
     EXPECT_EQ(cohort, (QStringList{y, m, "1", "100", "100", "100", "100", "0", "0", "0", "100", "0"}));
-    const std::vector<XlsxSheet> book = ReadXlsx(xlsx);
-    ASSERT_EQ(book.size(), 1u);
-    ASSERT_EQ(book[0].rows.size(), 13u);
-    QStringList saved;
-    for (const XlsxCell& cell : book[0].rows[12]) saved << cell.value;
-    EXPECT_EQ(saved, cohort);
+    struct Output {
+        QString pdf, xlsx;
+        int caption;
+        QStringList figures;
+    } outputs[] = {{pdf, totXlsx, 1369, tot}, {cohortPdf, xlsx, 1366, cohort}};
+    for (const Output& o : outputs) {
+        const QString text = PdfText(o.pdf);
+        EXPECT_TRUE(text.contains(GetCaption(o.caption))) << text.toStdString();
+        QString printed;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.simplified().startsWith(y + QLatin1Char(' ') + m + QLatin1Char(' '))) printed = line.simplified();
+        EXPECT_EQ(printed, o.figures.join(QLatin1Char(' '))) << text.toStdString();
+        const std::vector<XlsxSheet> book = ReadXlsx(o.xlsx);
+        ASSERT_EQ(book.size(), 1u);
+        ASSERT_EQ(book[0].rows.size(), 13u);
+        QStringList saved;
+        for (const XlsxCell& cell : book[0].rows[12]) saved << cell.value;
+        EXPECT_EQ(saved, o.figures);
+    }
 }
 
 TEST_F(RetentionFormTest, ThePeriodsAndTheCohortsNowColumnFollowTheOpeningDay) {
