@@ -102,7 +102,6 @@ TfrmHelpRet::TfrmHelpRet(QWidget* owner, const QString& title, const QString& fi
     re->setReadOnly(true);
     re->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     re->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    re->setLineWrapMode(QTextEdit::NoWrap);
     // A page without its help text opens with an empty view.
     if (QFileInfo::exists(fileName)) ReadRtfInto(*re->document(), ReadRetentionHelp(fileName));
     bbClose = namedButton(this, "bbClose", GetCaption(kCaptionClose));
