@@ -24,17 +24,32 @@ TableReport TableReportOf(const QAbstractItemModel& model, const QString& title)
 }
 
 QString TableReportHtml(const TableReport& report) {
-    QString html = QStringLiteral("<html><body><h2%1>%2</h2>")
-                       .arg(report.titleCentred ? QStringLiteral(" align=\"center\"") : QString(), report.title.toHtmlEscaped());
-    for (int i = 0; i < int(report.subtitle.size()); ++i)
-        html += QStringLiteral("<p%1>%2</p>")
-                    .arg(i < report.centredSubtitleLines ? QStringLiteral(" align=\"center\"") : QString(), report.subtitle.at(i).toHtmlEscaped());
+    const QString centred = report.titleCentred ? QStringLiteral(" align=\"center\"") : QString();
+    QString html = QStringLiteral("<html><body><h2%1>%2</h2>").arg(centred, report.title.toHtmlEscaped());
+    for (int i = 0; i < int(report.subtitle.size()); ++i) {
+        const QString& line = report.subtitle.at(i);
+        if (report.subtitleAsTitle)
+            html += QStringLiteral("<h2%1>%2</h2>").arg(centred, line.toHtmlEscaped());
+        else
+            html += QStringLiteral("<p%1>%2</p>")
+                        .arg(i < report.centredSubtitleLines ? QStringLiteral(" align=\"center\"") : QString(), line.toHtmlEscaped());
+    }
+    for (const QString& line : report.introduction) html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+    const auto align = [&report](qsizetype column) {
+        return size_t(column) < report.rightAligned.size() && report.rightAligned[size_t(column)] ? QStringLiteral("right")
+                                                                                                 : QStringLiteral("left");
+    };
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
-    for (const QString& h : report.headers) html += QStringLiteral("<th align=\"left\">%1</th>").arg(h.toHtmlEscaped());
+    for (qsizetype c = 0; c < report.headers.size(); ++c)
+        html += QStringLiteral("<th align=\"%1\">%2</th>").arg(align(c), report.headers[c].toHtmlEscaped());
     html += QStringLiteral("</tr></thead><tbody>");
     for (const QStringList& row : report.rows) {
         html += QStringLiteral("<tr>");
-        for (const QString& cell : row) html += QStringLiteral("<td>%1</td>").arg(cell.toHtmlEscaped());
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            // Only a right-aligned cell names its alignment, so a list without any stays as it was.
+            const QString a = align(c) == QStringLiteral("right") ? QStringLiteral(" align=\"right\"") : QString();
+            html += QStringLiteral("<td%1>%2</td>").arg(a, row[c].toHtmlEscaped());
+        }
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</tbody></table>");

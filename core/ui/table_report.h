@@ -23,6 +23,13 @@ struct TableReport {
     // inside them; empty: the printer's own margins and the text document's border.
     std::optional<QMarginsF> marginsMm;
     bool titleCentred = false;  // the title in the middle of the line, else at its start
+    // Paragraphs printed between the title lines and the table (a page's explanation); each
+    // line one paragraph.
+    QStringList introduction;
+    // Per column: its cells (and header) right-aligned, for figures; a column past the list's
+    // end is left-aligned.
+    std::vector<bool> rightAligned;
+    bool subtitleAsTitle = false;  // the subtitle lines set like the title, as a second title
     int centredSubtitleLines = 0;  // how many of the first subtitle lines sit in the middle of the line
 };
 

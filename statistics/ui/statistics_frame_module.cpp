@@ -14,6 +14,7 @@
 #include "core/users/current_user.h"
 #include "pos/pos_hooks.h"
 #include "statistics/ui/overview_form.h"
+#include "statistics/ui/retention_form.h"
 #include "statistics/ui/sales_stat_form.h"
 
 namespace vd {
@@ -57,6 +58,11 @@ void StatisticsFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     // The management overview, modal over the main window and gone once closed.
     context.commands.setHandler(QStringLiteral("msExecsummary"), [&data, owner] {
         TfrmOverRepSel form(data, {}, owner);
+        form.exec();
+    });
+    // The retention analysis, modal over the main window and gone once closed.
+    context.commands.setHandler(QStringLiteral("msRetention"), [&data, owner] {
+        Tfrmret form(data, {}, owner);
         form.exec();
     });
     // The inscription analysis of a month, modal over the main window.
