@@ -288,7 +288,10 @@ void TfrmOverRepSel::buildEnded() {
     delete worker_;
     worker_ = nullptr;
     const std::shared_ptr<Job> job = std::move(job_);
-    delete progress_;
+    // Later, not now: a modal progress window lets waiting events through inside setValue, so
+    // this may run from within a step's setValue, which must not find its window gone.
+    progress_->hide();
+    progress_->deleteLater();
     progress_ = nullptr;
     statusTheme->clear();
     statusStep->clear();

@@ -252,7 +252,7 @@ Tfrmret::Tfrmret(TData& data, RetentionFormHooks hooks, QWidget* owner) : QDialo
     lay->addLayout(top);
     lay->addWidget(PC, 1);
     lay->addLayout(bottom);
-    resize(900, 600);
+    resize(1120, 680);
 
     setTabOrder(btRefr, btPrint);
     setTabOrder(btPrint, dxEdFrom);
@@ -567,7 +567,10 @@ void Tfrmret::refreshEnded() {
     delete worker_;
     worker_ = nullptr;
     const std::shared_ptr<Job> job = std::move(job_);
-    delete progress_;
+    // Later, not now: a modal progress window lets waiting events through inside setValue, so
+    // this may run from within a step's setValue, which must not find its window gone.
+    progress_->hide();
+    progress_->deleteLater();
     progress_ = nullptr;
     for (QProgressBar* g : {Gauge1, Gauge}) g->hide();
     Gauge1->setRange(0, 100);
