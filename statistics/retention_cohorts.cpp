@@ -96,7 +96,8 @@ std::vector<Finished> readFinished(const QSqlDatabase& db, const RetentionPeriod
                                          "CASE WHEN EXISTS (SELECT 1 FROM Inscriptions o WHERE o.ClientID = i.ClientID "
                                          "AND o.ID <> i.ID AND o.EndDate > i.EndDate) THEN 1 ELSE 0 END "
                                          "FROM Inscriptions i JOIN InscrTypes it ON it.ID = i.SubscrID "
-                                         "WHERE i.Restart = ? AND ((i.EndDate >= ? AND i.EndDate <= ?) OR (i.LastVisit >= ? AND i.LastVisit <= ?))"),
+                                         "WHERE i.Restart = ? AND ((i.EndDate >= ? AND i.EndDate <= ?) OR (i.LastVisit >= ? AND i.LastVisit <= ? "
+                                         "AND COALESCE(i.VisitsDone, 0) >= COALESCE(i.MaxVisits, 1000)))"),
                           {false, from, to, from, to});
     std::vector<Finished> out;
     while (q.next())
