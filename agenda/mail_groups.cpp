@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <set>
 #include <vector>
 
 namespace vd {
@@ -467,6 +468,25 @@ int AddSelectionToMailGroup(TData& data, int group, const MailSelection& selecti
     if (added > 0) data.notifyChanged(QString(mm::TABLE));
     tx.commit();
     return added;
+}
+
+int AddMembersToMailGroup(TData& data, int group, const std::vector<int>& members) {
+    if (members.empty()) return 0;
+    Transaction tx(data.database());
+    claimInTransaction(data, QStringLiteral("mailgrmembers of group %1").arg(group));
+    if (!scalar(data.database(), QStringLiteral("SELECT ID FROM mailgroups WHERE ID = ?"), {group}).isValid()) return 0;
+    std::set<int> present;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ClientID FROM mailgrmembers WHERE %1 = ?").arg(groupColumn(data)),
+                          {group});
+    while (q.next()) present.insert(q.value(0).toInt());
+    std::vector<QVariantMap> rows;
+    for (const int member : members)
+        if (present.insert(member).second) rows.push_back({{QString(mm::Group), group}, {QString(mm::ClientID), member}});
+    if (rows.empty()) return 0;
+    insertRows(data, mm::TABLE, rows);
+    data.notifyChanged(QString(mm::TABLE));
+    tx.commit();
+    return int(rows.size());
 }
 
 }  // namespace vd

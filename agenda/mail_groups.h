@@ -122,6 +122,10 @@ struct MailMemberRow {
     QDate startDate;            // the start of the task's inscription
     QString statusStr;          // user mode: ticked when Status is 1, an empty box otherwise
 };
+// Puts each of `members` into the group once (one already in it, or named twice, goes in once),
+// in one transaction that claims the group's member rows first, so that two desks adding at once
+// never add a member twice. The number of rows added; 0 when the group is gone.
+int AddMembersToMailGroup(TData& data, int group, const std::vector<int>& members);
 // The group's member rows in member-number order; `user` is the mailing screen's.
 std::vector<MailMemberRow> ReadMailMemberRows(const TData& data, int group, int user);
 // The member row goes (the members list deletes without asking).

@@ -1288,24 +1288,33 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         for (const Event& e : spread(rng, members, size.visitsPerMember, days)) {
             const Member& m = members[size_t(e.member - 1)];
             int at = m.inscriptions.isEmpty() ? -1 : int(e.draw % quint32(m.inscriptions.size()));
+            int day = e.day;
             if (size.retentionData) {
-                // The desk lets a member in on the inscription running that day, and not at all
-                // when none runs.
-                at = -1;
+                // The desk lets a member in only on an inscription running that day: a visit drawn
+                // between two of his inscriptions moves into the one the draw picks, so the chain
+                // keeps its number of visits.
+                if (at < 0) continue;
+                int running = -1;
                 for (int k = int(m.inscriptionStarts.size()) - 1; k >= 0; --k)
-                    if (m.inscriptionStarts.at(k) <= e.day) {
-                        if (dayOf(e.day) < dayOf(m.inscriptionStarts.at(k)).addYears(1)) at = k;
+                    if (m.inscriptionStarts.at(k) <= day) {
+                        if (dayOf(day) < dayOf(m.inscriptionStarts.at(k)).addYears(1)) running = k;
                         break;
                     }
-                if (at < 0) continue;
+                if (running < 0) {
+                    const int startDay = m.inscriptionStarts.at(at);
+                    const int length = std::max(1, std::min(int(dayOf(startDay).daysTo(dayOf(startDay).addYears(1))), days - startDay));
+                    day = startDay + int((e.draw >> 8) % quint32(length));
+                } else {
+                    at = running;
+                }
                 const int id = m.inscriptions.at(at);
                 if (used.size() <= size_t(id)) used.resize(size_t(id) + 1);
                 used[size_t(id)].visits += 1;
-                used[size_t(id)].lastDay = std::max(used[size_t(id)].lastDay, e.day);
+                used[size_t(id)].lastDay = std::max(used[size_t(id)].lastDay, day);
             }
             const int inscription = at < 0 ? 0 : m.inscriptions.at(at);
             const int type = at < 0 ? 0 : m.inscriptionTypes.at(at);
-            const QDate when = dayOf(e.day);
+            const QDate when = dayOf(day);
             const QTime in(7 + int(e.draw % 14), int((e.draw >> 5) % 60));
             // As the desk writes it: the inscription in SubscrID, its type in InscrID.
             QVariantList row{e.member, inscription, when, in, in.addSecs(3600 + int((e.draw >> 11) % 3600)), 1, m.age, m.sex,

@@ -62,8 +62,9 @@ struct ChainSize {
     // What the retention and inscription analyses read besides: a part of the inscriptions renew
     // automatically (Restart; the renewed one starts the day after its predecessor ends) and the
     // renewed predecessors say so (Restarted); every inscription's VisitsDone and LastVisit are
-    // those of its visits (a visit is made on the inscription running that day; none when none
-    // runs); a part of them are limited (MaxVisits, some used up); the types sit in analysis
+    // those of its visits (a visit is made on the inscription running that day; one drawn
+    // between two inscriptions moves into one of them, so the visits stay as many; a member
+    // without inscriptions has none); a part of them are limited (MaxVisits, some used up); the types sit in analysis
     // groups (0-6, the user groups 7 and 8 of AnalytGroups, one type without a group); stop
     // periods as with overviewData. From a stream of its own. Off, the chain is row for row what
     // it was without them; the benchmarks' generator turns it on.

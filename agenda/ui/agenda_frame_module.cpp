@@ -34,6 +34,7 @@
 #include "core/users/login.h"
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "members/ui/candidate_list_form.h"
 #include "members/ui/company_page.h"
@@ -43,6 +44,7 @@
 #include "platform/sound_player.h"
 #include "reservations/agenda_item_booking.h"
 #include "reservations/ui/agenda_item_dialog.h"
+#include "statistics/member_list_handoff.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -444,9 +446,25 @@ void installLetters(AppContext& context) {
     hooks.printLetters = [&data = context.data](QWidget* owner, const MailRun& run) { OpenMailLetterRun(data, owner, run); };
     hooks.labels = [&data = context.data](QWidget* owner, const MailRun& run) { OpenMailLabels(data, owner, run); };
 }
+
+// The statistics' member lists into a new general mail group: the group named in its editor over
+// the general mailing screen, the members put in it in one transaction, then the screen shown on
+// the new group. A cancelled editor adds nothing and shows nothing.
+void installMemberListHandOff(TData& data) {
+    data.hooks().get<MemberListHooks>().toNewMailGroup = [](TData& d, QWidget* owner, const std::vector<int>& members) {
+        std::unique_ptr<TfrmMailing> mailing(TfrmMailing::CreateForUser(d, owner, 0));
+        int group = 0;
+        if (!NewMailGroup(d, mailing.get(), 0, &group)) return false;
+        if (!guarded([&] { AddMembersToMailGroup(d, group, members); }, kMsgSaveFailed, lcAgenda())) return true;
+        mailing->refreshGroups(group);
+        mailing->exec();
+        return true;
+    };
+}
 }  // namespace
 
 void AgendaFrameModule::install(AppContext& context) {
+    installMemberListHandOff(context.data);
     installMailSelection(context.data);
     installSlotEditor(context.data);
     InstallScheduleWeekPlanner(context.data);

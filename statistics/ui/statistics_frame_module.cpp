@@ -8,6 +8,7 @@
 #include "members/ui/company_page.h"
 #include "memberships/inscription_lists.h"
 #include "statistics/ui/from_until_form.h"
+#include "statistics/ui/inscription_analysis_form.h"
 #include "statistics/ui/orders_overview_form.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
@@ -58,6 +59,8 @@ void StatisticsFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         TfrmOverRepSel form(data, {}, owner);
         form.exec();
     });
+    // The inscription analysis of a month, modal over the main window.
+    context.commands.setHandler(QStringLiteral("msAnalyt"), [&data, owner] { OpenInscriptionAnalysis(data, owner); });
     // The sales statistics of any date or period, for managers.
     context.commands.setHandler(QStringLiteral("msSales"), [&data, owner] {
         if (CurrentUser().AccessLevel < kSalesStatAccessLevel) {
