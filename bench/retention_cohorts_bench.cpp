@@ -2,7 +2,8 @@
 // that end with the current one, on the generated chain itself (CHAIN_DIR on SQLite,
 // CHAIN_PG_DATABASE on the server VELDESK_BENCH_PG names; nothing is written), beside the bare
 // grouped read of Inscriptions per client (first start, last end, count; per type and client for
-// the two per-type pages), interleaved iteration by iteration, goal 2. Before any timing each page runs once with its statements counted: a page
+// the spans per type, whose result is a row per type, member and month), interleaved iteration by
+// iteration, goal 2. Before any timing each page runs once with its statements counted: a page
 // that reads more than its fixed few (one per member, cohort or month) fails the run.
 #include "bench/bench_support.h"
 
@@ -40,7 +41,7 @@ const std::vector<PageRun>& pages() {
         {"retention: cohorts looked back at (Retention)", [](Club& c) { return ComputeRetention(*c.data, c.period); }, 1},
         {"retention: duration (ValidTotal)", [](Club& c) { return ComputeValidTotal(*c.data, c.period); }, 1},
         {"retention: duration per type (ValidMonthIns)",
-         [](Club& c) { return ComputeValidPerInscrType(*c.data, c.period, QStringLiteral("ValidMonthIns")); }, 2, true},
+         [](Club& c) { return ComputeValidPerInscrType(*c.data, c.period, QStringLiteral("ValidMonthIns")); }, 2},
         {"retention: average length (AVGTotal)", [](Club& c) { return ComputeAvgTotal(*c.data, c.period); }, 1},
         {"retention: length per type (AVGMonthlns)",
          [](Club& c) { return ComputeAvgPerInscrType(*c.data, c.period, QStringLiteral("AVGMonthlns"), c.today); }, 2, true},
