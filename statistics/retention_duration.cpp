@@ -1,6 +1,6 @@
 // Membership duration and inscription lengths. Each page reads its inscriptions once for the whole
 // period (the durations: every client's types and starts with the ends that can matter; the
-// per-type spans: the inscriptions that run into the period with each pair's earlier first start),
+// per-type spans: every plausible inscription's start, with its end where it runs into the period),
 // the type names once; each month's holders, their whole months since the first start and their
 // spans are then counted in memory, so the number of statements never grows with the members.
 #include "statistics/retention_duration.h"
@@ -290,29 +290,26 @@ std::optional<ScratchRows> ComputeAvgPerInscrType(TData& data, const RetentionPe
         out.columns = QStringList{QStringLiteral("Year"),     QStringLiteral("Total"),    QStringLiteral("Month"),
                                   QStringLiteral("SubscrID"), QStringLiteral("ClientID"), QStringLiteral("MonthStr"),
                                   QStringLiteral("Inscription")};
-    // The inscriptions that may run on a month's first day (ending in the period or later), each
-    // with the first start of its (type, member) among those that ended before: the only thing an
-    // older one adds to a span. Implausible dates are left out of both.
+    // Every inscription that can add to a span, in one pass over the table in its stored order (the
+    // condition is one expression so that no date index is taken for a part of it: nearly every
+    // row qualifies): its end only where it may run on a month's first day (ending in the period
+    // or later); one that ended before adds only its start to its (type, member). Implausible
+    // dates are left out.
     const QDate lastMonth = period.monthStart(n);
-    const QDate olderBefore = std::min(period.start, endBefore);
     struct Span {
         int type;
         qint64 client;
-        QDate start, end, olderFirst;
+        QDate start, end;  // end invalid: ended before the period
     };
     std::vector<Span> spans;
     {
         QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT r.SubscrID, r.ClientID, r.StartDate, r.EndDate, o.FirstStart FROM Inscriptions r "
-                                             "LEFT JOIN (SELECT ClientID, SubscrID, MIN(StartDate) AS FirstStart FROM Inscriptions "
-                                             "WHERE EndDate < ? AND StartDate > ? GROUP BY ClientID, SubscrID) o "
-                                             "ON o.ClientID = r.ClientID AND o.SubscrID = r.SubscrID "
-                                             "WHERE r.EndDate >= ? AND r.EndDate < ? AND r.StartDate > ? AND r.StartDate <= ? "
-                                             "AND r.ClientID IS NOT NULL AND r.SubscrID IS NOT NULL"),
-                              {olderBefore, kSpanStartAfter, period.start, endBefore, kSpanStartAfter, lastMonth});
+                              QStringLiteral("SELECT SubscrID, ClientID, StartDate, CASE WHEN EndDate >= ? THEN EndDate END FROM Inscriptions "
+                                             "WHERE CASE WHEN StartDate > ? AND StartDate <= ? AND EndDate < ? "
+                                             "AND ClientID IS NOT NULL AND SubscrID IS NOT NULL THEN 1 ELSE 0 END = 1"),
+                              {period.start, kSpanStartAfter, lastMonth, endBefore});
         while (q.next())
-            spans.push_back({q.value(0).toInt(), q.value(1).toLongLong(), storedDate(q.value(2)), storedDate(q.value(3)),
-                             storedDate(q.value(4))});
+            spans.push_back({q.value(0).toInt(), q.value(1).toLongLong(), storedDate(q.value(2)), storedDate(q.value(3))});
     }
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
         return std::tie(a.type, a.client, a.start) < std::tie(b.type, b.client, b.start);
@@ -326,10 +323,12 @@ std::optional<ScratchRows> ComputeAvgPerInscrType(TData& data, const RetentionPe
     std::vector<Pair> pairs;
     for (size_t from = 0; from < spans.size();) {
         size_t to = from;
-        Pair p{spans[from].type, spans[from].client, spans[from].olderFirst, {}};
-        for (; to < spans.size() && spans[to].type == p.type && spans[to].client == p.client; ++to)
-            p.spans.emplace_back(spans[to].start, spans[to].end);
-        pairs.push_back(std::move(p));
+        Pair p{spans[from].type, spans[from].client, {}, {}};
+        for (; to < spans.size() && spans[to].type == p.type && spans[to].client == p.client; ++to) {
+            if (spans[to].end.isValid()) p.spans.emplace_back(spans[to].start, spans[to].end);
+            else if (!p.olderFirst.isValid() || spans[to].start < p.olderFirst) p.olderFirst = spans[to].start;
+        }
+        if (!p.spans.empty()) pairs.push_back(std::move(p));
         from = to;
     }
     for (int i = 1; i <= n; ++i) {
