@@ -1,8 +1,8 @@
 // The retention window's cohort, duration and average pages, each computed for the twelve months
 // that end with the current one, on the generated chain itself (CHAIN_DIR on SQLite,
 // CHAIN_PG_DATABASE on the server VELDESK_BENCH_PG names; nothing is written), beside the bare
-// grouped read of Inscriptions per client (first start, last end, count; per type and client for
-// the two per-type pages), interleaved iteration by iteration, goal 2. Before any timing each page runs once with its statements counted: a page
+// grouped read of Inscriptions per client (first start, last end, count), interleaved iteration
+// by iteration, goal 2. Before any timing each page runs once with its statements counted: a page
 // that reads more than its fixed few (one per member, cohort or month) fails the run.
 #include "bench/bench_support.h"
 
@@ -31,7 +31,6 @@ struct PageRun {
     const char* name;
     Page page;
     size_t statements;  // what the page reads, whatever the size of the club
-    bool perType = false;  // grouped by type and client, as its bare is
 };
 
 const std::vector<PageRun>& pages() {
@@ -40,10 +39,10 @@ const std::vector<PageRun>& pages() {
         {"retention: cohorts looked back at (Retention)", [](Club& c) { return ComputeRetention(*c.data, c.period); }, 1},
         {"retention: duration (ValidTotal)", [](Club& c) { return ComputeValidTotal(*c.data, c.period); }, 1},
         {"retention: duration per type (ValidMonthIns)",
-         [](Club& c) { return ComputeValidPerInscrType(*c.data, c.period, QStringLiteral("ValidMonthIns")); }, 2, true},
+         [](Club& c) { return ComputeValidPerInscrType(*c.data, c.period, QStringLiteral("ValidMonthIns")); }, 2},
         {"retention: average length (AVGTotal)", [](Club& c) { return ComputeAvgTotal(*c.data, c.period); }, 1},
         {"retention: length per type (AVGMonthlns)",
-         [](Club& c) { return ComputeAvgPerInscrType(*c.data, c.period, QStringLiteral("AVGMonthlns"), c.today); }, 2, true},
+         [](Club& c) { return ComputeAvgPerInscrType(*c.data, c.period, QStringLiteral("AVGMonthlns"), c.today); }, 2},
     };
     return all;
 }
@@ -65,14 +64,14 @@ StepMaker pageJob(const Page& page) {
     });
 }
 
-// The bare side: one grouped read of Inscriptions per client (first start, last end, count), per
-// type and client for a page that groups so.
-StepMaker bareGroupBy(bool perType) {
-    const QString sql = perType ? QStringLiteral("SELECT SubscrID, ClientID, MIN(StartDate), MAX(EndDate), COUNT(*) "
-                                                 "FROM Inscriptions GROUP BY SubscrID, ClientID")
-                                : QStringLiteral("SELECT ClientID, MIN(StartDate), MAX(EndDate), COUNT(*) FROM Inscriptions GROUP BY ClientID");
-    return stepAs<Club>([sql](Club& c) -> Step {
-        return [&c, sql](Iteration&) { benchmark::DoNotOptimize(drain(execSql(c.data->database(), sql))); };
+// The bare side: one grouped read of Inscriptions per client (first start, last end, count).
+StepMaker bareGroupBy() {
+    return stepAs<Club>([](Club& c) -> Step {
+        return [&c](Iteration&) {
+            benchmark::DoNotOptimize(drain(execSql(c.data->database(),
+                                                   QStringLiteral("SELECT ClientID, MIN(StartDate), MAX(EndDate), COUNT(*) "
+                                                                  "FROM Inscriptions GROUP BY ClientID"))));
+        };
     });
 }
 
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
     for (const PageRun& p : pages()) {
         JobAgainstBare run{p.name};
         run.jobStep = pageJob(p.page);
-        run.bareStep = bareGroupBy(p.perType);
+        run.bareStep = bareGroupBy();
         run.goal = 2;
         run.unit = benchmark::kMillisecond;
         plan.runs.push_back(run);

@@ -1,6 +1,6 @@
 // Membership duration and inscription lengths. Each page reads its inscriptions once for the whole
 // period (the durations: every client's types and starts with the ends that can matter; the
-// per-type spans: the inscriptions that run into the period with each pair's earlier first start),
+// per-type spans: every plausible inscription's start, with its end where it runs into the period),
 // the type names once; each month's holders, their whole months since the first start and their
 // spans are then counted in memory, so the number of statements never grows with the members.
 #include "statistics/retention_duration.h"
@@ -76,13 +76,28 @@ std::vector<InsRow> readClientInscriptions(const QSqlDatabase& db, const QDate& 
     return out;
 }
 
+// A first start, ready for counting whole months to many first days of a month: a month is whole
+// once the day of the month is reached, so to the first of a month m the months are m's month
+// number less the start's, one less again when the start lies after the 1st and not after m.
+struct FirstStart {
+    QDate date;
+    int monthNumber = 0;  // year * 12 + month - 1
+    bool afterFirst = false;
+
+    static FirstStart of(const QDate& d) { return {d, d.year() * 12 + d.month() - 1, d.day() > 1}; }
+    // Whole months from this start to `monthStart` (the first of a month), whose month number is given.
+    int monthsTo(const QDate& monthStart, int monthStartNumber) const {
+        return monthStartNumber - monthNumber - (afterFirst && monthStart >= date ? 1 : 0);
+    }
+};
+
 // What the duration pages need of one client, made once from his rows: the spans of his
 // inscriptions with visits left, and his first start of each type (types above 0).
 struct ClientDurations {
     qint64 client = 0;
     std::vector<std::pair<QDate, QDate>> usable;
-    std::vector<std::pair<int, QDate>> typeStarts;  // ascending by type
-    QDate earliest;                                 // the first of typeStarts; invalid without one
+    std::vector<std::pair<int, FirstStart>> typeStarts;  // ascending by type
+    std::optional<FirstStart> earliest;                  // the first of typeStarts
 
     bool holdsUsable(const QDate& day) const {
         for (const auto& [start, end] : usable)
@@ -106,9 +121,10 @@ std::vector<ClientDurations> durationsOf(const std::vector<InsRow>& rows) {
             auto [it, added] = starts.emplace(*r.type, r.start);
             if (!added && r.start < it->second) it->second = r.start;
         }
-        c.typeStarts.assign(starts.begin(), starts.end());
-        for (const auto& [type, start] : c.typeStarts)
-            if (!c.earliest.isValid() || start < c.earliest) c.earliest = start;
+        for (const auto& [type, start] : starts) {
+            c.typeStarts.emplace_back(type, FirstStart::of(start));
+            if (!c.earliest || start < c.earliest->date) c.earliest = FirstStart::of(start);
+        }
         // A client without a span that is ever usable never counts: leave him out at once.
         if (!c.usable.empty()) out.push_back(std::move(c));
         from = to;
@@ -157,13 +173,14 @@ std::optional<ScratchRows> ComputeValidTotal(TData& data, const RetentionPeriod&
     out.columns = QStringList{QStringLiteral("Year"), QStringLiteral("Valid"), QStringLiteral("Month")} + durationColumns();
     for (int i = 1; i <= n; ++i) {
         const QDate m = period.monthStart(i);
+        const int number = m.year() * 12 + m.month() - 1;
         std::array<int, kDurationClasses> classes{};
         int valid = 0;
         for (const ClientDurations& c : clients) {
             // No inscription of a type: no first start to count from.
-            if (!c.earliest.isValid() || !c.holdsUsable(m)) continue;
+            if (!c.earliest || !c.holdsUsable(m)) continue;
             ++valid;
-            ++classes[size_t(DurationClass(WholeMonthsBetween(c.earliest, m)))];
+            ++classes[size_t(DurationClass(c.earliest->monthsTo(m, number)))];
         }
         QVariantList row{m.year(), valid, m.month()};
         for (int c : classes) row << c;
@@ -188,18 +205,31 @@ std::optional<ScratchRows> ComputeValidPerInscrType(TData& data, const Retention
     out.table = table;
     out.columns = QStringList{QStringLiteral("Year"), QStringLiteral("Month")} + durationColumns() +
                   QStringList{QStringLiteral("SubscrID"), QStringLiteral("MonthStr"), QStringLiteral("Inscription")};
+    // Every type any client held, ascending: a client's type is counted in its slot.
+    std::vector<int> types;
+    for (const ClientDurations& c : clients)
+        for (const auto& [type, start] : c.typeStarts) types.push_back(type);
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
     for (int i = 1; i <= n; ++i) {
         const QDate m = period.monthStart(i);
-        std::map<int, std::array<int, kDurationClasses>> perType;
+        const int number = m.year() * 12 + m.month() - 1;
+        std::vector<std::array<int, kDurationClasses>> perType(types.size());
+        std::vector<bool> held(types.size(), false);
         for (const ClientDurations& c : clients) {
             if (c.typeStarts.empty() || !c.holdsUsable(m)) continue;
             // Every type the client ever held, each from its own first start.
-            for (const auto& [type, start] : c.typeStarts) ++perType[type][size_t(DurationClass(WholeMonthsBetween(start, m)))];
+            for (const auto& [type, start] : c.typeStarts) {
+                const size_t slot = size_t(std::lower_bound(types.begin(), types.end(), type) - types.begin());
+                ++perType[slot][size_t(DurationClass(start.monthsTo(m, number)))];
+                held[slot] = true;
+            }
         }
-        for (const auto& [type, classes] : perType) {
+        for (size_t slot = 0; slot < types.size(); ++slot) {
+            if (!held[slot]) continue;
             QVariantList row{m.year(), m.month()};
-            for (int c : classes) row << c;
-            row << type << RetentionMonthStr(m.year(), m.month()) << names.value(type);
+            for (int c : perType[slot]) row << c;
+            row << types[slot] << RetentionMonthStr(m.year(), m.month()) << names.value(types[slot]);
             out.rows.push_back(row);
         }
         if (!report(progress, i, n)) return std::nullopt;
@@ -260,29 +290,26 @@ std::optional<ScratchRows> ComputeAvgPerInscrType(TData& data, const RetentionPe
         out.columns = QStringList{QStringLiteral("Year"),     QStringLiteral("Total"),    QStringLiteral("Month"),
                                   QStringLiteral("SubscrID"), QStringLiteral("ClientID"), QStringLiteral("MonthStr"),
                                   QStringLiteral("Inscription")};
-    // The inscriptions that may run on a month's first day (ending in the period or later), each
-    // with the first start of its (type, member) among those that ended before: the only thing an
-    // older one adds to a span. Implausible dates are left out of both.
+    // Every inscription that can add to a span, in one pass over the table in its stored order (the
+    // condition is one expression so that no date index is taken for a part of it: nearly every
+    // row qualifies): its end only where it may run on a month's first day (ending in the period
+    // or later); one that ended before adds only its start to its (type, member). Implausible
+    // dates are left out.
     const QDate lastMonth = period.monthStart(n);
-    const QDate olderBefore = std::min(period.start, endBefore);
     struct Span {
         int type;
         qint64 client;
-        QDate start, end, olderFirst;
+        QDate start, end;  // end invalid: ended before the period
     };
     std::vector<Span> spans;
     {
         QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT r.SubscrID, r.ClientID, r.StartDate, r.EndDate, o.FirstStart FROM Inscriptions r "
-                                             "LEFT JOIN (SELECT ClientID, SubscrID, MIN(StartDate) AS FirstStart FROM Inscriptions "
-                                             "WHERE EndDate < ? AND StartDate > ? GROUP BY ClientID, SubscrID) o "
-                                             "ON o.ClientID = r.ClientID AND o.SubscrID = r.SubscrID "
-                                             "WHERE r.EndDate >= ? AND r.EndDate < ? AND r.StartDate > ? AND r.StartDate <= ? "
-                                             "AND r.ClientID IS NOT NULL AND r.SubscrID IS NOT NULL"),
-                              {olderBefore, kSpanStartAfter, period.start, endBefore, kSpanStartAfter, lastMonth});
+                              QStringLiteral("SELECT SubscrID, ClientID, StartDate, CASE WHEN EndDate >= ? THEN EndDate END FROM Inscriptions "
+                                             "WHERE CASE WHEN StartDate > ? AND StartDate <= ? AND EndDate < ? "
+                                             "AND ClientID IS NOT NULL AND SubscrID IS NOT NULL THEN 1 ELSE 0 END = 1"),
+                              {period.start, kSpanStartAfter, lastMonth, endBefore});
         while (q.next())
-            spans.push_back({q.value(0).toInt(), q.value(1).toLongLong(), storedDate(q.value(2)), storedDate(q.value(3)),
-                             storedDate(q.value(4))});
+            spans.push_back({q.value(0).toInt(), q.value(1).toLongLong(), storedDate(q.value(2)), storedDate(q.value(3))});
     }
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
         return std::tie(a.type, a.client, a.start) < std::tie(b.type, b.client, b.start);
@@ -296,10 +323,12 @@ std::optional<ScratchRows> ComputeAvgPerInscrType(TData& data, const RetentionPe
     std::vector<Pair> pairs;
     for (size_t from = 0; from < spans.size();) {
         size_t to = from;
-        Pair p{spans[from].type, spans[from].client, spans[from].olderFirst, {}};
-        for (; to < spans.size() && spans[to].type == p.type && spans[to].client == p.client; ++to)
-            p.spans.emplace_back(spans[to].start, spans[to].end);
-        pairs.push_back(std::move(p));
+        Pair p{spans[from].type, spans[from].client, {}, {}};
+        for (; to < spans.size() && spans[to].type == p.type && spans[to].client == p.client; ++to) {
+            if (spans[to].end.isValid()) p.spans.emplace_back(spans[to].start, spans[to].end);
+            else if (!p.olderFirst.isValid() || spans[to].start < p.olderFirst) p.olderFirst = spans[to].start;
+        }
+        if (!p.spans.empty()) pairs.push_back(std::move(p));
         from = to;
     }
     for (int i = 1; i <= n; ++i) {
@@ -354,10 +383,11 @@ std::vector<int> ValidTotalMembers(TData& data, const QDate& monthStart, const Q
     const int wanted = DurationColumnClass(column);
     if (wanted < 0) return {};
     const std::vector<InsRow> rows = readClientInscriptions(data.database(), monthStart, monthStart, Clients::PositiveMembers);
+    const int number = monthStart.year() * 12 + monthStart.month() - 1;
     std::vector<int> out;
     for (const ClientDurations& c : durationsOf(rows)) {
-        if (!c.earliest.isValid() || !c.holdsUsable(monthStart)) continue;
-        if (DurationClass(WholeMonthsBetween(c.earliest, monthStart)) == wanted) out.push_back(int(c.client));
+        if (!c.earliest || !c.holdsUsable(monthStart)) continue;
+        if (DurationClass(c.earliest->monthsTo(monthStart, number)) == wanted) out.push_back(int(c.client));
     }
     return out;
 }

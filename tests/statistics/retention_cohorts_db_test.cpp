@@ -154,7 +154,6 @@ TEST_P(RetentionCohortsTest, EveryFigureOfBothPagesMatchesThePlainPerCohortState
 }
 
 TEST_P(RetentionCohortsTest, NewInvalidCountsInscriptionsThatRanOutWithoutALaterOne) {
-    const QDate mar1(2005, 3, 1);
     struct Case {
         const char* what;
         std::function<void(RetentionCohortsTest&)> fill;
@@ -200,7 +199,6 @@ TEST_P(RetentionCohortsTest, NewInvalidCountsInscriptionsThatRanOutWithoutALater
         for (size_t i = 0; i < r.rows.size(); ++i) got.push_back(r.value(i, "NewInvalid").toInt());
         EXPECT_EQ(got, c.expected) << c.what;
     }
-    (void)mar1;
 }
 
 TEST_P(RetentionCohortsTest, MemberListsOfACohortCell) {
