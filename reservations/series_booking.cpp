@@ -41,6 +41,27 @@ int memberLineOn(const TData& data, int atomId, int memberNumber) {
         .toInt();
 }
 
+// Which of the slots `atomIds` the member holds a line on that is not cancelled (memberLineOn's
+// rule), every one of them answered, in one read.
+QHash<int, bool> memberLinesOn(const TData& data, const std::vector<int>& atomIds, int memberNumber) {
+    QHash<int, bool> out;
+    if (atomIds.empty()) return out;
+    QVariantList params{memberNumber, srCANCELED};
+    QStringList marks;
+    for (const int id : atomIds) {
+        out.insert(id, false);
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT DISTINCT AtomID FROM ReservDetails WHERE CliType = 0 AND CliNum = ? AND COALESCE(Status, 0) <> ? "
+                                         "AND AtomID IN (%1)")
+                              .arg(marks.join(QStringLiteral(", "))),
+                          params);
+    while (q.next()) out[q.value(0).toInt()] = true;
+    return out;
+}
+
 bool withinActivity(const SeriesResource& res, const QDate& d) {
     if (!res.isActivity) return true;
     if (res.startDate.isValid() && d < res.startDate) return false;
@@ -389,6 +410,7 @@ SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quanti
         if (!holiday && occurrenceFits(res, quantity, slot, slot ? places.value(slot->id).places : 0)) {
             c.possible.push_back(o);
             if (!slot) c.withoutSlot.insert({o.date, o.start});
+            else c.found.emplace(std::make_pair(o.date, o.start), *slot);
         } else {
             c.notPossible.push_back(o);
             if (holiday) c.holidays.push_back(o);
@@ -502,6 +524,13 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     // from his balance on it, which each occurrence must see as it is.
     const bool inCaller = transactionOpen(connection);
     const bool heldByCaller = inCaller && !ws().UseCliResRules;
+    // On SQLite the caller's transaction has held the database's write lock since it began (no
+    // other connection writes until it ends), and the check read the slots in it: a member's
+    // slot the check found is as it read it (only this series writes it, a date once) and need
+    // not be read again, and his lines on those slots are looked for in one read for all dates.
+    // PostgreSQL holds each slot and looks for his line on it, date by date.
+    const bool checkStands = inCaller && rq.client.kind == 0 && !data.dialect().isPostgres();
+    QHash<int, bool> linesOnFound;
     const int waitingBefore = r.waiting;
     // The progress is told once per date, and a stop holds for a second run from the same date.
     int progressed = 0;
@@ -523,6 +552,16 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
         // What the member's dates share is looked up anew: a part rolled back took with it what
         // its dates wrote (a renewal that entitled him).
         memberReads = SeriesLineOptions::MemberReads();
+        // His lines on the slots found, as stored when the dates begin (a part rolled back took
+        // the lines it wrote with it).
+        linesOnFound.clear();
+        options.memberLinesOnSlots = nullptr;
+        if (checkStands && !r.check.found.empty() && r.check.found.size() <= 500) {
+            std::vector<int> atoms;
+            for (const auto& [key, row] : r.check.found) atoms.push_back(row.id);
+            linesOnFound = memberLinesOn(data, atoms, rq.client.memberNumber);
+            options.memberLinesOnSlots = &linesOnFound;
+        }
         std::optional<QVariantMap> member;
         std::optional<Savepoint> part;
         if (onePart) part.emplace(data.database());
@@ -562,8 +601,10 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
                 HeldAtomRequest held;
                 held.likelyMissing = r.check.withoutSlot.count({o.date, o.start}) > 0;
                 held.places = options.places;
-                const AtomRow row = rq.client.kind == 0 ? EnsureHeldAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty, &made, held)
-                                                        : EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
+                const auto checked = checkStands ? r.check.found.find({o.date, o.start}) : r.check.found.end();
+                const AtomRow row = checked != r.check.found.end() ? checked->second
+                                    : rq.client.kind == 0 ? EnsureHeldAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty, &made, held)
+                                                          : EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
                 options.slotMadeHere = made;
                 options.placesTakenWithSlot = made ? row.qtyBooked : 0;
                 const int atom = row.id;
