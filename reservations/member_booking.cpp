@@ -1072,8 +1072,15 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
 GroupBookingReads ReadGroupBookingReads(const TData& data, int resId) {
     GroupBookingReads r;
     r.res = ReadSlotResource(data, resId);
-    r.limits = ReadActivityLimits(data, resId);
     r.prices = ReadReservationPriceRows(data, resId);
+    // The limits from the resource's row the prices read whole, as ReadActivityLimits reads them.
+    if (r.prices.resource) {
+        const auto limit = [&](const char* column) -> std::optional<int> {
+            const QVariant v = valueOf(*r.prices.resource, QString::fromLatin1(column));
+            return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+        };
+        r.limits = ActivityLimits{limit("AgeMin"), limit("AgeMax"), limit("Gender")};
+    }
     return r;
 }
 

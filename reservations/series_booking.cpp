@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/savepoint.h"
 #include "core/db/sql.h"
+#include "core/db/transaction_serial.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
@@ -60,6 +61,50 @@ QHash<int, bool> memberLinesOn(const TData& data, const std::vector<int>& atomId
                           params);
     while (q.next()) out[q.value(0).toInt()] = true;
     return out;
+}
+
+// What a renewal's series read of their resources, kept for the rest of the transaction they
+// run in on SQLite: its write lock lets no other connection write until it ends, and a renewal
+// writes no resource, price row or holiday. The resource, its booking reads and the holidays of
+// a period; a renewal books the same few resources over the same quarter for many members.
+struct RenewalSeriesReads {
+    QString connection;
+    quint64 transaction = 0;
+    std::map<int, std::optional<SeriesResource>> resources;
+    std::map<int, GroupBookingReads> bookingReads;
+    std::map<std::pair<QDate, QDate>, std::set<QDate>> holidays;
+
+    const std::optional<SeriesResource>& resource(const TData& data, int resId) {
+        auto it = resources.find(resId);
+        if (it == resources.end()) it = resources.emplace(resId, ReadSeriesResource(data, resId)).first;
+        return it->second;
+    }
+    const GroupBookingReads& readsOf(const TData& data, int resId) {
+        auto it = bookingReads.find(resId);
+        if (it == bookingReads.end()) it = bookingReads.emplace(resId, ReadGroupBookingReads(data, resId)).first;
+        return it->second;
+    }
+    std::set<QDate> holidaysBetween(const TData& data, const QDate& from, const QDate& to) {
+        auto it = holidays.find({from, to});
+        if (it == holidays.end()) it = holidays.emplace(std::make_pair(from, to), HolidaysBetween(data, from, to)).first;
+        return it->second;
+    }
+};
+
+// The reads kept for a renewal's series in the transaction open on the connection; nothing
+// outside a transaction, for another series, or on PostgreSQL (where each is read as it is now).
+RenewalSeriesReads* keptRenewalReads(const TData& data, const SeriesRequest& rq) {
+    if (!rq.renewal || data.dialect().isPostgres()) return nullptr;
+    const QString connection = data.database().connectionName();
+    const std::optional<quint64> tx = transactionSerial(connection);
+    if (!tx) return nullptr;
+    thread_local RenewalSeriesReads kept;
+    if (kept.connection != connection || kept.transaction != *tx) {
+        kept = RenewalSeriesReads();
+        kept.connection = connection;
+        kept.transaction = *tx;
+    }
+    return &kept;
 }
 
 bool withinActivity(const SeriesResource& res, const QDate& d) {
@@ -386,14 +431,14 @@ int SeriesQuantity(const QString& text) {
 }
 
 SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quantity, const std::vector<SeriesOccurrence>& occurrences,
-                        bool renewal) {
+                        bool renewal, const std::function<std::set<QDate>(const QDate&, const QDate&)>& holidaysOf) {
     SeriesCheck c;
     if (occurrences.empty()) return c;
     // The period's holidays, the resource's slots and their places taken, each read once: the
     // same tests as CanBookOccurrence and IsNotHoliday on every occurrence.
     QDate from = occurrences.front().date, to = from;
     for (const SeriesOccurrence& o : occurrences) from = std::min(from, o.date), to = std::max(to, o.date);
-    const std::set<QDate> holidays = HolidaysBetween(data, from, to);
+    const std::set<QDate> holidays = holidaysOf ? holidaysOf(from, to) : HolidaysBetween(data, from, to);
     std::map<std::pair<QDate, QTime>, AtomRow> atoms;
     // Only the slots at the series' start times (a renewal's: one).
     std::vector<QTime> starts;
@@ -439,7 +484,8 @@ SeriesRunResult CheckSeriesRun(TData& data, const SeriesRequest& rq, const Serie
 SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const SeriesUi& ui, const MemberBookingHooks& hooks,
                               const QDateTime& now) {
     SeriesRunResult r;
-    const std::optional<SeriesResource> res = ReadSeriesResource(data, rq.resId);
+    RenewalSeriesReads* kept = keptRenewalReads(data, rq);
+    const std::optional<SeriesResource> res = kept ? kept->resource(data, rq.resId) : ReadSeriesResource(data, rq.resId);
     QStringList refusedNames;
     auto stop = [&](int message) {
         r.stopMessage = message;
@@ -454,11 +500,13 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     // A member's or a group's occurrences read the resource, its limits and its prices once for
     // the series; a member's keep his entitlement today and his inscription's kind between them.
     std::optional<GroupBookingReads> groupReads;
-    if (rq.client.kind == 0 || rq.client.kind == 1) groupReads = ReadGroupBookingReads(data, res->id);
+    if (rq.client.kind == 0 || rq.client.kind == 1) groupReads = kept ? kept->readsOf(data, res->id) : ReadGroupBookingReads(data, res->id);
     if (const int refused = preCheck(data, rq, res, quantity, now.date(), refusedNames, groupReads ? &*groupReads : nullptr))
         return stop(refused);
 
-    r.check = CheckSeries(data, *res, quantity, occurrencesOf(*res, rq), rq.renewal);
+    std::function<std::set<QDate>(const QDate&, const QDate&)> holidaysOf;
+    if (kept) holidaysOf = [&](const QDate& from, const QDate& to) { return kept->holidaysBetween(data, from, to); };
+    r.check = CheckSeries(data, *res, quantity, occurrencesOf(*res, rq), rq.renewal, holidaysOf);
     if (!rq.renewal) {
         if (ui.tell) ui.tell(kMsgSeriesCounts, {QString::number(r.check.possible.size()), QString::number(r.check.notPossible.size())});
         // Closing the list stops the series; book anyway goes on with what can be booked.

@@ -104,9 +104,10 @@ struct SeriesCheck {
     // The slots the check found for `possible`, as it read them.
     std::map<std::pair<QDate, QTime>, AtomRow> found;
 };
-// Tests every occurrence; a renewal's holidays are left out altogether.
+// Tests every occurrence; a renewal's holidays are left out altogether. `holidaysOf`: the
+// holidays of a period as the caller keeps them; nothing: read here.
 SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quantity, const std::vector<SeriesOccurrence>& occurrences,
-                        bool renewal = false);
+                        bool renewal = false, const std::function<std::set<QDate>(const QDate&, const QDate&)>& holidaysOf = {});
 
 // Whom the series books.
 struct SeriesClient {
