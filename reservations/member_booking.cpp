@@ -113,7 +113,8 @@ WithoutInscriptionStep WithoutInscriptionStepOf(const SlotResource& res, const B
 }
 
 std::optional<ActivityLimits> ReadActivityLimits(const TData& data, int resId) {
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {resId});
+    // The limits' own columns: a resource's row is wide, and a series reads it for every client.
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT AgeMin, AgeMax, Gender FROM Resourses WHERE ID = ?"), {resId});
     if (!q.next()) return std::nullopt;
     return activityLimitsOf(q.record());
 }
@@ -466,7 +467,14 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         // held: a slot another desk blocked since it was read takes no booking.
         if (cell || (series && !held))
             if (const int refused = heldSlotRefusal(data, slot.atomId)) throw BookingRefused{refused, {}};
-        if (series && !(held && series->slotMadeHere) && isLineOfMember(data, slot.atomId, memberNumber)) {
+        const auto knownLine = [&]() -> std::optional<bool> {
+            if (!series || !series->memberLinesOnSlots) return std::nullopt;
+            const auto it = series->memberLinesOnSlots->constFind(slot.atomId);
+            if (it == series->memberLinesOnSlots->constEnd()) return std::nullopt;
+            return *it;
+        };
+        const std::optional<bool> lineKnown = knownLine();
+        if (series && !(held && series->slotMadeHere) && (lineKnown ? *lineKnown : isLineOfMember(data, slot.atomId, memberNumber))) {
             // Looked for once, with him and the slot held: decisive, and refused before anything
             // is written, so that a caller's transaction (a renewal's) goes on without it.
             MemberBookingOutcome o = refusal(kMsgAlreadyBooked);
@@ -1064,8 +1072,15 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
 GroupBookingReads ReadGroupBookingReads(const TData& data, int resId) {
     GroupBookingReads r;
     r.res = ReadSlotResource(data, resId);
-    r.limits = ReadActivityLimits(data, resId);
     r.prices = ReadReservationPriceRows(data, resId);
+    // The limits from the resource's row the prices read whole, as ReadActivityLimits reads them.
+    if (r.prices.resource) {
+        const auto limit = [&](const char* column) -> std::optional<int> {
+            const QVariant v = valueOf(*r.prices.resource, QString::fromLatin1(column));
+            return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+        };
+        r.limits = ActivityLimits{limit("AgeMin"), limit("AgeMax"), limit("Gender")};
+    }
     return r;
 }
 

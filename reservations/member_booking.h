@@ -466,6 +466,9 @@ struct SeriesLineOptions {
     // The places the slot took when the caller's transaction made it (EnsureHeldAtomRow's
     // `places`): the line's places, claimed already; 0 none.
     int placesTakenWithSlot = 0;
+    // Whether the member holds a line on each of these slots, looked up for the series in the
+    // transaction that holds them (a slot not among them: looked for here).
+    const QHash<int, bool>* memberLinesOnSlots = nullptr;
     // What a single member's occurrences share, looked up by the first that needs it and kept
     // for the others; nothing: looked up every time. Who holds a line on the slot, the places
     // and the member's row stay each occurrence's own, in its transaction.

@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/savepoint.h"
 #include "core/db/sql.h"
+#include "core/db/transaction_serial.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
@@ -39,6 +40,71 @@ int memberLineOn(const TData& data, int atomId, int memberNumber) {
                   QStringLiteral("SELECT MIN(ID) FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? AND COALESCE(Status, 0) <> ?"),
                   {atomId, memberNumber, srCANCELED})
         .toInt();
+}
+
+// Which of the slots `atomIds` the member holds a line on that is not cancelled (memberLineOn's
+// rule), every one of them answered, in one read.
+QHash<int, bool> memberLinesOn(const TData& data, const std::vector<int>& atomIds, int memberNumber) {
+    QHash<int, bool> out;
+    if (atomIds.empty()) return out;
+    QVariantList params{memberNumber, srCANCELED};
+    QStringList marks;
+    for (const int id : atomIds) {
+        out.insert(id, false);
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT DISTINCT AtomID FROM ReservDetails WHERE CliType = 0 AND CliNum = ? AND COALESCE(Status, 0) <> ? "
+                                         "AND AtomID IN (%1)")
+                              .arg(marks.join(QStringLiteral(", "))),
+                          params);
+    while (q.next()) out[q.value(0).toInt()] = true;
+    return out;
+}
+
+// What a renewal's series read of their resources, kept for the rest of the transaction they
+// run in on SQLite: its write lock lets no other connection write until it ends, and a renewal
+// writes no resource, price row or holiday. The resource, its booking reads and the holidays of
+// a period; a renewal books the same few resources over the same quarter for many members.
+struct RenewalSeriesReads {
+    QString connection;
+    quint64 transaction = 0;
+    std::map<int, std::optional<SeriesResource>> resources;
+    std::map<int, GroupBookingReads> bookingReads;
+    std::map<std::pair<QDate, QDate>, std::set<QDate>> holidays;
+
+    const std::optional<SeriesResource>& resource(const TData& data, int resId) {
+        auto it = resources.find(resId);
+        if (it == resources.end()) it = resources.emplace(resId, ReadSeriesResource(data, resId)).first;
+        return it->second;
+    }
+    const GroupBookingReads& readsOf(const TData& data, int resId) {
+        auto it = bookingReads.find(resId);
+        if (it == bookingReads.end()) it = bookingReads.emplace(resId, ReadGroupBookingReads(data, resId)).first;
+        return it->second;
+    }
+    std::set<QDate> holidaysBetween(const TData& data, const QDate& from, const QDate& to) {
+        auto it = holidays.find({from, to});
+        if (it == holidays.end()) it = holidays.emplace(std::make_pair(from, to), HolidaysBetween(data, from, to)).first;
+        return it->second;
+    }
+};
+
+// The reads kept for a renewal's series in the transaction open on the connection; nothing
+// outside a transaction, for another series, or on PostgreSQL (where each is read as it is now).
+RenewalSeriesReads* keptRenewalReads(const TData& data, const SeriesRequest& rq) {
+    if (!rq.renewal || data.dialect().isPostgres()) return nullptr;
+    const QString connection = data.database().connectionName();
+    const std::optional<quint64> tx = transactionSerial(connection);
+    if (!tx) return nullptr;
+    thread_local RenewalSeriesReads kept;
+    if (kept.connection != connection || kept.transaction != *tx) {
+        kept = RenewalSeriesReads();
+        kept.connection = connection;
+        kept.transaction = *tx;
+    }
+    return &kept;
 }
 
 bool withinActivity(const SeriesResource& res, const QDate& d) {
@@ -365,14 +431,14 @@ int SeriesQuantity(const QString& text) {
 }
 
 SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quantity, const std::vector<SeriesOccurrence>& occurrences,
-                        bool renewal) {
+                        bool renewal, const std::function<std::set<QDate>(const QDate&, const QDate&)>& holidaysOf) {
     SeriesCheck c;
     if (occurrences.empty()) return c;
     // The period's holidays, the resource's slots and their places taken, each read once: the
     // same tests as CanBookOccurrence and IsNotHoliday on every occurrence.
     QDate from = occurrences.front().date, to = from;
     for (const SeriesOccurrence& o : occurrences) from = std::min(from, o.date), to = std::max(to, o.date);
-    const std::set<QDate> holidays = HolidaysBetween(data, from, to);
+    const std::set<QDate> holidays = holidaysOf ? holidaysOf(from, to) : HolidaysBetween(data, from, to);
     std::map<std::pair<QDate, QTime>, AtomRow> atoms;
     // Only the slots at the series' start times (a renewal's: one).
     std::vector<QTime> starts;
@@ -389,6 +455,7 @@ SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quanti
         if (!holiday && occurrenceFits(res, quantity, slot, slot ? places.value(slot->id).places : 0)) {
             c.possible.push_back(o);
             if (!slot) c.withoutSlot.insert({o.date, o.start});
+            else c.found.emplace(std::make_pair(o.date, o.start), *slot);
         } else {
             c.notPossible.push_back(o);
             if (holiday) c.holidays.push_back(o);
@@ -417,7 +484,8 @@ SeriesRunResult CheckSeriesRun(TData& data, const SeriesRequest& rq, const Serie
 SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const SeriesUi& ui, const MemberBookingHooks& hooks,
                               const QDateTime& now) {
     SeriesRunResult r;
-    const std::optional<SeriesResource> res = ReadSeriesResource(data, rq.resId);
+    RenewalSeriesReads* kept = keptRenewalReads(data, rq);
+    const std::optional<SeriesResource> res = kept ? kept->resource(data, rq.resId) : ReadSeriesResource(data, rq.resId);
     QStringList refusedNames;
     auto stop = [&](int message) {
         r.stopMessage = message;
@@ -432,11 +500,13 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     // A member's or a group's occurrences read the resource, its limits and its prices once for
     // the series; a member's keep his entitlement today and his inscription's kind between them.
     std::optional<GroupBookingReads> groupReads;
-    if (rq.client.kind == 0 || rq.client.kind == 1) groupReads = ReadGroupBookingReads(data, res->id);
+    if (rq.client.kind == 0 || rq.client.kind == 1) groupReads = kept ? kept->readsOf(data, res->id) : ReadGroupBookingReads(data, res->id);
     if (const int refused = preCheck(data, rq, res, quantity, now.date(), refusedNames, groupReads ? &*groupReads : nullptr))
         return stop(refused);
 
-    r.check = CheckSeries(data, *res, quantity, occurrencesOf(*res, rq), rq.renewal);
+    std::function<std::set<QDate>(const QDate&, const QDate&)> holidaysOf;
+    if (kept) holidaysOf = [&](const QDate& from, const QDate& to) { return kept->holidaysBetween(data, from, to); };
+    r.check = CheckSeries(data, *res, quantity, occurrencesOf(*res, rq), rq.renewal, holidaysOf);
     if (!rq.renewal) {
         if (ui.tell) ui.tell(kMsgSeriesCounts, {QString::number(r.check.possible.size()), QString::number(r.check.notPossible.size())});
         // Closing the list stops the series; book anyway goes on with what can be booked.
@@ -502,6 +572,13 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
     // from his balance on it, which each occurrence must see as it is.
     const bool inCaller = transactionOpen(connection);
     const bool heldByCaller = inCaller && !ws().UseCliResRules;
+    // On SQLite the caller's transaction has held the database's write lock since it began (no
+    // other connection writes until it ends), and the check read the slots in it: a member's
+    // slot the check found is as it read it (only this series writes it, a date once) and need
+    // not be read again, and his lines on those slots are looked for in one read for all dates.
+    // PostgreSQL holds each slot and looks for his line on it, date by date.
+    const bool checkStands = inCaller && rq.client.kind == 0 && !data.dialect().isPostgres();
+    QHash<int, bool> linesOnFound;
     const int waitingBefore = r.waiting;
     // The progress is told once per date, and a stop holds for a second run from the same date.
     int progressed = 0;
@@ -523,6 +600,16 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
         // What the member's dates share is looked up anew: a part rolled back took with it what
         // its dates wrote (a renewal that entitled him).
         memberReads = SeriesLineOptions::MemberReads();
+        // His lines on the slots found, as stored when the dates begin (a part rolled back took
+        // the lines it wrote with it).
+        linesOnFound.clear();
+        options.memberLinesOnSlots = nullptr;
+        if (checkStands && !r.check.found.empty() && r.check.found.size() <= 500) {
+            std::vector<int> atoms;
+            for (const auto& [key, row] : r.check.found) atoms.push_back(row.id);
+            linesOnFound = memberLinesOn(data, atoms, rq.client.memberNumber);
+            options.memberLinesOnSlots = &linesOnFound;
+        }
         std::optional<QVariantMap> member;
         std::optional<Savepoint> part;
         if (onePart) part.emplace(data.database());
@@ -562,8 +649,10 @@ SeriesRunResult BookSeriesRun(TData& data, const SeriesRequest& rq, const Series
                 HeldAtomRequest held;
                 held.likelyMissing = r.check.withoutSlot.count({o.date, o.start}) > 0;
                 held.places = options.places;
-                const AtomRow row = rq.client.kind == 0 ? EnsureHeldAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty, &made, held)
-                                                        : EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
+                const auto checked = checkStands ? r.check.found.find({o.date, o.start}) : r.check.found.end();
+                const AtomRow row = checked != r.check.found.end() ? checked->second
+                                    : rq.client.kind == 0 ? EnsureHeldAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty, &made, held)
+                                                          : EnsureAtomRow(data, {res->id, o.date, o.start}, end, res->maxQty);
                 options.slotMadeHere = made;
                 options.placesTakenWithSlot = made ? row.qtyBooked : 0;
                 const int atom = row.id;

@@ -7,6 +7,7 @@
 // a client group's occurrence is booked whole or not at all.
 #include "reservations/member_booking.h"
 #include "resources/resource_schedule.h"
+#include "resources/slot_places.h"
 
 #include <QDate>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <QTime>
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -99,10 +101,13 @@ struct SeriesCheck {
     // The occurrences of `possible` on which the check found no slot: one is tried by making it
     // first (found after all when another desk made it since).
     std::set<std::pair<QDate, QTime>> withoutSlot;
+    // The slots the check found for `possible`, as it read them.
+    std::map<std::pair<QDate, QTime>, AtomRow> found;
 };
-// Tests every occurrence; a renewal's holidays are left out altogether.
+// Tests every occurrence; a renewal's holidays are left out altogether. `holidaysOf`: the
+// holidays of a period as the caller keeps them; nothing: read here.
 SeriesCheck CheckSeries(const TData& data, const SeriesResource& res, int quantity, const std::vector<SeriesOccurrence>& occurrences,
-                        bool renewal = false);
+                        bool renewal = false, const std::function<std::set<QDate>(const QDate&, const QDate&)>& holidaysOf = {});
 
 // Whom the series books.
 struct SeriesClient {

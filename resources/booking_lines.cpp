@@ -85,15 +85,18 @@ void applyBookingLineDates(QVariantMap& row) {
 }
 
 int InsertBookingLine(TData& data, QVariantMap values) {
-    const QDateTime now = QDateTime::currentDateTime();
     setDefault(values, QString(rd::CliType), 0);
     setDefault(values, QString(rd::Qtycame), 0);
     setDefault(values, QString(rd::ExtStatus), 0);
     setDefault(values, QString(rd::Status), srRESERVED);
     setDefault(values, QString(rd::QtyBooked), 1);
     setDefault(values, QString(rd::Joinee), false);
-    setDefault(values, QString(rd::Bookdate), now.date());
-    setDefault(values, QString(rd::BookTime), now.time());
+    // The clock only when the caller gave no booking moment: a run books thousands of lines.
+    if (!valueOf(values, QString(rd::Bookdate)).isValid() || !valueOf(values, QString(rd::BookTime)).isValid()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        setDefault(values, QString(rd::Bookdate), now.date());
+        setDefault(values, QString(rd::BookTime), now.time());
+    }
     normaliseTimes(values);
     applyBookingLineDates(values);
     const int id = insertRow(data, rd::TABLE, values).toInt();

@@ -1,4 +1,5 @@
 #include "core/db/sql.h"
+#include "core/db/transaction_serial.h"
 #include "core/db/sql_detail.h"
 #include "core/db/savepoint.h"
 
@@ -34,8 +35,10 @@ struct TxState {
     quint64 changes = 0;
     std::vector<std::pair<QString, std::function<void()>>> afterCommit;  // by key, in order
     int savepoints = 0;  // savepoints open, the innermost's number
+    quint64 serial = 0;  // the transaction's own number (transactionSerial)
 };
 QMutex g_txMutex;
+quint64 g_txSerial = 0;  // the last transaction's number, under g_txMutex
 QHash<QString, TxState> g_tx;  // by connection name; connections are per thread
 
 // Whether a statement only reads: SELECT (with FOR UPDATE too: a lock changes nothing), VALUES,
@@ -631,6 +634,13 @@ bool transactionOpen(const QString& connectionName) {
     return it != g_tx.constEnd() && it->depth > 0;
 }
 
+std::optional<quint64> transactionSerial(const QString& connectionName) {
+    QMutexLocker lock(&g_txMutex);
+    auto it = g_tx.constFind(connectionName);
+    if (it == g_tx.constEnd() || it->depth == 0) return std::nullopt;
+    return it->serial;
+}
+
 std::optional<TransactionProgress> transactionProgress(const QString& connectionName) {
     QMutexLocker lock(&g_txMutex);
     auto it = g_tx.constFind(connectionName);
@@ -658,6 +668,7 @@ Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) {
     TxState& st = g_tx[name];
     st = TxState();
     st.depth = 1;
+    st.serial = ++g_txSerial;
     outer_ = true;
 }
 

@@ -2,6 +2,7 @@
 // the transaction around it stays sound and commits what it wrote itself.
 #include "core/db/savepoint.h"
 #include "core/db/sql.h"
+#include "core/db/transaction_serial.h"
 #include "tests/support/test_db.h"
 
 #include <functional>
@@ -118,5 +119,33 @@ TEST_P(SavepointTest, WithoutATransactionAPartIsOne) {
 }
 
 }  // namespace
+
+// A transaction's number is the same for its inner guards and never given to the next one, so
+// that what a step kept for one transaction is never taken for another's.
+TEST_P(SavepointTest, ATransactionsNumberHoldsForItsInnerGuardsOnly) {
+    const QString connection = d().connectionName();
+    EXPECT_FALSE(transactionSerial(connection));
+    quint64 first = 0;
+    {
+        Transaction tx(d());
+        ASSERT_TRUE(transactionSerial(connection));
+        first = *transactionSerial(connection);
+        {
+            Transaction inner(d());
+            EXPECT_EQ(transactionSerial(connection), first);
+            inner.commit();
+        }
+        tx.commit();
+    }
+    EXPECT_FALSE(transactionSerial(connection));
+    {
+        Transaction rolledBack(d());
+        ASSERT_TRUE(transactionSerial(connection));
+        EXPECT_NE(*transactionSerial(connection), first);
+    }
+    Transaction next(d());
+    ASSERT_TRUE(transactionSerial(connection));
+    EXPECT_NE(*transactionSerial(connection), first);
+}
 
 VELDESK_INSTANTIATE_ENGINES(SavepointTest);
