@@ -25,6 +25,19 @@ std::vector<const RetentionColumn*> shownColumns(const RetentionPageInfo& page) 
     return out;
 }
 
+// The rows of a plain page as its grid shows them: in `order` (rows it does not hold left out),
+// or in their stored order when none is given.
+std::vector<size_t> plainOrder(const ScratchRows& rows, const std::vector<size_t>& order) {
+    std::vector<size_t> out;
+    if (order.empty()) {
+        for (size_t r = 0; r < rows.rows.size(); ++r) out.push_back(r);
+        return out;
+    }
+    for (size_t r : order)
+        if (r < rows.rows.size()) out.push_back(r);
+    return out;
+}
+
 QStringList padded(QStringList cells) {
     while (cells.size() < kReportColumns) cells << QString();
     if (cells.size() > kReportColumns) cells = cells.mid(0, kReportColumns);
@@ -68,7 +81,7 @@ std::vector<RetentionGroup> RetentionGroupsOf(const RetentionPageInfo& page, con
 }
 
 std::optional<TableReport> RetentionReportOf(const RetentionPageInfo& page, const ScratchRows& rows, const QString& helpRtf,
-                                             const QDate& openedOn) {
+                                             const QDate& openedOn, const std::vector<size_t>& order) {
     if (page.page == RetentionSubPage::Periods) return std::nullopt;
     TableReport r;
     r.title = RetentionPageCaption(page);
@@ -112,7 +125,7 @@ std::optional<TableReport> RetentionReportOf(const RetentionPageInfo& page, cons
         r.headers << RetentionColumnCaption(c, openedOn);
         r.rightAligned.push_back(c.figure);
     }
-    for (size_t row = 0; row < rows.rows.size(); ++row) {
+    for (size_t row : plainOrder(rows, order)) {
         QStringList cells;
         for (const RetentionColumn& c : page.columns)
             if (!c.hidden) cells << RetentionCellText(c.field, rows.value(row, c.field));
@@ -121,7 +134,8 @@ std::optional<TableReport> RetentionReportOf(const RetentionPageInfo& page, cons
     return r;
 }
 
-Sheet RetentionSheetOf(const RetentionPageInfo& page, const ScratchRows& rows, const QDate& openedOn) {
+Sheet RetentionSheetOf(const RetentionPageInfo& page, const ScratchRows& rows, const QDate& openedOn,
+                       const std::vector<size_t>& order) {
     Sheet sheet;
     sheet.name = RetentionSubPageCaption(page);
     std::vector<const RetentionColumn*> shown;
@@ -132,13 +146,14 @@ Sheet RetentionSheetOf(const RetentionPageInfo& page, const ScratchRows& rows, c
         if (!c.hidden && c.field != page.groupBy) shown.push_back(&c);
     for (const RetentionColumn* c : shown)
         sheet.columns.push_back({RetentionColumnCaption(*c, openedOn), c->figure ? SheetCellKind::Number : SheetCellKind::Text});
-    std::vector<size_t> order;
+    std::vector<size_t> shownOrder;
     if (page.grouped()) {
-        for (const RetentionGroup& g : RetentionGroupsOf(page, rows)) order.insert(order.end(), g.rows.begin(), g.rows.end());
+        for (const RetentionGroup& g : RetentionGroupsOf(page, rows))
+            shownOrder.insert(shownOrder.end(), g.rows.begin(), g.rows.end());
     } else {
-        for (size_t r = 0; r < rows.rows.size(); ++r) order.push_back(r);
+        shownOrder = plainOrder(rows, order);
     }
-    for (size_t r : order) {
+    for (size_t r : shownOrder) {
         std::vector<QVariant> cells;
         for (const RetentionColumn* c : shown) {
             const QVariant v = rows.value(r, c->field);

@@ -10,6 +10,7 @@
 #include "statistics/retention_pages.h"
 
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -29,12 +30,16 @@ std::vector<RetentionGroup> RetentionGroupsOf(const RetentionPageInfo& page, con
 QString RetentionCellText(const QString& field, const QVariant& value);
 
 // The report of the sub-page; nothing for the absence periods. `helpRtf` is the help text
-// (RTF, or plain text; empty when the page has none).
+// (RTF, or plain text; empty when the page has none). `order` is the order a plain page's grid
+// shows its rows in (indexes into `rows`, as a header's click sorted them); empty: the stored
+// order. A grouped page keeps the order of its groups.
 std::optional<TableReport> RetentionReportOf(const RetentionPageInfo& page, const ScratchRows& rows,
-                                             const QString& helpRtf, const QDate& openedOn);
+                                             const QString& helpRtf, const QDate& openedOn,
+                                             const std::vector<size_t>& order = {});
 
 // The grid's rows as a workbook sheet: its shown columns (a grouped page's group column first),
-// figures as numbers.
-Sheet RetentionSheetOf(const RetentionPageInfo& page, const ScratchRows& rows, const QDate& openedOn);
+// figures as numbers; a plain page's rows in `order` as above.
+Sheet RetentionSheetOf(const RetentionPageInfo& page, const ScratchRows& rows, const QDate& openedOn,
+                       const std::vector<size_t>& order = {});
 
 }  // namespace vd

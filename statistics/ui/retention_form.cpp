@@ -126,8 +126,9 @@ struct Tfrmret::Job {
     RetentionSubPage page = RetentionSubPage::Tot;
     RetentionPeriod period;
     QDate today;
-    // The absence page's run (its periods bound in); empty for the other pages.
+    // The absence page's run and the periods it counts for; empty for the other pages.
     std::function<int(TData&)> countAbsent;
+    AbsencePeriods absence;
     // The outcome.
     bool finished = false;  // computed and stored whole
     int count = 0;          // the absence page's count
@@ -279,6 +280,8 @@ Tfrmret::Tfrmret(TData& data, RetentionFormHooks hooks, QWidget* owner) : QDialo
     for (const RetentionSubPage p : RetentionSubPages()) {
         rows_[p].table = RetentionPageOf(p).table;
         rows_[p].columns = RetentionPageOf(p).fields();
+        // Nothing counted yet: no list entry stands for members.
+        updateMenu(p);
     }
 }
 
@@ -370,7 +373,8 @@ void Tfrmret::makeMenu(RetentionSubPage page) {
     const QString grid = QString::fromLatin1(info.grid);
     const int number = page == RetentionSubPage::Periods ? 15 : grid.mid(8).toInt();
     w.menu = new QMenu(this);
-    w.menu->setObjectName(QStringLiteral("popExcel%1").arg(number));
+    // The first two grids' menus are named in lower case, the others not.
+    w.menu->setObjectName((number <= 2 ? QStringLiteral("popexcel%1") : QStringLiteral("popExcel%1")).arg(number));
     QAction* excel = w.menu->addAction(QStringLiteral("->Excel"));
     excel->setObjectName(QStringLiteral("MenuItem%1").arg(number));
     connect(excel, &QAction::triggered, this, [this, page] { exportGrid(page); });
@@ -417,10 +421,21 @@ void Tfrmret::updateMenu(RetentionSubPage page) {
     int row = -1;
     const QString field = focusedField(page, &row);
     for (auto& [kind, actions] : pages_[page].lists) {
-        // No row: no month to list for.
-        const bool on = page == RetentionSubPage::Periods || (row >= 0 && RetentionListEnabled(page, kind, field));
+        // No row: no month to list for. The absence list is of the last count's periods.
+        const bool on = page == RetentionSubPage::Periods ? countedAbsence_.has_value()
+                                                           : row >= 0 && RetentionListEnabled(page, kind, field);
         for (QAction* a : actions) a->setEnabled(on);
     }
+}
+
+std::vector<size_t> Tfrmret::shownOrder(RetentionSubPage page) const {
+    std::vector<size_t> order;
+    const QTableWidget* table = pages_.at(page).table;
+    if (!table) return order;
+    // Each row's first cell knows the stored row it shows.
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (const QTableWidgetItem* item = table->item(r, 0)) order.push_back(size_t(item->data(Qt::UserRole).toInt()));
+    return order;
 }
 
 QString Tfrmret::focusedField(RetentionSubPage page, int* row) const {
@@ -483,7 +498,8 @@ void Tfrmret::btRefrClick() {
     job->period = chosenPeriod();
     job->today = hooks_.today;
     if (page == RetentionSubPage::Periods) {
-        job->countAbsent = absenceCount();
+        job->absence = absencePeriods();
+        job->countAbsent = absenceCount(job->absence);
         if (!job->countAbsent) {
             ShowInfoMessage(kMsgNotInThisVersion);
             return;
@@ -514,9 +530,15 @@ void Tfrmret::btRefrClick() {
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setAutoReset(false);
     progress_->setAutoClose(false);
-    progress_->setMinimumDuration(0);
+    // The steps move the bar itself, never through the window's setValue: a modal progress
+    // window lets waiting events run inside that call, among them the run's end, which lets go
+    // of the window, the run and its job while a step still uses them. The steps arrive through
+    // the event loop, so nothing waits on them.
+    progressBar_ = new QProgressBar(progress_);
+    progressBar_->setObjectName(QStringLiteral("retentionProgressBar"));
+    progress_->setBar(progressBar_);
     progress_->setRange(0, 100);
-    progress_->setValue(0);
+    progressBar_->setValue(0);
     connect(progress_, &QProgressDialog::canceled, this, [job] { job->cancel = true; });
     progress_->show();
 
@@ -529,12 +551,15 @@ void Tfrmret::btRefrClick() {
                 job->total = std::max(1, total);
                 QMetaObject::invokeMethod(
                     this,
-                    [this] {
-                        if (!job_) return;
-                        const int percent = int(qint64(job_->done) * 100 / std::max(1, job_->total.load()));
+                    [this, job] {
+                        // A step of a run that has ended moves nothing.
+                        if (job != job_) return;
+                        const int percent = int(qint64(job->done) * 100 / std::max(1, job->total.load()));
                         Gauge->setValue(percent);
-                        if (progress_ && progress_->wasCanceled()) job_->cancel = true;
-                        if (progress_ && !progress_->wasCanceled()) progress_->setValue(percent);
+                        if (progress_->wasCanceled())
+                            job->cancel = true;
+                        else
+                            progressBar_->setValue(percent);
                     },
                     Qt::QueuedConnection);
                 return !job->cancel.load();
@@ -567,11 +592,11 @@ void Tfrmret::refreshEnded() {
     delete worker_;
     worker_ = nullptr;
     const std::shared_ptr<Job> job = std::move(job_);
-    // Later, not now: a modal progress window lets waiting events through inside setValue, so
-    // this may run from within a step's setValue, which must not find its window gone.
+    // Let go once back in the event loop, so that no call of the window is left running in it.
     progress_->hide();
     progress_->deleteLater();
     progress_ = nullptr;
+    progressBar_ = nullptr;
     for (QProgressBar* g : {Gauge1, Gauge}) g->hide();
     Gauge1->setRange(0, 100);
     btRefr->setEnabled(true);
@@ -583,12 +608,16 @@ void Tfrmret::refreshEnded() {
         reportError(job->error, kMsgRetentionFailed, lcStatistics());
     } else if (job->finished) {
         if (job->page == RetentionSubPage::Periods) {
+            // The count shown and the list behind it are of the periods counted, whatever the
+            // pickers say since.
+            countedAbsence_ = job->absence;
             ScratchRows& r = rows_[job->page];
             const QString shortDate = QLocale().dateFormat(QLocale::ShortFormat);
-            const auto span = [&](const QDateEdit* a, const QDateEdit* b) {
-                return QLocale().toString(a->date(), shortDate) + QStringLiteral(" - ") + QLocale().toString(b->date(), shortDate);
+            const auto span = [&](const QDate& a, const QDate& b) {
+                return QLocale().toString(a, shortDate) + QStringLiteral(" - ") + QLocale().toString(b, shortDate);
             };
-            r.rows = {QVariantList{span(DTPNofrom, DTPNoUntil), span(DTPHadFrom, DTPhadUntil), job->count}};
+            const AbsencePeriods& p = job->absence;
+            r.rows = {QVariantList{span(p.noFrom, p.noUntil), span(p.hadFrom, p.hadUntil), job->count}};
         } else {
             const RetentionPageInfo& info = RetentionPageOf(job->page);
             guarded(
@@ -602,6 +631,7 @@ void Tfrmret::refreshEnded() {
                 kMsgRetentionNotRead, lcStatistics());
         }
         showRows(job->page);
+        updateMenu(job->page);
     }
     emit refreshFinished();
 }
@@ -657,7 +687,7 @@ QString Tfrmret::askPath(const QString& proposed) {
 
 void Tfrmret::exportGrid(RetentionSubPage page) {
     const RetentionPageInfo& info = RetentionPageOf(page);
-    const Sheet sheet = RetentionSheetOf(info, rows_[page], openedOn_);
+    const Sheet sheet = RetentionSheetOf(info, rows_[page], openedOn_, shownOrder(page));
     ExportSheetAsked([this, &sheet] { return askPath(sheet.name); }, sheet);
 }
 
@@ -672,8 +702,8 @@ void Tfrmret::listMembers(RetentionSubPage page, RetentionListKind kind, bool to
         ShowInfoMessage(kMsgNotInThisVersion);
         return;
     }
-    // No row: no month to list for.
-    if (!periods && (row < 0 || !RetentionListEnabled(page, kind, field))) return;
+    // No row: no month to list for; no count yet: no periods to list for.
+    if (periods ? !countedAbsence_ : (row < 0 || !RetentionListEnabled(page, kind, field))) return;
     std::vector<int> members;
     {
         // The lists take a moment: the hourglass, restored in any case.
@@ -731,23 +761,25 @@ AbsencePeriods Tfrmret::absencePeriods() const {
     return p;
 }
 
-std::function<int(TData&)> Tfrmret::absenceCount() const {
+std::function<int(TData&)> Tfrmret::absenceCount(const AbsencePeriods& periods) const {
     const auto count = hooks_.computations.countAbsent;
     if (!count) return nullptr;
-    return [count, periods = absencePeriods(), today = hooks_.today](TData& data) { return count(data, periods, today); };
+    return [count, periods, today = hooks_.today](TData& data) { return count(data, periods, today); };
 }
 
 std::function<std::vector<int>(TData&)> Tfrmret::absenceMembers() const {
     const auto list = hooks_.computations.absentMembers;
     if (!list) return nullptr;
-    return [list, periods = absencePeriods(), today = hooks_.today](TData& data) { return list(data, periods, today); };
+    return [list, periods = countedAbsence_.value_or(AbsencePeriods{}), today = hooks_.today](TData& data) {
+        return list(data, periods, today);
+    };
 }
 
 void Tfrmret::btPrintClick() {
     const RetentionSubPage page = visibleSubPage();
     const RetentionPageInfo& info = RetentionPageOf(page);
     const QString help = ReadRetentionHelp(RetentionHelpFile(data_.AppDir, data_.UILanguage, info));
-    const std::optional<TableReport> report = RetentionReportOf(info, rows_[page], help, openedOn_);
+    const std::optional<TableReport> report = RetentionReportOf(info, rows_[page], help, openedOn_, shownOrder(page));
     // The absence periods print nothing.
     if (!report) return;
     if (hooks_.preview)

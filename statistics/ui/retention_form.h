@@ -6,6 +6,7 @@
 // as its introduction, exports any grid to a workbook and hands the members behind a count to a
 // new mail group or a workbook of their addresses.
 #include "core/ui/table_report.h"
+#include "statistics/retention_frequency.h"
 #include "statistics/retention_pages.h"
 
 #include <QDate>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -131,10 +133,13 @@ private:
     void exportGrid(RetentionSubPage page);
     void listMembers(RetentionSubPage page, RetentionListKind kind, bool toWorkbook);
     QString focusedField(RetentionSubPage page, int* row) const;
+    // The stored rows of a plain page's grid in the order it shows them (a header's click sorts).
+    std::vector<size_t> shownOrder(RetentionSubPage page) const;
     QString askPath(const QString& proposed);
-    // The absence page's count and list for the periods of its pickers; empty when not built.
+    // The absence page's periods as its pickers stand; its count for given periods and its list
+    // for those of the last finished count; empty when not built.
     AbsencePeriods absencePeriods() const;
-    std::function<int(TData&)> absenceCount() const;
+    std::function<int(TData&)> absenceCount(const AbsencePeriods& periods) const;
     std::function<std::vector<int>(TData&)> absenceMembers() const;
 
     TData& data_;
@@ -142,8 +147,10 @@ private:
     QDate openedOn_;
     std::map<RetentionSubPage, PageWidgets> pages_;
     std::map<RetentionSubPage, ScratchRows> rows_;
+    std::optional<AbsencePeriods> countedAbsence_;  // the periods of the absence count shown
     QThread* worker_ = nullptr;
     QProgressDialog* progress_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;  // the progress window's bar, moved by the run's steps
     std::shared_ptr<Job> job_;
 };
 

@@ -19,6 +19,7 @@
 #include "tests/support/xlsx_reader.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -244,6 +246,45 @@ TEST_F(RetentionFormTest, ThePeriodsAndTheCohortsNowColumnFollowTheOpeningDay) {
     }
 }
 
+TEST_F(RetentionFormTest, TheListingGridsMenusKeepTheirNames) {
+    RetentionFormHooks h;
+    h.today = QDate(2005, 3, 15);
+    Tfrmret form(*data_, h);
+    const std::pair<P, const char*> menus[] = {
+        {P::NCome, "popexcel1"}, {P::Tot, "popexcel2"}, {P::VTotal, "popExcel5"}, {P::Retmemb, "popExcel11"}, {P::RetPerc, "popExcel12"}};
+    for (const auto& [page, name] : menus) EXPECT_EQ(form.menu(page)->objectName(), QString::fromLatin1(name)) << name;
+}
+
+TEST_F(RetentionFormTest, APageSortedByAHeaderPrintsAndSavesItsRowsAsTheGridShowsThem) {
+    auto fakes = std::make_shared<Fakes>();
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("sorted.xlsx"));
+    RetentionFormHooks h = hooks(fakes);
+    h.askPath = [&](const QString&) { return xlsx; };
+    std::vector<QStringList> printed;
+    h.preview = [&](const TableReport& report) { printed = report.rows; };
+    Tfrmret form(*data_, h);
+    form.show();
+    refresh(form, P::Tot);
+    // By "< 1" from the most: February (7) before March (4), then the other way round.
+    auto* grid = qobject_cast<QTableWidget*>(form.grid(P::Tot));
+    for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+        grid->sortByColumn(2, order);
+        const QStringList months = order == Qt::DescendingOrder ? QStringList{"2", "3"} : QStringList{"3", "2"};
+        ASSERT_EQ(tableRow(grid, 0).value(1), months[0]);
+        form.btPrint->click();
+        ASSERT_EQ(printed.size(), 2u);
+        EXPECT_EQ(printed[0].value(1), months[0]);
+        EXPECT_EQ(printed[1].value(1), months[1]);
+        form.menu(P::Tot)->findChild<QAction*>(QStringLiteral("MenuItem2"))->trigger();
+        const std::vector<XlsxSheet> book = ReadXlsx(xlsx);
+        ASSERT_EQ(book.size(), 1u);
+        ASSERT_EQ(book[0].rows.size(), 3u);
+        EXPECT_EQ(book[0].rows[1][1].value, months[0]);
+        EXPECT_EQ(book[0].rows[2][1].value, months[1]);
+    }
+}
+
 TEST_F(RetentionFormTest, RefreshedPagesArePrintedToPdfAndSavedAsWorkbooksWithTheirFigures) {
     auto fakes = std::make_shared<Fakes>();
     QTemporaryDir dir;
@@ -355,6 +396,51 @@ TEST_F(RetentionFormTest, CancelMidwayAndAFailureKeepTheLastResultAndASecondPres
     EXPECT_EQ(ReadScratchRows(data_->scratch(), QStringLiteral("FreQTot"), {QStringLiteral("w1")}).rows[1][0].toInt(), 4);
 }
 
+TEST_F(RetentionFormTest, ARunThatEndsWhileAStepWaitsIsTakenInOnlyAfterThatStep) {
+    // The run's steps and its end reach the window as events. The end lets go of the progress
+    // window, the run and its job: it must never be handled inside a step still using them.
+    struct Nesting : QObject {
+        int depth = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() != QEvent::MetaCall) return false;
+            ++depth;
+            o->event(e);
+            --depth;
+            return true;
+        }
+    } nesting;
+    auto fakes = std::make_shared<Fakes>();
+    std::atomic<bool> returned{false};
+    RetentionFormHooks h = hooks(fakes);
+    h.computations.compute = [compute = h.computations.compute, &returned](TData& data, P page, const RetentionPeriod& period,
+                                                                            const QDate& today, const RetentionProgress& progress) {
+        std::optional<ScratchRows> rows = compute(data, page, period, today, progress);
+        progress(12, 12);  // still waiting when the run ends
+        returned = true;
+        return rows;
+    };
+    Tfrmret form(*data_, h);
+    form.show();
+    form.installEventFilter(&nesting);
+    int endedAt = -1;
+    QObject::connect(&form, &Tfrmret::refreshFinished, &form, [&] { endedAt = nesting.depth; });
+    fakes->hold = true;
+    form.btRefr->click();
+    ASSERT_TRUE(waitFor([&] { return form.progress() && form.progress()->isVisible() && form.Gauge->value() > 0; }));
+    // The window stands still while the run ends behind its last step.
+    fakes->hold = false;
+    while (!returned.load()) QThread::msleep(1);
+    QThread::msleep(200);
+    // The waiting events handed out from here, not from inside the event loop's own dispatch
+    // (which some dispatchers do not enter twice): the step's modal progress window would let the
+    // rest run inside it.
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(waitFor([&] { return endedAt >= 0; }));
+    EXPECT_EQ(endedAt, 1);
+    EXPECT_FALSE(form.computing());
+    EXPECT_EQ(tableRow(form.grid(P::Tot), 1).value(2), QStringLiteral("4"));
+}
+
 TEST_F(RetentionFormTest, TheMembersBehindAFigureGoToANewMailGroupAnEmptyListOpensNothing) {
     auto fakes = std::make_shared<Fakes>();
     std::vector<std::vector<int>> handed;
@@ -428,7 +514,15 @@ TEST_F(RetentionFormTest, ThePeriodsPageCountsWhoCameThenAndNotSinceAndHandsThem
     h.preview = [&](const TableReport&) { ++previews; };
     Tfrmret form(*data_, h);
     form.show();
+    // Nothing counted yet: nothing to list.
+    QAction* toGroup = form.menu(P::Periods)->findChild<QAction*>(QStringLiteral("MenuItem16"));
+    QAction* toWorkbook = form.menu(P::Periods)->findChild<QAction*>(QStringLiteral("GroupExcel4"));
+    form.updateMenu(P::Periods);
+    EXPECT_FALSE(toGroup->isEnabled());
+    EXPECT_FALSE(toWorkbook->isEnabled());
     refresh(form, P::Periods);
+    EXPECT_TRUE(toGroup->isEnabled());
+    EXPECT_TRUE(toWorkbook->isEnabled());
     // The periods print nothing; a month page prints.
     form.btPrint->click();
     EXPECT_EQ(previews, 0);
@@ -442,7 +536,11 @@ TEST_F(RetentionFormTest, ThePeriodsPageCountsWhoCameThenAndNotSinceAndHandsThem
     };
     EXPECT_EQ(tableRow(form.grid(P::Periods), 0),
               (QStringList{span(month, today), span(month.addMonths(-1), month.addDays(-1)), "1"}));
-    form.menu(P::Periods)->findChild<QAction*>(QStringLiteral("MenuItem16"))->trigger();
+    // The list is of the periods counted, not of the pickers moved since to a year nobody came.
+    form.DTPHadFrom->setDate(month.addYears(-1));
+    form.DTPhadUntil->setDate(month.addYears(-1).addDays(5));
+    form.chbExclInvalid->setChecked(true);
+    toGroup->trigger();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], std::vector<int>{601});
     data_->hooks().get<MemberListHooks>().toNewMailGroup = nullptr;

@@ -58,6 +58,21 @@ TEST(RetentionReports, APlainPagePrintsItsGridsShownColumnsWithTheHelpAsIntroduc
     EXPECT_EQ(*r->marginsMm, QMarginsF(10, 10, 10, 10));
 }
 
+TEST(RetentionReports, APlainPagesRowsPrintAndSaveInTheGridsOrder) {
+    const RetentionPageInfo& page = RetentionPageOf(RetentionSubPage::Tot);
+    // The grid shows April before March.
+    const std::vector<size_t> shown{1, 0};
+    const std::optional<TableReport> r = RetentionReportOf(page, totRows(), QString(), QDate(2005, 5, 2), shown);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->rows.size(), 2u);
+    EXPECT_EQ(r->rows[0].mid(0, 2), (QStringList{"2005", "4"}));
+    EXPECT_EQ(r->rows[1].mid(0, 2), (QStringList{"2005", "3"}));
+    const Sheet sheet = RetentionSheetOf(page, totRows(), QDate(2005, 5, 2), shown);
+    ASSERT_EQ(sheet.rows.size(), 2u);
+    EXPECT_EQ(sheet.rows[0][1].toDouble(), 4.0);
+    EXPECT_EQ(sheet.rows[1][1].toDouble(), 3.0);
+}
+
 TEST(RetentionReports, AGroupedPagePrintsAGroupLineAndItsRowsInNineColumnsNameFirst) {
     const RetentionPageInfo& page = RetentionPageOf(RetentionSubPage::InsMonth);
     ScratchRows rows{QStringLiteral("FreqInsMonth"), page.fields(), {}};
