@@ -251,6 +251,19 @@ void DeleteMailGroup(TData& data, int group, const QString& mailDocsFolder) {
     for (const QString& file : files) removeAttachmentFile(mailDocsFolder, file);
 }
 
+bool DeleteEmptyMailGroup(TData& data, int group) {
+    const QString byGroup = groupColumn(data) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const bool gone = deleteRows(data, mg::TABLE,
+                                 QStringLiteral("ID = ? AND NOT EXISTS (SELECT 1 FROM mailgrmembers WHERE %1) "
+                                                "AND NOT EXISTS (SELECT 1 FROM maildocs WHERE %1)")
+                                     .arg(byGroup),
+                                 {group, group, group}) > 0;
+    if (gone) data.notifyChanged(QString(mg::TABLE));
+    tx.commit();
+    return gone;
+}
+
 std::vector<MailDocument> ReadMailDocuments(const TData& data, int group) {
     std::vector<MailDocument> out;
     for (const QVariantMap& row : selectRows(data, md::TABLE, groupColumn(data) + QStringLiteral(" = ?"), {group}, QStringLiteral("Date, ID")))

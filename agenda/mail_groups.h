@@ -65,6 +65,9 @@ int SaveMailGroup(TData& data, MailGroup& group, const QDateTime& now);
 // The group, its documents and its member rows in one transaction; then its documents'
 // attachment files in `mailDocsFolder` go. Who received which document (mailmembdoc) stays.
 void DeleteMailGroup(TData& data, int group, const QString& mailDocsFolder);
+// The group goes only while it holds no member and no document (a group just made whose filling
+// failed); one statement, so that a member or document put in meanwhile keeps it. Whether it went.
+bool DeleteEmptyMailGroup(TData& data, int group);
 
 struct MailDocument {
     int id = 0;  // 0: not saved yet

@@ -755,8 +755,7 @@ MemberSearchLists loadMemberSearchLists(TData& data, int languageIndex) {
     l.motherClubs = listOf(data, QStringLiteral("SELECT ID, Name FROM Registration ORDER BY Name, ID"));
     l.addFields = listOf(data, QStringLiteral("SELECT ID, Name FROM AddFieldsNames ORDER BY Name, ID"));
     l.activityGroups = listOf(data, QStringLiteral("SELECT ID, Name FROM BookGroupNames ORDER BY Name, ID"));
-    QSqlQuery g = execSql(data.database(), QStringLiteral("SELECT GrName FROM AnalytGroups ORDER BY ID"));
-    while (g.next()) l.analysisGroups << g.value(0).toString();
+    l.analysisGroups = listOf(data, QStringLiteral("SELECT ID, GrName FROM AnalytGroups ORDER BY ID"));
     return l;
 }
 

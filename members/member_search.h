@@ -299,7 +299,7 @@ struct MemberSearchLists {
     SearchList motherClubs;       // rows of the registration table
     SearchList addFields;         // additional-field definitions
     SearchList activityGroups;
-    QStringList analysisGroups;   // after the seven fixed inscription-type groups
+    SearchList analysisGroups;    // after the seven fixed inscription-type groups; key: the group's number
 };
 // `languageIndex` is 1-based (the column of the status and profession names).
 MemberSearchLists loadMemberSearchLists(TData& data, int languageIndex);

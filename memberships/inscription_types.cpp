@@ -3,6 +3,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "core/users/rights.h"
 
 #include <QDir>
@@ -241,6 +242,13 @@ std::vector<IdName> listAnalyticGroups(TData& data) {
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, GrName FROM AnalytGroups ORDER BY ID"));
     std::vector<IdName> out;
     while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+
+std::vector<IdName> listStatisticsGroups(TData& data) {
+    std::vector<IdName> out;
+    for (int i = 0; i < int(kStatisticsGroupCaptions.size()); ++i) out.push_back({i, GetCaption(kStatisticsGroupCaptions[i])});
+    for (IdName& g : listAnalyticGroups(data)) out.push_back(std::move(g));
     return out;
 }
 

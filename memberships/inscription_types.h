@@ -93,6 +93,10 @@ std::vector<IdName> listClubs(TData& data);
 std::vector<IdName> listCompanies(TData& data);        // Number and Company
 std::vector<IdName> listBookGroups(TData& data);       // by name
 std::vector<IdName> listAnalyticGroups(TData& data);   // by ID
+// The statistics group list of a type: the seven fixed groups 0 to 6 by their captions, then the
+// analytic groups in ID order; each entry carries the number a type stores as its GroupID (the
+// club's numbers may have gaps where a group was deleted).
+std::vector<IdName> listStatisticsGroups(TData& data);
 std::vector<IdName> listBookkeepingNumbers(TData& data, bool inscriptionKindsOnly);
 std::vector<IdName> listMemberStatuses(TData& data);   // in the workstation's language
 int registrationCountryCode(TData& data);

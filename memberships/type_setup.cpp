@@ -115,7 +115,7 @@ void ApplyDerivedFields(InscriptionTypeRecord& type, const TypeChoices& c) {
     type.Restart = c.restart;
     type.FitnAct = c.fitnessTicked;
     type.PaymentMethod = c.paymentPosition + 1;
-    type.GroupID = c.groupPosition;
+    if (c.groupId) type.GroupID = *c.groupId;
     if (type.ClubID.value_or(0) == 0) type.ToUpload = 1;
     type.Months = TypePeriodMonths(type.PeriodUnits, type.MaxPeriod);
     if (c.paymentPeriod) type.PaymentPeriod = *c.paymentPeriod;

@@ -109,7 +109,9 @@ struct TypeChoices {
     bool restart = false;      // cbRestart
     bool fitnessTicked = true; // the fitness row of the activity list
     int paymentPosition = -1;  // cbPayment; -1 nothing chosen (stores 0)
-    int groupPosition = 0;     // cbGroups
+    // cbGroups: the chosen entry's group number; none chosen (a stored number that names no
+    // group any more) keeps the type's stored number.
+    std::optional<int> groupId = 0;
     std::vector<int> seasonIds;
     std::optional<int> visitDuration;  // the editor's hour and minute edits
     std::optional<int> paymentPeriod;  // the wizard's months per payment

@@ -49,11 +49,12 @@ int AddAnalysisGroup(TData& data, const QString& name) {
     return id;
 }
 
-void RenameAnalysisGroup(TData& data, int id, const QString& name) {
+bool RenameAnalysisGroup(TData& data, int id, const QString& name) {
     Transaction tx(data.database());
-    if (updateRows(data, ag::TABLE, {{QString(ag::GrName), name}}, QStringLiteral("ID = ?"), {id}) > 0)
-        data.notifyChanged(QString(ag::TABLE));
+    const bool changed = updateRows(data, ag::TABLE, {{QString(ag::GrName), name}}, QStringLiteral("ID = ?"), {id}) > 0;
+    if (changed) data.notifyChanged(QString(ag::TABLE));
     tx.commit();
+    return changed;
 }
 
 void DeleteAnalysisGroup(TData& data, int id) {

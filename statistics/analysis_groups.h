@@ -12,6 +12,7 @@ class TData;
 
 constexpr int kFirstUserAnalysisGroup = 7;
 constexpr int kAnalysisGroupNameLength = 32;
+constexpr int kMsgAnalysisGroupGone = 7222;  // a rename found no group of its number
 
 struct AnalysisGroup {
     int id = 0;
@@ -32,8 +33,9 @@ QString AnalysisGroupName(int groupId, const std::map<int, QString>& clubGroups)
 // itself in the one transaction that stores it, so that two desks at once get two numbers.
 // Returns the number.
 int AddAnalysisGroup(TData& data, const QString& name);
-// A new name for a stored group; its number stays.
-void RenameAnalysisGroup(TData& data, int id, const QString& name);
+// A new name for a stored group; its number stays. False when no row has that number (the group
+// was deleted meanwhile, at another desk): nothing is written.
+bool RenameAnalysisGroup(TData& data, int id, const QString& name);
 // The group goes; inscription types that carry its number keep it (and show no group name).
 void DeleteAnalysisGroup(TData& data, int id);
 

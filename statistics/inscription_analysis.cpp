@@ -298,10 +298,10 @@ std::vector<InscriptionAnalysisRow> ComputeInscriptionAnalysis(TData& data, int 
 }
 
 std::vector<InscriptionAnalysisGroup> GroupInscriptionAnalysis(const std::vector<InscriptionAnalysisRow>& rows) {
-    std::map<QString, std::vector<size_t>> byName;
-    for (size_t i = 0; i < rows.size(); ++i) byName[rows[i].group].push_back(i);
+    std::map<std::pair<QString, int>, std::vector<size_t>> byGroup;
+    for (size_t i = 0; i < rows.size(); ++i) byGroup[{rows[i].group, rows[i].GroupID}].push_back(i);
     std::vector<InscriptionAnalysisGroup> out;
-    for (auto& [name, which] : byName) out.push_back({name, std::move(which)});
+    for (auto& [key, which] : byGroup) out.push_back({key.second, key.first, std::move(which)});
     return out;
 }
 
@@ -318,6 +318,11 @@ const std::vector<int>& InscriptionAnalysisShownColumns() {
 }
 
 Sheet InscriptionAnalysisSheet(const std::vector<InscriptionAnalysisRow>& rows, const QString& name) {
+    return InscriptionAnalysisSheet(rows, GroupInscriptionAnalysis(rows), name);
+}
+
+Sheet InscriptionAnalysisSheet(const std::vector<InscriptionAnalysisRow>& rows, const std::vector<InscriptionAnalysisGroup>& order,
+                               const QString& name) {
     Sheet sheet;
     sheet.name = name;
     sheet.columns.push_back({GetCaption(InscriptionAnalysisCaption(iaGroup))});
@@ -330,7 +335,7 @@ Sheet InscriptionAnalysisSheet(const std::vector<InscriptionAnalysisRow>& rows, 
         return line;
     };
     std::vector<size_t> all;
-    for (const InscriptionAnalysisGroup& g : GroupInscriptionAnalysis(rows)) {
+    for (const InscriptionAnalysisGroup& g : order) {
         for (const size_t i : g.rows) {
             std::vector<QVariant> line{g.name};
             for (const int c : InscriptionAnalysisShownColumns()) {

@@ -80,9 +80,11 @@ std::vector<InscriptionAnalysisRow> ComputeInscriptionAnalysis(TData& data, int 
                                                                const std::function<bool(int percent)>& progress = {},
                                                                bool* cancelled = nullptr);
 
-// The rows as the grid groups them: by the analysis group's name, ascending; the rows of a group
-// in their order.
+// The rows as the grid groups them: one group per group number (so that a line's sums and the
+// members listed for it cover the same types, even where two numbers show the same name, as two
+// deleted groups do), ordered by name, then number; the rows of a group in their order.
 struct InscriptionAnalysisGroup {
+    int groupId = 0;
     QString name;
     std::vector<size_t> rows;  // indexes into the rows
 };
@@ -93,7 +95,11 @@ qint64 SumInscriptionAnalysis(const std::vector<InscriptionAnalysisRow>& rows, c
 const std::vector<int>& InscriptionAnalysisShownColumns();
 // The whole grid as a sheet: the group's name, then the shown columns under their captions, one
 // line per type, each group closed by a line of its sums and the sheet by the sums of all.
+// The groups and their rows are written in the order given (the grid's, as sorted by a header);
+// without one, in GroupInscriptionAnalysis's order.
 Sheet InscriptionAnalysisSheet(const std::vector<InscriptionAnalysisRow>& rows, const QString& name);
+Sheet InscriptionAnalysisSheet(const std::vector<InscriptionAnalysisRow>& rows, const std::vector<InscriptionAnalysisGroup>& order,
+                               const QString& name);
 
 // Which types a member list takes: the row's type, the types of the row's group, or all.
 struct InscriptionAnalysisScope {

@@ -18,7 +18,8 @@ class TData;
 struct MemberListHooks {
     // Asks for a new general mail group (its editor, owned by `owner`); once it is saved, puts
     // every member of `members` in it once, in one transaction, and shows the mailing window.
-    // False when the user cancelled the group: nothing is added and nothing shown.
+    // False when the user cancelled the group, or when the members could not be put in it (the
+    // new group is removed again and the failure shown): nothing is added and nothing shown.
     std::function<bool(TData& data, QWidget* owner, const std::vector<int>& members)> toNewMailGroup;
 };
 

@@ -63,6 +63,7 @@ namespace vd {
 namespace {
 
 constexpr int kMsgNotAvailable = 501;
+constexpr int kMsgMembersNotInNewGroup = 7223;
 constexpr int kMemberParticipant = 0;  // a member as an appointment's participant
 
 // The page opens the item editor and books participants and products through these.
@@ -449,13 +450,30 @@ void installLetters(AppContext& context) {
 
 // The statistics' member lists into a new general mail group: the group named in its editor over
 // the general mailing screen, the members put in it in one transaction, then the screen shown on
-// the new group. A cancelled editor adds nothing and shows nothing.
+// the new group. A cancelled editor adds nothing and shows nothing; a failed filling removes the
+// new group again, says so (7223) and shows nothing.
 void installMemberListHandOff(TData& data) {
     data.hooks().get<MemberListHooks>().toNewMailGroup = [](TData& d, QWidget* owner, const std::vector<int>& members) {
         std::unique_ptr<TfrmMailing> mailing(TfrmMailing::CreateForUser(d, owner, 0));
         int group = 0;
         if (!NewMailGroup(d, mailing.get(), 0, &group)) return false;
-        if (!guarded([&] { AddMembersToMailGroup(d, group, members); }, kMsgSaveFailed, lcAgenda())) return true;
+        std::exception_ptr error;
+        int added = 0;
+        try {
+            added = AddMembersToMailGroup(d, group, members);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // A new group gets every member, so none added means it went meanwhile. Either way the
+        // new, still empty group is taken away again and no mailing window opens on it.
+        if (error || (added == 0 && !members.empty())) {
+            guarded([&] { DeleteEmptyMailGroup(d, group); }, kMsgSaveFailed, lcAgenda());
+            if (error)
+                reportError(error, kMsgMembersNotInNewGroup, lcAgenda());
+            else
+                ShowErrorMessage(kMsgMembersNotInNewGroup);
+            return false;
+        }
         mailing->refreshGroups(group);
         mailing->exec();
         return true;

@@ -646,7 +646,7 @@ void TfrmSearch::applyDefaults() {
     cbGroups->clear();
     cbGroups->addItem(QString(), -1);
     for (int caption = 1320; caption <= 1326; ++caption) cbGroups->addItem(GetCaption(caption), caption - 1320);
-    for (int i = 0; i < lists_.analysisGroups.size(); ++i) cbGroups->addItem(lists_.analysisGroups[i], 7 + i);
+    for (const SearchListItem& g : lists_.analysisGroups) cbGroups->addItem(g.name, g.key.toInt());
     cbGroups->setCurrentIndex(0);
     cbKIDIsNotApproved->setVisible(country == 14);
 }

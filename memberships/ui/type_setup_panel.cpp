@@ -220,8 +220,7 @@ void TypeSetupPanel::fillChoiceLists(bool inscriptionLedgersOnly) {
             cbPayment->addItem(c == 0 ? QString() : c < 0 ? kComfortCard : GetCaption(c));
         cbPayment->setCurrentIndex(-1);
         cbGroups->clear();
-        for (int c : kStatisticsGroupCaptions) cbGroups->addItem(GetCaption(c));
-        for (const IdName& g : listAnalyticGroups(data_)) cbGroups->addItem(g.Name);
+        for (const IdName& g : listStatisticsGroups(data_)) cbGroups->addItem(g.Name, g.ID);
         cbGroups->setCurrentIndex(0);
         dbcbCompany->clear();
         dbcbCompany->addItem(QString(), 0);
@@ -267,7 +266,8 @@ void TypeSetupPanel::loadType(const InscriptionTypeRecord& t) {
     setOptInt(MaxVisitsperMonth, t.MaxVisitsperMonth);
     setOptInt(MaxVisits, t.MaxVisits);
     setOptInt(Points, t.Points);
-    cbGroups->setCurrentIndex(t.GroupID >= 0 && t.GroupID < cbGroups->count() ? t.GroupID : 0);
+    // A number whose group was deleted selects nothing, and stays stored unless another is picked.
+    cbGroups->setCurrentIndex(cbGroups->findData(t.GroupID));
     // PaymentMethod 0 (nothing chosen) and 1 (the empty entry) differ only in what is stored.
     const int payment = t.PaymentMethod - 1;
     cbPayment->setCurrentIndex(payment >= 0 && payment < cbPayment->count() ? payment : -1);
@@ -375,7 +375,7 @@ TypeChoices TypeSetupPanel::choices() const {
     c.fitnessTicked = cbActivities->topLevelItemCount() == 0 ||
                       cbActivities->topLevelItem(0)->checkState(0) == Qt::Checked;
     c.paymentPosition = cbPayment->currentIndex();
-    c.groupPosition = std::max(0, cbGroups->currentIndex());
+    c.groupId = cbGroups->currentIndex() >= 0 ? std::optional<int>(cbGroups->currentData().toInt()) : std::nullopt;
     for (const SeasonItem& s : seasons_) c.seasonIds.push_back(s.ID);
     return c;
 }

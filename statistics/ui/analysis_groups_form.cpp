@@ -6,6 +6,7 @@
 #include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
+#include "core/ui/message_boxes.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -54,15 +55,21 @@ Tfrmedanalgroups::Tfrmedanalgroups(TData& data, const AnalysisGroup& group, QWid
 void Tfrmedanalgroups::btSaveClick() {
     AnalysisGroup edited = group_;
     edited.name = DBEdit1->text();
+    bool stored = true;
     const bool ok = guarded(
         [&] {
             if (edited.id == 0)
                 edited.id = AddAnalysisGroup(data_, edited.name);
             else
-                RenameAnalysisGroup(data_, edited.id, edited.name);
+                stored = RenameAnalysisGroup(data_, edited.id, edited.name);
         },
         kMsgSaveFailed, lcStatistics());
     if (!ok) return;
+    if (!stored) {
+        // The group went meanwhile: say so and keep the editor open with the typed name.
+        ShowErrorMessage(kMsgAnalysisGroupGone);
+        return;
+    }
     group_ = edited;
     saved_ = true;
     accept();

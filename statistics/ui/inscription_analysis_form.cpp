@@ -47,6 +47,7 @@ constexpr int kRowRole = Qt::UserRole + 1;
 constexpr int kGroupLine = -1;
 constexpr int kTotalLine = -2;
 constexpr int kSortRole = Qt::UserRole + 2;
+constexpr int kGroupRole = Qt::UserRole + 3;  // a group's line: its group number
 
 // A header click sorts the types of each group (and the groups by their sums or names); the sums
 // of all stay the last line whichever way it sorts.
@@ -280,6 +281,7 @@ void TfrmAnalyt::showRows() {
         head[iaName]->setText(g.name);
         head[iaName]->setData(g.name, kSortRole);
         head[iaName]->setData(kGroupLine, kRowRole);
+        head[iaName]->setData(g.groupId, kGroupRole);
         head[iaGroup]->setText(g.name);
         fillSums(head, g.rows);
         for (const size_t i : g.rows) {
@@ -339,7 +341,20 @@ QString TfrmAnalyt::workbookPath(const QString& title) {
 }
 
 void TfrmAnalyt::Excel1Click() {
-    const Sheet sheet = InscriptionAnalysisSheet(rows_, GetCaption(kCaptionWindow));
+    // The groups and their types as the grid shows them, after any header sort.
+    std::vector<InscriptionAnalysisGroup> order;
+    const QAbstractItemModel* shown = dxDBGridStat->model();
+    for (int g = 0; g < shown->rowCount(); ++g) {
+        const QModelIndex head = shown->index(g, iaName);
+        if (head.data(kRowRole).toInt() != kGroupLine) continue;
+        InscriptionAnalysisGroup group{head.data(kGroupRole).toInt(), head.data().toString(), {}};
+        for (int r = 0; r < shown->rowCount(head); ++r) {
+            const int row = shown->index(r, iaName, head).data(kRowRole).toInt();
+            if (row >= 0 && row < int(rows_.size())) group.rows.push_back(size_t(row));
+        }
+        order.push_back(std::move(group));
+    }
+    const Sheet sheet = InscriptionAnalysisSheet(rows_, order, GetCaption(kCaptionWindow));
     ExportSheetAsked([this] { return workbookPath(GetCaption(kCaptionWindow)); }, sheet);
 }
 
@@ -353,15 +368,13 @@ void TfrmAnalyt::memberListClick(QAction* item) {
     if (item == mailgroup1 || item == groupexcel1) {
         scope = InscriptionAnalysisScope::type(rows_[size_t(row)].ID);
     } else if (item == subtotalmailgroup1 || item == subtotalgroupexcel1) {
-        // A group's line stands for the group of its first type.
-        int typeRow = row;
+        // The group's number, as the grid grouped its types.
         if (row == kGroupLine) {
-            const QModelIndex head = current.siblingAtColumn(iaName);
-            const QAbstractItemModel* shown = dxDBGridStat->model();
-            if (shown->rowCount(head) > 0) typeRow = shown->index(0, iaName, head).data(kRowRole).toInt();
+            scope = InscriptionAnalysisScope::groupOf(current.siblingAtColumn(iaName).data(kGroupRole).toInt());
+        } else {
+            if (row < 0 || row >= int(rows_.size())) return;
+            scope = InscriptionAnalysisScope::groupOf(rows_[size_t(row)].GroupID);
         }
-        if (typeRow < 0 || typeRow >= int(rows_.size())) return;
-        scope = InscriptionAnalysisScope::groupOf(rows_[size_t(typeRow)].GroupID);
     }
     std::vector<int> members;
     QApplication::setOverrideCursor(Qt::WaitCursor);

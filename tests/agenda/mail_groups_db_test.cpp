@@ -228,6 +228,20 @@ TEST_P(MailGroupsTest, DeletingAGroupTakesItsFilesDocumentsAndMembersAndKeepsWho
     DeleteMailDocument(*data_, keptDoc.id, folder_);  // gone already: nothing to do
 }
 
+// Only a group that holds nothing goes: one with a member or a document stays.
+TEST_P(MailGroupsTest, OnlyAnEmptyGroupIsTakenAway) {
+    const int empty = group("Empty"), withMember = group("Member"), withDoc = group("Document");
+    member(withMember, 1);
+    insertRow(*data_, "maildocs", {{"Group", withDoc}, {"attachment", ""}});
+    EXPECT_TRUE(DeleteEmptyMailGroup(*data_, empty));
+    EXPECT_FALSE(DeleteEmptyMailGroup(*data_, withMember));
+    EXPECT_FALSE(DeleteEmptyMailGroup(*data_, withDoc));
+    EXPECT_FALSE(DeleteEmptyMailGroup(*data_, empty));  // gone already
+    EXPECT_FALSE(ReadMailGroup(*data_, empty));
+    EXPECT_TRUE(ReadMailGroup(*data_, withMember));
+    EXPECT_TRUE(ReadMailGroup(*data_, withDoc));
+}
+
 TEST_P(MailGroupsTest, TheDocumentsStatusText) {
     const QString both = GetCaption(1310) + "+" + GetCaption(1311);
     const std::pair<int, QString> cases[] = {{0, ""}, {1, GetCaption(1310)}, {2, GetCaption(1311)}, {3, both}, {4, ""}, {-1, ""}};

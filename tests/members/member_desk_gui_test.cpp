@@ -145,8 +145,10 @@ TEST_F(MemberDeskTest, SearchWindowFindsMembersByNameNumberCityAndCriteria) {
     EXPECT_EQ(boxes_.size(), before);
 }
 
-// The payment-period and group lists start empty, and a choice made there can be taken back.
+// The payment-period and group lists start empty, and a choice made there can be taken back; a
+// club's group is searched by its number, also after a gap.
 TEST_F(MemberDeskTest, SearchPaymentAndGroupListsHaveAnEmptyItem) {
+    execSql(d(), "INSERT INTO AnalytGroups (ID, GrName) VALUES (7, 'Seven'), (9, 'Nine')");
     TfrmSearch form(*data_, nullptr, 8);
     for (QComboBox* c : {form.cbPayment, form.cbGroups}) {
         ASSERT_GT(c->count(), 1);
@@ -168,6 +170,8 @@ TEST_F(MemberDeskTest, SearchPaymentAndGroupListsHaveAnEmptyItem) {
     form.cbGroups->setCurrentIndex(0);
     EXPECT_EQ(form.criteria().paymentPeriod, -1);
     EXPECT_EQ(form.criteria().inscriptionGroup, -1);
+    form.cbGroups->setCurrentIndex(form.cbGroups->findText("Nine"));
+    EXPECT_EQ(form.criteria().inscriptionGroup, 9);
 }
 
 TEST_F(MemberDeskTest, SearchCommandShowsTheChosenMemberAlsoAfterCancel) {

@@ -123,6 +123,36 @@ TEST_F(TypeScreensTest, TypeMadeInTheEditorShowsInTheList) {
     }
 }
 
+// The statistics group list carries each group's number: with a deleted group between two
+// others, choosing the later one stores its number, and a type whose group is gone selects
+// nothing and keeps its number when saved.
+TEST_F(TypeScreensTest, StatisticsGroupIsStoredByItsNumber) {
+    execSql(d(), "INSERT INTO AnalytGroups (ID, GrName) VALUES (7, 'Seven'), (9, 'Nine')");
+    execSql(d(), "INSERT INTO InscrTypes (Name, Type, Active, Deleted, GroupID) VALUES ('Gone', 1, true, false, 8), "
+                 "('Fixed', 1, true, false, 3)");
+    const int gone = count("SELECT ID FROM InscrTypes WHERE Name = 'Gone'");
+    const int fixed = count("SELECT ID FROM InscrTypes WHERE Name = 'Fixed'");
+    {
+        TfrmInsTypesDet editor(*data_, nullptr, false, gone);
+        QComboBox* groups = editor.panel().cbGroups;
+        ASSERT_EQ(groups->count(), 9);
+        EXPECT_EQ(groups->itemText(8), "Nine");
+        EXPECT_EQ(groups->currentIndex(), -1);
+        editor.bbSaveClick();
+        EXPECT_EQ(count("SELECT GroupID FROM InscrTypes WHERE ID = ?", {gone}), 8);
+    }
+    {
+        TfrmInsTypesDet editor(*data_, nullptr, false, fixed);
+        QComboBox* groups = editor.panel().cbGroups;
+        EXPECT_EQ(groups->currentText(), GetCaption(1323));
+        groups->setCurrentIndex(groups->findText("Nine"));
+        editor.bbSaveClick();
+        EXPECT_EQ(count("SELECT GroupID FROM InscrTypes WHERE ID = ?", {fixed}), 9);
+    }
+    TfrmInsTypesDet editor(*data_, nullptr, false, fixed);
+    EXPECT_EQ(editor.panel().cbGroups->currentText(), "Nine");
+}
+
 // New and Change show the current member again afterwards; the grid's double click does not.
 TEST_F(TypeScreensTest, NewAndChangeRefreshTheMemberTheDoubleClickDoesNot) {
     execSql(d(), "INSERT INTO InscrTypes (Name, Active, Deleted) VALUES ('Gold', true, false)");

@@ -92,7 +92,7 @@ TEST(TypeSetup, DerivedFieldsBeforeSaving) {
     c.expUnitPosition = kUnitDays;
     c.restart = true;
     c.fitnessTicked = false;
-    c.groupPosition = 8;
+    c.groupId = 8;
     c.seasonIds = {1, 12};
     c.visitDuration = 90;
     ApplyDerivedFields(type, c);
@@ -110,8 +110,10 @@ TEST(TypeSetup, DerivedFieldsBeforeSaving) {
     EXPECT_EQ(type.SeasonsList, QStringLiteral("  1 12"));
 
     c.paymentPosition = 0;  // the empty first entry
+    c.groupId.reset();      // no group chosen: the stored number stays
     ApplyDerivedFields(type, c);
     EXPECT_EQ(type.PaymentMethod, 1);
+    EXPECT_EQ(type.GroupID, 8);
     type.ClubID = 4;
     type.ToUpload = 0;
     ApplyDerivedFields(type, c);

@@ -23,7 +23,8 @@ TEST_P(AnalysisGroupsTest, NumbersStartAtSevenAndFollowTheHighest) {
     EXPECT_EQ(AddAnalysisGroup(*data_, "Courts"), 9);  // the new highest (8) plus one
     DeleteAnalysisGroup(*data_, 7);
     EXPECT_EQ(AddAnalysisGroup(*data_, "Dance"), 10);  // a gap below the highest is not filled
-    RenameAnalysisGroup(*data_, 8, "Pool");
+    EXPECT_TRUE(RenameAnalysisGroup(*data_, 8, "Pool"));
+    EXPECT_FALSE(RenameAnalysisGroup(*data_, 7, "Gone"));  // deleted: nothing written, and said so
     const std::vector<AnalysisGroup> groups = ReadAnalysisGroups(*data_);
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].id, 8);

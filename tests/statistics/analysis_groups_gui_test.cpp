@@ -58,4 +58,21 @@ TEST_F(AnalysisGroupsWindowTest, NewEditDeleteAndAnEditorClosedUnsaved) {
     list.sbDel->click();
 }
 
+// A rename of a group deleted meanwhile (at another desk) stores nothing, says so and keeps the
+// editor open with the typed name.
+TEST_F(AnalysisGroupsWindowTest, RenameOfAGroupGoneMeanwhileSaysSoAndStaysOpen) {
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    execSql(d(), "INSERT INTO AnalytGroups (ID, GrName) VALUES (7, 'Water')");
+    Tfrmedanalgroups editor(*data_, {7, "Water"});
+    execSql(d(), "DELETE FROM AnalytGroups WHERE ID = 7");
+    editor.DBEdit1->setText("Pool");
+    editor.btSave->click();
+    EXPECT_EQ(boxes, std::vector<int>{kMsgAnalysisGroupGone});
+    EXPECT_FALSE(editor.saved());
+    EXPECT_NE(editor.result(), int(QDialog::Accepted));
+    EXPECT_EQ(editor.DBEdit1->text(), "Pool");
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM AnalytGroups").toInt(), 0);
+}
+
 }  // namespace

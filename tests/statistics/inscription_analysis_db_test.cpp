@@ -7,6 +7,9 @@
 #include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
+#include <array>
+#include <tuple>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -181,6 +184,36 @@ TEST(InscriptionAnalysisRows, FiguresFromTheCounts) {
     r = InscriptionAnalysisRowOf(5, "T", 0, "G", c);
     EXPECT_EQ(r.Existing, e);  // no Total: no Existing
     EXPECT_EQ(r.Invalid, 1);   // the used count itself
+}
+
+// Grouped by number: two deleted groups both show no name yet stay two lines, each summing only
+// its own types; the sheet follows the order it is given (the grid's after a header sort).
+TEST(InscriptionAnalysisRows, GroupedByNumberAndWrittenInTheGivenOrder) {
+    std::vector<InscriptionAnalysisRow> rows(4);
+    const std::array<std::tuple<int, const char*, int, const char*>, 4> made{
+        {{20, "A", 8, ""}, {21, "B", 9, ""}, {22, "C", 8, ""}, {23, "D", 0, "Fixed"}}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& [id, name, group, groupName] = made[i];
+        rows[i].ID = id;
+        rows[i].Name = name;
+        rows[i].GroupID = group;
+        rows[i].group = groupName;
+        rows[i].Total = int(i) + 1;
+    }
+    const std::vector<InscriptionAnalysisGroup> groups = GroupInscriptionAnalysis(rows);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].groupId, 8);
+    EXPECT_EQ(groups[0].rows, (std::vector<size_t>{0, 2}));
+    EXPECT_EQ(groups[1].groupId, 9);
+    EXPECT_EQ(groups[1].rows, (std::vector<size_t>{1}));
+    EXPECT_EQ(SumInscriptionAnalysis(rows, groups[0].rows, iaTotal), 4);
+    EXPECT_EQ(groups[2].name, "Fixed");
+
+    const Sheet sheet = InscriptionAnalysisSheet(rows, {{0, "Fixed", {3}}, {8, "", {2, 0}}}, "Sheet");
+    std::vector<QString> names;
+    for (const auto& line : sheet.rows) names.push_back(line[1].toString());
+    EXPECT_EQ(names, (std::vector<QString>{"D", "", "C", "A", "", ""}));  // each group closed by its sums, then all
+    EXPECT_EQ(sheet.rows.back()[2].toLongLong(), 4 + 1 + 3);
 }
 
 TEST_P(InscriptionAnalysisTest, AStopAfterAReadLeavesNothing) {

@@ -9,6 +9,7 @@
 #include "core/frame/frame_commands.h"
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
+#include "statistics/member_list_handoff.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 #include "tests/support/wait_for.h"
@@ -23,6 +24,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <memory>
 
 using namespace vd;
 using namespace vd::test;
@@ -149,6 +151,90 @@ TEST_F(InscriptionAnalysisWindowTest, RefreshThenNewMembersToAMailGroupAndWorkbo
     ASSERT_EQ(list[0].rows.size(), 4u);
     EXPECT_EQ(list[0].rows[1][9].value, "m1@club.be");
     EXPECT_EQ(list[0].rows[3][9].value, "m3@club.be");
+}
+
+// Two deleted groups both show no name yet stay two lines: a line's member list holds the
+// members its sums count. The whole grid's workbook follows the grid's order after a header sort.
+TEST_F(InscriptionAnalysisWindowTest, GroupLinesByNumberAndTheWorkbookInTheGridsOrder) {
+    fill();
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name, GroupID) VALUES (20, 'A', 8), (21, 'B', 9)");
+    for (int m = 4; m <= 6; ++m) execSql(d(), "INSERT INTO Members (Number, Lastname, EMail) VALUES (?, 'L', ?)", {m, QString("m%1@club.be").arg(m)});
+    const QString ins = "INSERT INTO Inscriptions (ID, ClientID, SubscrID, StartDate, EndDate, Restart, Restarted) VALUES (?, ?, ?, ?, ?, ?, ?)";
+    const int made[][3] = {{4, 4, 20}, {5, 5, 21}, {6, 6, 21}};  // inscription, member, type
+    for (const auto& r : made) execSql(d(), ins, {r[0], r[1], r[2], QDate(2023, 1, 1), QDate(2024, 12, 31), false, false});
+    QTemporaryDir dir;
+    TfrmAnalyt form(*data_, nullptr, QDate(2024, 6, 15));
+    form.dxEd->setValue(2024);
+    form.cbMonth->setCurrentIndex(2);
+    QSignalSpy finished(&form, &TfrmAnalyt::refreshFinished);
+    form.btRefr->click();
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }));
+    const QAbstractItemModel* shown = form.dxDBGridStat->model();
+    ASSERT_EQ(shown->rowCount(), 4);  // the groups 8, 9 and Standard, and the sums of all
+    const QModelIndex groupB = lineOf(form, "B", iaTotal).parent().siblingAtColumn(iaTotal);
+    EXPECT_EQ(shown->rowCount(groupB.siblingAtColumn(0)), 1);
+    EXPECT_EQ(groupB.data().toString(), "2");
+    form.askPath = [&](const QString&) { return dir.filePath("b.xlsx"); };
+    form.dxDBGridStat->setCurrentIndex(groupB);
+    form.subtotalgroupexcel1->trigger();
+    const std::vector<XlsxSheet> list = ReadXlsx(dir.filePath("b.xlsx"));
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list[0].rows.size(), 3u);  // the titles and members 5 and 6
+    EXPECT_EQ(list[0].rows[1][9].value, "m5@club.be");
+    EXPECT_EQ(list[0].rows[2][9].value, "m6@club.be");
+
+    form.dxDBGridStat->sortByColumn(iaTotal, Qt::DescendingOrder);
+    form.askPath = [&](const QString&) { return dir.filePath("grid.xlsx"); };
+    form.Excel1->trigger();
+    const std::vector<XlsxSheet> book = ReadXlsx(dir.filePath("grid.xlsx"));
+    ASSERT_EQ(book.size(), 1u);
+    QStringList names;
+    for (size_t r = 1; r < book[0].rows.size(); ++r)
+        if (book[0].rows[r].size() > 1 && !book[0].rows[r][1].value.isEmpty()) names << book[0].rows[r][1].value;
+    EXPECT_EQ(names, QStringList({"Fit", "Swim", "B", "A"}));
+}
+
+// When the members cannot be put in the new mail group (the group went meanwhile, or the write
+// fails), the group is taken away again, the failure is said and no mailing window opens.
+TEST_F(InscriptionAnalysisWindowTest, AFailedFillingTakesTheNewMailGroupAway) {
+    fill();
+    startMainWindow(0);
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    const auto hook = data_->hooks().get<MemberListHooks>().toNewMailGroup;
+    ASSERT_TRUE(hook);
+    auto active = std::make_shared<bool>(true);
+    bool mailingShown = false;
+    const auto mailingWatch = [&, active] {
+        whenShown<TfrmMailing>([&, active](TfrmMailing& mailing) {
+            if (!*active) return;
+            mailingShown = true;
+            mailing.reject();
+        });
+    };
+    // Gone at another desk as soon as it was saved.
+    whenShown<TfrmEdmailgroup>([&](TfrmEdmailgroup& editor) {
+        editor.dbeName->setText("Gone");
+        mailingWatch();
+        editor.bbSave->click();
+        execSql(d(), "DELETE FROM mailgroups");
+    });
+    EXPECT_FALSE(hook(*data_, nullptr, {1, 2}));
+    EXPECT_EQ(boxes, std::vector<int>{7223});
+    // The write refused: the group made for it goes again.
+    execSql(d(), "CREATE TRIGGER refuse_members BEFORE INSERT ON mailgrmembers BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    boxes.clear();
+    whenShown<TfrmEdmailgroup>([&](TfrmEdmailgroup& editor) {
+        editor.dbeName->setText("Refused");
+        mailingWatch();
+        editor.bbSave->click();
+    });
+    EXPECT_FALSE(hook(*data_, nullptr, {1, 2}));
+    EXPECT_EQ(boxes, std::vector<int>{7223});
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM mailgroups").toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM mailgrmembers").toInt(), 0);
+    EXPECT_FALSE(mailingShown);
+    *active = false;
 }
 
 }  // namespace
