@@ -201,12 +201,12 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
         NewInscriptionPayments pay;
         pay.inscription = out.stored;
         pay.type = in.type;
-        if (form) pay.monthReductions = ReadMonthReductions(data, in.type.ID.value_or(0));
+        if (form) pay.monthReductions = in.monthReductions ? *in.monthReductions : ReadMonthReductions(data, in.type.ID.value_or(0));
         pay.companyOwn = in.forCompany;
         pay.companyShare = form;
         pay.freePeriods = in.freePeriods;
         pay.seasonDeduction = in.seasonDeduction;
-        pay.countryCode = ClubCountryCode(data);
+        pay.countryCode = in.countryCode ? *in.countryCode : ClubCountryCode(data);
         pay.salesDay = in.salesDay;
         pay.today = today;
         out.payments = SaveNewInscriptionPayments(data, pay, storedInscriptionTotals(data, id));
@@ -215,9 +215,12 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     if (in.isNew && forMember && member.stored) {
         MemberStore store(data);
         const std::optional<int> days = store.addInscriptionDays(in.memberNumber, InscriptionDaysAdded(in.type, row));
+        // His row is held since the save began and only his days changed since: the reduction
+        // is judged on it with the new days.
         if (days)
-            store.setReduction(in.memberNumber, GetInscriptionReduction(data, in.memberNumber, in.type.ID.value_or(0), *days,
-                                                                       settings, today));
+            store.setReduction(in.memberNumber,
+                               GetInscriptionReduction(data, memberReductionValuesOf(data, in.memberNumber, member.row),
+                                                       in.type.ID.value_or(0), *days, settings, today));
         AwardMembershipDurationPoints(data, in.memberNumber, settings);
     }
     if (form && in.isNew && forMember && member.stored) {

@@ -62,6 +62,10 @@ struct InscriptionSaveInput {
     // anything is written, when some of the member's open reservations of the period can be
     // taken over; Yes links them in the save's transaction. Empty: none is linked.
     std::function<bool(int count)> confirmLinkReservations;
+    // What a caller booking many new inscriptions in one transaction read once for all of them:
+    // the club's country and the type's month reductions. Empty: the save reads them.
+    std::optional<int> countryCode;
+    std::optional<MonthReductions> monthReductions;
 };
 
 // What the save did.

@@ -15,6 +15,7 @@
 #include "settings/settings_log.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vd {
 
@@ -89,11 +90,9 @@ int intValue(const FederationSetData& set, int row, const QString& column) {
 
 // Books a federation inscription: nothing for no type. A refused save is undone to the point
 // before it, so the caller's transaction goes on without it.
-std::optional<InscriptionRecord> bookFederationInscription(TData& data, int member, int typeId, const QDate& start,
-                                                           QString* error) {
+std::optional<InscriptionRecord> bookFederationInscription(TData& data, const FederationInscriptionBooking& book, int member,
+                                                           int typeId, const QDate& start, QString* error) {
     if (typeId <= 0) return std::nullopt;
-    const FederationInscriptionBooking& book =
-        requireHook(data.hooks().get<FederationMembersHooks>().bookInscription, "bookInscription");
     Savepoint part(data.database());
     QString reason;
     std::optional<InscriptionRecord> stored = book(data, member, typeId, start, &reason);
@@ -105,6 +104,24 @@ std::optional<InscriptionRecord> bookFederationInscription(TData& data, int memb
     return stored;
 }
 
+// The booking of single members (a registration at the central station).
+const FederationInscriptionBooking& singleBooking(TData& data) {
+    return requireHook(data.hooks().get<FederationMembersHooks>().bookInscription, "bookInscription");
+}
+
+// The bookings of a member set, made at its first booking: the set's own when the program gives
+// them, else one by one.
+FederationInscriptionBooking setBookings() {
+    auto made = std::make_shared<FederationInscriptionBooking>();
+    return [made](TData& data, int member, int typeId, QDate start, QString* error) {
+        if (!*made) {
+            const FederationMembersHooks& hooks = data.hooks().get<FederationMembersHooks>();
+            *made = hooks.bookingsOfSet ? hooks.bookingsOfSet(data) : singleBooking(data);
+        }
+        return (*made)(data, member, typeId, start, error);
+    };
+}
+
 // The station's members of a club: the member whose number at the club is `clubNumber`.
 std::optional<int> knownClubMember(const TData& data, int clubNumber, int club) {
     const QVariant n = scalar(data.database(), QStringLiteral("SELECT Number FROM Members WHERE ClubNumber = ? AND ClubID = ?"),
@@ -113,15 +130,28 @@ std::optional<int> knownClubMember(const TData& data, int clubNumber, int club) 
     return n.toInt();
 }
 
+// The numbers a member set draws: its federation numbers and, where the table does not number
+// them, its members' numbers.
+struct SetDraws {
+    explicit SetDraws(const QSqlDatabase& db) : federation(db, DrawnSeries::Federation), members(db, DrawnSeries::MemberNumber) {}
+    void finish() {
+        federation.finish();
+        members.finish();
+    }
+    SeriesDraws federation;
+    SeriesDraws members;
+};
+
 // A new member of a club's set with his federation record and his federation inscriptions.
 void createFederationMember(TData& data, MemberStore& store, const FederationSetData& set, int row, int clubNumber,
-                            int club, const FederationInscriptionTypes& types, const QDate& today) {
+                            int club, const FederationInscriptionTypes& types, const FederationInscriptionBooking& book,
+                            SetDraws& draws, const QDate& today) {
     const TableDef& members = declaredTable(data, QStringLiteral("Members"));
     const TableDef& records = declaredTable(data, k::TABLE);
 
     // A number the club sent is kept while no record holds it; else the series gives one.
     const int sent = intValue(set, row, QString(k::FedNo));
-    const int fedNo = ClaimFederationNumber(data, sent, true);
+    const int fedNo = ClaimFederationNumber(data, sent, true, &draws.federation);
     if (sent > 0 && fedNo != sent)
         qCWarning(lcSettings).noquote() << "federation number" << sent << "of club member" << clubNumber
                                         << "is held by another record; given" << fedNo;
@@ -151,7 +181,7 @@ void createFederationMember(TData& data, MemberStore& store, const FederationSet
     record.insert(QString(k::OrigNo), clubNumber);
     record.insert(QString(k::ClubID), club);
     if (record.value(QString(k::KRBCard)).isNull()) record.insert(QString(k::KRBCard), false);
-    const int number = store.addFederationMember(fields, record, today);
+    const int number = store.addFederationMember(fields, record, today, &draws.members);
 
     // A booking refused leaves the record without its end date; the reason goes to the log, as
     // nobody at the central station watches this run.
@@ -162,7 +192,7 @@ void createFederationMember(TData& data, MemberStore& store, const FederationSet
     };
     QVariantMap dates;
     QString why;
-    if (const auto stored = bookFederationInscription(data, number, types.membership, start, &why))
+    if (const auto stored = bookFederationInscription(data, book, number, types.membership, start, &why))
         dates.insert(QString(k::EndDate), stored->EndDate);
     logRefusal(why);
     if (record.value(QString(k::Insurance)).toBool()) {
@@ -170,7 +200,7 @@ void createFederationMember(TData& data, MemberStore& store, const FederationSet
         QDate insurStart = record.value(QString(k::InsurStart)).toDate();
         if (!insurStart.isValid() || insurStart < kFirstValidStart) insurStart = start;
         why.clear();
-        if (const auto stored = bookFederationInscription(data, number, types.insurance, insurStart, &why)) {
+        if (const auto stored = bookFederationInscription(data, book, number, types.insurance, insurStart, &why)) {
             dates.insert(QString(k::InsurStart), insurStart);
             dates.insert(QString(k::InsurEnd), stored->EndDate);
         }
@@ -213,7 +243,7 @@ const QStringList& FederationMemberFields() {
     return fields;
 }
 
-int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken) {
+int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken, SeriesDraws* draws) {
     const QSqlDatabase db = data.database();
     const auto takeIfFree = [&](int n) {
         claimInTransaction(data, QStringLiteral("KRB.FedNo:%1").arg(n));
@@ -224,7 +254,7 @@ int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken) {
         if (!drawWhenTaken) return 0;
     }
     for (;;) {
-        const int drawn = GetNextFederationNumber(db);
+        const int drawn = draws ? draws->next() : GetNextFederationNumber(db);
         if (takeIfFree(drawn)) return drawn;
     }
 }
@@ -254,12 +284,12 @@ bool AddMemberToFederation(TData& data, int memberNumber, const QDate& today, QS
 
     const FederationInscriptionTypes types = ReadFederationInscriptionTypes(data);
     QVariantMap dates;
-    if (const auto stored = bookFederationInscription(data, memberNumber, types.membership, today, error)) {
+    if (const auto stored = bookFederationInscription(data, singleBooking(data), memberNumber, types.membership, today, error)) {
         dates.insert(QString(k::StartDate), today);
         dates.insert(QString(k::EndDate), stored->EndDate);
     }
     if (valueOf(record, QString(k::Insurance)).toBool()) {
-        if (const auto stored = bookFederationInscription(data, memberNumber, types.insurance, today, error)) {
+        if (const auto stored = bookFederationInscription(data, singleBooking(data), memberNumber, types.insurance, today, error)) {
             dates.insert(QString(k::InsurStart), today);
             dates.insert(QString(k::InsurEnd), stored->EndDate);
         }
@@ -286,6 +316,8 @@ FederationMemberListResult ImportFederationMemberList(TData& data, const Federat
     Transaction tx(db);
     MemberStore store(data);
     const FederationInscriptionTypes types = ReadFederationInscriptionTypes(data);
+    const FederationInscriptionBooking book = setBookings();
+    SetDraws draws(db);
     for (int row = 0; row < static_cast<int>(set.rows.size()); ++row) {
         // The set is the first row's club's: a row of another club, or one without the member's
         // number at the club (nothing could find him again), is passed over.
@@ -297,8 +329,9 @@ FederationMemberListResult ImportFederationMemberList(TData& data, const Federat
         if (const std::optional<int> known = knownClubMember(data, clubNumber, club))
             store.setFederationRecord(*known, {{QString(k::UplStatus), kFedRecordReceived}});
         else
-            createFederationMember(data, store, set, row, clubNumber, club, types, today);
+            createFederationMember(data, store, set, row, clubNumber, club, types, book, draws, today);
     }
+    draws.finish();
     const TableDef& records = declaredTable(data, k::TABLE);
     result.answer = setOfRows(records, selectRows(data, k::TABLE,
                                                   QStringLiteral("UplStatus = ? AND ClubID = ?"),
