@@ -378,7 +378,8 @@ NewInscriptionOrigin readNewInscriptionOrigin(const TData& data, int memberNumbe
     const Dialect& d = data.dialect();
     if (useMotherClub) {
         namespace mb = tbl::Members;
-        const auto rows = selectRows(data, mb::TABLE, d.ident(mb::Number) + QStringLiteral(" = ?"), {memberNumber});
+        const auto rows = selectColumns(data, mb::TABLE, {QString(mb::ClubTS), QString(mb::Province)},
+                                        d.ident(mb::Number) + QStringLiteral(" = ?"), {memberNumber});
         if (!rows.empty()) {
             o.clubTS = valueOf(rows.front(), mb::ClubTS).toInt();
             o.province = valueOf(rows.front(), mb::Province).toInt();

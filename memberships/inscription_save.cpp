@@ -217,10 +217,14 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
         const std::optional<int> days = store.addInscriptionDays(in.memberNumber, InscriptionDaysAdded(in.type, row));
         // His row is held since the save began and only his days changed since: the reduction
         // is judged on it with the new days.
-        if (days)
+        if (days) {
+            const MemberReductionValues values = memberReductionValuesOf(data, in.memberNumber, member.row);
             store.setReduction(in.memberNumber,
-                               GetInscriptionReduction(data, memberReductionValuesOf(data, in.memberNumber, member.row),
-                                                       in.type.ID.value_or(0), *days, settings, today));
+                               in.statusReductions
+                                   ? GetInscriptionReduction(values, in.type, *in.statusReductions, *days,
+                                                             LoyaltyBands::fromSettings(settings), today)
+                                   : GetInscriptionReduction(data, values, in.type.ID.value_or(0), *days, settings, today));
+        }
         AwardMembershipDurationPoints(data, in.memberNumber, settings);
     }
     if (form && in.isNew && forMember && member.stored) {

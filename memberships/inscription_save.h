@@ -10,6 +10,7 @@
 #include "memberships/first_payment.h"
 #include "memberships/inscription_records.h"
 #include "memberships/inscriptions.h"
+#include "memberships/reductions.h"
 
 #include <QDate>
 #include <QStringList>
@@ -63,9 +64,11 @@ struct InscriptionSaveInput {
     // taken over; Yes links them in the save's transaction. Empty: none is linked.
     std::function<bool(int count)> confirmLinkReservations;
     // What a caller booking many new inscriptions in one transaction read once for all of them:
-    // the club's country and the type's month reductions. Empty: the save reads them.
+    // the club's country, the type's month reductions and its status reductions (with `type` as
+    // stored). Empty: the save reads them.
     std::optional<int> countryCode;
     std::optional<MonthReductions> monthReductions;
+    std::optional<std::vector<StatusReductionRow>> statusReductions;
 };
 
 // What the save did.

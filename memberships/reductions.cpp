@@ -101,7 +101,10 @@ double GetAgeBandReduction(const InscriptionTypeRecord& type, const std::vector<
 
 std::optional<MemberReductionValues> loadMemberReductionValues(const TData& data, int memberNumber) {
     namespace m = tbl::Members;
-    const auto rows = selectRows(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
+    const auto rows = selectColumns(data, m::TABLE,
+                                    {QString(m::Status), QString(m::BirthDate), QString(m::FixedReduction), QString(m::Reduction),
+                                     QString(m::Days)},
+                                    data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
     if (rows.empty()) return std::nullopt;
     return memberReductionValuesOf(data, memberNumber, rows.front());
 }

@@ -10,6 +10,7 @@
 #include "memberships/first_payment.h"
 #include "memberships/inscription_choice.h"
 #include "memberships/inscription_save.h"
+#include "memberships/reductions.h"
 
 #include <algorithm>
 #include <map>
@@ -61,6 +62,7 @@ struct UnshownInscriptionBooker::Facts {
     int country = 0;
     int payments = 4;
     std::map<int, MonthReductions> monthReductions;  // of each type booked
+    std::map<int, std::vector<StatusReductionRow>> statusReductions;
     int salesDay = 0;
     std::shared_ptr<InscriptionTypeFacts> typeFacts = keptInscriptionTypeFacts();
 };
@@ -148,6 +150,9 @@ std::optional<InscriptionRecord> UnshownInscriptionBooker::book(int memberNumber
     auto months = f.monthReductions.find(typeId);
     if (months == f.monthReductions.end()) months = f.monthReductions.emplace(typeId, ReadMonthReductions(data_, typeId)).first;
     input.monthReductions = months->second;
+    auto status = f.statusReductions.find(typeId);
+    if (status == f.statusReductions.end()) status = f.statusReductions.emplace(typeId, loadStatusReductions(data_, typeId)).first;
+    input.statusReductions = status->second;
     if (const InscriptionSaveCheck check = checkInscriptionSave(data_, input); check.refusal) return refuse(check.refusal);
     const InscriptionSaveResult result = SaveInscription(data_, input, ws());
     if (!result.saved) return refuse(result.message);

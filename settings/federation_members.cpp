@@ -89,12 +89,27 @@ int intValue(const FederationSetData& set, int row, const QString& column) {
 }
 
 // Books a federation inscription: nothing for no type. A refused save is undone to the point
-// before it, so the caller's transaction goes on without it.
+// before it, so the caller's transaction goes on without it. A booking that refuses before it
+// writes anything (the set's own) runs without a savepoint of its own; should it still have
+// written, the transaction cannot go on without the part, and the set fails.
 std::optional<InscriptionRecord> bookFederationInscription(TData& data, const FederationInscriptionBooking& book, int member,
-                                                           int typeId, const QDate& start, QString* error) {
+                                                           int typeId, const QDate& start, QString* error,
+                                                           bool refusesBeforeWriting = false) {
     if (typeId <= 0) return std::nullopt;
-    Savepoint part(data.database());
     QString reason;
+    if (refusesBeforeWriting) {
+        const QString connection = data.database().connectionName();
+        const std::optional<TransactionProgress> before = transactionProgress(connection);
+        std::optional<InscriptionRecord> stored = book(data, member, typeId, start, &reason);
+        if (!stored) {
+            const std::optional<TransactionProgress> after = transactionProgress(connection);
+            if (!before || !after || after->changes != before->changes || after->failed)
+                throw DbError(QStringLiteral("the refused federation booking of member %1 wrote rows: %2").arg(member).arg(reason));
+            if (error) *error = reason;
+        }
+        return stored;
+    }
+    Savepoint part(data.database());
     std::optional<InscriptionRecord> stored = book(data, member, typeId, start, &reason);
     if (!stored) {
         if (error) *error = reason;
@@ -111,16 +126,22 @@ const FederationInscriptionBooking& singleBooking(TData& data) {
 
 // The bookings of a member set, made at its first booking: the set's own when the program gives
 // them, else one by one.
-FederationInscriptionBooking setBookings() {
-    auto made = std::make_shared<FederationInscriptionBooking>();
-    return [made](TData& data, int member, int typeId, QDate start, QString* error) {
-        if (!*made) {
+class SetBookings {
+public:
+    std::optional<InscriptionRecord> book(TData& data, int member, int typeId, const QDate& start, QString* error) {
+        if (typeId <= 0) return std::nullopt;
+        if (!book_) {
             const FederationMembersHooks& hooks = data.hooks().get<FederationMembersHooks>();
-            *made = hooks.bookingsOfSet ? hooks.bookingsOfSet(data) : singleBooking(data);
+            ownBookings_ = bool(hooks.bookingsOfSet);
+            book_ = ownBookings_ ? hooks.bookingsOfSet(data) : singleBooking(data);
         }
-        return (*made)(data, member, typeId, start, error);
-    };
-}
+        return bookFederationInscription(data, book_, member, typeId, start, error, ownBookings_);
+    }
+
+private:
+    FederationInscriptionBooking book_;
+    bool ownBookings_ = false;
+};
 
 // The station's members of a club: the member whose number at the club is `clubNumber`.
 std::optional<int> knownClubMember(const TData& data, int clubNumber, int club) {
@@ -144,7 +165,7 @@ struct SetDraws {
 
 // A new member of a club's set with his federation record and his federation inscriptions.
 void createFederationMember(TData& data, MemberStore& store, const FederationSetData& set, int row, int clubNumber,
-                            int club, const FederationInscriptionTypes& types, const FederationInscriptionBooking& book,
+                            int club, const FederationInscriptionTypes& types, SetBookings& bookings,
                             SetDraws& draws, const QDate& today) {
     const TableDef& members = declaredTable(data, QStringLiteral("Members"));
     const TableDef& records = declaredTable(data, k::TABLE);
@@ -192,7 +213,7 @@ void createFederationMember(TData& data, MemberStore& store, const FederationSet
     };
     QVariantMap dates;
     QString why;
-    if (const auto stored = bookFederationInscription(data, book, number, types.membership, start, &why))
+    if (const auto stored = bookings.book(data, number, types.membership, start, &why))
         dates.insert(QString(k::EndDate), stored->EndDate);
     logRefusal(why);
     if (record.value(QString(k::Insurance)).toBool()) {
@@ -200,7 +221,7 @@ void createFederationMember(TData& data, MemberStore& store, const FederationSet
         QDate insurStart = record.value(QString(k::InsurStart)).toDate();
         if (!insurStart.isValid() || insurStart < kFirstValidStart) insurStart = start;
         why.clear();
-        if (const auto stored = bookFederationInscription(data, book, number, types.insurance, insurStart, &why)) {
+        if (const auto stored = bookings.book(data, number, types.insurance, insurStart, &why)) {
             dates.insert(QString(k::InsurStart), insurStart);
             dates.insert(QString(k::InsurEnd), stored->EndDate);
         }
@@ -316,7 +337,7 @@ FederationMemberListResult ImportFederationMemberList(TData& data, const Federat
     Transaction tx(db);
     MemberStore store(data);
     const FederationInscriptionTypes types = ReadFederationInscriptionTypes(data);
-    const FederationInscriptionBooking book = setBookings();
+    SetBookings bookings;
     SetDraws draws(db);
     for (int row = 0; row < static_cast<int>(set.rows.size()); ++row) {
         // The set is the first row's club's: a row of another club, or one without the member's
@@ -329,7 +350,7 @@ FederationMemberListResult ImportFederationMemberList(TData& data, const Federat
         if (const std::optional<int> known = knownClubMember(data, clubNumber, club))
             store.setFederationRecord(*known, {{QString(k::UplStatus), kFedRecordReceived}});
         else
-            createFederationMember(data, store, set, row, clubNumber, club, types, book, draws, today);
+            createFederationMember(data, store, set, row, clubNumber, club, types, bookings, draws, today);
     }
     draws.finish();
     const TableDef& records = declaredTable(data, k::TABLE);

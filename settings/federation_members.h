@@ -36,7 +36,8 @@ struct FederationMembersHooks {
     FederationInscriptionBooking bookInscription;
     // The bookings of one member set, made once for the set (what is the same for all its
     // members is then read once) and called for each member inside the set's transaction; empty:
-    // bookInscription books each.
+    // bookInscription books each. They refuse before they write anything, so a refusal needs no
+    // savepoint to be undone (one that wrote fails the set).
     std::function<FederationInscriptionBooking(TData& data)> bookingsOfSet;
 };
 
