@@ -150,8 +150,12 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     MemberRow member;
     if (forMember) {
         namespace m = tbl::Members;
+        // The fields of him the sale uses.
+        static const QStringList fields{QString(m::ClubID),    QString(m::ClubNumber),     QString(m::Status),
+                                        QString(m::BirthDate), QString(m::FixedReduction), QString(m::Reduction),
+                                        QString(m::Days),      QString(m::AcquiredBy),     QString(m::Aqiured)};
         if (const std::optional<QVariantMap> held =
-                lockStoredRow(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {in.memberNumber}))
+                lockStoredColumns(data, m::TABLE, fields, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {in.memberNumber}))
             member = {true, *held};
         else if (in.isNew) {
             out.message = kMsgMemberDeletedElsewhere;

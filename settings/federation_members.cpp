@@ -15,6 +15,7 @@
 #include "settings/settings_log.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace vd {
@@ -143,12 +144,16 @@ private:
     bool ownBookings_ = false;
 };
 
-// The station's members of a club: the member whose number at the club is `clubNumber`.
-std::optional<int> knownClubMember(const TData& data, int clubNumber, int club) {
-    const QVariant n = scalar(data.database(), QStringLiteral("SELECT Number FROM Members WHERE ClubNumber = ? AND ClubID = ?"),
-                              {clubNumber, club});
-    if (!n.isValid()) return std::nullopt;
-    return n.toInt();
+// The station's members of a club by their numbers at the club, read once for a set (the lowest
+// of two under one number); the set adds those it creates.
+std::map<int, int> knownClubMembers(const TData& data, int club) {
+    std::map<int, int> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ClubNumber, Number FROM Members WHERE ClubID = ? AND ClubNumber IS NOT NULL "
+                                         "ORDER BY ClubNumber, Number"),
+                          {club});
+    while (q.next()) out.emplace(q.value(0).toInt(), q.value(1).toInt());
+    return out;
 }
 
 // The numbers a member set draws: its federation numbers and, where the table does not number
@@ -163,8 +168,9 @@ struct SetDraws {
     SeriesDraws members;
 };
 
-// A new member of a club's set with his federation record and his federation inscriptions.
-void createFederationMember(TData& data, MemberStore& store, const FederationSetData& set, int row, int clubNumber,
+// A new member of a club's set with his federation record and his federation inscriptions; his
+// number.
+int createFederationMember(TData& data, MemberStore& store, const FederationSetData& set, int row, int clubNumber,
                             int club, const FederationInscriptionTypes& types, SetBookings& bookings,
                             SetDraws& draws, const QDate& today) {
     const TableDef& members = declaredTable(data, QStringLiteral("Members"));
@@ -228,6 +234,7 @@ void createFederationMember(TData& data, MemberStore& store, const FederationSet
         logRefusal(why);
     }
     if (!dates.isEmpty()) store.setFederationRecord(number, dates);
+    return number;
 }
 
 // Rows of a table as a set's data: the declared columns in their order.
@@ -339,6 +346,7 @@ FederationMemberListResult ImportFederationMemberList(TData& data, const Federat
     const FederationInscriptionTypes types = ReadFederationInscriptionTypes(data);
     SetBookings bookings;
     SetDraws draws(db);
+    std::map<int, int> members = knownClubMembers(data, club);
     for (int row = 0; row < static_cast<int>(set.rows.size()); ++row) {
         // The set is the first row's club's: a row of another club, or one without the member's
         // number at the club (nothing could find him again), is passed over.
@@ -347,10 +355,10 @@ FederationMemberListResult ImportFederationMemberList(TData& data, const Federat
             qCWarning(lcSettings) << "member set" << head.id << "row" << row + 1 << "passed over: not a member of club" << club;
             continue;
         }
-        if (const std::optional<int> known = knownClubMember(data, clubNumber, club))
-            store.setFederationRecord(*known, {{QString(k::UplStatus), kFedRecordReceived}});
+        if (const auto known = members.find(clubNumber); known != members.end())
+            store.setFederationRecord(known->second, {{QString(k::UplStatus), kFedRecordReceived}});
         else
-            createFederationMember(data, store, set, row, clubNumber, club, types, bookings, draws, today);
+            members.emplace(clubNumber, createFederationMember(data, store, set, row, clubNumber, club, types, bookings, draws, today));
     }
     draws.finish();
     const TableDef& records = declaredTable(data, k::TABLE);

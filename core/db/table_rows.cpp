@@ -213,9 +213,9 @@ std::vector<QVariantMap> selectRows(const TData& data, const TableRef& table, co
     return readRows(targetOf(data, table, connection), where, params, orderBy, QString());
 }
 
-std::vector<QVariantMap> selectColumns(const TData& data, const TableRef& table, const QStringList& columns,
-                                       const QString& where, const QVariantList& params) {
-    const Target to = targetOf(data, table, QSqlDatabase());
+namespace {
+std::vector<QVariantMap> readColumns(const Target& to, const QStringList& columns, const QString& where,
+                                     const QVariantList& params, const QString& suffix) {
     std::vector<const ColumnDef*> read;
     QStringList names;
     for (const QString& name : columns) {
@@ -226,6 +226,7 @@ std::vector<QVariantMap> selectColumns(const TData& data, const TableRef& table,
     }
     QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + to.dialect.ident(to.table.name);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    sql += suffix;
     QSqlQuery q = execSql(to.db, sql, params);
     std::vector<QVariantMap> rows;
     while (q.next()) {
@@ -234,6 +235,22 @@ std::vector<QVariantMap> selectColumns(const TData& data, const TableRef& table,
         rows.push_back(std::move(row));
     }
     return rows;
+}
+}  // namespace
+
+std::vector<QVariantMap> selectColumns(const TData& data, const TableRef& table, const QStringList& columns,
+                                       const QString& where, const QVariantList& params) {
+    return readColumns(targetOf(data, table, QSqlDatabase()), columns, where, params, QString());
+}
+
+std::optional<QVariantMap> lockStoredColumns(const TData& data, const TableRef& table, const QStringList& columns,
+                                             const QString& where, const QVariantList& params) {
+    const Target to = targetOf(data, table, QSqlDatabase());
+    if (!transactionOpen(to.db.connectionName()))
+        throw DbError(QStringLiteral("the stored row of %1 is read for a write outside its transaction").arg(to.table.name));
+    auto rows = readColumns(to, columns, where, params, to.dialect.lockRows());
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
 }
 
 void CheckStorableText(const QString& text, const QString& column) {

@@ -139,6 +139,9 @@ struct ColumnConflict {
 std::optional<QVariantMap> lockStoredRow(const TData& data, const TableRef& table, const QString& where,
                                          const QVariantList& params, const QString& orderBy = QString(),
                                          const QSqlDatabase& connection = QSqlDatabase());
+// The same with only the named columns (as selectColumns reads them).
+std::optional<QVariantMap> lockStoredColumns(const TData& data, const TableRef& table, const QStringList& columns,
+                                             const QString& where, const QVariantList& params);
 // lockStoredRow of every row that matches `where`, in `orderBy` (the order they are locked in).
 std::vector<QVariantMap> lockStoredRows(const TData& data, const TableRef& table, const QString& where, const QVariantList& params,
                                         const QString& orderBy, const QSqlDatabase& connection = QSqlDatabase());
