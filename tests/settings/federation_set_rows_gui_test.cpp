@@ -4,7 +4,7 @@
 // set ran both ways from the same start, on both engines. The set holds what makes the bookings
 // differ from member to member: a sent federation number that is free and one that is taken, a
 // counter behind its table, a member known already, and members whose second booking (the
-// insurance) finds the days and the reduction his first one gave him.
+// insurance) finds the days and the reduction his first one gave him, or is refused.
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
 #include "core/db/schema.h"
@@ -159,44 +159,66 @@ protected:
         EXPECT_EQ(r.answer.rows.size(), 5u);
         return snapshot();  // the guard leaves without commit: everything goes back
     }
+
+    struct Runs {
+        Snapshot before, byForms, byBooker;
+        size_t grown(const char* table) const { return byForms.at(table).size() - before.at(table).size(); }
+    };
+    // The set from the same start through a form per booking, then as the program books it.
+    Runs bothWays() {
+        Runs r;
+        auto& hooks = data_->hooks().get<FederationMembersHooks>();
+        hooks.bookInscription = bookThroughTheForm;
+        hooks.bookingsOfSet = {};
+        r.before = snapshot();
+        r.byForms = applyAndRollBack();
+        EXPECT_EQ(snapshot(), r.before) << "the first run was not rolled back";
+        installFederationInscriptionBooking(*data_);
+        EXPECT_TRUE(hooks.bookingsOfSet);
+        r.byBooker = applyAndRollBack();
+        return r;
+    }
+    static void expectSame(const Runs& r) {
+        for (const auto& [table, rows] : r.byForms) {
+            const std::vector<QString>& other = r.byBooker.at(table);
+            EXPECT_EQ(other.size(), rows.size()) << table.toStdString();
+            for (size_t i = 0; i < std::min(rows.size(), other.size()); ++i)
+                EXPECT_EQ(other[i].toStdString(), rows[i].toStdString()) << table.toStdString();
+        }
+    }
 };
 
 }  // namespace
 
 TEST_P(FederationSetRowsTest, TheSetsBookerStoresTheRowsOfAFormPerBooking) {
-    auto& hooks = data_->hooks().get<FederationMembersHooks>();
-    hooks.bookInscription = bookThroughTheForm;
-    hooks.bookingsOfSet = {};
-    const Snapshot before = snapshot();
-    const Snapshot byForms = applyAndRollBack();
-    ASSERT_EQ(snapshot(), before) << "the first run was not rolled back";
-
-    installFederationInscriptionBooking(*data_);
-    ASSERT_TRUE(hooks.bookingsOfSet);
-    const Snapshot byBooker = applyAndRollBack();
-
+    const Runs runs = bothWays();
     // The set did book: members, records, both kinds of inscription, their payment rows and logs.
-    const auto grown = [&](const char* table) { return byForms.at(table).size() - before.at(table).size(); };
-    EXPECT_EQ(grown("Members"), 4u);
-    EXPECT_EQ(grown("KRB"), 4u);
-    EXPECT_EQ(grown("Inscriptions"), 6u);
-    EXPECT_GE(grown("MonthlyPayments"), 6u);
-    EXPECT_EQ(grown("EditAccess"), 6u);
+    EXPECT_EQ(runs.grown("Members"), 4u);
+    EXPECT_EQ(runs.grown("KRB"), 4u);
+    EXPECT_EQ(runs.grown("Inscriptions"), 6u);
+    EXPECT_GE(runs.grown("MonthlyPayments"), 6u);
+    EXPECT_EQ(runs.grown("EditAccess"), 6u);
     // The federation numbers as lone draws give them: the free one sent kept, the taken one
     // drawn past the highest in use, the counter on the last.
-    EXPECT_TRUE(byBooker.at("IDS").front().split(QStringLiteral("; ")).contains(QStringLiteral("SmaxNo=503")));
+    EXPECT_TRUE(runs.byBooker.at("IDS").front().split(QStringLiteral("; ")).contains(QStringLiteral("SmaxNo=503")));
     QStringList numbers;
-    for (const QString& record : byBooker.at("KRB"))
+    for (const QString& record : runs.byBooker.at("KRB"))
         for (const QString& cell : record.split(QStringLiteral("; ")))
             if (cell.startsWith(QStringLiteral("FedNo="))) numbers << cell.mid(6);
     numbers.sort();
     EXPECT_EQ(numbers, (QStringList{"41", "500", "501", "502", "503"}));
-    for (const auto& [table, rows] : byForms) {
-        const std::vector<QString>& other = byBooker.at(table);
-        EXPECT_EQ(other.size(), rows.size()) << table.toStdString();
-        for (size_t i = 0; i < std::min(rows.size(), other.size()); ++i)
-            EXPECT_EQ(other[i].toStdString(), rows[i].toStdString()) << table.toStdString();
-    }
+    expectSame(runs);
+}
+
+// The insurance is the membership itself, held once: each member's second booking is refused
+// (message 300) without a savepoint, the set goes on, and the rows are the forms' again.
+TEST_P(FederationSetRowsTest, ARefusedBookingLeavesTheSetAsTheFormsLeaveIt) {
+    execSql(d(), "UPDATE InscrTypes SET Once = true WHERE Name = 'Federation'");
+    execSql(d(), "UPDATE KRBInscr SET Insur = Inscr");
+    const Runs runs = bothWays();
+    EXPECT_EQ(runs.grown("Members"), 4u);
+    EXPECT_EQ(runs.grown("Inscriptions"), 4u);
+    expectSame(runs);
 }
 
 VELDESK_INSTANTIATE_ENGINES(FederationSetRowsTest);
