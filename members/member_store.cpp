@@ -997,7 +997,8 @@ bool MemberStore::setMinutes(int number, const QVariant& minutes) {
 // ---- The federation's member records ----------------------------------------------------------
 
 int MemberStore::addFederationMember(const QVariantMap& fields, const QVariantMap& federation, const QDate& today,
-                                     SeriesDraws* numbers) {
+                                     SeriesDraws* numbers,
+                                     const std::function<void(int number, QVariantMap& federation)>& beforeRecord) {
     const QSqlDatabase db = data_.database();
     Transaction tx(db);
     QVariantMap row{{QStringLiteral("Status"), 1},          {QStringLiteral("Picture"), 0},
@@ -1016,7 +1017,9 @@ int MemberStore::addFederationMember(const QVariantMap& fields, const QVariantMa
         row.insert(kNumber, number);
         insertRow(data_, kMembers, row);
     }
-    insertRow(data_, tbl::KRB::TABLE, newFederationRecord(number, federation));
+    QVariantMap record = federation;
+    if (beforeRecord) beforeRecord(number, record);
+    insertRow(data_, tbl::KRB::TABLE, newFederationRecord(number, record));
     tx.commit();
     data_.notifyChanged(kMembers);
     data_.notifyChanged(QString(tbl::KRB::TABLE));

@@ -188,7 +188,10 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
         const QString reason = in.type.Name + QLatin1Char(' ') + row.StartDate.toString(QStringLiteral("dd%1MM%1yyyy").arg(data.DateSeparator));
         if (AddPointsHistory(data, in.memberNumber, kPointsInscription, points, id, reason, 0)) out.points = points;
     }
-    if (const int refused = form ? replaceInscriptionWindows(data, id, in.windows) : 0)
+    // A new inscription without windows, inserted above: nothing to read before the clearing.
+    if (form && in.isNew && in.windows.empty())
+        clearNewInscriptionWindows(data, id);
+    else if (const int refused = form ? replaceInscriptionWindows(data, id, in.windows) : 0)
         throw DbError(QStringLiteral("The windows of inscription %1 were refused (%2)").arg(id).arg(refused));
 
     if (in.isNew) {

@@ -208,33 +208,32 @@ int createFederationMember(TData& data, MemberStore& store, const FederationSetD
     record.insert(QString(k::OrigNo), clubNumber);
     record.insert(QString(k::ClubID), club);
     if (record.value(QString(k::KRBCard)).isNull()) record.insert(QString(k::KRBCard), false);
-    const int number = store.addFederationMember(fields, record, today, &draws.members);
-
-    // A booking refused leaves the record without its end date; the reason goes to the log, as
-    // nobody at the central station watches this run.
+    // The member first, then his bookings, then his record with their end dates: a booking
+    // refused leaves the record without its end date; the reason goes to the log, as nobody at
+    // the central station watches this run.
     const auto logRefusal = [&](const QString& why) {
         if (!why.isEmpty())
             qCWarning(lcSettings).noquote() << "federation inscription of club member" << clubNumber << "of club" << club
                                             << "not booked:" << why;
     };
-    QVariantMap dates;
-    QString why;
-    if (const auto stored = bookings.book(data, number, types.membership, start, &why))
-        dates.insert(QString(k::EndDate), stored->EndDate);
-    logRefusal(why);
-    if (record.value(QString(k::Insurance)).toBool()) {
-        // An insurance without its own start begins with the membership.
-        QDate insurStart = record.value(QString(k::InsurStart)).toDate();
-        if (!insurStart.isValid() || insurStart < kFirstValidStart) insurStart = start;
-        why.clear();
-        if (const auto stored = bookings.book(data, number, types.insurance, insurStart, &why)) {
-            dates.insert(QString(k::InsurStart), insurStart);
-            dates.insert(QString(k::InsurEnd), stored->EndDate);
-        }
+    const auto book = [&](int number, QVariantMap& dates) {
+        QString why;
+        if (const auto stored = bookings.book(data, number, types.membership, start, &why))
+            dates.insert(QString(k::EndDate), stored->EndDate);
         logRefusal(why);
-    }
-    if (!dates.isEmpty()) store.setFederationRecord(number, dates);
-    return number;
+        if (dates.value(QString(k::Insurance)).toBool()) {
+            // An insurance without its own start begins with the membership.
+            QDate insurStart = dates.value(QString(k::InsurStart)).toDate();
+            if (!insurStart.isValid() || insurStart < kFirstValidStart) insurStart = start;
+            why.clear();
+            if (const auto stored = bookings.book(data, number, types.insurance, insurStart, &why)) {
+                dates.insert(QString(k::InsurStart), insurStart);
+                dates.insert(QString(k::InsurEnd), stored->EndDate);
+            }
+            logRefusal(why);
+        }
+    };
+    return store.addFederationMember(fields, record, today, &draws.members, book);
 }
 
 // Rows of a table as a set's data: the declared columns in their order.
