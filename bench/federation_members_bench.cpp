@@ -2,8 +2,8 @@
 // SQLite, CHAIN_PG_DATABASE on the server VELDESK_BENCH_PG names): a set of
 // VELDESK_BENCH_FEDERATION_MEMBERS new members (5,000) of one club, each looked up among the
 // station's members of that club, created with his federation record and a federation number
-// of the series, his federation inscription booked through the inscription form's unshown save
-// and its end date put on his record, the club's records awaiting an answer read back, in one
+// of the series, his federation inscription booked as the inscription form's unshown save books
+// it (one booker for the set) and its end date put on his record, the club's records awaiting an answer read back, in one
 // transaction; beside the bare inserts of the same rows as prepared statements (the member, his
 // record, the inscription and the payment rows the booking stored), committed once. Each
 // iteration sends members the station does not know yet. Goal: within 3x. The same set with no

@@ -973,11 +973,13 @@ bool MemberStore::setDaysAndReduction(int number, int days, double reduction) {
 
 std::optional<int> MemberStore::addInscriptionDays(int number, int days) {
     QSqlQuery q = execSql(data_.database(),
-                          QStringLiteral("UPDATE Members SET Days = COALESCE(Days, 0) + ? WHERE Number = ?"),
+                          QStringLiteral("UPDATE Members SET Days = COALESCE(Days, 0) + ? WHERE Number = ? RETURNING Days"),
                           {days, number});
-    if (q.numRowsAffected() <= 0) return std::nullopt;
+    if (!q.next()) return std::nullopt;
+    const int total = q.value(0).toInt();
+    q.finish();
     data_.notifyChanged(kMembers);
-    return scalar(data_.database(), QStringLiteral("SELECT Days FROM Members WHERE Number = ?"), {number}).toInt();
+    return total;
 }
 
 bool MemberStore::setReduction(int number, double reduction) {
@@ -994,7 +996,9 @@ bool MemberStore::setMinutes(int number, const QVariant& minutes) {
 
 // ---- The federation's member records ----------------------------------------------------------
 
-int MemberStore::addFederationMember(const QVariantMap& fields, const QVariantMap& federation, const QDate& today) {
+int MemberStore::addFederationMember(const QVariantMap& fields, const QVariantMap& federation, const QDate& today,
+                                     SeriesDraws* numbers,
+                                     const std::function<void(int number, QVariantMap& federation)>& beforeRecord) {
     const QSqlDatabase db = data_.database();
     Transaction tx(db);
     QVariantMap row{{QStringLiteral("Status"), 1},          {QStringLiteral("Picture"), 0},
@@ -1009,11 +1013,13 @@ int MemberStore::addFederationMember(const QVariantMap& fields, const QVariantMa
     if (data_.MembersNumberIsAutoInc) {
         number = insertRow(data_, kMembers, row).toInt();
     } else {
-        number = GetNextMemberNumber(db);
+        number = numbers ? numbers->next() : GetNextMemberNumber(db);
         row.insert(kNumber, number);
         insertRow(data_, kMembers, row);
     }
-    insertRow(data_, tbl::KRB::TABLE, newFederationRecord(number, federation));
+    QVariantMap record = federation;
+    if (beforeRecord) beforeRecord(number, record);
+    insertRow(data_, tbl::KRB::TABLE, newFederationRecord(number, record));
     tx.commit();
     data_.notifyChanged(kMembers);
     data_.notifyChanged(QString(tbl::KRB::TABLE));

@@ -27,6 +27,7 @@
 namespace vd {
 
 class SecretStore;
+class SeriesDraws;
 class TData;
 struct TableHandle;
 
@@ -283,8 +284,13 @@ public:
     // title of his sex, the post code upper-cased, created and edited `today`), then `fields` (the
     // caller names what it takes; a column the table does not declare throws DbError), then his
     // federation record: an empty one keyed to him with `federation` put in. No check of a
-    // member save runs: the club checked him. His Number, from the insert or from the series.
-    int addFederationMember(const QVariantMap& fields, const QVariantMap& federation, const QDate& today);
+    // member save runs: the club checked him. His Number, from the insert or from the series
+    // (`numbers`, when given: the run of draws of a whole set).
+    // `beforeRecord`, when given, runs once the member is stored and before his record is, and
+    // may add to the record (the end dates of the inscriptions it books for him).
+    int addFederationMember(const QVariantMap& fields, const QVariantMap& federation, const QDate& today,
+                            SeriesDraws* numbers = nullptr,
+                            const std::function<void(int number, QVariantMap& federation)>& beforeRecord = {});
     // The member's federation record takes `values` (KRB columns, PersNoKRB left alone); only
     // those are written. A member without a record gets one (an empty record keyed to him with
     // `values` put in) when `createMissing`, else nothing is written and the result is false.

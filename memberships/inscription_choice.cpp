@@ -378,7 +378,8 @@ NewInscriptionOrigin readNewInscriptionOrigin(const TData& data, int memberNumbe
     const Dialect& d = data.dialect();
     if (useMotherClub) {
         namespace mb = tbl::Members;
-        const auto rows = selectRows(data, mb::TABLE, d.ident(mb::Number) + QStringLiteral(" = ?"), {memberNumber});
+        const auto rows = selectColumns(data, mb::TABLE, {QString(mb::ClubTS), QString(mb::Province)},
+                                        d.ident(mb::Number) + QStringLiteral(" = ?"), {memberNumber});
         if (!rows.empty()) {
             o.clubTS = valueOf(rows.front(), mb::ClubTS).toInt();
             o.province = valueOf(rows.front(), mb::Province).toInt();
@@ -394,18 +395,25 @@ NewInscriptionOrigin readNewInscriptionOrigin(const TData& data, int memberNumbe
 }
 
 TypeChoiceFacts gatherTypeChoiceFacts(const TData& data, const InscriptionTypeRecord& type,
-                                      const InscriptionRecord& inscription, TypeChoiceTrigger trigger) {
+                                      const InscriptionRecord& inscription, TypeChoiceTrigger trigger, bool readWindows) {
     TypeChoiceFacts f;
     const int typeId = type.ID.value_or(0);
     if (type.Type == kKindNeedsValidInscription)
         f.holdsValidInscription = IsClientEntitledToday(data, inscription.ClientID, true);
     if (type.Once && trigger != TypeChoiceTrigger::StartDate)
         f.alreadyHoldsType = clientHoldsType(data, inscription.ClientID, typeId, inscription.ID);
-    f.typeWindows = readTypeWindows(data, typeId);
+    if (readWindows) f.typeWindows = readTypeWindows(data, typeId);
     return f;
 }
 
-InscriptionRuleHooks standardInscriptionRuleHooks(const TData& data) {
+struct InscriptionTypeFacts {
+    std::map<int, std::vector<WeeklyWindow>> windows;
+    std::map<int, std::vector<StatusReductionRow>> statusRows;
+};
+
+std::shared_ptr<InscriptionTypeFacts> keptInscriptionTypeFacts() { return std::make_shared<InscriptionTypeFacts>(); }
+
+InscriptionRuleHooks standardInscriptionRuleHooks(const TData& data, std::shared_ptr<InscriptionTypeFacts> kept) {
     // The client's reduction values and stops do not change while a form chooses types for him:
     // they are read once per client, so that each later choice asks only what the type decides.
     struct ClientFacts {
@@ -424,11 +432,17 @@ InscriptionRuleHooks standardInscriptionRuleHooks(const TData& data) {
         return *facts;
     };
     InscriptionRuleHooks hooks;
-    hooks.reductionPercent = [&data, factsFor](const InscriptionRecord& inscription, const InscriptionTypeRecord& type) {
+    hooks.reductionPercent = [&data, factsFor, kept](const InscriptionRecord& inscription, const InscriptionTypeRecord& type) {
         const ClientFacts& f = factsFor(inscription.ClientID);
         if (!f.member) return 0.0;
-        const std::vector<StatusReductionRow> statusRows =
-            type.ID ? loadStatusReductions(data, *type.ID) : std::vector<StatusReductionRow>{};
+        std::vector<StatusReductionRow> statusRows;
+        if (type.ID && kept) {
+            auto it = kept->statusRows.find(*type.ID);
+            if (it == kept->statusRows.end()) it = kept->statusRows.emplace(*type.ID, loadStatusReductions(data, *type.ID)).first;
+            statusRows = it->second;
+        } else if (type.ID) {
+            statusRows = loadStatusReductions(data, *type.ID);
+        }
         return GetInscriptionReduction(*f.member, type, statusRows, f.member->Days, LoyaltyBands::fromSettings(ws()),
                                        QDate::currentDate());
     };
@@ -448,6 +462,13 @@ InscriptionRuleHooks standardInscriptionRuleHooks(const TData& data) {
         }
         return ExtendByStopPeriods(start, end, f.stops);
     };
+    if (kept) {
+        hooks.typeWindows = [&data, kept](int typeId) {
+            auto it = kept->windows.find(typeId);
+            if (it == kept->windows.end()) it = kept->windows.emplace(typeId, readTypeWindows(data, typeId)).first;
+            return it->second;
+        };
+    }
     return hooks;
 }
 
@@ -459,10 +480,10 @@ TypeChoiceResult applyInscriptionType(const TData& data, const InscriptionRuleHo
         tested.Type = -1;
         tested.Once = false;
     }
-    TypeChoiceFacts facts = gatherTypeChoiceFacts(data, tested, input.inscription, input.trigger);
+    TypeChoiceFacts facts = gatherTypeChoiceFacts(data, tested, input.inscription, input.trigger, !hooks.typeWindows);
     input.holdsValidInscription = facts.holdsValidInscription;
     input.alreadyHoldsType = facts.alreadyHoldsType;
-    input.typeWindows = std::move(facts.typeWindows);
+    input.typeWindows = hooks.typeWindows ? hooks.typeWindows(input.type.ID.value_or(0)) : std::move(facts.typeWindows);
     if (!input.forCompany && hooks.reductionPercent)
         input.reductionPercent = hooks.reductionPercent(input.inscription, input.type);
     if (isSeasonType(input.type) && hooks.seasonDates)

@@ -12,6 +12,8 @@
 #include <QTime>
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -173,8 +175,10 @@ struct TypeChoiceFacts {
     bool alreadyHoldsType = false;
     std::vector<WeeklyWindow> typeWindows;
 };
+// readWindows false: the caller has the type's windows (typeWindows stays empty).
 TypeChoiceFacts gatherTypeChoiceFacts(const TData& data, const InscriptionTypeRecord& type,
-                                      const InscriptionRecord& inscription, TypeChoiceTrigger trigger);
+                                      const InscriptionRecord& inscription, TypeChoiceTrigger trigger,
+                                      bool readWindows = true);
 
 // The rules of other parts of the engine that a type choice takes its values from: the
 // client's reduction for the type, the season of a season type for a date and a season year
@@ -185,11 +189,20 @@ struct InscriptionRuleHooks {
     std::function<std::optional<SeasonSpan>(const InscriptionTypeRecord&, const QDate&, int seasonYear)> seasonDates;
     std::function<QDate(const QDate&)> alignToPaymentDay;
     std::function<QDate(int clientId, const QDate& start, const QDate& end)> extendByStopPeriods;
+    // The type's default windows; empty: read at each choice.
+    std::function<std::vector<WeeklyWindow>(int typeId)> typeWindows;
 };
+
+// What a type gives every client alike (its default windows, its status reductions), kept by a
+// caller that chooses the same types for client after client in one transaction (a member set's
+// bookings), so that each is read once. Opaque; made by keptInscriptionTypeFacts.
+struct InscriptionTypeFacts;
+std::shared_ptr<InscriptionTypeFacts> keptInscriptionTypeFacts();
 
 // The rules the program's type choices use: the one place where the reduction, season,
 // payment-day and stop-period rules of the engine are plugged in.
-InscriptionRuleHooks standardInscriptionRuleHooks(const TData& data);
+// With `kept`, the type's windows and status reductions come from it (read into it once).
+InscriptionRuleHooks standardInscriptionRuleHooks(const TData& data, std::shared_ptr<InscriptionTypeFacts> kept = nullptr);
 
 // A type choice from start to end as the form and the callers driving it unshown make it: the
 // client facts are read (gatherTypeChoiceFacts), the hooks give the reduction, the season and

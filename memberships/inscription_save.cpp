@@ -150,8 +150,12 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     MemberRow member;
     if (forMember) {
         namespace m = tbl::Members;
+        // The fields of him the sale uses.
+        static const QStringList fields{QString(m::ClubID),    QString(m::ClubNumber),     QString(m::Status),
+                                        QString(m::BirthDate), QString(m::FixedReduction), QString(m::Reduction),
+                                        QString(m::Days),      QString(m::AcquiredBy),     QString(m::Aqiured)};
         if (const std::optional<QVariantMap> held =
-                lockStoredRow(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {in.memberNumber}))
+                lockStoredColumns(data, m::TABLE, fields, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {in.memberNumber}))
             member = {true, *held};
         else if (in.isNew) {
             out.message = kMsgMemberDeletedElsewhere;
@@ -184,7 +188,10 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
         const QString reason = in.type.Name + QLatin1Char(' ') + row.StartDate.toString(QStringLiteral("dd%1MM%1yyyy").arg(data.DateSeparator));
         if (AddPointsHistory(data, in.memberNumber, kPointsInscription, points, id, reason, 0)) out.points = points;
     }
-    if (const int refused = form ? replaceInscriptionWindows(data, id, in.windows) : 0)
+    // A new inscription without windows, inserted above: nothing to read before the clearing.
+    if (form && in.isNew && in.windows.empty())
+        clearNewInscriptionWindows(data, id);
+    else if (const int refused = form ? replaceInscriptionWindows(data, id, in.windows) : 0)
         throw DbError(QStringLiteral("The windows of inscription %1 were refused (%2)").arg(id).arg(refused));
 
     if (in.isNew) {
@@ -201,12 +208,12 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
         NewInscriptionPayments pay;
         pay.inscription = out.stored;
         pay.type = in.type;
-        if (form) pay.monthReductions = ReadMonthReductions(data, in.type.ID.value_or(0));
+        if (form) pay.monthReductions = in.monthReductions ? *in.monthReductions : ReadMonthReductions(data, in.type.ID.value_or(0));
         pay.companyOwn = in.forCompany;
         pay.companyShare = form;
         pay.freePeriods = in.freePeriods;
         pay.seasonDeduction = in.seasonDeduction;
-        pay.countryCode = ClubCountryCode(data);
+        pay.countryCode = in.countryCode ? *in.countryCode : ClubCountryCode(data);
         pay.salesDay = in.salesDay;
         pay.today = today;
         out.payments = SaveNewInscriptionPayments(data, pay, storedInscriptionTotals(data, id));
@@ -215,9 +222,16 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     if (in.isNew && forMember && member.stored) {
         MemberStore store(data);
         const std::optional<int> days = store.addInscriptionDays(in.memberNumber, InscriptionDaysAdded(in.type, row));
-        if (days)
-            store.setReduction(in.memberNumber, GetInscriptionReduction(data, in.memberNumber, in.type.ID.value_or(0), *days,
-                                                                       settings, today));
+        // His row is held since the save began and only his days changed since: the reduction
+        // is judged on it with the new days.
+        if (days) {
+            const MemberReductionValues values = memberReductionValuesOf(data, in.memberNumber, member.row);
+            store.setReduction(in.memberNumber,
+                               in.statusReductions
+                                   ? GetInscriptionReduction(values, in.type, *in.statusReductions, *days,
+                                                             LoyaltyBands::fromSettings(settings), today)
+                                   : GetInscriptionReduction(data, values, in.type.ID.value_or(0), *days, settings, today));
+        }
         AwardMembershipDurationPoints(data, in.memberNumber, settings);
     }
     if (form && in.isNew && forMember && member.stored) {

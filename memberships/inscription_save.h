@@ -10,6 +10,7 @@
 #include "memberships/first_payment.h"
 #include "memberships/inscription_records.h"
 #include "memberships/inscriptions.h"
+#include "memberships/reductions.h"
 
 #include <QDate>
 #include <QStringList>
@@ -62,6 +63,12 @@ struct InscriptionSaveInput {
     // anything is written, when some of the member's open reservations of the period can be
     // taken over; Yes links them in the save's transaction. Empty: none is linked.
     std::function<bool(int count)> confirmLinkReservations;
+    // What a caller booking many new inscriptions in one transaction read once for all of them:
+    // the club's country, the type's month reductions and its status reductions (with `type` as
+    // stored). Empty: the save reads them.
+    std::optional<int> countryCode;
+    std::optional<MonthReductions> monthReductions;
+    std::optional<std::vector<StatusReductionRow>> statusReductions;
 };
 
 // What the save did.

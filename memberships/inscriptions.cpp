@@ -204,6 +204,11 @@ int checkInscriptionWindows(const std::vector<InscriptionWindow>& windows) {
     return 0;
 }
 
+void clearNewInscriptionWindows(TData& data, int inscriptionId) {
+    deleteRows(data, win::TABLE, data.dialect().ident(win::SubscrID) + QStringLiteral(" = ?"), {inscriptionId});
+    data.notifyChanged(win::TABLE);
+}
+
 int replaceInscriptionWindows(TData& data, int inscriptionId, const std::vector<InscriptionWindow>& windows) {
     if (const int refused = checkInscriptionWindows(windows)) return refused;
     const Dialect& d = data.dialect();

@@ -98,6 +98,9 @@ inline constexpr int kMsgBadInscriptionWindow = 3000;
 // (checkInscriptionWindows; kMsgInscriptionGone when the inscription does not exist), 0 when
 // saved; a refusal writes nothing.
 int replaceInscriptionWindows(TData& data, int inscriptionId, const std::vector<InscriptionWindow>& windows);
+// The windows of an inscription the caller's transaction has just inserted, none given: only the
+// rows that may wait under its ID from elsewhere go (nothing is read first, as it is there).
+void clearNewInscriptionWindows(TData& data, int inscriptionId);
 inline constexpr int kMsgInscriptionGone = 3001;
 
 

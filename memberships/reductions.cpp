@@ -101,9 +101,16 @@ double GetAgeBandReduction(const InscriptionTypeRecord& type, const std::vector<
 
 std::optional<MemberReductionValues> loadMemberReductionValues(const TData& data, int memberNumber) {
     namespace m = tbl::Members;
-    const auto rows = selectRows(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
+    const auto rows = selectColumns(data, m::TABLE,
+                                    {QString(m::Status), QString(m::BirthDate), QString(m::FixedReduction), QString(m::Reduction),
+                                     QString(m::Days)},
+                                    data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
     if (rows.empty()) return std::nullopt;
-    const QVariantMap& row = rows.front();
+    return memberReductionValuesOf(data, memberNumber, rows.front());
+}
+
+MemberReductionValues memberReductionValuesOf(const TData& data, int memberNumber, const QVariantMap& row) {
+    namespace m = tbl::Members;
     MemberReductionValues v;
     v.Number = memberNumber;
     v.Status = valueOf(row, m::Status).toInt();
@@ -134,6 +141,11 @@ double GetInscriptionReduction(const TData& data, int memberNumber, int typeId, 
                                const WorkstationSettings& settings, const QDate& today) {
     const std::optional<MemberReductionValues> member = loadMemberReductionValues(data, memberNumber);
     if (!member) return 0.0;
+    return GetInscriptionReduction(data, *member, typeId, days, settings, today);
+}
+
+double GetInscriptionReduction(const TData& data, const MemberReductionValues& member, int typeId, int days,
+                               const WorkstationSettings& settings, const QDate& today) {
     namespace t = tbl::InscrTypes;
     InscriptionTypeRecord type;
     std::vector<StatusReductionRow> statusRows;
@@ -142,7 +154,7 @@ double GetInscriptionReduction(const TData& data, int memberNumber, int typeId, 
         type = readInscriptionType(types.front());
         statusRows = loadStatusReductions(data, typeId);
     }
-    return GetInscriptionReduction(*member, type, statusRows, days, LoyaltyBands::fromSettings(settings), today);
+    return GetInscriptionReduction(member, type, statusRows, days, LoyaltyBands::fromSettings(settings), today);
 }
 
 double GetAgeBandReduction(const TData& data, int memberNumber, int typeId, int status, const QDate& onDate) {

@@ -74,6 +74,8 @@ double GetAgeBandReduction(const InscriptionTypeRecord& type, const std::vector<
 
 // Loaders: the member's reduction fields and federation number, the type's status rows.
 std::optional<MemberReductionValues> loadMemberReductionValues(const TData& data, int memberNumber);
+// The same of a member row the caller read already (its federation number is read).
+MemberReductionValues memberReductionValuesOf(const TData& data, int memberNumber, const QVariantMap& memberRow);
 std::vector<StatusReductionRow> loadStatusReductions(const TData& data, int typeId);
 
 // GetInscriptionReduction on the stored member and type, with the settings' loyalty bands. A
@@ -81,6 +83,9 @@ std::vector<StatusReductionRow> loadStatusReductions(const TData& data, int type
 // of its own (only the member's federation, fixed and loyalty reductions apply).
 double GetInscriptionReduction(const TData& data, int memberNumber, int typeId, int days,
                                const WorkstationSettings& settings, const QDate& today = QDate::currentDate());
+// The same for a member whose row the caller holds (read under its lock).
+double GetInscriptionReduction(const TData& data, const MemberReductionValues& member, int typeId, int days,
+                               const WorkstationSettings& settings, const QDate& today);
 // GetAgeBandReduction on the stored member's birth date and the stored type; a negative status
 // is the member's own. 0 for a member or type that is not stored.
 double GetAgeBandReduction(const TData& data, int memberNumber, int typeId, int status, const QDate& onDate);

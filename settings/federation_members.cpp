@@ -15,6 +15,8 @@
 #include "settings/settings_log.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace vd {
 
@@ -88,14 +90,27 @@ int intValue(const FederationSetData& set, int row, const QString& column) {
 }
 
 // Books a federation inscription: nothing for no type. A refused save is undone to the point
-// before it, so the caller's transaction goes on without it.
-std::optional<InscriptionRecord> bookFederationInscription(TData& data, int member, int typeId, const QDate& start,
-                                                           QString* error) {
+// before it, so the caller's transaction goes on without it. A booking that refuses before it
+// writes anything (the set's own) runs without a savepoint of its own; should it still have
+// written, the transaction cannot go on without the part, and the set fails.
+std::optional<InscriptionRecord> bookFederationInscription(TData& data, const FederationInscriptionBooking& book, int member,
+                                                           int typeId, const QDate& start, QString* error,
+                                                           bool refusesBeforeWriting = false) {
     if (typeId <= 0) return std::nullopt;
-    const FederationInscriptionBooking& book =
-        requireHook(data.hooks().get<FederationMembersHooks>().bookInscription, "bookInscription");
-    Savepoint part(data.database());
     QString reason;
+    if (refusesBeforeWriting) {
+        const QString connection = data.database().connectionName();
+        const std::optional<TransactionProgress> before = transactionProgress(connection);
+        std::optional<InscriptionRecord> stored = book(data, member, typeId, start, &reason);
+        if (!stored) {
+            const std::optional<TransactionProgress> after = transactionProgress(connection);
+            if (!before || !after || after->changes != before->changes || after->failed)
+                throw DbError(QStringLiteral("the refused federation booking of member %1 wrote rows: %2").arg(member).arg(reason));
+            if (error) *error = reason;
+        }
+        return stored;
+    }
+    Savepoint part(data.database());
     std::optional<InscriptionRecord> stored = book(data, member, typeId, start, &reason);
     if (!stored) {
         if (error) *error = reason;
@@ -105,23 +120,65 @@ std::optional<InscriptionRecord> bookFederationInscription(TData& data, int memb
     return stored;
 }
 
-// The station's members of a club: the member whose number at the club is `clubNumber`.
-std::optional<int> knownClubMember(const TData& data, int clubNumber, int club) {
-    const QVariant n = scalar(data.database(), QStringLiteral("SELECT Number FROM Members WHERE ClubNumber = ? AND ClubID = ?"),
-                              {clubNumber, club});
-    if (!n.isValid()) return std::nullopt;
-    return n.toInt();
+// The booking of single members (a registration at the central station).
+const FederationInscriptionBooking& singleBooking(TData& data) {
+    return requireHook(data.hooks().get<FederationMembersHooks>().bookInscription, "bookInscription");
 }
 
-// A new member of a club's set with his federation record and his federation inscriptions.
-void createFederationMember(TData& data, MemberStore& store, const FederationSetData& set, int row, int clubNumber,
-                            int club, const FederationInscriptionTypes& types, const QDate& today) {
+// The bookings of a member set, made at its first booking: the set's own when the program gives
+// them, else one by one.
+class SetBookings {
+public:
+    std::optional<InscriptionRecord> book(TData& data, int member, int typeId, const QDate& start, QString* error) {
+        if (typeId <= 0) return std::nullopt;
+        if (!book_) {
+            const FederationMembersHooks& hooks = data.hooks().get<FederationMembersHooks>();
+            ownBookings_ = bool(hooks.bookingsOfSet);
+            book_ = ownBookings_ ? hooks.bookingsOfSet(data) : singleBooking(data);
+        }
+        return bookFederationInscription(data, book_, member, typeId, start, error, ownBookings_);
+    }
+
+private:
+    FederationInscriptionBooking book_;
+    bool ownBookings_ = false;
+};
+
+// The station's members of a club by their numbers at the club, read once for a set (the lowest
+// of two under one number); the set adds those it creates.
+std::map<int, int> knownClubMembers(const TData& data, int club) {
+    std::map<int, int> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ClubNumber, Number FROM Members WHERE ClubID = ? AND ClubNumber IS NOT NULL "
+                                         "ORDER BY ClubNumber, Number"),
+                          {club});
+    while (q.next()) out.emplace(q.value(0).toInt(), q.value(1).toInt());
+    return out;
+}
+
+// The numbers a member set draws: its federation numbers and, where the table does not number
+// them, its members' numbers.
+struct SetDraws {
+    explicit SetDraws(const QSqlDatabase& db) : federation(db, DrawnSeries::Federation), members(db, DrawnSeries::MemberNumber) {}
+    void finish() {
+        federation.finish();
+        members.finish();
+    }
+    SeriesDraws federation;
+    SeriesDraws members;
+};
+
+// A new member of a club's set with his federation record and his federation inscriptions; his
+// number.
+int createFederationMember(TData& data, MemberStore& store, const FederationSetData& set, int row, int clubNumber,
+                            int club, const FederationInscriptionTypes& types, SetBookings& bookings,
+                            SetDraws& draws, const QDate& today) {
     const TableDef& members = declaredTable(data, QStringLiteral("Members"));
     const TableDef& records = declaredTable(data, k::TABLE);
 
     // A number the club sent is kept while no record holds it; else the series gives one.
     const int sent = intValue(set, row, QString(k::FedNo));
-    const int fedNo = ClaimFederationNumber(data, sent, true);
+    const int fedNo = ClaimFederationNumber(data, sent, true, &draws.federation);
     if (sent > 0 && fedNo != sent)
         qCWarning(lcSettings).noquote() << "federation number" << sent << "of club member" << clubNumber
                                         << "is held by another record; given" << fedNo;
@@ -151,32 +208,32 @@ void createFederationMember(TData& data, MemberStore& store, const FederationSet
     record.insert(QString(k::OrigNo), clubNumber);
     record.insert(QString(k::ClubID), club);
     if (record.value(QString(k::KRBCard)).isNull()) record.insert(QString(k::KRBCard), false);
-    const int number = store.addFederationMember(fields, record, today);
-
-    // A booking refused leaves the record without its end date; the reason goes to the log, as
-    // nobody at the central station watches this run.
+    // The member first, then his bookings, then his record with their end dates: a booking
+    // refused leaves the record without its end date; the reason goes to the log, as nobody at
+    // the central station watches this run.
     const auto logRefusal = [&](const QString& why) {
         if (!why.isEmpty())
             qCWarning(lcSettings).noquote() << "federation inscription of club member" << clubNumber << "of club" << club
                                             << "not booked:" << why;
     };
-    QVariantMap dates;
-    QString why;
-    if (const auto stored = bookFederationInscription(data, number, types.membership, start, &why))
-        dates.insert(QString(k::EndDate), stored->EndDate);
-    logRefusal(why);
-    if (record.value(QString(k::Insurance)).toBool()) {
-        // An insurance without its own start begins with the membership.
-        QDate insurStart = record.value(QString(k::InsurStart)).toDate();
-        if (!insurStart.isValid() || insurStart < kFirstValidStart) insurStart = start;
-        why.clear();
-        if (const auto stored = bookFederationInscription(data, number, types.insurance, insurStart, &why)) {
-            dates.insert(QString(k::InsurStart), insurStart);
-            dates.insert(QString(k::InsurEnd), stored->EndDate);
-        }
+    const auto book = [&](int number, QVariantMap& dates) {
+        QString why;
+        if (const auto stored = bookings.book(data, number, types.membership, start, &why))
+            dates.insert(QString(k::EndDate), stored->EndDate);
         logRefusal(why);
-    }
-    if (!dates.isEmpty()) store.setFederationRecord(number, dates);
+        if (dates.value(QString(k::Insurance)).toBool()) {
+            // An insurance without its own start begins with the membership.
+            QDate insurStart = dates.value(QString(k::InsurStart)).toDate();
+            if (!insurStart.isValid() || insurStart < kFirstValidStart) insurStart = start;
+            why.clear();
+            if (const auto stored = bookings.book(data, number, types.insurance, insurStart, &why)) {
+                dates.insert(QString(k::InsurStart), insurStart);
+                dates.insert(QString(k::InsurEnd), stored->EndDate);
+            }
+            logRefusal(why);
+        }
+    };
+    return store.addFederationMember(fields, record, today, &draws.members, book);
 }
 
 // Rows of a table as a set's data: the declared columns in their order.
@@ -213,7 +270,7 @@ const QStringList& FederationMemberFields() {
     return fields;
 }
 
-int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken) {
+int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken, SeriesDraws* draws) {
     const QSqlDatabase db = data.database();
     const auto takeIfFree = [&](int n) {
         claimInTransaction(data, QStringLiteral("KRB.FedNo:%1").arg(n));
@@ -224,7 +281,7 @@ int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken) {
         if (!drawWhenTaken) return 0;
     }
     for (;;) {
-        const int drawn = GetNextFederationNumber(db);
+        const int drawn = draws ? draws->next() : GetNextFederationNumber(db);
         if (takeIfFree(drawn)) return drawn;
     }
 }
@@ -254,12 +311,12 @@ bool AddMemberToFederation(TData& data, int memberNumber, const QDate& today, QS
 
     const FederationInscriptionTypes types = ReadFederationInscriptionTypes(data);
     QVariantMap dates;
-    if (const auto stored = bookFederationInscription(data, memberNumber, types.membership, today, error)) {
+    if (const auto stored = bookFederationInscription(data, singleBooking(data), memberNumber, types.membership, today, error)) {
         dates.insert(QString(k::StartDate), today);
         dates.insert(QString(k::EndDate), stored->EndDate);
     }
     if (valueOf(record, QString(k::Insurance)).toBool()) {
-        if (const auto stored = bookFederationInscription(data, memberNumber, types.insurance, today, error)) {
+        if (const auto stored = bookFederationInscription(data, singleBooking(data), memberNumber, types.insurance, today, error)) {
             dates.insert(QString(k::InsurStart), today);
             dates.insert(QString(k::InsurEnd), stored->EndDate);
         }
@@ -286,6 +343,9 @@ FederationMemberListResult ImportFederationMemberList(TData& data, const Federat
     Transaction tx(db);
     MemberStore store(data);
     const FederationInscriptionTypes types = ReadFederationInscriptionTypes(data);
+    SetBookings bookings;
+    SetDraws draws(db);
+    std::map<int, int> members = knownClubMembers(data, club);
     for (int row = 0; row < static_cast<int>(set.rows.size()); ++row) {
         // The set is the first row's club's: a row of another club, or one without the member's
         // number at the club (nothing could find him again), is passed over.
@@ -294,11 +354,12 @@ FederationMemberListResult ImportFederationMemberList(TData& data, const Federat
             qCWarning(lcSettings) << "member set" << head.id << "row" << row + 1 << "passed over: not a member of club" << club;
             continue;
         }
-        if (const std::optional<int> known = knownClubMember(data, clubNumber, club))
-            store.setFederationRecord(*known, {{QString(k::UplStatus), kFedRecordReceived}});
+        if (const auto known = members.find(clubNumber); known != members.end())
+            store.setFederationRecord(known->second, {{QString(k::UplStatus), kFedRecordReceived}});
         else
-            createFederationMember(data, store, set, row, clubNumber, club, types, today);
+            members.emplace(clubNumber, createFederationMember(data, store, set, row, clubNumber, club, types, bookings, draws, today));
     }
+    draws.finish();
     const TableDef& records = declaredTable(data, k::TABLE);
     result.answer = setOfRows(records, selectRows(data, k::TABLE,
                                                   QStringLiteral("UplStatus = ? AND ClubID = ?"),

@@ -22,6 +22,7 @@
 
 namespace vd {
 
+class SeriesDraws;
 class TData;
 
 // Books a new inscription of a type for a member without showing a form, as the inscription
@@ -33,6 +34,11 @@ using FederationInscriptionBooking =
 
 struct FederationMembersHooks {
     FederationInscriptionBooking bookInscription;
+    // The bookings of one member set, made once for the set (what is the same for all its
+    // members is then read once) and called for each member inside the set's transaction; empty:
+    // bookInscription books each. They refuse before they write anything, so a refusal needs no
+    // savepoint to be undone (one that wrote fails the set).
+    std::function<FederationInscriptionBooking(TData& data)> bookingsOfSet;
 };
 
 // Exchange states of a federation record (KRB.UplStatus).
@@ -72,8 +78,9 @@ bool AddMemberToFederation(TData& data, int memberNumber, const QDate& today, QS
 // that a second desk waits for this one's commit and then finds it taken: `given` when it is
 // above 0 and no record holds it; otherwise the next number of the series that no record holds
 // (a number typed or sent earlier may lie ahead of the series). When `given` is taken and
-// `drawWhenTaken` is false: 0, and nothing is drawn.
-int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken);
+// `drawWhenTaken` is false: 0, and nothing is drawn. `draws`, when given: the series is drawn
+// through that run (a member set's).
+int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken, SeriesDraws* draws = nullptr);
 
 struct FederationMemberListResult {
     bool applied = false;

@@ -121,6 +121,41 @@ QString GetDocumentPrefix(const QSqlDatabase& db, int documentType) {
     return prefix + QLatin1Char(' ');
 }
 
+SeriesDraws::SeriesDraws(QSqlDatabase db, DrawnSeries series) : db_(std::move(db)), series_(series) {}
+
+namespace {
+const Series& seriesOf(DrawnSeries s) { return s == DrawnSeries::Federation ? kFederation : kMemberNumber; }
+}  // namespace
+
+int SeriesDraws::next() {
+    const Series& s = seriesOf(series_);
+    const QString counter = QString::fromLatin1(s.counter);
+    if (!locked_) {
+        // Written as it stands: the lock a draw takes, and the counter it starts from.
+        QSqlQuery q = execSql(db_, QStringLiteral("UPDATE IDS SET %1 = %1 RETURNING %1").arg(counter));
+        if (!q.next()) throw DbError(QStringLiteral("the counter row of IDS is missing"));
+        counter_ = q.value(0).toLongLong();
+        q.finish();
+        locked_ = true;
+    }
+    // A lone draw's choice, made on the number the counter would stand at.
+    const QString table = QString::fromLatin1(s.table);
+    const QString column = QString::fromLatin1(s.column);
+    const qint64 candidate = counter_ + 1;
+    const QVariant n = scalar(db_, QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2 = ?) THEN (SELECT MAX(%2) FROM %1) + ? ELSE ? END")
+                                       .arg(table, column),
+                              {candidate, 1, candidate});
+    counter_ = n.toLongLong();
+    drawn_ = true;
+    return int(counter_);
+}
+
+void SeriesDraws::finish() {
+    if (!drawn_) return;
+    execSql(db_, QStringLiteral("UPDATE IDS SET %1 = ?").arg(QString::fromLatin1(seriesOf(series_).counter)), {counter_});
+    drawn_ = false;
+}
+
 int GetNextFederationNumber(const QSqlDatabase& db) { return draw(db, kFederation); }
 int GetNextIdMethodNumber(const QSqlDatabase& db) { return draw(db, kIdMethod); }
 int GetNextCompanyId(const QSqlDatabase& db) { return draw(db, kCompanyId); }

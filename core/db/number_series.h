@@ -46,6 +46,30 @@ int GetNextCompanyId(const QSqlDatabase& db);         // CmaxNo, Companies.ID
 int GetNextCompanyNumber(const QSqlDatabase& db);     // CompNumber, Companies.Number
 int GetNextMemberNumber(const QSqlDatabase& db);      // membNumber, Members.Number
 
+// The draws of one series by a run that draws many numbers inside the caller's transaction (a
+// member set of the federation). Each gives the number a lone draw would give at that point (the
+// counter plus one when no row holds it, else past the highest number in use), but the counter
+// row is written twice for the whole run instead of once a number: at the first draw, which takes
+// its lock as a draw does (held until the caller's transaction ends, so no other workstation
+// draws meanwhile), and by finish(), which leaves the counter where the run's last draw left it.
+// On PostgreSQL a row updated thousands of times in one transaction keeps every version of it,
+// and each further update walks them. While a run draws, nothing else in the transaction may draw
+// from its series; finish() must run before the commit (a run given up by a rollback needs none).
+enum class DrawnSeries { Federation, MemberNumber };
+class SeriesDraws {
+public:
+    SeriesDraws(QSqlDatabase db, DrawnSeries series);
+    int next();
+    void finish();
+
+private:
+    QSqlDatabase db_;
+    DrawnSeries series_;
+    bool locked_ = false;
+    bool drawn_ = false;
+    qint64 counter_ = 0;
+};
+
 // The identification number the next draw would give now, without drawing it: a form shows it
 // before the number is drawn. Only a hint: another workstation may draw it first.
 int NextIdMethodNumberHint(const QSqlDatabase& db);

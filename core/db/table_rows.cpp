@@ -116,6 +116,19 @@ QVariant bindable(const ColumnDef& c, const QVariant& v) {
 
 bool isEmpty(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// A value read from the engine in the form of its column's kind.
+QVariant readValue(const ColumnDef& c, const QVariant& v) {
+    if (v.isNull()) return QVariant();
+    switch (c.kind) {
+    case ColumnKind::Bool: return QVariant(v.toBool());
+    case ColumnKind::Date: return QVariant(v.toDate());
+    case ColumnKind::Integer:
+    case ColumnKind::AutoInc: return QVariant(v.toInt());
+    case ColumnKind::Double: return QVariant(v.toDouble());
+    default: return v;
+    }
+}
+
 // The rows of a SELECT over every declared column, each value in the form of its kind.
 std::vector<QVariantMap> readRows(const Target& to, const QString& where, const QVariantList& params,
                                   const QString& orderBy, const QString& suffix) {
@@ -134,20 +147,7 @@ std::vector<QVariantMap> readRows(const Target& to, const QString& where, const 
     while (q.next()) {
         QVariantMap row;
         for (const int i : order) {
-            QVariant v = q.value(i);
-            if (!v.isNull()) {
-                switch (t.columns[i].kind) {
-                case ColumnKind::Bool: v = QVariant(v.toBool()); break;
-                case ColumnKind::Date: v = QVariant(v.toDate()); break;
-                case ColumnKind::Integer:
-                case ColumnKind::AutoInc: v = QVariant(v.toInt()); break;
-                case ColumnKind::Double: v = QVariant(v.toDouble()); break;
-                default: break;
-                }
-            } else {
-                v = QVariant();
-            }
-            row.insert(row.cend(), t.columns[size_t(i)].name, v);
+            row.insert(row.cend(), t.columns[size_t(i)].name, readValue(t.columns[size_t(i)], q.value(i)));
         }
         rows.push_back(std::move(row));
     }
@@ -211,6 +211,46 @@ const TableDef& declaredTable(const TData& data, const TableRef& table) {
 std::vector<QVariantMap> selectRows(const TData& data, const TableRef& table, const QString& where,
                                     const QVariantList& params, const QString& orderBy, const QSqlDatabase& connection) {
     return readRows(targetOf(data, table, connection), where, params, orderBy, QString());
+}
+
+namespace {
+std::vector<QVariantMap> readColumns(const Target& to, const QStringList& columns, const QString& where,
+                                     const QVariantList& params, const QString& suffix) {
+    std::vector<const ColumnDef*> read;
+    QStringList names;
+    for (const QString& name : columns) {
+        const ColumnDef* c = to.table.column(name);
+        if (!c) throw DbError(QStringLiteral("the table %1 declares no column %2").arg(to.table.name, name));
+        read.push_back(c);
+        names << to.dialect.ident(c->name);
+    }
+    QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + to.dialect.ident(to.table.name);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    sql += suffix;
+    QSqlQuery q = execSql(to.db, sql, params);
+    std::vector<QVariantMap> rows;
+    while (q.next()) {
+        QVariantMap row;
+        for (size_t i = 0; i < read.size(); ++i) row.insert(read[i]->name, readValue(*read[i], q.value(int(i))));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+}  // namespace
+
+std::vector<QVariantMap> selectColumns(const TData& data, const TableRef& table, const QStringList& columns,
+                                       const QString& where, const QVariantList& params) {
+    return readColumns(targetOf(data, table, QSqlDatabase()), columns, where, params, QString());
+}
+
+std::optional<QVariantMap> lockStoredColumns(const TData& data, const TableRef& table, const QStringList& columns,
+                                             const QString& where, const QVariantList& params) {
+    const Target to = targetOf(data, table, QSqlDatabase());
+    if (!transactionOpen(to.db.connectionName()))
+        throw DbError(QStringLiteral("the stored row of %1 is read for a write outside its transaction").arg(to.table.name));
+    auto rows = readColumns(to, columns, where, params, to.dialect.lockRows());
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
 }
 
 void CheckStorableText(const QString& text, const QString& column) {

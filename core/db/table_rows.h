@@ -55,6 +55,10 @@ const TableDef& declaredTable(const TData& data, const TableRef& table);
 std::vector<QVariantMap> selectRows(const TData& data, const TableRef& table, const QString& where,
                                     const QVariantList& params, const QString& orderBy = QString(),
                                     const QSqlDatabase& connection = QSqlDatabase());
+// The same rows with only the named columns (declared names, any case), for a read that needs a
+// few fields of a wide table; DbError for a name the table does not declare.
+std::vector<QVariantMap> selectColumns(const TData& data, const TableRef& table, const QStringList& columns,
+                                       const QString& where, const QVariantList& params);
 // A text to be stored in the column: refused (DbError) when it holds a NUL character, which
 // PostgreSQL cannot hold and SQLite would cut the text at. Every write of a row checks it.
 void CheckStorableText(const QString& text, const QString& column);
@@ -135,6 +139,9 @@ struct ColumnConflict {
 std::optional<QVariantMap> lockStoredRow(const TData& data, const TableRef& table, const QString& where,
                                          const QVariantList& params, const QString& orderBy = QString(),
                                          const QSqlDatabase& connection = QSqlDatabase());
+// The same with only the named columns (as selectColumns reads them).
+std::optional<QVariantMap> lockStoredColumns(const TData& data, const TableRef& table, const QStringList& columns,
+                                             const QString& where, const QVariantList& params);
 // lockStoredRow of every row that matches `where`, in `orderBy` (the order they are locked in).
 std::vector<QVariantMap> lockStoredRows(const TData& data, const TableRef& table, const QString& where, const QVariantList& params,
                                         const QString& orderBy, const QSqlDatabase& connection = QSqlDatabase());

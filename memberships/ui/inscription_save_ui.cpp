@@ -10,6 +10,7 @@
 #include "memberships/memberships_log.h"
 #include "memberships/payment_schedule.h"
 #include "memberships/ui/inscription_form.h"
+#include "memberships/unshown_booking.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/booked_payments.h"
 
@@ -90,61 +91,14 @@ void attachStandardInscriptionSave(TfrmInscr& form, TData& data) {
     form.setSaveHandler([&data](TfrmInscr& f) { return saveForm(f, data); });
 }
 
-namespace {
-
-std::optional<InscriptionRecord> saveUnshown(TData& data, int memberNumber, int typeId, QDate start, bool firstPayment,
-                                             QString* error) {
-    InscriptionFormKeys keys;
-    keys.memberNumber = memberNumber;
-    TfrmInscr form(data, true, false, keys);
-    if (!form.setSubscrID(typeId)) {
-        if (error) *error = GetMessageText(kMsgNoInscriptionType);
-        return std::nullopt;
-    }
-    // The type choice starts a new inscription today; the chosen start date then recomputes
-    // the dates as the start-date button would (without its question about free months).
-    // Nobody sees this form: a refusal of the type choice (a type held once: 300; a type that
-    // needs an entitlement the member lacks: 318) ends the booking with its text, never a box.
-    form.setQuietRefusals(true);
-    form.DBLCBInsTypesClick();
-    if (form.lastTypeChoiceRefusal() || form.row().SubscrID != typeId) {
-        if (error) *error = GetMessageText(form.lastTypeChoiceRefusal() ? form.lastTypeChoiceRefusal() : kMsgTypeHeldOnce);
-        return std::nullopt;
-    }
-    form.setStartDate(start);
-    form.DBLCBInsTypesClick(TypeChoiceTrigger::StartDate);
-    if (form.lastTypeChoiceRefusal()) {
-        if (error) *error = GetMessageText(form.lastTypeChoiceRefusal());
-        return std::nullopt;
-    }
-    if (firstPayment && form.cbPayment && form.cbPayment->count() > 0) form.cbPayment->setCurrentIndex(0);
-    InscriptionSaveInput input = inscriptionSaveInput(form);
-    input.salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());
-    const InscriptionSaveCheck check = checkInscriptionSave(data, input);
-    if (check.refusal) {
-        if (error) *error = GetMessageText(check.refusal);
-        return std::nullopt;
-    }
-    const InscriptionSaveResult result = SaveInscription(data, input, ws());
-    if (!result.saved) {
-        if (error) *error = GetMessageText(result.message);
-        return std::nullopt;
-    }
-    InscriptionRecord stored = result.stored;
-    stored.ID = result.inscriptionId;
-    return stored;
-}
-
-}  // namespace
-
 std::optional<InscriptionRecord> CreateInscriptionOfType(TData& data, int memberNumber, int typeId, QDate start,
                                                          QString* error) {
-    return saveUnshown(data, memberNumber, typeId, start, true, error);
+    return UnshownInscriptionBooker(data, true).book(memberNumber, typeId, start, error);
 }
 
 GroupInscriptionSave unshownInscriptionFormSave() {
     return [](TData& data, int memberNumber, int typeId, QDate start, QString* error) {
-        return saveUnshown(data, memberNumber, typeId, start, false, error).has_value();
+        return UnshownInscriptionBooker(data, false).book(memberNumber, typeId, start, error).has_value();
     };
 }
 

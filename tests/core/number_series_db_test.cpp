@@ -6,6 +6,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -115,6 +116,84 @@ TEST_P(NumberSeriesTest, TwoWorkstationsDrawingAtOnce) {
     EXPECT_EQ(*all.rbegin(), 2 * kDraws);
     EXPECT_EQ(counter("membNumber"), 2 * kDraws);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(DISTINCT Number) FROM Members").toInt(), 2 * kDraws);
+}
+
+// A run of draws inside one transaction gives the numbers lone draws give at each point and
+// leaves the counter where they would: from an empty counter, one behind a gap of numbers in use,
+// one ahead of them, with a row stored under each number before the next is drawn.
+TEST_P(NumberSeriesTest, ARunOfDrawsGivesWhatLoneDrawsGive) {
+    struct Case {
+        const char* name;
+        QVariant counter;
+        std::vector<int> inUse;  // federation numbers held before the run
+    };
+    const Case cases[] = {
+        {"empty counter", QVariant(), {}},
+        {"behind numbers in use", 3, {4, 5, 9, 12}},
+        {"ahead of them", 20, {2, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "DELETE FROM KRB");
+        for (size_t i = 0; i < c.inUse.size(); ++i)
+            execSql(d(), "INSERT INTO KRB (PersNoKRB, FedNo) VALUES (?, ?)", {int(1000 + i), c.inUse[i]});
+        setCounter("SmaxNo", c.counter);
+        const auto drawSix = [&](const std::function<int()>& draw) {
+            std::vector<int> out;
+            for (int i = 0; i < 6; ++i) {
+                out.push_back(draw());
+                execSql(d(), "INSERT INTO KRB (PersNoKRB, FedNo) VALUES (?, ?)", {2000 + i, out.back()});
+            }
+            return out;
+        };
+        std::vector<int> lone;
+        int loneCounter = 0;
+        {
+            Transaction tx(d());
+            lone = drawSix([&] { return GetNextFederationNumber(d()); });
+            loneCounter = counter("SmaxNo");
+        }  // rolled back
+        ASSERT_EQ(counter("SmaxNo"), c.counter.toInt());  // the lone draws were rolled back
+        Transaction tx(d());
+        SeriesDraws run(d(), DrawnSeries::Federation);
+        EXPECT_EQ(drawSix([&] { return run.next(); }), lone);
+        run.finish();
+        tx.commit();
+        EXPECT_EQ(counter("SmaxNo"), loneCounter);
+    }
+}
+
+// A run holds the counter from its first draw until its transaction ends: a workstation drawing
+// meanwhile waits and then starts past the run's numbers.
+TEST_P(NumberSeriesTest, ARunHoldsTheCounterUntilItsTransactionEnds) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "two connections writing at once: the server's row lock";
+    setCounter("membNumber", 0);
+    std::vector<int> drawn[2];
+    QString failure[2];
+    runOnThreads(2, [&](int w) {
+        try {
+            QSqlDatabase conn = data_->connectionForThread(QStringLiteral("run%1").arg(w));
+            Transaction tx(conn);
+            SeriesDraws run(conn, DrawnSeries::MemberNumber);
+            for (int i = 0; i < 20; ++i) {
+                const int n = run.next();
+                execSql(conn, "INSERT INTO Members (Number, Name) VALUES (?, ?)", {n, QStringLiteral("R%1").arg(w)});
+                drawn[w].push_back(n);
+                if (i == 0) QThread::msleep(50);  // the other one is at its first draw by now
+            }
+            run.finish();
+            tx.commit();
+        } catch (const DbError& e) {
+            failure[w] = e.text();
+        }
+    });
+    ASSERT_TRUE(failure[0].isEmpty()) << failure[0].toStdString();
+    ASSERT_TRUE(failure[1].isEmpty()) << failure[1].toStdString();
+    std::set<int> all(drawn[0].begin(), drawn[0].end());
+    all.insert(drawn[1].begin(), drawn[1].end());
+    EXPECT_EQ(all.size(), 40u);
+    EXPECT_EQ(*all.rbegin(), 40);
+    EXPECT_EQ(counter("membNumber"), 40);
 }
 
 // After an import the counters stand far behind the numbers in use. A draw catches up in its one
