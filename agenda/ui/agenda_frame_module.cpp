@@ -18,6 +18,7 @@
 #include "agenda/ui/mailing_form.h"
 #include "agenda/ui/mail_email_ui.h"
 #include "agenda/ui/mail_search_form.h"
+#include "agenda/ui/nutrition_settings_form.h"
 #include "agenda/ui/tasks_form.h"
 #include "agenda/ui/print_docs_form.h"
 #include "agenda/ui/schedule_week_planner.h"
@@ -515,6 +516,11 @@ void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     installDocumentPrinting(frame, context);
     installMailSender(frame, context);
     context.commands.setHandler(QStringLiteral("agenda1"), [] { ShowAgendaWindow(); });
+    // The nutrition settings of the settings menu.
+    context.commands.setHandler(QStringLiteral("Nutri2"), [owner = &frame] {
+        TfrmGenSetNutri form(owner);
+        form.exec();
+    });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { resetAgendaWindow(); });
 
     TData& data = context.data;

@@ -271,7 +271,7 @@ void TfrmMain::buildMenus() {
     int tag = 0;
     for (const QString& c : generalSettingsCommands()) addCommand(c, msGeneral)->setProperty("Tag", tag++);
     for (const QString& c : split("msUsers msLangs msClubInfo msRegForm sbEdCountries msHolidays msPostCodes msComments mstablesSet msMShip msIdentif gsPrinting "
-                                  "gsModules gsOld ressettings1 mAdmin"))
+                                  "gsModules gsOld ressettings1 Nutri2 mAdmin"))
         addCommand(c, msSetup);
     QMenu* msHardware = addMenu(msSettings, QStringLiteral("msHardware"));
     for (const QString& c : split("msCOMports msSounds msLight msLockers msKelvo msCoinReader msCheckinScreen msSunbenches"))
