@@ -175,3 +175,15 @@ TEST_F(NutritionSettingsFormTest, TheSettingsMenuOpensTheFormAsNutri2) {
     EXPECT_TRUE(ws().PrintExtraMeas);
     EXPECT_EQ(iniValue("PrintExtraMeas"), "1");
 }
+
+TEST_F(NutritionSettingsFormTest, TheKeyboardWalksTheControlsTopToBottom) {
+    TfrmGenSetNutri form;
+    const QStringList expected = {"chbBodygym", "cbTANITA", "cbShowAddmeas", "rgPageFormat_0", "neLeft", "neRight",
+                                  "neTop", "neBottom", "chbOvTest", "chbExtraMeas", "chbWeight", "chbGrosery",
+                                  "chbFitEvol", "chbPrintOnlyLastFit", "rgPrintWeight_0", "bbSave", "bbClose"};
+    QStringList walked;
+    QWidget* w = form.chbBodygym;
+    for (int i = 0; i < 200 && walked.size() < expected.size(); ++i, w = w->nextInFocusChain())
+        if (expected.contains(w->objectName()) && !walked.contains(w->objectName())) walked << w->objectName();
+    EXPECT_EQ(walked, expected);
+}
