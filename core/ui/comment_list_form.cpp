@@ -26,14 +26,6 @@ constexpr int kCapComments = 22;
 constexpr int kCapGroup = 419;
 constexpr int kCapNew = 27, kCapEdit = 26, kCapDelete = 34, kCapClose = 92, kCapCancel = 31;
 
-QToolButton* key(QWidget* owner, const char* name, int hint) {
-    auto* b = new QToolButton(owner);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(GetCaption(hint));
-    b->setToolTip(GetCaption(hint));
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
 
 }  // namespace
 
@@ -92,9 +84,9 @@ TfrmComList::TfrmComList(TData& data, QWidget* parent) : QDialog(parent), data_(
     dbgComments->setMinimumSize(420, 260);
     layout->addWidget(dbgComments, 1);
     auto* row = new QHBoxLayout;
-    sbNew = key(this, "sbNew", kCapNew);
-    sbEdit = key(this, "sbEdit", kCapEdit);
-    sbDelete = key(this, "sbDelete", kCapDelete);
+    sbNew = captionToolButton(this, "sbNew", kCapNew);
+    sbEdit = captionToolButton(this, "sbEdit", kCapEdit);
+    sbDelete = captionToolButton(this, "sbDelete", kCapDelete);
     bbClose = new QPushButton(GetCaption(kCapClose), this);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     for (QWidget* k : {static_cast<QWidget*>(sbNew), static_cast<QWidget*>(sbEdit), static_cast<QWidget*>(sbDelete)}) row->addWidget(k);

@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace vd {
 
@@ -41,6 +42,15 @@ QPushButton* namedButton(QWidget* owner, const char* name, const QString& text) 
     auto* b = new QPushButton(text, owner);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
+    return b;
+}
+
+QToolButton* captionToolButton(QWidget* owner, const char* name, int caption) {
+    auto* b = new QToolButton(owner);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(GetCaption(caption));
+    b->setToolTip(GetCaption(caption));
+    b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 

@@ -4,6 +4,7 @@
 
 class QBoxLayout;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace vd {
@@ -27,5 +28,9 @@ SaveCloseButtons addSaveCloseRow(QBoxLayout* layout, QWidget* owner, int closeCa
 // A key of `owner` with its component name as object name, which Enter in another control does
 // not press.
 QPushButton* namedButton(QWidget* owner, const char* name, const QString& text = QString());
+
+// A list's tool key (new, edit, delete ...): its component name as object name, the caption as
+// text and hint, reached with Tab.
+QToolButton* captionToolButton(QWidget* owner, const char* name, int caption);
 
 }  // namespace vd

@@ -1,4 +1,5 @@
 #include "settings/ui/code_table_forms.h"
+#include "core/ui/dialog_buttons.h"
 
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
@@ -28,14 +29,6 @@ constexpr int kMsgNotAvailable = 501;
 constexpr int kCountryNameLength = 32;
 constexpr int kStatusNameLength = 20;
 
-QToolButton* key(QWidget* owner, const char* name, int hint) {
-    auto* b = new QToolButton(owner);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(GetCaption(hint));
-    b->setToolTip(GetCaption(hint));
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
 
 QPushButton* closeKey(QDialog* owner) {
     auto* b = new QPushButton(GetCaption(92), owner);
@@ -120,7 +113,7 @@ CodeTableListForm::CodeTableListForm(TData& data, QWidget* parent, int caption, 
     bbClose = closeKey(this);
 }
 
-QToolButton* CodeTableListForm::addKey(const char* name, int hint) { return key(this, name, hint); }
+QToolButton* CodeTableListForm::addKey(const char* name, int hint) { return captionToolButton(this, name, hint); }
 
 int CodeTableListForm::currentId() const { return idOf(dbgList); }
 
@@ -245,8 +238,8 @@ TfrmHolidays::TfrmHolidays(TData& data, QWidget* parent) : QDialog(parent), data
     MonthCalendar1->setSelectedDate(QDate::currentDate());
     MonthCalendar1->setFirstDayOfWeek(Qt::Monday);
     dbgList = listOf(this, 172);
-    sbAdd = key(this, "sbAdd", 27);
-    sbDelete = key(this, "sbDelete", 34);
+    sbAdd = captionToolButton(this, "sbAdd", 27);
+    sbDelete = captionToolButton(this, "sbDelete", 34);
     bbClose = closeKey(this);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

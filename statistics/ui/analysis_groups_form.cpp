@@ -19,17 +19,6 @@
 
 namespace vd {
 
-namespace {
-QToolButton* tool(QWidget* owner, const char* name, int hint) {
-    auto* b = new QToolButton(owner);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(GetCaption(hint));
-    b->setToolTip(GetCaption(hint));
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
-}  // namespace
-
 Tfrmedanalgroups::Tfrmedanalgroups(TData& data, const AnalysisGroup& group, QWidget* parent)
     : QDialog(parent), data_(data), group_(group) {
     setObjectName(QStringLiteral("frmedanalgroups"));
@@ -81,9 +70,9 @@ TfrmAnalGroups::TfrmAnalGroups(TData& data, QWidget* parent) : QDialog(parent), 
     auto* root = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
     root->addLayout(tools);
-    sbNew = tool(this, "sbNew", 27);
-    sbEdit = tool(this, "sbEdit", 26);
-    sbDel = tool(this, "sbDel", 34);
+    sbNew = captionToolButton(this, "sbNew", 27);
+    sbEdit = captionToolButton(this, "sbEdit", 26);
+    sbDel = captionToolButton(this, "sbDel", 34);
     for (QToolButton* b : {sbNew, sbEdit, sbDel}) tools->addWidget(b);
     tools->addStretch(1);
     DBGrid1 = new QTableWidget(0, 1, this);
