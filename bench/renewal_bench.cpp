@@ -130,6 +130,9 @@ void fill(Club& c) {
     execSql(db, QStringLiteral("UPDATE InscrTypes SET MaxPeriod = 12, PeriodUnits = ?, Expdays = 7, ExpPeriodUnits = ?, "
                                "PaymentPeriod = ?, Restart = ?"),
             {int(kUnitMonths), int(kUnitDays), paymentMonths, true});
+    // Only the inscriptions made due here renew: a chain with retention data has renewing ones
+    // of its own.
+    execSql(db, QStringLiteral("UPDATE Inscriptions SET Restart = ? WHERE SubscrID <> ?"), {false, kChainContractType});
     // The latest inscription of every step-th member.
     execSql(db, QStringLiteral("UPDATE Inscriptions SET Restart = ?, Restarted = ?, Status = 1, ExpirDate = ? WHERE ID IN ("
                                "SELECT MAX(ID) FROM Inscriptions WHERE ClientID < 1000000 AND ClientID % ? = 0 AND SubscrID <> ? "
