@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     p.addOption({QStringLiteral("overview"), QStringLiteral("Also the rows the management overview reads (slots, stop periods, booking groups).")});
     p.addOption({QStringLiteral("sales"), QStringLiteral("Also the rows the sales statistics read (bookkeeping numbers, sales of three lines, linked payments of every kind).")});
     p.addOption({QStringLiteral("chain-version"), QStringLiteral("Prints the version of the chain this generator makes and stops.")});
+    p.addOption({QStringLiteral("retention"), QStringLiteral("Also the retention data: renewing inscriptions, visits used and last visits, limited inscriptions, analysis groups and stop periods.")});
     p.addOption({QStringLiteral("agenda"), QStringLiteral("Also the agenda: 60 staff users and ten years of appointments with participants, products and work hours.")});
     p.process(app);
     if (p.isSet(QStringLiteral("chain-version"))) {
@@ -59,9 +60,9 @@ int main(int argc, char** argv) {
     size.overviewData = p.isSet(QStringLiteral("overview"));
     size.salesData = p.isSet(QStringLiteral("sales"));
     size.agendaData = p.isSet(QStringLiteral("agenda"));
-    // The benchmarks' chain always has the agenda-mode groups, the contract inscriptions and the retention data.
+    // The benchmarks' chain always has the agenda-mode groups and the contract inscriptions.
     size.contractData = true;
-    size.retentionData = true;
+    size.retentionData = p.isSet(QStringLiteral("retention"));
     if (size.members < 10) {
         std::fprintf(stderr, "--members must be at least 10\n");
         return 2;
