@@ -20,6 +20,10 @@ bool SerialDevicePort::open() {
     if (!owned_ && !device_.isEmpty()) {
         owned_ = std::make_unique<QSerialPort>(device_);
         port_ = owned_.get();
+        QObject::connect(owned_.get(), &QSerialPort::readyRead, owned_.get(), [this] {
+            const QByteArray bytes = owned_->readAll();
+            if (receiver_ && !bytes.isEmpty()) receiver_(bytes);
+        });
     }
     if (!port_) {
         error_ = QStringLiteral("no port");
@@ -72,6 +76,8 @@ bool SerialDevicePort::write(const QByteArray& bytes) {
 }
 
 QString SerialDevicePort::errorString() const { return error_; }
+
+void SerialDevicePort::setReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
 
 // ----------------------------------------------------------------------------------------------
 // PrinterPortFile
@@ -128,6 +134,10 @@ bool RecordingDevicePort::write(const QByteArray& bytes) {
     if (!open_ || (refuseWritesAfter >= 0 && writeCount() >= refuseWritesAfter)) return false;
     events.push_back({Event::Kind::Write, bytes});
     return true;
+}
+
+void RecordingDevicePort::receive(const QByteArray& bytes) {
+    if (open_ && receiver_) receiver_(bytes);
 }
 
 QString RecordingDevicePort::errorString() const { return refuseOpen ? QStringLiteral("refused") : QString(); }

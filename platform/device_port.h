@@ -1,11 +1,15 @@
 #pragma once
 // The port a small output device is written to: a serial line (pole display, serial cash drawer)
-// or a printer port's device file (a drawer on the printer port). The devices only write, so the
-// port only opens, clears, writes and closes. RecordingDevicePort stands in for the hardware in
-// tests and records every byte in the order it was written.
+// or a printer port's device file (a drawer on the printer port). Those devices only write, so
+// the port only opens, clears, writes and closes. A device that also answers (the body-composition
+// scale) takes a SerialLink: the same port, whose received bytes come to a receiver on the event
+// loop as they arrive, never by a blocking read. RecordingDevicePort stands in for the hardware
+// in tests, records every byte in the order it was written and hands the receiver what a test
+// feeds it.
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,11 +42,19 @@ public:
     virtual QString errorString() const = 0;
 };
 
+// A port that also reads: what arrives goes to the receiver, on the thread's event loop, in
+// pieces as the line delivers them. Without a receiver the bytes are read and dropped.
+class SerialLink : public DevicePort {
+public:
+    using Receiver = std::function<void(const QByteArray&)>;
+    virtual void setReceiver(Receiver receiver) = 0;
+};
+
 // A serial line on a device such as /dev/ttyS0, opened by open() with its line settings.
 // Or a port another part of the program opened and keeps (borrowed): open() then only tells
 // whether it is still open, and close() leaves it alone; a borrowed port deleted by its owner
-// counts as closed.
-class SerialDevicePort : public DevicePort {
+// counts as closed, and its received bytes stay with its owner (the receiver gets none).
+class SerialDevicePort : public SerialLink {
 public:
     SerialDevicePort(QString device, SerialLine line);
     explicit SerialDevicePort(QSerialPort* borrowed);
@@ -53,6 +65,7 @@ public:
     void clearBuffers() override;
     bool write(const QByteArray& bytes) override;
     QString errorString() const override;
+    void setReceiver(Receiver receiver) override;
 
 private:
     QString device_;
@@ -60,6 +73,7 @@ private:
     std::unique_ptr<QSerialPort> owned_;
     QPointer<QSerialPort> port_;
     QString error_;
+    Receiver receiver_;
 };
 
 // A printer port's device file (/dev/lp0 ...), opened for writing without truncation.
@@ -80,8 +94,9 @@ private:
 };
 
 // The test stand-in: keeps every write (and how often the port was opened and cleared); can be
-// told to refuse opening or to refuse writes after a number of them.
-class RecordingDevicePort : public DevicePort {
+// told to refuse opening or to refuse writes after a number of them. receive() plays bytes
+// arriving on the line: the receiver gets them while the port is open.
+class RecordingDevicePort : public SerialLink {
 public:
     struct Event {
         enum class Kind { Open, Clear, Write, Close };
@@ -94,6 +109,8 @@ public:
     void clearBuffers() override;
     bool write(const QByteArray& bytes) override;
     QString errorString() const override;
+    void setReceiver(Receiver receiver) override { receiver_ = std::move(receiver); }
+    void receive(const QByteArray& bytes);
 
     // Every byte written, in order.
     QByteArray written() const;
@@ -104,6 +121,7 @@ public:
 
 private:
     bool open_ = false;
+    Receiver receiver_;
 };
 
 }  // namespace vd

@@ -53,6 +53,9 @@ PtyDevice::Line PtyDevice::line() const {
     const tcflag_t size = t.c_cflag & CSIZE;
     l.dataBits = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
     l.twoStopBits = (t.c_cflag & CSTOPB) != 0;
+    l.parity = (t.c_cflag & PARENB) != 0;
+    l.hardwareHandshake = (t.c_cflag & CRTSCTS) != 0;
+    l.softwareHandshake = (t.c_iflag & (IXON | IXOFF)) != 0;
     return l;
 }
 
@@ -88,6 +91,31 @@ bool PtyDevice::writeIfRoom(const QByteArray& bytes, int waitMs) {
     pollfd p{master_, POLLOUT, 0};
     if (::poll(&p, 1, waitMs) <= 0 || !(p.revents & POLLOUT)) return false;
     return ::write(master_, bytes.constData(), size_t(bytes.size())) > 0;
+}
+
+BodyScaleSimulator::BodyScaleSimulator() : startMs_(QDateTime::currentMSecsSinceEpoch()) { startReading(); }
+BodyScaleSimulator::~BodyScaleSimulator() { stopReading(); }
+
+void BodyScaleSimulator::setReply(const QByteArray& reply) {
+    std::lock_guard lock(mutex_);
+    reply_ = reply;
+}
+
+std::vector<BodyScaleSimulator::Frame> BodyScaleSimulator::frames() const {
+    std::lock_guard lock(mutex_);
+    return frames_;
+}
+
+void BodyScaleSimulator::onBytes(const QByteArray& bytes) {
+    std::lock_guard lock(mutex_);
+    pending_ += bytes;
+    qsizetype end;
+    while ((end = pending_.indexOf("\r\n")) >= 0) {
+        const QByteArray frame = pending_.left(end + 2);
+        pending_.remove(0, end + 2);
+        frames_.push_back({frame, QDateTime::currentMSecsSinceEpoch() - startMs_});
+        if (frame == "D?\r\n" && !reply_.isEmpty()) writeIfRoom(reply_, 500);
+    }
 }
 
 DoorControllerSimulator::DoorControllerSimulator() : startMs_(QDateTime::currentMSecsSinceEpoch()) { startReading(); }

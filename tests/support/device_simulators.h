@@ -23,6 +23,9 @@ public:
         int baudRate = 0;
         int dataBits = 0;
         bool twoStopBits = false;
+        bool parity = false;
+        bool hardwareHandshake = false;  // RTS/CTS
+        bool softwareHandshake = false;  // XON/XOFF either way
     };
     Line line() const;
 
@@ -155,6 +158,30 @@ private:
     QByteArray pending_;
     std::vector<char> commands_;
     std::vector<int> channels_;
+};
+
+// The body-composition scale: takes frames ended by CR LF, keeps each (with its CR LF) and its
+// arrival time, and answers the last frame of the start sequence ("D?") with the reply set.
+// send() puts bytes on the line unasked, as the scale does when a weighing ends.
+class BodyScaleSimulator : public PtyDevice {
+public:
+    BodyScaleSimulator();
+    ~BodyScaleSimulator() override;
+    void setReply(const QByteArray& reply);
+    void send(const QByteArray& bytes) { writeIfRoom(bytes, 500); }
+    struct Frame {
+        QByteArray bytes;
+        qint64 atMs = 0;  // arrival, from the simulator's start
+    };
+    std::vector<Frame> frames() const;
+
+private:
+    void onBytes(const QByteArray& bytes) override;
+    mutable std::mutex mutex_;
+    QByteArray pending_;
+    QByteArray reply_;
+    std::vector<Frame> frames_;
+    qint64 startMs_ = 0;
 };
 
 // The network relay module: a UDP socket on 127.0.0.1 that records each datagram and answers it
