@@ -181,7 +181,9 @@ TEST(TanitaScale, TalksToTheScaleOnARealSerialLine) {
     for (size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].bytes, expected[i]) << i;
         // Each a pause after the one before, loosely: a busy machine may deliver one late.
-        if (i > 0) EXPECT_GE(frames[i].atMs - frames[i - 1].atMs, 50) << i;
+        if (i > 0) {
+            EXPECT_GE(frames[i].atMs - frames[i - 1].atMs, 50) << i;
+        }
     }
     EXPECT_GE(frames.back().atMs - frames.front().atMs, 7 * 90);
     scale.close();
