@@ -972,10 +972,23 @@ void writeNutrition(const QSqlDatabase& db, const Dialect& d, const Catalogue& c
                         drawn.push_back({meal + 1, id, qty});
                         energy += f.kcal * qty / f.quan;
                     }
+                // Counted foods (slices, pieces) are rounded first, at least one; the foods weighed
+                // in grams or millilitres then take up what remains of the calorie group.
                 const double scale = energy > 0 ? group / energy : 1;
+                double counted = 0, weighed = 0;
+                for (Line& l : drawn) {
+                    const Food& f = foods[size_t(l.food)];
+                    if (f.quan == 1) {
+                        l.qty = std::max(1.0, double(std::lround(l.qty * scale)));
+                        counted += f.kcal * l.qty;
+                    } else {
+                        weighed += f.kcal * l.qty / f.quan;
+                    }
+                }
+                const double rest = weighed > 0 ? std::max(0.0, group - counted) / weighed : 1;
                 for (const Line& l : drawn) {
                     const Food& f = foods[size_t(l.food)];
-                    const int qty = std::max(1, int(std::lround(l.qty * scale)));
+                    const int qty = f.quan == 1 ? int(l.qty) : std::max(1, int(std::lround(l.qty * rest)));
                     const double part = qty / f.quan;
                     const MealPlan& plan = kMeals[l.meal - 1];
                     lines.add({++idn, m, group, l.meal, l.food, qty, f.unit, oneDecimal(f.prot * part), oneDecimal(f.carb * part),
