@@ -1,5 +1,6 @@
 #include "bench/chain_data.h"
 
+#include "agenda/nutrition_formulas.h"
 #include "core/base/money.h"
 #include "core/base/shared_codes.h"
 #include "core/db/planner_statistics.h"
@@ -718,6 +719,426 @@ void writeInscriptionUse(const QSqlDatabase& db, const Dialect& d, const std::ve
                       r.maxVisits < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(r.maxVisits), r.restarted, r.id});
     }
     tx.commit();
+}
+
+
+// The nutrition data (ChainSize::nutritionData).
+// A food of the catalogue's base list, before its variants: names in the four languages, its
+// food group (index into kFoodGroups), its unit, how many units its figures are for (Quan) and
+// what they weigh (Gr), protein, carbohydrate and fat of that basis, and a usual quantity on a menu.
+struct BaseFood {
+    const char* english;
+    const char* dutch;
+    const char* french;
+    const char* german;
+    int group;
+    const char* unit;
+    double quan, grams;
+    double prot, carb, fat;
+    int usual;
+};
+const BaseFood kBaseFoods[] = {
+    {"Wholemeal bread", "Volkorenbrood", "Pain complet", "Vollkornbrot", 0, "slice", 1, 35, 3.5, 14, 1.0, 2},
+    {"White bread", "Witbrood", "Pain blanc", "Weißbrot", 0, "slice", 1, 30, 2.5, 15, 0.8, 2},
+    {"Oatmeal", "Havermout", "Flocons d'avoine", "Haferflocken", 0, "g", 100, 100, 13, 60, 7, 50},
+    {"Muesli", "Muesli", "Muesli", "Müsli", 0, "g", 100, 100, 10, 62, 8, 50},
+    {"Crispbread", "Knäckebröd", "Pain croustillant", "Knäckebrot", 0, "piece", 1, 10, 1, 7, 0.2, 2},
+    {"Semi-skimmed milk", "Halfvolle melk", "Lait demi-écrémé", "Fettarme Milch", 1, "ml", 100, 100, 3.5, 4.8, 1.5, 200},
+    {"Low-fat yoghurt", "Magere yoghurt", "Yaourt maigre", "Magerjoghurt", 1, "g", 100, 100, 4, 4, 0.1, 150},
+    {"Quark", "Kwark", "Fromage blanc", "Quark", 1, "g", 100, 100, 9, 3.5, 0.2, 150},
+    {"Buttermilk", "Karnemelk", "Babeurre", "Buttermilch", 1, "ml", 100, 100, 3, 4, 0.5, 200},
+    {"Gouda cheese", "Goudse kaas", "Gouda", "Gouda", 2, "slice", 1, 20, 5, 0, 6, 1},
+    {"Cottage cheese", "Cottage cheese", "Cottage cheese", "Hüttenkäse", 2, "g", 100, 100, 12, 3, 4, 100},
+    {"Mozzarella", "Mozzarella", "Mozzarella", "Mozzarella", 2, "g", 100, 100, 18, 1, 17, 50},
+    {"Chicken breast", "Kipfilet", "Blanc de poulet", "Hähnchenbrust", 3, "g", 100, 100, 23, 0, 1.5, 125},
+    {"Lean beef", "Mager rundvlees", "Boeuf maigre", "Mageres Rindfleisch", 3, "g", 100, 100, 22, 0, 5, 125},
+    {"Pork tenderloin", "Varkenshaas", "Filet mignon de porc", "Schweinefilet", 3, "g", 100, 100, 21, 0, 3, 125},
+    {"Turkey ham", "Kalkoenham", "Jambon de dinde", "Putenschinken", 3, "slice", 1, 15, 3, 0.2, 0.3, 2},
+    {"Minced beef", "Rundergehakt", "Haché de boeuf", "Rinderhackfleisch", 3, "g", 100, 100, 20, 0, 12, 100},
+    {"Salmon", "Zalm", "Saumon", "Lachs", 4, "g", 100, 100, 20, 0, 13, 125},
+    {"Cod", "Kabeljauw", "Cabillaud", "Kabeljau", 4, "g", 100, 100, 18, 0, 0.7, 150},
+    {"Tuna in water", "Tonijn op water", "Thon au naturel", "Thunfisch im eigenen Saft", 4, "g", 100, 100, 25, 0, 1, 80},
+    {"Shrimps", "Garnalen", "Crevettes", "Garnelen", 4, "g", 100, 100, 20, 0, 1.5, 80},
+    {"Boiled egg", "Gekookt ei", "Oeuf dur", "Gekochtes Ei", 5, "piece", 1, 55, 7, 0.3, 5.5, 1},
+    {"Egg white", "Eiwit", "Blanc d'oeuf", "Eiweiß", 5, "piece", 1, 33, 3.6, 0.2, 0, 2},
+    {"Broccoli", "Broccoli", "Brocoli", "Brokkoli", 6, "g", 100, 100, 3, 4, 0.4, 200},
+    {"Spinach", "Spinazie", "Épinards", "Spinat", 6, "g", 100, 100, 2.9, 1.4, 0.4, 200},
+    {"Tomato", "Tomaat", "Tomate", "Tomate", 6, "g", 100, 100, 0.9, 3, 0.2, 100},
+    {"Lettuce", "Sla", "Laitue", "Kopfsalat", 6, "g", 100, 100, 1.2, 1.5, 0.2, 50},
+    {"Carrots", "Wortelen", "Carottes", "Karotten", 6, "g", 100, 100, 0.8, 7, 0.2, 150},
+    {"Green beans", "Sperziebonen", "Haricots verts", "Grüne Bohnen", 6, "g", 100, 100, 2, 5, 0.2, 200},
+    {"Cucumber", "Komkommer", "Concombre", "Gurke", 6, "g", 100, 100, 0.6, 2, 0.1, 100},
+    {"Apple", "Appel", "Pomme", "Apfel", 7, "piece", 1, 150, 0.4, 19, 0.3, 1},
+    {"Banana", "Banaan", "Banane", "Banane", 7, "piece", 1, 120, 1.3, 25, 0.4, 1},
+    {"Orange", "Sinaasappel", "Orange", "Orange", 7, "piece", 1, 140, 1.3, 13, 0.2, 1},
+    {"Strawberries", "Aardbeien", "Fraises", "Erdbeeren", 7, "g", 100, 100, 0.7, 6, 0.3, 150},
+    {"Kiwi", "Kiwi", "Kiwi", "Kiwi", 7, "piece", 1, 75, 0.8, 8, 0.4, 1},
+    {"Boiled potatoes", "Gekookte aardappelen", "Pommes de terre cuites", "Salzkartoffeln", 8, "g", 100, 100, 2, 17, 0.1, 200},
+    {"Brown rice", "Zilvervliesrijst", "Riz complet", "Naturreis", 8, "g", 100, 100, 2.6, 23, 0.9, 150},
+    {"Wholemeal pasta", "Volkorenpasta", "Pâtes complètes", "Vollkornnudeln", 8, "g", 100, 100, 5, 26, 1, 150},
+    {"Sweet potato", "Zoete aardappel", "Patate douce", "Süßkartoffel", 8, "g", 100, 100, 1.6, 20, 0.1, 200},
+    {"Couscous", "Couscous", "Couscous", "Couscous", 8, "g", 100, 100, 3.8, 23, 0.2, 150},
+    {"Lentils", "Linzen", "Lentilles", "Linsen", 9, "g", 100, 100, 9, 20, 0.4, 150},
+    {"Chickpeas", "Kikkererwten", "Pois chiches", "Kichererbsen", 9, "g", 100, 100, 8.9, 27, 2.6, 150},
+    {"Kidney beans", "Kidneybonen", "Haricots rouges", "Kidneybohnen", 9, "g", 100, 100, 8.7, 22, 0.5, 150},
+    {"Almonds", "Amandelen", "Amandes", "Mandeln", 10, "g", 100, 100, 21, 22, 49, 25},
+    {"Walnuts", "Walnoten", "Noix", "Walnüsse", 10, "g", 100, 100, 15, 14, 65, 25},
+    {"Sunflower seeds", "Zonnebloempitten", "Graines de tournesol", "Sonnenblumenkerne", 10, "g", 100, 100, 21, 20, 51, 15},
+    {"Olive oil", "Olijfolie", "Huile d'olive", "Olivenöl", 11, "ml", 100, 100, 0, 0, 100, 10},
+    {"Low-fat margarine", "Halvarine", "Margarine allégée", "Halbfettmargarine", 11, "g", 100, 100, 0, 0, 40, 10},
+    {"Butter", "Roomboter", "Beurre", "Butter", 11, "g", 100, 100, 0.9, 0.1, 81, 10},
+    {"Peanut butter", "Pindakaas", "Beurre de cacahuète", "Erdnussbutter", 12, "g", 100, 100, 25, 20, 50, 15},
+    {"Jam", "Jam", "Confiture", "Marmelade", 12, "g", 100, 100, 0.4, 60, 0.1, 15},
+    {"Honey", "Honing", "Miel", "Honig", 12, "g", 100, 100, 0.3, 82, 0, 10},
+    {"Tomato sauce", "Tomatensaus", "Sauce tomate", "Tomatensoße", 12, "g", 100, 100, 1.5, 7, 1.5, 100},
+    {"Hummus", "Hummus", "Houmous", "Hummus", 12, "g", 100, 100, 8, 14, 10, 30},
+    {"Orange juice", "Sinaasappelsap", "Jus d'orange", "Orangensaft", 13, "ml", 100, 100, 0.7, 10, 0.2, 200},
+    {"Tea without sugar", "Thee zonder suiker", "Thé sans sucre", "Tee ohne Zucker", 13, "ml", 100, 100, 0, 0.2, 0, 250},
+    {"Coffee with milk", "Koffie met melk", "Café au lait", "Milchkaffee", 13, "ml", 100, 100, 1, 1.5, 0.8, 150},
+    {"Water", "Water", "Eau", "Wasser", 13, "ml", 100, 100, 0, 0, 0, 250},
+    {"Rice cake", "Rijstwafel", "Galette de riz", "Reiswaffel", 14, "piece", 1, 8, 0.6, 6.3, 0.2, 2},
+    {"Dark chocolate", "Pure chocolade", "Chocolat noir", "Zartbitterschokolade", 14, "g", 100, 100, 8, 46, 35, 20},
+};
+constexpr int kBaseFoodCount = int(std::size(kBaseFoods));
+// Foods of the first kChainMasterGroups bases may belong to a master group of their base.
+static_assert(kBaseFoodCount >= kChainMasterGroups);
+
+const char* const kFoodGroups[][4] = {
+    {"Bread and cereals", "Brood en graanproducten", "Pain et céréales", "Brot und Getreide"},
+    {"Dairy", "Zuivel", "Produits laitiers", "Milchprodukte"},
+    {"Cheese", "Kaas", "Fromage", "Käse"},
+    {"Meat", "Vlees", "Viande", "Fleisch"},
+    {"Fish", "Vis", "Poisson", "Fisch"},
+    {"Eggs", "Eieren", "Oeufs", "Eier"},
+    {"Vegetables", "Groenten", "Légumes", "Gemüse"},
+    {"Fruit", "Fruit", "Fruits", "Obst"},
+    {"Potatoes, rice and pasta", "Aardappelen, rijst en pasta", "Pommes de terre, riz et pâtes", "Kartoffeln, Reis und Nudeln"},
+    {"Legumes", "Peulvruchten", "Légumineuses", "Hülsenfrüchte"},
+    {"Nuts and seeds", "Noten en zaden", "Noix et graines", "Nüsse und Samen"},
+    {"Fats and oils", "Vetten en oliën", "Matières grasses", "Fette und Öle"},
+    {"Spreads and sauces", "Beleg en sauzen", "Garnitures et sauces", "Aufstriche und Soßen"},
+    {"Drinks", "Dranken", "Boissons", "Getränke"},
+    {"Sweets and snacks", "Snoep en tussendoortjes", "Sucreries et en-cas", "Süßes und Snacks"},
+};
+static_assert(int(std::size(kFoodGroups)) == kChainFoodGroups);
+
+const char* const kMenuTypeNames[][4] = {  // English, German, Dutch, French
+    {"Standard", "Standard", "Standaard", "Standard"},
+    {"Vegetarian", "Vegetarisch", "Vegetarisch", "Végétarien"},
+    {"Fish", "Fisch", "Vis", "Poisson"},
+    {"Low salt", "Salzarm", "Zoutarm", "Pauvre en sel"},
+    {"Lactose free", "Laktosefrei", "Lactosevrij", "Sans lactose"},
+    {"Gluten free", "Glutenfrei", "Glutenvrij", "Sans gluten"},
+    {"High protein", "Eiweißreich", "Eiwitrijk", "Riche en protéines"},
+    {"Low carb", "Kohlenhydratarm", "Koolhydraatarm", "Pauvre en glucides"},
+    {"Sports", "Sport", "Sport", "Sport"},
+    {"Senior", "Senioren", "Senioren", "Seniors"},
+    {"Quick", "Schnell", "Snel", "Rapide"},
+    {"Budget", "Preiswert", "Voordelig", "Économique"},
+};
+static_assert(int(std::size(kMenuTypeNames)) == kChainMenuTypes);
+
+// The six meals of a day: when they are eaten, how many of a menu's lines they take at least and
+// which food groups they draw from.
+struct MealPlan {
+    int from, until;  // hours
+    int minLines;
+    double share;  // of the lines beyond the minimums
+    std::vector<int> groups;
+};
+const MealPlan kMeals[6] = {
+    {7, 8, 3, 0.2, {0, 0, 1, 12, 7, 13}},
+    {10, 10, 1, 0.1, {7, 1, 10, 14}},
+    {12, 13, 3, 0.2, {0, 2, 3, 6, 5, 12, 13}},
+    {15, 16, 1, 0.1, {7, 1, 14, 10}},
+    {18, 19, 5, 0.3, {3, 4, 9, 8, 6, 6, 11, 12}},
+    {21, 21, 2, 0.1, {1, 7, 13}},
+};
+
+QVariant nullable(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
+double oneDecimal(double x) { return std::round(x * 10) / 10; }
+
+// The nutrition data, from a stream of its own, after every other row: the food and menu
+// catalogues, the members' fitness tests with a week of client menus each, and the menu
+// rotation's counter row. The test's figures are those the nutrition page computes from its
+// entries (nutrition_formulas.h); its calorie group is the web service's, held to the groups the
+// catalogue has menus for.
+void writeNutrition(const QSqlDatabase& db, const Dialect& d, const Catalogue& cat, const ChainSize& size,
+                    const std::vector<Member>& members, const QDate& first, int days, const QDate& today,
+                    const std::function<void(const QString&, qint64)>& say) {
+    Rng rng(size.seed ^ 0x9e7a11ull);
+    for (const char* t : {"mesures", "clientmenus", "Menu", "foods", "Masters"}) dropIndexes(db, d, declared(cat, t));
+    const auto text = [](const char* s) { return QString::fromUtf8(s); };
+
+    // The food catalogue.
+    struct Food {
+        int group;  // index into kFoodGroups
+        QString unit;
+        double quan, kcal, prot, carb, fat;
+        int usual;
+    };
+    std::vector<Food> foods(static_cast<size_t>(kChainFoods) + 1);  // by ID; 0 unused
+    std::vector<std::vector<int>> foodsOfGroup(static_cast<size_t>(kChainFoodGroups));
+    {
+        Transaction tx(db);
+        for (int g = 0; g < kChainFoodGroups; ++g)
+            execSql(db, QStringLiteral("INSERT INTO Foodsgroups (ID, English, Dutch, French, German) VALUES (?, ?, ?, ?, ?)"),
+                    {g + 1, text(kFoodGroups[g][0]), text(kFoodGroups[g][1]), text(kFoodGroups[g][2]), text(kFoodGroups[g][3])});
+        for (int g = 0; g < kChainMasterGroups; ++g) {
+            const BaseFood& b = kBaseFoods[g];
+            const auto all = [&](const char* name, const char* word) { return (text(name) + QStringLiteral(" (%1)").arg(text(word))).left(24); };
+            execSql(db, QStringLiteral("INSERT INTO MasterGroupFood (MasterID, English, German, Dutch, French) VALUES (?, ?, ?, ?, ?)"),
+                    {kChainFirstMasterGroup + g, all(b.english, "all"), all(b.german, "alle"), all(b.dutch, "alle"), all(b.french, "tous")});
+        }
+        for (int t = 0; t < kChainMenuTypes; ++t)
+            execSql(db, QStringLiteral("INSERT INTO MenuTypes (ID, English, German, Dutch, French) VALUES (?, ?, ?, ?, ?)"),
+                    {t + 1, text(kMenuTypeNames[t][0]), text(kMenuTypeNames[t][1]), text(kMenuTypeNames[t][2]), text(kMenuTypeNames[t][3])});
+        BulkInsert food(db, d, declared(cat, "foods"),
+                        {"ExID", "DescriptionEnglish", "DescriptionDutch", "DescriptionFrench", "Descriptiongerman", "Quan", "Weight", "Gr",
+                         "Kcal", "Prot", "Carb", "fatt", "GroupID", "Group", "ID1", "ID", "UseMult", "MasterID"});
+        BulkInsert master(db, d, declared(cat, "Masters"), {"ID", "MasterID", "GroupID"});
+        for (int id = 1; id <= kChainFoods; ++id) {
+            const int base = (id - 1) % kBaseFoodCount, variant = (id - 1) / kBaseFoodCount + 1;
+            const BaseFood& b = kBaseFoods[base];
+            // A variant's figures lie within 15 % of its base's; the energy is that of its protein,
+            // carbohydrate and fat (4, 4 and 9 kcal a gram).
+            const auto vary = [&](double x) { return oneDecimal(x * (0.85 + 0.3 * rng.real())); };
+            Food f{b.group, text(b.unit), b.quan, 0, vary(b.prot), vary(b.carb), vary(b.fat), b.usual};
+            f.kcal = oneDecimal(4 * f.prot + 4 * f.carb + 9 * f.fat);
+            const int masterId = base < kChainMasterGroups && rng.chance(0.3) ? kChainFirstMasterGroup + base : id;
+            const auto name = [&](const char* s) { return QStringLiteral("%1 %2").arg(text(s)).arg(variant).left(60); };
+            food.add({10000 + id, name(b.english), name(b.dutch), name(b.french), name(b.german), b.quan, QStringLiteral("%1 g").arg(b.grams),
+                      b.grams, f.kcal, f.prot, f.carb, f.fat, b.group + 1, text(kFoodGroups[b.group][0]), id, id, b.quan == 1, masterId});
+            master.add({id, masterId, b.group + 1});
+            foods[size_t(id)] = f;
+            foodsOfGroup[size_t(b.group)].push_back(id);
+        }
+        food.finish();
+        master.finish();
+        const QString sync = d.syncIdentity(QStringLiteral("Masters"), QStringLiteral("ID"));
+        if (!sync.isEmpty()) execSql(db, sync);
+        const QString syncTypes = d.syncIdentity(QStringLiteral("MenuTypes"), QStringLiteral("ID"));
+        if (!syncTypes.isEmpty()) execSql(db, syncTypes);
+        tx.commit();
+        say(QStringLiteral("foods"), food.rows());
+    }
+
+    // The menu catalogue: each menu's lines drawn meal by meal, their quantities then scaled so
+    // that the day comes to about its calorie group; a line's figures are its food's for its
+    // quantity.
+    struct MenuEntry {
+        int id, type1, type2;
+        QVariant type3, type4;
+    };
+    std::map<int, std::vector<MenuEntry>> menusOfGroup;
+    {
+        Transaction tx(db);
+        BulkInsert list(db, d, declared(cat, "menuList"), {"CalGroup", "ID", "Name", "Type1", "Type2", "Type3", "Type4"});
+        BulkInsert lines(db, d, declared(cat, "Menu"),
+                         {"IDN", "ID", "CalGroup", "Meal", "ProdID", "Qty", "Unit", "Prot", "Carb", "Cal", "Fatt", "mealfrom", "mealuntil", "Coef"});
+        int idn = 0;
+        for (int group = kChainFirstCalorieGroup; group <= kChainLastCalorieGroup; group += kChainCalorieGroupStep) {
+            std::vector<MenuEntry>& entries = menusOfGroup[group];
+            for (int m = 1; m <= kChainMenusPerGroup; ++m) {
+                const MenuEntry e{m, 1 + rng.below(kChainMenuTypes), 1 + rng.below(3),
+                                  rng.chance(0.5) ? QVariant(1 + rng.below(kChainMenuTypes)) : QVariant(),
+                                  rng.chance(0.3) ? QVariant(1 + rng.below(kChainMenuTypes)) : QVariant()};
+                entries.push_back(e);
+                list.add({group, m, QStringLiteral("%1.%2").arg(group).arg(m), e.type1, e.type2, e.type3, e.type4});
+                int count[6];
+                int total = 0;
+                for (int meal = 0; meal < 6; ++meal) total += count[meal] = kMeals[meal].minLines;
+                const int wanted = rng.between(15, 25);
+                while (total < wanted) {
+                    double x = rng.real();
+                    int meal = 0;
+                    while (meal < 5 && x >= kMeals[meal].share) x -= kMeals[meal++].share;
+                    ++count[meal];
+                    ++total;
+                }
+                struct Line {
+                    int meal, food;
+                    double qty;
+                };
+                std::vector<Line> drawn;
+                double energy = 0;
+                for (int meal = 0; meal < 6; ++meal)
+                    for (int k = 0; k < count[meal]; ++k) {
+                        const std::vector<int>& groups = kMeals[meal].groups;
+                        const std::vector<int>& pool = foodsOfGroup[size_t(groups[size_t(rng.below(int(groups.size())))])];
+                        const int id = pool[size_t(rng.below(int(pool.size())))];
+                        const Food& f = foods[size_t(id)];
+                        const double qty = f.usual * (0.5 + rng.real());
+                        drawn.push_back({meal + 1, id, qty});
+                        energy += f.kcal * qty / f.quan;
+                    }
+                // Counted foods (slices, pieces) are rounded first, at least one; the foods weighed
+                // in grams or millilitres then take up what remains of the calorie group.
+                const double scale = energy > 0 ? group / energy : 1;
+                double counted = 0, weighed = 0;
+                for (Line& l : drawn) {
+                    const Food& f = foods[size_t(l.food)];
+                    if (f.quan == 1) {
+                        l.qty = std::max(1.0, double(std::lround(l.qty * scale)));
+                        counted += f.kcal * l.qty;
+                    } else {
+                        weighed += f.kcal * l.qty / f.quan;
+                    }
+                }
+                const double rest = weighed > 0 ? std::max(0.0, group - counted) / weighed : 1;
+                for (const Line& l : drawn) {
+                    const Food& f = foods[size_t(l.food)];
+                    const int qty = f.quan == 1 ? int(l.qty) : std::max(1, int(std::lround(l.qty * rest)));
+                    const double part = qty / f.quan;
+                    const MealPlan& plan = kMeals[l.meal - 1];
+                    lines.add({++idn, m, group, l.meal, l.food, qty, f.unit, oneDecimal(f.prot * part), oneDecimal(f.carb * part),
+                               oneDecimal(f.kcal * part), oneDecimal(f.fat * part), QTime(plan.from, 0), QTime(plan.until, 30), 1.0});
+                }
+            }
+        }
+        list.finish();
+        lines.finish();
+        const QString sync = d.syncIdentity(QStringLiteral("Menu"), QStringLiteral("IDN"));
+        if (!sync.isEmpty()) execSql(db, sync);
+        tx.commit();
+        say(QStringLiteral("menuList"), list.rows());
+        say(QStringLiteral("Menu"), lines.rows());
+    }
+
+    // The fitness tests of 60 % of the members, one to three each, and each test's week of menus
+    // as the menu choice makes it: menus of the test's calorie group, of its composition and its
+    // menu types, none the member got in the 70 days before, seven in a row from a start menu
+    // (wrapping round). Where those leave fewer than seven, the types go first, then the 70 days,
+    // then the composition, so that every test has its week.
+    {
+        Transaction tx(db);
+        BulkInsert tests(db, d, declared(cat, "mesures"),
+                         {"ID", "CLIID", "TESTID", "DATE", "TestTime", "LENGTH", "WEIGHT", "BMI", "BICEPS", "TRICEPS", "BELLY", "BACK",
+                          "CURBODYFAT", "BODYMASS", "LEANBODYMA", "DESBODYFAT", "DESWEIGHT", "PROFESSION", "ACTIVITIES", "SPORTS",
+                          "SORTSPORTS", "STRESS", "RESTPULSE", "TRESHOLDHF", "FATMIN", "FATMAX", "CARDIOMIN", "CARDIOMAX", "CONDIMIN",
+                          "CONDIMAX", "LABORRAISEPERC", "BASICMETAB", "SPORTRAISE", "SPECIFICEF", "LABORRAISE", "NEEDENERGY", "KCALGROUP",
+                          "TYPECALCUL", "STATUSPREV", "Type1", "Type3", "Type4", "Result", "Age", "BodyType", "Breast", "UpperarmLeft",
+                          "UpperarmRIGHT", "UpperleggLeft", "UpperleggRight", "kneeleft", "kneeright", "WASTE", "BELLY1", "HIP", "TotalCm",
+                          "TestType"});
+        BulkInsert weeks(db, d, declared(cat, "clientmenus"),
+                         {"ID", "ClientID", "TestID", "Weekday", "Menu", "MenuID", "Date", "TestNo", "Printed"});
+        int testId = 0, weekRow = 0;
+        for (int number = 1; number <= int(members.size()); ++number) {
+            if (!rng.chance(0.6)) continue;
+            const Member& m = members[size_t(number - 1)];
+            const bool female = m.sex != 0;
+            const int length = female ? rng.between(155, 182) : rng.between(165, 198);
+            double weight = oneDecimal((19 + rng.real() * 13) * length * length / 10000.0);
+            const double firstWeight = weight;
+            std::vector<std::pair<int, int>> given;  // the menus he got: day, menu ID
+            int day = m.firstDay + rng.below(std::max(1, days - m.firstDay));
+            const int count = rng.between(1, 3);
+            for (int testNo = 1; testNo <= count && day <= days; ++testNo, day += rng.between(30, 240)) {
+                const QDate date = first.addDays(day);
+                const int age = std::max(4, m.age - (today.year() - date.year()));
+                if (testNo > 1) weight = oneDecimal(std::max(40.0, weight + (rng.real() - 0.55) * 6));
+                const double bodyFat = oneDecimal((female ? 20 : 12) + rng.real() * 18);
+                const std::optional<FatAndLean> mass = FatAndLeanMass(weight, bodyFat);
+                const double lean = mass ? mass->leanMass : 0;
+                const std::optional<double> desiredFat = rng.chance(0.8) ? std::optional<double>(std::max(8.0, bodyFat - rng.between(2, 6)))
+                                                                         : std::nullopt;
+                const int profession = rng.between(1, 4), activities = rng.between(1, 4), sport = rng.between(1, 4);
+                const int sortSports = rng.between(1, 2);
+                const int testType = rng.chance(0.05) ? 0 : 1;
+                EnergyInputs in;
+                in.leanMass = lean;
+                in.profession = *ActivityLevelOfCode(profession);
+                in.activities = *ActivityLevelOfCode(activities);
+                in.sport = *ActivityLevelOfCode(sport);
+                in.aerobic = sortSports == 1;
+                in.testType = testType;
+                const EnergyNeed need = CalculateEnergyNeed(in);
+                const int kcalGroup = WebCalorieGroup(need.needEnergy);
+                const int restPulse = rng.between(50, 85);
+                const std::optional<HeartRateZones> zones = CalculateHeartRateZones(restPulse, age);
+                // The composition: empty, none chosen (1) or one of the three (2-4); the menu
+                // types mostly empty.
+                const int composition = rng.below(10);
+                const QVariant typeCalcul = composition < 3 ? QVariant() : QVariant(composition < 5 ? 1 : 2 + composition % 3);
+                const QVariant pref1 = rng.chance(0.1) ? QVariant(1 + rng.below(kChainMenuTypes)) : QVariant();
+                const QVariant pref3 = rng.chance(0.05) ? QVariant(1 + rng.below(kChainMenuTypes)) : QVariant();
+                const QVariant pref4 = rng.chance(0.03) ? QVariant(1 + rng.below(kChainMenuTypes)) : QVariant();
+                const int result = testNo == 1 ? 0 : std::abs(weight - firstWeight) < 1 ? 1 : weight > firstWeight ? 2 : 3;
+                QVariantList circumferences;
+                double totalCm = 0;
+                const bool measured = rng.chance(0.5);
+                for (const double around : {95.0, 30.0, 30.0, 55.0, 55.0, 38.0, 38.0, 85.0, 90.0, 100.0}) {
+                    if (!measured) {
+                        circumferences << QVariant();
+                        continue;
+                    }
+                    const double cm = oneDecimal(around * weight / 75 * (0.9 + 0.2 * rng.real()));
+                    totalCm += cm;
+                    circumferences << cm;
+                }
+                ++testId;
+                QVariantList row{testId, number, testNo, date, QTime(8 + rng.below(11), 15 * rng.below(4)), length, weight,
+                                 nullable(BodyMassIndex(length, weight)), oneDecimal(3 + rng.real() * 15), oneDecimal(5 + rng.real() * 22),
+                                 oneDecimal(8 + rng.real() * 30), oneDecimal(6 + rng.real() * 22), bodyFat,
+                                 mass ? QVariant(mass->fatMass) : QVariant(), mass ? QVariant(lean) : QVariant(), nullable(desiredFat),
+                                 nullable(DesiredWeight(lean, desiredFat)), profession, activities, sport, sortSports, rng.between(1, 2),
+                                 restPulse};
+                if (zones)
+                    row << zones->threshold << zones->fatMin << zones->fatMax << zones->cardioMin << zones->cardioMax << zones->condiMin
+                        << zones->condiMax;
+                else
+                    row << QVariant() << QVariant() << QVariant() << QVariant() << QVariant() << QVariant() << QVariant();
+                row << need.labourRaisePercentage << need.basicMetabolism << need.sportRaise << need.specificEffect << need.labourRaise
+                    << need.needEnergy << kcalGroup << typeCalcul << rng.between(1, 3) << pref1 << pref3 << pref4 << result << age
+                    << rng.between(1, 3);
+                row << circumferences << oneDecimal(totalCm) << testType;
+                tests.add(row);
+
+                // The week.
+                const std::vector<MenuEntry>& menus = menusOfGroup.at(kcalGroup);
+                const int wantedType2 = typeCalcul.isNull() ? 0 : typeCalcul.toInt() - 1;
+                const QDate recent = date.addDays(-70);
+                const auto select = [&](bool types, bool exclusion, bool byComposition) {
+                    std::vector<const MenuEntry*> out;
+                    for (const MenuEntry& e : menus) {
+                        if (byComposition && wantedType2 > 0 && e.type2 != wantedType2) continue;
+                        bool fits = true;
+                        if (types)
+                            for (const QVariant& p : {pref1, pref3, pref4})
+                                if (!p.isNull() && e.type1 != p.toInt() && e.type3 != p && e.type4 != p) fits = false;
+                        if (!fits) continue;
+                        if (exclusion && std::any_of(given.begin(), given.end(), [&](const std::pair<int, int>& g) {
+                                return g.second == e.id && first.addDays(g.first) > recent;
+                            }))
+                            continue;
+                        out.push_back(&e);
+                    }
+                    return out;
+                };
+                std::vector<const MenuEntry*> choice = select(true, true, true);
+                if (choice.size() < 7) choice = select(false, true, true);
+                if (choice.size() < 7) choice = select(false, false, true);
+                if (choice.size() < 7) choice = select(false, false, false);
+                const int start = rng.below(int(choice.size()));
+                for (int weekday = 1; weekday <= 7; ++weekday) {
+                    const MenuEntry& e = *choice[size_t((start + weekday - 1) % int(choice.size()))];
+                    weeks.add({++weekRow, number, testId, weekday, QStringLiteral("%1.%2").arg(kcalGroup).arg(e.id), e.id, date, testNo, 0});
+                    given.emplace_back(day, e.id);
+                }
+            }
+        }
+        tests.finish();
+        weeks.finish();
+        for (const auto& [table, key] : {std::pair{"mesures", "ID"}, std::pair{"clientmenus", "ID"}}) {
+            const QString sync = d.syncIdentity(QString::fromLatin1(table), QString::fromLatin1(key));
+            if (!sync.isEmpty()) execSql(db, sync);
+        }
+        // The menu rotation's counter row, as the first start of today leaves it.
+        execSql(db, QStringLiteral("INSERT INTO Bodyfat (%1, LastToday) VALUES (?, ?)").arg(d.ident(QStringLiteral("Today"))), {today, 0});
+        tx.commit();
+        say(QStringLiteral("mesures"), tests.rows());
+        say(QStringLiteral("clientmenus"), weeks.rows());
+    }
 }
 
 }  // namespace
@@ -1489,6 +1910,7 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
 
     if (size.agendaData) writeAgenda(db, d, cat, size, first, days, say);
     if (size.contractData) writeContracts(db, d, cat, size, today, say);
+    if (size.nutritionData) writeNutrition(db, d, cat, size, members, first, days, today, say);
 
     // The counters stand where the numbers in use end.
     execSql(db, QStringLiteral("UPDATE IDS SET membNumber = ?, maxNo = ?, CmaxNo = ?, CompNumber = ?"),

@@ -69,6 +69,14 @@ struct ChainSize {
     // periods as with overviewData. From a stream of its own. Off, the chain is row for row what
     // it was without them; the benchmarks' generator turns it on.
     bool retentionData = false;
+    // The nutrition module's data, from a stream of its own, after every other row: a food
+    // catalogue (kChainFoods foods in four languages, their food groups, product masters and
+    // master groups, kChainMenuTypes menu types), a menu catalogue (kChainMenusPerGroup menus for
+    // every calorie group from kChainFirstCalorieGroup to kChainLastCalorieGroup, each of 15 to 25
+    // lines over six meals whose figures are the foods'), and for 60 % of the members one to three
+    // fitness tests, each with its week of client menus of the test's calorie group; the menu
+    // rotation's counter row. Off, the chain is row for row what it was without them.
+    bool nutritionData = false;
 
     // `members` members with one inscription of one instalment each and no other rows: the start
     // of a benchmark that needs only one kind of row, whose rate it then sets.
@@ -144,5 +152,17 @@ inline constexpr int kChainActivities = 12;
 inline constexpr int kChainContractType = 900;
 inline constexpr int kChainContracts = 500;
 bool chainStaffIsCoach(int number);
+// The nutrition data (ChainSize::nutritionData): foods 1..kChainFoods (each its own product
+// master, or one of the master groups kChainFirstMasterGroup..), menu types 1..kChainMenuTypes,
+// and menus 1..kChainMenusPerGroup of every calorie group, named "<group>.<menu>".
+inline constexpr int kChainFoods = 1200;
+inline constexpr int kChainFoodGroups = 15;
+inline constexpr int kChainFirstMasterGroup = 1000001;
+inline constexpr int kChainMasterGroups = 20;
+inline constexpr int kChainMenuTypes = 12;
+inline constexpr int kChainFirstCalorieGroup = 1000;
+inline constexpr int kChainLastCalorieGroup = 3300;
+inline constexpr int kChainCalorieGroupStep = 50;
+inline constexpr int kChainMenusPerGroup = 40;
 
 }  // namespace vd::bench

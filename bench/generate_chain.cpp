@@ -1,7 +1,7 @@
 // Fills a SQLite program folder or a PostgreSQL database with a club chain of realistic size
 // for the benchmarks (scripts/generate-chain runs it).
 //
-//   veldesk_generate_chain --sqlite FOLDER [--members N] [--seed S] [--overview] [--sales] [--agenda]
+//   veldesk_generate_chain --sqlite FOLDER [--members N] [--seed S] [--overview] [--sales] [--agenda] [--retention] [--nutrition]
 //   veldesk_generate_chain --postgres "host=... port=... user=... dbname=..." --database NAME [--members N]
 //   veldesk_generate_chain --chain-version      (the version stamp of the chains it makes)
 #include "bench/chain_data.h"
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     p.addOption({QStringLiteral("chain-version"), QStringLiteral("Prints the version of the chain this generator makes and stops.")});
     p.addOption({QStringLiteral("retention"), QStringLiteral("Also the retention data: renewing inscriptions, visits used and last visits, limited inscriptions, analysis groups and stop periods.")});
     p.addOption({QStringLiteral("agenda"), QStringLiteral("Also the agenda: 60 staff users and ten years of appointments with participants, products and work hours.")});
+    p.addOption({QStringLiteral("nutrition"), QStringLiteral("Also the nutrition data: foods, the menu catalogue, fitness tests of the members and their weeks of menus.")});
     p.process(app);
     if (p.isSet(QStringLiteral("chain-version"))) {
         std::printf("%d\n", kChainVersion);
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     // The benchmarks' chain always has the agenda-mode groups and the contract inscriptions.
     size.contractData = true;
     size.retentionData = p.isSet(QStringLiteral("retention"));
+    size.nutritionData = p.isSet(QStringLiteral("nutrition"));
     if (size.members < 10) {
         std::fprintf(stderr, "--members must be at least 10\n");
         return 2;
