@@ -249,7 +249,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"BODYMASS", K::Double, 0, "", "fat mass, kg"},
         {"LEANBODYMA", K::Double, 0, "", "lean body mass, kg"},
         {"WATER", K::Double, 0, "", "body water (typed)"},
-        {"WATERPERCENT", K::Double, 0, "", "-10 after the anamnesis print"},
+        {"WATERPERCENT", K::Double, 0, "", "body water, percent (the web service's water)"},
         {"DESBODYFAT", K::Double, 0, "", "desired body fat, %"},
         {"DESWEIGHT", K::Double, 0, "", "desired weight, kg"},
         {"PROFESSION", K::Integer, 0, "", "profession level 1-4"},
@@ -310,12 +310,15 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"BodyGem", K::Double, 0, "", "present; not written"},
         {"Stamp", K::Timestamp, 0, "", "reserved"},
         {"TestType", K::Integer, 0, "", "0 no choice, 1 standard, 2 Bodygem"},
+        {"AnamnesisPrinted", K::Bool, 0, "", "printed as the anamnesis report: no full print offered"},
     }, {"ID"}, {{"CLIID", {"CLIID", "ID"}}, {"STAMP", {"Stamp"}}}, false});
     {
-        // The reports' copy of the current member's tests: the test's columns without its stamp and
-        // type, numbered in test order.
+        // The reports' copy of the current member's tests: the test's columns without its stamp, type
+        // and print mark, numbered in test order.
         TableDef corr = sameLayoutAs(out, "mesures", "MesuresCorr", "scratch copy of one test of the current member for reports", true);
-        std::erase_if(corr.columns, [](const ColumnDef& c) { return c.name == "Stamp" || c.name == "TestType"; });
+        std::erase_if(corr.columns, [](const ColumnDef& c) {
+            return c.name == "Stamp" || c.name == "TestType" || c.name == "AnamnesisPrinted";
+        });
         corr.columns.push_back({"IDch", K::Integer, 0, "", "row position 1..n in TESTID order"});
         corr.indexes = {{"TESTID_", {"TESTID"}}};
         out.push_back(std::move(corr));
@@ -374,6 +377,8 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"maildocs", "agenda/mail_groups.cpp"},
         {"mailmembdoc", "agenda/mail_groups.cpp"},
         {"mailqueue", "agenda/mail_queue.cpp"},
+        {"mesures", "agenda/nutrition_tests.cpp"},
+        {"Bodyfat", "agenda/nutrition_tests.cpp"},
     });
 }
 
