@@ -16,8 +16,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 38; }
-const char* const kCatalogueFingerprint = "faa05586fac38bae";
+int catalogueVersion() { return 39; }
+const char* const kCatalogueFingerprint = "ed6affb50aebf28e";
 
 namespace {
 
