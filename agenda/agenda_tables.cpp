@@ -71,7 +71,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"Date", K::Date, 0, "", "date of generation"},
         {"TestNo", K::Integer, 0, "", "member's test number"},
         {"Printed", K::Integer, 0, "", "always 0"},
-    }, {"ID"}, {{"TESTID", {"TestID", "Weekday"}}}, false});
+    }, {"ID"}, {{"TESTID", {"TestID", "Weekday"}}, {"CLIENTDATE", {"ClientID", "Date"}}}, false});
     out.push_back({"DocsRel", "agenda", "one document linked to a follow-up", {
         {"IDs", K::AutoInc, 0, "", "key"},
         {"LinkDate", K::Date, 0, "", "date linked"},
@@ -224,7 +224,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"Type2", K::Integer, 0, "", "composition 1-3"},
         {"Type3", K::Integer, 0, "", "client type"},
         {"Type4", K::Integer, 0, "", "client type"},
-    }, {}, {{"CALGROUPID", {"CalGroup", "ID"}}}, false});
+    }, {}, {{"CALGROUPID", {"CalGroup", "ID"}}, {"NAME", {"Name"}}}, false});
     out.push_back({"MenuTypes", "agenda", "one menu type", {
         {"ID", K::AutoInc, 0, "", "menu type key"},
         {"English", K::Text, 32, "", "English name"},
@@ -379,6 +379,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"mailqueue", "agenda/mail_queue.cpp"},
         {"mesures", "agenda/nutrition_tests.cpp"},
         {"Bodyfat", "agenda/nutrition_tests.cpp"},
+        {"clientmenus", "agenda/client_menus.cpp"},
     });
 }
 

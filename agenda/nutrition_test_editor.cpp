@@ -90,8 +90,8 @@ QString NutritionCompositionText(const NutritionTest& test) {
 int NutritionStatusCaption(std::optional<int> result) {
     switch (result.value_or(-1)) {
         case 0: return 2096;
-        case 1: return 2065;
-        case 2: return 2064;
+        case 1: return 2064;
+        case 2: return 2065;
         case 3: return 2063;
         default: return 0;
     }
@@ -159,7 +159,9 @@ NutritionStep NutritionTestEditor::beginNew(const TData& data, bool bodygemChose
     NutritionChoices c;
     NutritionPreviousTest previous;
     t.CLIID = memberNumber_;
-    t.TESTID = int(tests.size()) + 1;
+    // The number the store will give it: one above the member's highest.
+    t.TESTID = 1;
+    for (const NutritionTest& old : tests) t.TESTID = std::max(t.TESTID, old.TESTID + 1);
     t.DATE = QDate::currentDate();
     const QTime now = QTime::currentTime();
     t.TestTime = QTime(now.hour(), now.minute(), now.second());

@@ -61,8 +61,9 @@ const QStringList& NutritionCalorieGroupTexts();
 const QStringList& NutritionCompositionTexts();
 // The composition text of a test (its menutype1); empty for none.
 QString NutritionCompositionText(const NutritionTest& test);
-// The caption of a weight result (StatusStr): 2096, 2065, 2064 or 2063 for Result 0, 1, 2, 3; 0
-// otherwise. NutritionStatusText is its text, empty for 0.
+// The caption of a weight result (StatusStr) by what it says: 2096 "First test" for Result 0,
+// 2064 "Keep weight" for 1 (stable), 2065 "Gain weight" for 2 (gained), 2063 "Lose weight" for 3
+// (lost); 0 otherwise. NutritionStatusText is its text, empty for 0.
 int NutritionStatusCaption(std::optional<int> result);
 QString NutritionStatusText(const NutritionTest& test);
 // The caption of a body type (BodyTypeStr): 2048, 2049, 2050 for 1, 2, 3; 0 otherwise.

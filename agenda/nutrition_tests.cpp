@@ -160,11 +160,12 @@ int NutritionTestCount(const TData& data, int memberNumber) {
 
 NutritionTestInsert InsertNutritionTest(TData& data, const NutritionTest& test) {
     Transaction tx(data.database());
-    // The member's tests are counted and the new one stored while no other desk may do the same
-    // for this member, so that the count is the one the new test follows.
+    // The member's highest test number is read and the new one stored while no other desk may do
+    // the same for this member. The highest, not the count: after a test was removed the count
+    // would give the next test the number a kept one still has.
     claimInTransaction(data, QStringLiteral("mesures of member %1").arg(test.CLIID));
     NutritionTestInsert out;
-    out.testId = NutritionTestCount(data, test.CLIID) + 1;
+    out.testId = scalar(data.database(), QStringLiteral("SELECT MAX(TESTID) FROM mesures WHERE CLIID = ?"), {test.CLIID}).toInt() + 1;
     NutritionTest stored = test;
     stored.TESTID = out.testId;
     stored.TotalCm = TotalCircumference(test);
@@ -243,11 +244,18 @@ MenuRotationStart StartMenuRotationDay(TData& data, const QDate& today) {
 }
 
 int MenuRotationLastToday(const TData& data) {
-    return scalar(data.database(), QStringLiteral("SELECT LastToday FROM Bodyfat")).toInt();
+    return scalar(data.database(), data.dialect().limit(QStringLiteral("SELECT LastToday FROM Bodyfat"), 1)).toInt();
 }
 
 bool ClaimMenuRotationStart(TData& data, int expected, int next) {
     Transaction tx(data.database());
+    if (!scalar(data.database(), data.dialect().limit(QStringLiteral("SELECT 1 FROM Bodyfat"), 1)).isValid()) {
+        // A database no desk has started on today (the web service's) may have no counter row yet:
+        // two callers that find none make one between them.
+        claimInTransaction(data, QStringLiteral("Bodyfat row"));
+        if (!scalar(data.database(), data.dialect().limit(QStringLiteral("SELECT 1 FROM Bodyfat"), 1)).isValid())
+            insertRow(data, bf::TABLE, {{bf::Today.toString(), QDate::currentDate()}, {bf::LastToday.toString(), 0}});
+    }
     const bool held = updateRows(data, bf::TABLE, {{bf::LastToday.toString(), next}},
                                  QStringLiteral("COALESCE(LastToday, 0) = ?"), {expected}) > 0;
     if (held) data.notifyChanged(bf::TABLE.toString());

@@ -80,9 +80,10 @@ struct NutritionTestInsert {
     int id = 0;      // the new row's ID
     int testId = 0;  // the TESTID it was given
 };
-// Stores a new test of test.CLIID. Its TESTID is the member's number of tests + 1, counted inside
-// the writing transaction while the member's tests are claimed, so that two desks (or a desk and
-// the web) adding a test for one member at once get n + 1 and n + 2. TotalCm is the sum of the
+// Stores a new test of test.CLIID. Its TESTID is one above the member's highest (the number of
+// tests + 1 while none was removed), read inside the writing transaction while the member's tests
+// are claimed, so that two desks (or a desk and the web) adding a test for one member at once get
+// n + 1 and n + 2, and a test added after a removal never repeats a kept test's number. TotalCm is the sum of the
 // circumferences; test.ID and test.TESTID are ignored.
 NutritionTestInsert InsertNutritionTest(TData& data, const NutritionTest& test);
 

@@ -301,7 +301,11 @@ TEST_P(NutritionTestEditorTest, CalculatedTexts) {
     EXPECT_EQ(NutritionStatusCaption(t.Result), 0);
     t.Result = 0;
     EXPECT_EQ(NutritionStatusText(t), "First test");
-    EXPECT_EQ(NutritionStatusCaption(3), 2063);
+    // Each result reads as what happened to the weight.
+    for (const auto& [result, text] : {std::pair{1, "Keep weight"}, {2, "Gain weight"}, {3, "Lose weight"}}) {
+        t.Result = result;
+        EXPECT_EQ(NutritionStatusText(t), text) << result;
+    }
     t.BodyType = 2;
     EXPECT_EQ(NutritionBodyTypeText(t), "Mesomorph");
     t.BodyType = 4;

@@ -103,6 +103,15 @@ TEST_P(NutritionTestsTest, TestsAreNumberedPerMemberAndKeepWhatWasTyped) {
     EXPECT_FALSE(NutritionTestById(*data_, other.id).has_value());
 }
 
+TEST_P(NutritionTestsTest, ATestAddedAfterARemovalNeverRepeatsAKeptNumber) {
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i) ids.push_back(InsertNutritionTest(*data_, testOf(7)).id);
+    ASSERT_TRUE(DeleteNutritionTest(*data_, 7, ids[1]));
+    const NutritionTestInsert next = InsertNutritionTest(*data_, testOf(7));
+    EXPECT_EQ(next.testId, 4);
+    EXPECT_EQ(NutritionTestByNumber(*data_, 7, 3)->ID, ids[2]);
+}
+
 TEST_P(NutritionTestsTest, TheAnamnesisMarkLeavesTheWaterAlone) {
     NutritionTest t = testOf(7);
     t.WATERPERCENT = 55.5;  // the web service's water
