@@ -2,6 +2,8 @@
 
 #include "core/base/money.h"
 
+#include <QLocale>
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -300,6 +302,15 @@ std::optional<QTime> ReadRequestTime(const QString& text) {
     return t;
 }
 
+std::optional<QDate> ReadRequestDate(const QString& text) {
+    if (text.size() != 10) return std::nullopt;
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!text.at(i).isDigit()) return std::nullopt;
+    const QDate d(text.mid(0, 4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    if (!d.isValid() || d.year() < 1) return std::nullopt;
+    return d;
+}
+
 QDate ParseDateDMY(const QString& text) {
     if (text.size() != 10) return QDate(2000, 1, 1);
     return makeDate(partNumber(text.mid(6, 4)), partNumber(text.mid(3, 2)), partNumber(text.mid(0, 2)));
@@ -403,6 +414,12 @@ QString ReplyDate(const QDate& d) {
     putDigits(text + 8, day, 2);
     return QString::fromLatin1(text, 10);
 }
+
+QString FieldDateText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
+
+QString FieldNumberText(std::optional<double> v) { return v ? formatDecimalNumber(*v) : QString(); }
+
+QString FieldIntegerText(std::optional<int> v) { return v ? QString::number(*v) : QString(); }
 
 QString ReplyValue(const QVariant& v) {
     if (v.isNull()) return QString();

@@ -79,6 +79,11 @@ QTime UnreadableRequestTime();
 // time is impossible. A slot may start at 15:07:31 and is still booked; a time of "aa" is never
 // taken for midnight.
 std::optional<QTime> ReadRequestTime(const QString& text);
+// The date of a text as ParseRequestDate reads it, or nothing when it cannot be read: not ten
+// characters, a part that is not digits, or an impossible date. For the values whose caller must
+// tell an unreadable date from 1 January 2000 (a birth date that is required, a start date that
+// falls back to another day).
+std::optional<QDate> ReadRequestDate(const QString& text);
 
 // The value as a JSON string: double quotes inside become blanks, backslashes and control
 // characters are escaped.
@@ -92,6 +97,12 @@ void AppendQuotedJsonValue(QString& out, QStringView value);
 QString ReplyDate(const QDate& d);
 // A stored value as a reply writes it: empty when null, whole numbers by their digits.
 QString ReplyValue(const QVariant& v);
+// A field's text as the workstation writes it, for the replies that send fields as shown: a date
+// in the short date format, a number with up to fifteen significant digits and the workstation's
+// decimal separator; empty for no value.
+QString FieldDateText(const QDate& d);
+QString FieldNumberText(std::optional<double> v);
+QString FieldIntegerText(std::optional<int> v);
 
 // The envelope: EnvelopeHead(code) + the method's fields + EnvelopeTail(error, id) is
 // {"result" :{"json_code" :"6", ... },"error" : "0","id" : "7"}

@@ -17,10 +17,8 @@ const QString kNoMember = QStringLiteral("4");
 const QString kNoInstalments = QStringLiteral("20");
 const QString kNoOrders = QStringLiteral("21");
 
-// A date as the workstation writes a date field: its short date format.
-QString dateFieldText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
 // A number as the workstation writes a number field: its decimal separator.
-QString numberFieldText(const QVariant& v) { return v.isNull() ? QString() : formatDecimalNumber(v.toDouble()); }
+QString numberFieldText(const QVariant& v) { return v.isNull() ? QString() : FieldNumberText(std::optional<double>(v.toDouble())); }
 
 // The refusal of these methods: the short envelope with an empty "client_id".
 QString keyedError(const QString& code, const QString& error, const QString& id) {
@@ -143,7 +141,7 @@ QString WebMonthlyPayments(MethodContext& context) {
         Fields(reply, ++n, ": {")
             .add("\"payment_ordernosubscrid\" :", ReplyValue(r.orderNoSubscrId))
             .add("\"payment_name\" :", r.name)
-            .add("\"payment_actdate\" :", dateFieldText(r.actDate))
+            .add("\"payment_actdate\" :", FieldDateText(r.actDate))
             .add("\"payment_amountexclvat\" :", FormatMoney(r.amountExclVat))
             .add("\"payment_amountvat\" :", FormatMoney(r.amountVat))
             .add("\"payment_amountinclvat\" :", FormatMoney(r.amountInclVat))

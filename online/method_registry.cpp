@@ -1,5 +1,7 @@
 #include "online/method_registry.h"
 
+#include "online/nutrition_methods.h"
+
 namespace vd::online {
 
 namespace {
@@ -37,7 +39,9 @@ const MethodEntry* MethodRegistry::find(PathFamily family, const QString& method
 }
 
 QString RefusalReply(PathFamily family, const QString& jsonCode, const QString& error, const QString& id) {
-    return family == PathFamily::Federation ? WriteFederationErrorReply(jsonCode, error, id) : WriteErrorReply(jsonCode, error, id);
+    if (family == PathFamily::Federation) return WriteFederationErrorReply(jsonCode, error, id);
+    if (family == PathFamily::Menues) return NutritionErrorReply(jsonCode, error, id);
+    return WriteErrorReply(jsonCode, error, id);
 }
 
 void installPending(MethodRegistry& registry, PathFamily family, const QString& method, const QString& jsonCode) {
@@ -46,26 +50,13 @@ void installPending(MethodRegistry& registry, PathFamily family, const QString& 
     });
 }
 
-void installPendingMethods(MethodRegistry& registry) {
-    struct Pending {
-        const char* method;
-        const char* jsonCode;
-    };
-    static const Pending pending[] = {
-        {"add_client", "101"},  {"add_test", "102"},    {"get_menue", "103"}, {"get_grocery_list", "104"},
-        {"client_info", "105"}, {"find_client", "106"}, {"get_test", "107"},
-    };
-    for (const Pending& p : pending)
-        installPending(registry, PathFamily::Menues, QString::fromLatin1(p.method), QString::fromLatin1(p.jsonCode));
-}
-
 MethodRegistry StandardMethods() {
     MethodRegistry registry;
     installReservMethods(registry);
     installStatisticsMethods(registry);
     installServiceMethods(registry);
     installFederationMethods(registry);
-    installPendingMethods(registry);
+    installNutritionMethods(registry);
     return registry;
 }
 

@@ -29,7 +29,8 @@ struct MethodEntry {
     StreamHandler stream;   // a long reply written in pieces; empty for the others
 };
 
-// The short refusal of a method of the family (the federation's under "error_code").
+// The short refusal of a method of the family (the federation's under "error_code", the
+// nutrition service's in each method's own error form).
 QString RefusalReply(PathFamily family, const QString& jsonCode, const QString& error, const QString& id);
 
 class MethodRegistry {
@@ -45,9 +46,7 @@ private:
     QHash<QString, MethodEntry> entries_;  // family number + "/" + upper-case method
 };
 
-// Every method of the paths whose handlers are still to come: each answers its json_code with
-// error "501".
-void installPendingMethods(MethodRegistry& registry);
+// A method whose handler is still to come: it answers its json_code with error "501".
 void installPending(MethodRegistry& registry, PathFamily family, const QString& method, const QString& jsonCode);
 // The portal's methods (online/reserv_methods.cpp).
 void installReservMethods(MethodRegistry& registry);
@@ -58,7 +57,9 @@ void installStatisticsMethods(MethodRegistry& registry);
 void installServiceMethods(MethodRegistry& registry);
 // The federation's methods on "/FEDERATION" (online/federation_methods.cpp).
 void installFederationMethods(MethodRegistry& registry);
-// The registry the server runs with: every family's methods and the pending ones.
+// The nutrition service's methods on "/MENUES" (online/nutrition_methods.cpp).
+void installNutritionMethods(MethodRegistry& registry);
+// The registry the server runs with: every family's methods.
 MethodRegistry StandardMethods();
 
 }  // namespace vd::online

@@ -6,6 +6,7 @@
 #include "core/users/current_user.h"
 #include "online/caller_keys.h"
 #include "online/internet_log.h"
+#include "online/nutrition_methods.h"
 #include "online/online_log.h"
 #include "online/photo_request.h"
 #include "online/portal_access.h"
@@ -259,7 +260,8 @@ struct OnlineServer::Impl {
 
     // The stored hash of the key that opens a family's paths: the club's pages (statistics,
     // mailing, payments, the service id, the photos) have one, the federation another. Nothing
-    // for the paths that need no key (the portal's, whose members log in, and the others).
+    // for the paths that need no key (the portal's, whose members log in, and the others) and for
+    // the nutrition service, which the club's key or a member's token opens (servePost).
     std::optional<QString> keyHashOf(PathFamily family) const {
         switch (family) {
         case PathFamily::Statistics:
@@ -489,6 +491,36 @@ struct OnlineServer::Impl {
                 return;
             }
             clientId = *member;
+        }
+        if (family == PathFamily::Menues) {
+            // The club's pages (its key) reach every member's nutrition data. A member's token
+            // opens his own data only: another member's number is refused before anything is
+            // read, a missing or unreadable one (0) is the method's own error. The methods that
+            // name other members (add_client, find_client) are the club's alone; while the club
+            // has made no key they are open to nobody.
+            const QString key = bearerKey(req);
+            if (!CallerKeyMatches(key, settings.StatisticsKeyHash)) {
+                std::optional<int> member;
+                if (!key.isEmpty()) member = tokens.use(key, nowMs);
+                int status = 0;
+                if (NutritionMethodNamesOtherMembers(jsonCode)) status = member || settings.StatisticsKeyHash.isEmpty() ? 403 : 401;
+                else if (!member) status = 401;
+                if (status == 0 && !rate.admit(QStringLiteral("m:") + QString::number(*member), nowMs)) {
+                    send(res, 429, RefusalReply(*family, jsonCode, QStringLiteral("429"), id));
+                    return;
+                }
+                if (status == 0) {
+                    const int asked = request.integer(QStringLiteral("unique_id"));
+                    if (asked != 0 && asked != *member) status = 403;
+                }
+                if (status != 0) {
+                    const QString text = RefusalReply(*family, jsonCode, QString::number(status), id);
+                    log(path, method, request, text);
+                    send(res, status, text);
+                    return;
+                }
+                clientId = *member;
+            }
         }
         const QString userKey = QStringLiteral("u:") + request.value(QStringLiteral("username")).toUpper();
         if (isLogin && (loginThrottle.refused(userKey, nowMs) || (!peer.isEmpty() && loginThrottle.refused(peer, nowMs)))) {
