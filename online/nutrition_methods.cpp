@@ -203,6 +203,11 @@ QString MenuesAddClient(MethodContext& context) {
         if (q.value(1).toString().trimmed().toUpper() == name.toUpper() && q.value(2).toString().trimmed().toUpper() == lastName.toUpper())
             return NutritionErrorReply(jsonCode, kExists, id, QString::number(q.value(0).toInt()));
 
+    // The front-end types no identification number: the store draws one, as it does for the desks
+    // of a club that does not type them.
+    WorkstationSettings drawing = ws();
+    drawing.ModesVis9 = false;
+    const ThreadSettingsScope drawnNumbers(drawing);
     MemberStore store(context.data);
     MemberEditOptions options;
     options.fromMainWindow = false;  // the front-end asks no gender

@@ -8,6 +8,7 @@
 #include "online/internet_log.h"
 #include "online/json_protocol.h"
 #include "online/method_registry.h"
+#include "online/nutrition_methods.h"
 #include "online/online_server.h"
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"
@@ -57,6 +58,7 @@ QString longPiece(int i) { return QString(kPieceChars, QChar('a' + i % 26)); }
 // the method wrote its last piece (they cannot when the server gathers the reply whole).
 std::atomic<qint64> gReceived{0};
 std::atomic<bool> gSawBytesBeforeTheEnd{false};
+std::atomic<int> gNutritionCalls{0};
 
 const QString kLogin = R"({"method":"login","username":"jan","password":"SECRET","id":"7"})";
 
@@ -95,6 +97,11 @@ protected:
         });
         r.add(PathFamily::Federation, "req_fed_echo", "21", [](MethodContext& ctx) {
             return EnvelopeHead("21") + EnvelopeTail("0", ctx.request.id());
+        });
+        // The nutrition service's client_info, counting the calls that reach it.
+        r.add(PathFamily::Menues, "client_info", kJsonClientInfo, [](MethodContext& ctx) {
+            ++gNutritionCalls;
+            return MenuesClientInfo(ctx);
         });
         r.addStream(PathFamily::Reserv, "req_long", "30", [](MethodContext&, const ReplyWriter& write) {
             for (int i = 0; i < kPieces; ++i) {
@@ -210,7 +217,7 @@ TEST_P(OnlineServerTest, PathsAndMethods) {
         QString reply;
         bool logged;
     };
-    const QString pending = R"({"result" :{"json_code" :"103"},"error" : "501","id" : "1"})";
+    const QString unopened = R"({"result" :{"json_code":"103"},"error" : "401","id" : "1"})";
     const Case cases[] = {
         {"the root", "POST", "/", R"({"method":"login","id":"1"})", 200, "Unknown request", true},
         {"the portal's path in upper case", "POST", "/RESERV", R"({"method":"login"})", 200, "Unknown request", true},
@@ -219,7 +226,8 @@ TEST_P(OnlineServerTest, PathsAndMethods) {
         {"an unknown method", "POST", "/reserv", R"({"method":"req_nothing"})", 200, "Unknown command", true},
         {"a portal method on another path", "POST", "/menues", R"({"method":"login"})", 200, "Unknown command", true},
         {"statistics while they are off", "POST", "/stat", R"({"method":"visits"})", 200, "Unknown request", true},
-        {"a pending method, path in any case", "POST", "/menues", R"({"method":"GET_MENUE","id":"1"})", 200, pending, true},
+        {"a nutrition method without key or token, path in any case", "POST", "/menues", R"({"method":"GET_MENUE","id":"1"})", 401,
+         unopened, true},
         {"no cross-domain file", "POST", "/Crossdomain.xml", "{}", 200, "", false},
         {"GET on the portal", "GET", "/reserv", "", 405, R"({"result" :{"json_code" :""},"error" : "405","id" : ""})", false},
         {"DELETE", "DELETE", "/reserv", "", 405, R"({"result" :{"json_code" :""},"error" : "405","id" : ""})", false},
@@ -557,6 +565,69 @@ TEST_P(OnlineServerTest, CallerKeysOpenOnlyTheirOwnPaths) {
     EXPECT_EQ(post("/stat", stat, club).body, "Unknown request");
     EXPECT_EQ(post("/stat", stat).body, "Unknown request");
     EXPECT_EQ(post("/SERVICE", pvl, club).body, pvlOk);
+}
+
+// The nutrition service: a member's token opens his own data only, the club's key every member's,
+// and only the club's key registers or finds members.
+TEST_P(OnlineServerTest, NutritionMethodsNeedTheClubsKeyOrTheMembersOwnToken) {
+    const QString club = NewCallerKey();
+    ws().StatisticsKeyHash = CallerKeyHash(club);
+    startServer();
+    const QString token = login();  // member 42
+    const QString info42 = R"({"method":"client_info","unique_id":"42","id":"8"})";
+    const QString info43 = R"({"method":"client_info","unique_id":"43","id":"8"})";
+    const QString refused = R"({"result" :{"json_code" :"105","client_id" :""},"error" : "%1","id" : "8"})";
+    const QString add = R"({"method":"add_client","name":"Piet","lastname":"Boer","birthdate":"1990-02-01","id":"9"})";
+    const QString addRefused = R"({"result" :{"json_code":"101","unique_id":""},"error" : "%1","id" : "9"})";
+    const QString find = R"({"method":"find_client","client_name":"Piet","client_lastname":"Boer","client_sex":"M","id":"9"})";
+    struct Case {
+        const char* what;
+        QString body, key;
+        int status;
+        QString reply;  // empty: the method's own answer
+        bool reached;
+    };
+    const Case cases[] = {
+        {"his own number with his token", info42, token, 200, "", true},
+        {"no number with his token: the method's own error", R"({"method":"client_info","id":"8"})", token, 200, refused.arg("3"), true},
+        {"another member's number with his token", info43, token, 403, refused.arg("403"), false},
+        {"no token and no key", info42, "", 401, refused.arg("401"), false},
+        {"an unknown token", info42, QString(43, 'A'), 401, refused.arg("401"), false},
+        {"the club's key, any member", info43, club, 200, "", true},
+        {"registering with a member's token", add, token, 403, addRefused.arg("403"), false},
+        {"registering without anything", add, "", 401, addRefused.arg("401"), false},
+        {"finding with a member's token", find, token, 403,
+         R"({"result" :{"json_code" :"106","unique_id" :""},"error" : "403","id" : "9"})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = gNutritionCalls;
+        const Reply r = post("/MENUES", c.body, c.key);
+        EXPECT_EQ(r.status, c.status);
+        if (!c.reply.isEmpty()) EXPECT_EQ(r.body, c.reply);
+        EXPECT_TRUE(isJson(r.body)) << r.body.toStdString();
+        EXPECT_EQ(gNutritionCalls - before, c.reached ? 1 : 0);
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(post("/MENUES", info42, token).body.toUtf8()).object()["result"].toObject()["active"].toString(),
+              "0");
+    const int members = scalar(d(), "SELECT COUNT(*) FROM Members").toInt();
+    const Reply added = post("/MENUES", add, club);
+    EXPECT_EQ(added.status, 200);
+    const QString number = QJsonDocument::fromJson(added.body.toUtf8()).object()["result"].toObject()["unique_id"].toString();
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members").toInt(), members + 1) << added.body.toStdString();
+    EXPECT_EQ(post("/MENUES", find, club).body,
+              QString(R"({"result" :{"json_code" :"106","unique_id" : "%1"},"error" : "0","id" : "9"})").arg(number));
+
+    // While the club has made no key nobody registers or finds members; a member still reads his own.
+    ws().StatisticsKeyHash.clear();
+    startServer();
+    const QString again = login();
+    EXPECT_EQ(post("/MENUES", add, club).status, 403);
+    EXPECT_EQ(post("/MENUES", add, "").status, 403);
+    EXPECT_EQ(post("/MENUES", find, again).status, 403);
+    EXPECT_EQ(post("/MENUES", info42, again).status, 200);
+    EXPECT_EQ(post("/MENUES", info43, again).status, 403);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members").toInt(), members + 1);
 }
 
 TEST_P(OnlineServerTest, ALongReplyGoesInPieces) {
