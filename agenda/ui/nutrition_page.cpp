@@ -987,8 +987,11 @@ bool TNutritionPage::changeSubPage(int to) {
         showTest();
         NutritionControl focus = NutritionControl::None;
         busy_ = true;
+        // Steps that stop on the same missing value say so once.
+        int last = 0;
         for (const NutritionStep& s : leave.messages) {
-            ShowInfoMessage(s.message);
+            if (s.message != last) ShowInfoMessage(s.message);
+            last = s.message;
             if (s.focus != NutritionControl::None) focus = s.focus;
         }
         busy_ = false;
@@ -1086,6 +1089,10 @@ void TNutritionPage::showStep(const NutritionStep& step) {
 // Which step leaving an edit runs; Enter runs it too, save in the three last skin folds.
 void TNutritionPage::runStep(QObject* edit, bool enter) {
     if (busy_ || !NutritionEditFlag()) return;
+    // Leaving the body fat or the desired body fat blank asks for nothing yet: the coach may be on
+    // his way to the skin folds that give it. Enter, and leaving the first page, still ask.
+    if (!enter && (edit == edCurBodyFat || edit == edDesBodyFat) && static_cast<QLineEdit*>(edit)->text().trimmed().isEmpty())
+        return;
     collect();
     NutritionStep step;
     const auto run = [&](auto&& f) { guarded([&] { step = f(); }, kMsgReadFailed, lcAgenda()); };
