@@ -40,7 +40,7 @@ namespace {
 constexpr int kCaptionTestType = 2085, kCaptionStandardTest = 2086;
 constexpr int kCaptionAnamnesis = 2084, kCaptionTestCount = 2131, kCaptionPrint = 30, kCaptionRemove = 2132;
 constexpr int kCaptionDetails = 819, kCaptionDetailButton = 176, kCaptionClose = 92, kCaptionOK = 100;
-constexpr int kCaptionEvolution = 2083, kCaptionBasic = 2082;
+constexpr int kCaptionEvolution = 2083, kCaptionBasic = 2082, kCaptionOverview = 493;
 constexpr int kCaptionNew = 27, kCaptionEdit = 26, kCaptionSave = 29, kCaptionCancel = 31;
 constexpr int kMsgScaleWaiting = 7224;  // the waiting label while the scale measures
 constexpr int kMsgMenuCount = 7225;     // the label of the member's menu count
@@ -313,7 +313,7 @@ void TNutritionPage::build() {
     sbEditNutri = command("sbEditNutri", GetCaption(kCaptionEdit), &TNutritionPage::sbEditNutriClick);
     sbNutriSave = command("sbNutriSave", GetCaption(kCaptionSave), &TNutritionPage::sbNutriSaveClick);
     sbNutriCancel = command("sbNutriCancel", GetCaption(kCaptionCancel), &TNutritionPage::sbNutriCancelClick);
-    atbNutriOverview = command("atbNutriOverview", GetCaption(kCaptionAnamnesis) + QStringLiteral("..."),
+    atbNutriOverview = command("atbNutriOverview", GetCaption(kCaptionOverview),
                                &TNutritionPage::atbNutriOverviewClick);
     Print1 = command("Print1", GetCaption(kCaptionPrint), &TNutritionPage::Print1Click);
     Anamnese1 = command("Anamnese1", GetCaption(kCaptionAnamnesis), &TNutritionPage::Anamnese1Click);
@@ -829,7 +829,13 @@ void TNutritionPage::setEditing(bool on) {
         const bool isEnergy = std::find(energyEdits_.begin(), energyEdits_.end(), w) != energyEdits_.end();
         const bool editable = isEnergy ? energy : on;
         if (auto* e = qobject_cast<QLineEdit*>(w)) setEditable(e, editable);
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setReadOnly(!editable);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            m->setReadOnly(!editable);
+            QPalette p = m->palette();
+            p.setColor(QPalette::Base, editable || !m->parentWidget() ? QApplication::palette().color(QPalette::Base)
+                                                                      : m->parentWidget()->palette().color(QPalette::Window));
+            m->setPalette(p);
+        }
         else w->setEnabled(editable);
     }
     // The date and time follow the edit and keep the window colour.
