@@ -2,6 +2,10 @@
 
 #include "agenda/nutrition_formulas.h"
 #include "core/base/date_routines.h"
+#include "core/base/person_names.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 
@@ -147,6 +151,33 @@ bool NutritionTestEditor::modified(NutritionEnergyEdit edit) const { return modi
 bool NutritionTestEditor::energyFieldsEditable() const { return IsBodygemTest(test_.TestType.value_or(0), ws().BodyGym); }
 
 bool NutritionTestEditor::scaleOffered() const { return editing() && ws().TanitaPort > 0; }
+
+std::optional<NutritionMember> ReadNutritionMember(const TData& data, int number) {
+    if (number <= 0) return std::nullopt;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Name, Interjection, Lastname, BirthDate, Sex FROM Members WHERE Number = ?"), {number});
+    if (!q.next()) return std::nullopt;
+    NutritionMember m;
+    m.number = number;
+    m.fullName = GetFullName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    m.birthDate = storedDate(q.value(3));
+    m.sex = q.value(4).toInt();
+    return m;
+}
+
+std::vector<NutritionMenuType> NutritionMenuTypes(const TData& data) {
+    std::vector<NutritionMenuType> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, English FROM MenuTypes ORDER BY ID"));
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+
+QString NutritionMenuTypeName(const std::vector<NutritionMenuType>& types, std::optional<int> id) {
+    if (!id) return {};
+    for (const NutritionMenuType& t : types)
+        if (t.id == *id) return t.name;
+    return {};
+}
 
 NutritionStep NutritionTestEditor::beginNew(const TData& data, bool bodygemChosen) {
     if (editing()) return {};

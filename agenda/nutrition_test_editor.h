@@ -99,6 +99,25 @@ struct NutritionPreviousTest {
     int composition = -1;
 };
 
+// The member a test is of, as the page needs him: his full name (the overview's caption), birth
+// date and Sex (0 a man). Nothing when there is no such member.
+struct NutritionMember {
+    int number = 0;
+    QString fullName;
+    QDate birthDate;
+    int sex = 0;
+};
+std::optional<NutritionMember> ReadNutritionMember(const TData& data, int number);
+
+// The menu types a test may prefer (MenuTypes), by ID, with their English names.
+struct NutritionMenuType {
+    int id = 0;
+    QString name;
+};
+std::vector<NutritionMenuType> NutritionMenuTypes(const TData& data);
+// The English name of a menu type (the overview's menutype column); empty for none or unknown.
+QString NutritionMenuTypeName(const std::vector<NutritionMenuType>& types, std::optional<int> id);
+
 class NutritionTestEditor {
 public:
     enum class State { Browsing, New, Edited };

@@ -18,6 +18,7 @@
 #include "agenda/ui/mailing_form.h"
 #include "agenda/ui/mail_email_ui.h"
 #include "agenda/ui/mail_search_form.h"
+#include "agenda/ui/nutrition_page.h"
 #include "agenda/ui/nutrition_settings_form.h"
 #include "agenda/ui/tasks_form.h"
 #include "agenda/ui/print_docs_form.h"
@@ -82,6 +83,28 @@ AgendaPageHooks agendaPageHooks(AppContext& context) {
 }
 
 void installDepartmentsPage(TfrmMain& frame, AppContext& context, TAgendaPage* page);
+
+// The nutrition page: its commands on the page's toolbar, the main window's current member shown
+// on it, its tests read anew each time the page is shown.
+void installNutritionPage(TfrmMain& frame, AppContext& context) {
+    auto* page = new TNutritionPage(context.data);
+    frame.setPageContent(pgNutri, page);
+    if (auto* bar = frame.findChild<QToolBar*>(mainPages().at(pgNutri).toolbar)) {
+        for (QAction* a : page->toolbarActions()) {
+            bar->addAction(a);
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            if (!button) continue;
+            button->setObjectName(a == page->Print1 ? QStringLiteral("bbPrint") : a->objectName() + QStringLiteral("_button"));
+            if (a->menu()) button->setPopupMode(QToolButton::InstantPopup);
+        }
+    }
+    MemberContext* member = &context.member;
+    page->setMember(member->current());
+    QObject::connect(member, &MemberContext::currentChanged, page, [page](int number) { page->setMember(number); });
+    QObject::connect(&frame, &TfrmMain::pageChanged, page, [page](int number) {
+        if (number == pgNutri) page->refresh();
+    });
+}
 void installAgendaModeResPage(TfrmMain& frame, AppContext& context);
 void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* page);
 void installMailSender(TfrmMain& frame, AppContext& context);
@@ -511,6 +534,7 @@ void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     new TfrmReminder(context.data, alerts, sound_.get(), &frame);
     installAgendaPage(frame, context);
     installAgendaModeResPage(frame, context);
+    installNutritionPage(frame, context);
     installAgendaTasks(frame, context);
     installMailing(frame, context);
     installDocumentPrinting(frame, context);

@@ -100,6 +100,8 @@ const std::vector<VisibilityRule>& moduleVisibilityRules() {
         rule("msMailing", [](const FrameState& s) { return s.modes(7); }),
         rule("msCoinReader", [](const FrameState& s) { return s.modes(9) && s.management(10); }),
         rule("msLight", [](const FrameState& s) { return s.modes(4); }),
+        // The member page's body-data command, where the club keeps body data.
+        rule("sbBodyData", [](const FrameState& s) { return settingsOf(s).Bodygegevens; }),
         rule("CashRegistry1 CashRegistry2", [](const FrameState& s) { return settingsOf(s).CashPage; }),
         rule("pnCashReg", [](const FrameState& s) { return settingsOf(s).CashPage && s.checked(QStringLiteral("CashRegistry2")); }),
         rule("Checkin1 Checkin2", [](const FrameState& s) { return settingsOf(s).CheckinPage; }),

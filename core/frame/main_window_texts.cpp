@@ -149,6 +149,7 @@ const CaptionRow kCaptionRows[] = {
     {"sbOverPay", TextRole::ToolTip, 163},
     {"btnVisit", TextRole::ToolTip, 35},
     {"bbOpen", TextRole::ToolTip, 403},
+    {"sbBodyData", TextRole::ToolTip, 1715},
     {"sbExit", TextRole::ToolTip, 507},
     {"bShowCom", TextRole::ToolTip, 22},
     {"atbVisExcel", TextRole::ToolTip, 2317},

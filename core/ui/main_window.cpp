@@ -330,7 +330,7 @@ void TfrmMain::buildToolbars() {
     const char* commands[kMainPageCount] = {
         "sbNew sbClone sbEdit sbSave sbCancel sbDelete sbSearch sbPrint sbEncode sbCdRead sbCdCreate sbCdDelete "
         "sbGroupMess sbEdAccess sbReserv sbOverviewRes sbMinutesCard sbOverPay btnVisit sbAddVisit bbOpen sbTasks "
-        "sbsbOverviewAppointments",
+        "sbsbOverviewAppointments sbBodyData",
         "sbNewComp sbEditComp sbsaveComp sbCancelComp sbDelComp sbSearchComp",
         "atbInscr atbMShip atbInscrTypes atbMShipTypes bbCompMShip",
         "atbVisClients atbVisStatistics atbVisDenied atbVisDetails atbVisPrint atbVisExcel bShowTasks bShowCom",

@@ -1,4 +1,5 @@
 #include "members/ui/member_page_install.h"
+#include "members/ui/body_form.h"
 
 #include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
@@ -32,6 +33,12 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     commands.setHandler(QStringLiteral("sbSave"), [page] { page->sbSaveClick(); });
     commands.setHandler(QStringLiteral("sbCancel"), [page] { page->sbCancelClick(); });
     commands.setHandler(QStringLiteral("sbDelete"), [page] { page->sbDeleteClick(true); });
+    // A new body-data record of the current member (shown where the club keeps body data).
+    commands.setHandler(QStringLiteral("sbBodyData"), [&frmMain, &data, &member] {
+        if (member.current() <= 0) return;
+        TfrmBody form(data, member.current(), &frmMain);
+        form.exec();
+    });
     TfrmMain* frm = &frmMain;
     // The member search: an edit in progress is given up, the window shown; the member on its
     // selected row becomes the current one (also after Cancel) and the header is refreshed.

@@ -316,6 +316,32 @@ TEST_P(NutritionTestEditorTest, CalculatedTexts) {
     EXPECT_EQ(NutritionCalorieGroupTexts().back(), "4000");
 }
 
+TEST_P(NutritionTestEditorTest, ThePageReadsTheMemberAndTheMenuTypesItOffers) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Interjection, Lastname, IDMethod, Status, BirthDate, Sex) "
+                 "VALUES (42, 'Ann', 'van', 'Dam', 1042, 1, ?, 1)",
+            {QDate(1984, 2, 29)});
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (43, 'Bo', 'Berg', 1043, 1)");
+    const std::optional<NutritionMember> ann = ReadNutritionMember(*data_, 42);
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->fullName, "Ann van Dam");
+    EXPECT_EQ(ann->birthDate, QDate(1984, 2, 29));
+    EXPECT_EQ(ann->sex, 1);
+    const std::optional<NutritionMember> bo = ReadNutritionMember(*data_, 43);
+    ASSERT_TRUE(bo);
+    EXPECT_FALSE(bo->birthDate.isValid());  // no birth date: a new test is refused with 386
+    EXPECT_FALSE(ReadNutritionMember(*data_, 44));
+    EXPECT_FALSE(ReadNutritionMember(*data_, 0));
+
+    execSql(d(), "INSERT INTO MenuTypes (English, Dutch) VALUES ('Vegetarian', 'Vegetarisch')");
+    execSql(d(), "INSERT INTO MenuTypes (English) VALUES ('Fish')");
+    const std::vector<NutritionMenuType> types = NutritionMenuTypes(*data_);
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0].name, "Vegetarian");
+    EXPECT_EQ(NutritionMenuTypeName(types, types[1].id), "Fish");
+    EXPECT_EQ(NutritionMenuTypeName(types, std::nullopt), "");
+    EXPECT_EQ(NutritionMenuTypeName(types, types[1].id + 1), "");
+}
+
 VELDESK_INSTANTIATE_ENGINES(NutritionTestEditorTest);
 
 }  // namespace
