@@ -19,6 +19,8 @@
 #include "agenda/ui/mail_email_ui.h"
 #include "agenda/ui/mail_search_form.h"
 #include "agenda/ui/nutrition_page.h"
+#include "agenda/ui/nutrition_prints.h"
+#include "agenda/nutrition_tests.h"
 #include "agenda/ui/nutrition_settings_form.h"
 #include "agenda/ui/tasks_form.h"
 #include "agenda/ui/print_docs_form.h"
@@ -98,6 +100,30 @@ void installNutritionPage(TfrmMain& frame, AppContext& context) {
             if (a->menu()) button->setPopupMode(QToolButton::InstantPopup);
         }
     }
+    TData* data = &context.data;
+    auto printContext = [data](QWidget* owner, int member, int testId) {
+        NutritionPrintContext ctx{*data, member, testId, owner, {}, {}};
+        return ctx;
+    };
+    NutritionPageCommands commands;
+    commands.fullPrint = [printContext](QWidget* owner, int member, int testId) {
+        return RunNutritionFullPrint(printContext(owner, member, testId)).menusRefused;
+    };
+    commands.anamnesis = [printContext](QWidget* owner, int member, int testId) {
+        RunNutritionAnamnesisPrint(printContext(owner, member, testId));
+    };
+    commands.evolution = [printContext](QWidget* owner, int member, int testId) {
+        RunNutritionEvolutionPrint(printContext(owner, member, testId));
+    };
+    commands.freePage = [page, printContext](QWidget* owner, int n) { RunNutritionFreePage(printContext(owner, page->member(), 0), n); };
+    commands.testReport = [printContext](QWidget* owner, int member, int testId) {
+        PrintNutritionTestReport(printContext(owner, member, testId));
+    };
+    page->setCommands(std::move(commands));
+    // The day's first login starts the menu rotation again at the lowest menus.
+    context.login.add(LoginMoment::EveryLogin, [data] {
+        guarded([&] { StartMenuRotationDay(*data, QDate::currentDate()); }, kMsgReadFailed, lcAgenda());
+    });
     MemberContext* member = &context.member;
     page->setMember(member->current());
     QObject::connect(member, &MemberContext::currentChanged, page, [page](int number) { page->setMember(number); });

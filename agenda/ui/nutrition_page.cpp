@@ -943,7 +943,8 @@ void TNutritionPage::atbNutriOverviewClick() {
     emit testsChanged();
 }
 
-bool TNutritionPage::mayPrint(const std::function<void(QWidget*, int, int)>& command) const {
+template <typename Command>
+bool TNutritionPage::mayPrint(const Command& command) const {
     return command && editor_ && (NutritionEditFlag() || editor_->test().ID != 0);
 }
 
@@ -956,8 +957,13 @@ static bool storeBeforePrint(TNutritionPage& page) {
 
 void TNutritionPage::Print1Click() {
     if (!mayPrint(commands_.fullPrint) || !storeBeforePrint(*this)) return;
-    commands_.fullPrint(this, member_->number, editor_->test().ID);
+    if (commands_.fullPrint(this, member_->number, editor_->test().ID)) {
+        // No week could be made: the coach changes the test's wishes and prints again.
+        sbEditNutriClick();
+        return;
+    }
     reloadFirstTest();
+    refreshMenuCount();
 }
 
 void TNutritionPage::Anamnese1Click() {
@@ -1014,13 +1020,16 @@ bool TNutritionPage::changeSubPage(int to) {
     return true;
 }
 
+void TNutritionPage::refreshMenuCount() {
+    if (!editor_ || !member_) return;
+    int count = 0;
+    guarded([&] { count = ShowClientMenuCount(data_, member_->number); }, kMsgReadFailed, lcAgenda());
+    edMenuCount->setText(QString::number(count));
+}
+
 void TNutritionPage::onSubPageChanged(int index) {
     if (index != 1) return;
-    if (editor_) {
-        int count = 0;
-        guarded([&] { count = ShowClientMenuCount(data_, member_->number); }, kMsgReadFailed, lcAgenda());
-        edMenuCount->setText(QString::number(count));
-    }
+    refreshMenuCount();
     const bool cut = ws().bCutmenuPrint;
     for (QWidget* w : std::initializer_list<QWidget*>{lbNeedEnergy, lbCalGroup, cbCalGroup1, lbTypeMenu, cbTypeMenu, lbClientPref})
         w->setVisible(!cut);

@@ -39,7 +39,9 @@ class TanitaScaleWindow;
 // current test's ID (the page stored an edit in progress first). A command left empty keeps its
 // button disabled.
 struct NutritionPageCommands {
-    std::function<void(QWidget* owner, int member, int testId)> fullPrint;
+    // The full print; true when the week of menus could not be made and nothing was printed (the
+    // test then goes back into editing).
+    std::function<bool(QWidget* owner, int member, int testId)> fullPrint;
     std::function<void(QWidget* owner, int member, int testId)> anamnesis;
     std::function<void(QWidget* owner, int member, int testId)> evolution;
     // A free text page: 401, 402 or 403.
@@ -214,8 +216,10 @@ private:
     void focusControl(NutritionControl control);
     void afterEdit();
     void reloadFirstTest();
-    bool mayPrint(const std::function<void(QWidget*, int, int)>& command) const;
+    template <typename Command>
+    bool mayPrint(const Command& command) const;
     void onSubPageChanged(int index);
+    void refreshMenuCount();
     void fillMenuTypes();
 
     TData& data_;

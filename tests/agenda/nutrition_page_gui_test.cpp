@@ -6,6 +6,7 @@
 #include "agenda/nutrition_tests.h"
 #include "agenda/ui/nutrition_page.h"
 #include "members/ui/body_form.h"
+#include "members/ui/family_form.h"
 
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
@@ -17,6 +18,8 @@
 #include "tests/support/modal_forms.h"
 
 #include <QAction>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -73,7 +76,7 @@ TEST_F(NutritionPageTest, AFirstTestIsTypedCheckedAndStored) {
     ASSERT_EQ(page.member(), kAnn);
     QToolBar* bar = TfrmMain::instance()->findChild<QToolBar*>("tobNutri");
     ASSERT_TRUE(bar && bar->actions().contains(page.sbAddNutri));
-    // No print commands were handed to the page: its print buttons stay disabled.
+    // Nothing to print while the member has no test.
     EXPECT_FALSE(page.Print1->isEnabled());
     EXPECT_FALSE(page.sbNutriSave->isVisible());
 
@@ -134,6 +137,74 @@ TEST_F(NutritionPageTest, AFirstTestIsTypedCheckedAndStored) {
     EXPECT_EQ(tests[0].PROFESSION, 2);
     EXPECT_EQ(tests[0].LENGTH, 180);
     EXPECT_TRUE(page.sbEditNutri->isEnabled());
+}
+
+// Every print preview the print commands open, by name, closed as soon as it shows.
+class PreviewRecorder {
+public:
+    PreviewRecorder() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w); preview && preview->isVisible()) {
+                    names << preview->objectName();
+                    preview->reject();
+                }
+        });
+        timer_.start(10);
+    }
+    QStringList names;
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(NutritionPageTest, TheFullPrintMakesTheWeekOnceAndGoesBackToEditingWithoutMenus) {
+    // A stored test of calorie group 1500 without a week.
+    NutritionTest t;
+    t.CLIID = kAnn;
+    t.DATE = QDate::currentDate();
+    t.WEIGHT = 80;
+    t.KCALGROUP = 1500;
+    const int id = InsertNutritionTest(*data_, t).id;
+    ws().Preview1 = true;
+    TNutritionPage& page = openNutri(kAnn);
+    ASSERT_TRUE(page.Print1->isEnabled());
+
+    // No menus of the group: message 389, nothing printed, the test open for editing again.
+    whenShown<TFrmFamily>([](TFrmFamily& dialog) { dialog.bbRandom->click(); });
+    {
+        PreviewRecorder previews;
+        page.Print1->trigger();
+        EXPECT_TRUE(previews.names.isEmpty());
+    }
+    EXPECT_EQ(boxes, std::vector<int>({389}));
+    EXPECT_TRUE(page.NutritionEditFlag());
+    page.sbNutriCancel->trigger();
+
+    // Seven menus: a fresh workstation prints the anamnesis, the basic weight report, the seven
+    // day menus and the grocery list; a second print uses the same week.
+    execSql(d(), "INSERT INTO foods (ID, DescriptionEnglish, MasterID, GroupID) VALUES (1, 'Bread', 1, 1)");
+    execSql(d(), "INSERT INTO Foodsgroups (ID, English) VALUES (1, 'Bakery')");
+    execSql(d(), "INSERT INTO Masters (ID, MasterID, GroupID) VALUES (1, 1, 1)");
+    for (int menu = 1; menu <= 7; ++menu) {
+        execSql(d(), "INSERT INTO menuList (CalGroup, ID, Name) VALUES (1500, ?, ?)", {menu, QStringLiteral("1500.%1").arg(menu)});
+        execSql(d(), "INSERT INTO Menu (CalGroup, ID, Meal, ProdID, Qty, Unit, Prot, Carb, Cal, Fatt) VALUES (1500, ?, 1, 1, 2, 'slice', 8, 30, 180, 2)",
+                {menu});
+    }
+    boxes.clear();
+    for (int round = 0; round < 2; ++round) {
+        whenShown<TFrmFamily>([](TFrmFamily& dialog) { dialog.bbRandom->click(); });
+        PreviewRecorder previews;
+        page.Print1->trigger();
+        EXPECT_EQ(previews.names, QStringList({"TQRTestRep", "TQRWeightRep", "TQRClientMenuDet", "TQRClientMenuDet", "TQRClientMenuDet",
+                                               "TQRClientMenuDet", "TQRClientMenuDet", "TQRClientMenuDet", "TQRClientMenuDet",
+                                               "TQRgroceryRep"}))
+            << round;
+        EXPECT_FALSE(page.NutritionEditFlag());
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM clientmenus WHERE TestID = ?", {id}).toInt(), 7);
+    EXPECT_EQ(page.edMenuCount->text(), "7");
 }
 
 TEST_F(NutritionPageTest, AMemberWithoutBirthDateGetsNoTest) {
