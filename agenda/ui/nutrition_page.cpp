@@ -1062,11 +1062,13 @@ void TNutritionPage::btTanitaClick() {
         LbWait->setVisible(false);
         return;
     }
+    if (scale_ == w) return;  // the open window again: its ties to the label stand
     scale_ = w;
+    // A lambda cannot be tied uniquely, so each window is tied once, when it is first seen.
     QLabel* wait = LbWait;
-    connect(w, &TanitaScaleWindow::replyArrived, wait, [wait] { wait->setVisible(false); }, Qt::UniqueConnection);
-    connect(w, &QDialog::finished, wait, [wait] { wait->setVisible(false); }, Qt::UniqueConnection);
-    connect(w, &QObject::destroyed, wait, [wait] { wait->setVisible(false); }, Qt::UniqueConnection);
+    connect(w, &TanitaScaleWindow::replyArrived, wait, [wait] { wait->setVisible(false); });
+    connect(w, &QDialog::finished, wait, [wait] { wait->setVisible(false); });
+    connect(w, &QObject::destroyed, wait, [wait] { wait->setVisible(false); });
 }
 
 // --- leaving an edit -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "agenda/ui/nutrition_page.h"
 #include "members/ui/body_form.h"
 #include "members/ui/family_form.h"
+#include "agenda/ui/tanita_scale_window.h"
 
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
@@ -15,9 +16,12 @@
 #include "core/ui/main_window.h"
 #include "core/users/current_user.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/device_simulators.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/modal_forms.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QTimer>
 #include <QApplication>
@@ -261,6 +265,35 @@ TEST_F(NutritionPageTest, TheScaleButtonShowsWithAScalePortWhileATestIsEdited) {
     EXPECT_TRUE(page.btTanita->isVisible());
     page.sbNutriCancel->trigger();
     EXPECT_FALSE(page.btTanita->isVisible());
+}
+
+TEST_F(NutritionPageTest, TheScaleButtonSendsTheMembersDataAndShowsTheAnswer) {
+    BodyScaleSimulator scale;
+    ASSERT_TRUE(scale.ok());
+    scale.setReply("W  80.1\r\n");
+    TNutritionPage& page = openNutri(kAnn);
+    ws().TanitaPort = 3;
+    ws().COM3 = scale.device();
+    page.sbAddNutri->trigger();
+    type(page.edLength, "183");
+    page.btTanita->click();
+    // Ann is a man of 40 (Sex 0) of 183 cm.
+    ASSERT_TRUE(waitFor([&] { return scale.frames().size() == 8u; }, 5000)) << scale.frames().size() << " frames, boxes " << boxes.size() << " first " << (boxes.empty() ? 0 : boxes[0]);
+    const auto frames = scale.frames();
+    EXPECT_EQ(frames[0].bytes, QByteArray("\x1e\r\n"));
+    EXPECT_EQ(frames[1].bytes, "D11\r\n");
+    EXPECT_EQ(frames[4].bytes, "D440\r\n");
+    EXPECT_EQ(frames[5].bytes, "D300183\r\n");
+    EXPECT_EQ(frames[7].bytes, "D?\r\n");
+    TanitaScaleWindow* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* scaleWindow = qobject_cast<TanitaScaleWindow*>(w); scaleWindow && scaleWindow->isVisible()) window = scaleWindow;
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(waitFor([&] { return window->receivedText().contains("W  80.1"); }, 5000));
+    // The waiting label goes once the answer came.
+    EXPECT_TRUE(waitFor([&] { return !page.LbWait->isVisible(); }, 5000));
+    window->close();
+    page.sbNutriCancel->trigger();
 }
 
 TEST_F(NutritionPageTest, TheBodyFormStoresARecordDatedNowForTheMemberAndTheUser) {
