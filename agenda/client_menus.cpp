@@ -97,13 +97,18 @@ QString GroupNameColumn(NutritionLanguage language) {
 
 // --- Choosing a week --------------------------------------------------------------------------
 
-std::optional<WeekMenuFilter> WeekFilterOfTest(const TData& data, int testId) {
+std::optional<WeekMenuFilter> WeekFilterOfTest(const TData& data, int testId, CompositionStored stored) {
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT KCALGROUP, TYPECALCUL, Type1, Type3, Type4 FROM mesures WHERE ID = ?"), {testId});
     if (!q.next()) return std::nullopt;
     WeekMenuFilter f;
     f.calGroup = q.value(0).toInt();
     f.composition = wishOf(q.value(1));
+    if (stored == CompositionStored::ListIndexPlusOne) {
+        // The page stores its list's index + 1; its first item is "none chosen".
+        if (f.composition && *f.composition > 1) *f.composition -= 1;
+        else f.composition.reset();
+    }
     f.type1 = wishOf(q.value(2));
     f.type3 = wishOf(q.value(3));
     f.type4 = wishOf(q.value(4));

@@ -46,9 +46,13 @@ struct WeekMenuFilter {
     std::optional<int> composition;       // Type2 of the menu; the page's composition list index
     std::optional<int> type1, type3, type4;  // each matches any of the menu's Type1, Type3, Type4
 };
+// How a test's TYPECALCUL names the composition. The nutrition page stores its composition
+// list's index + 1 (1 none chosen, 2..4 the three compositions, which are the menus' Type2 1..3);
+// the web service stores the front-end's menu type as sent, the menus' Type2 itself.
+enum class CompositionStored { ListIndexPlusOne, AsMenuType };
 // The stored wishes of a test (KCALGROUP, TYPECALCUL, Type1, Type3, Type4); nothing when there is
-// no test of that ID. The page gives its lists' choices instead of the first two.
-std::optional<WeekMenuFilter> WeekFilterOfTest(const TData& data, int testId);
+// no test of that ID.
+std::optional<WeekMenuFilter> WeekFilterOfTest(const TData& data, int testId, CompositionStored stored);
 
 struct CatalogueMenu {
     int calGroup = 0;

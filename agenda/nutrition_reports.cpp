@@ -193,14 +193,15 @@ std::vector<EvolutionChange> EvolutionSummary(const std::vector<EvolutionTest>& 
     if (copy.empty()) return out;
     const T& first = copy.front().test;
     const T& last = copy.back().test;
-    const T* prior = copy.size() >= 2 ? &copy[copy.size() - 2].test : nullptr;
+    // With one test there is no earlier one: the last is its own previous, a change of 0.
+    const T& prior = copy.size() >= 2 ? copy[copy.size() - 2].test : last;
     for (const EvolutionMeasure& m : kEvolutionMeasures) {
         EvolutionChange c;
         c.field = QString::fromLatin1(m.field);
         c.caption = m.caption;
         c.first = (first.*m.member).value_or(0);
         c.last = (last.*m.member).value_or(0);
-        c.prior = prior ? (prior->*m.member).value_or(0) : 0;
+        c.prior = (prior.*m.member).value_or(0);
         c.sincePrevious = c.prior - c.last;
         c.sincePreviousPercent = percentOf(c.sincePrevious, c.prior);
         c.sinceFirst = c.first - c.last;
@@ -227,7 +228,9 @@ std::vector<EvolutionChart> EvolutionCharts(const std::vector<EvolutionTest>& co
             ChartSeries values{name, {}};
             ChartSeries perc{name + QLatin1Char(' ') + GetCaption(2108), {}};
             for (const EvolutionTest& e : copy) {
-                const double v = (e.test.*member).value_or(0);
+                // A test without this measure leaves a gap, not a fall to 0.
+                if (!(e.test.*member)) continue;
+                const double v = *(e.test.*member);
                 values.points.emplace_back(e.IDch, v);
                 perc.points.emplace_back(e.IDch, 100 + (v - firstValue) / firstValue * 100);
             }

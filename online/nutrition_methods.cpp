@@ -456,7 +456,7 @@ QString MenuesGetMenue(MethodContext& context) {
     std::vector<ClientMenuDay> week = ReadTestWeek(context.data, test.ID);
     if (week.empty()) {
         const QDate today = todayOf(context);
-        const std::optional<WeekMenuFilter> filter = WeekFilterOfTest(context.data, test.ID);
+        const std::optional<WeekMenuFilter> filter = WeekFilterOfTest(context.data, test.ID, CompositionStored::AsMenuType);
         if (!filter) return NutritionErrorReply(jsonCode, kNoSuchWeek, id);
         TestWeekRequest request;
         request.testId = test.ID;

@@ -1,11 +1,13 @@
 #include "agenda/ui/nutrition_prints.h"
 
+#include "agenda/agenda_log.h"
 #include "agenda/client_menus.h"
 #include "agenda/nutrition_reports.h"
 #include "agenda/nutrition_tests.h"
 #include "core/base/cp1252.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/table_report.h"
 #include "members/ui/family_form.h"
@@ -127,10 +129,19 @@ NutritionFullPrint RunNutritionFullPrint(const NutritionPrintContext& ctx) {
         choice = family.result;
         TestWeekRequest request;
         request.testId = ctx.testId;
-        request.filter = WeekFilterOfTest(ctx.data, ctx.testId).value_or(WeekMenuFilter{});
+        request.filter = WeekFilterOfTest(ctx.data, ctx.testId, CompositionStored::ListIndexPlusOne).value_or(WeekMenuFilter{});
         request.storedDate = request.today = QDate::currentDate();
         request.familyStartMenu = family.result == 1 ? family.startMenu : 0;
-        const TestWeek week = MakeTestWeek(ctx.data, request);
+        TestWeek week;
+        try {
+            week = MakeTestWeek(ctx.data, request);
+        } catch (const std::exception& e) {
+            // Nothing of the week was written: the coach is told and the test goes back into
+            // editing, as when no week fits.
+            reportError(e, kMsgSaveFailed, lcAgenda());
+            result.menusRefused = true;
+            return result;
+        }
         if (week.outcome == TestWeek::Outcome::TooFewMenus || week.outcome == TestWeek::Outcome::NoTest) {
             if (week.message) ShowInfoMessage(week.message);
             result.menusRefused = true;

@@ -28,7 +28,7 @@ TableReport TableReportOf(const QAbstractItemModel& model, const QString& title)
     return r;
 }
 
-QString TableReportHtml(const TableReport& report) {
+QString TableReportHtml(const TableReport& report, double textWidth) {
     const QString centred = report.titleCentred ? QStringLiteral(" align=\"center\"") : QString();
     QString html = QStringLiteral("<html><body>");
     if (!report.logo.isNull()) html += QStringLiteral("<p align=\"right\"><img src=\"report-logo\" height=\"60\"></p>");
@@ -75,8 +75,13 @@ QString TableReportHtml(const TableReport& report) {
     html += QStringLiteral("</tbody></table>");
     }
     for (const QString& line : report.summary) html += QStringLiteral("<p align=\"right\"><b>%1</b></p>").arg(line.toHtmlEscaped());
-    for (size_t i = 0; i < report.pictures.size(); ++i)
-        html += QStringLiteral("<p><img src=\"report-picture-%1\" width=\"%2%\"></p>").arg(i).arg(report.pictures[i].widthPercent);
+    for (size_t i = 0; i < report.pictures.size(); ++i) {
+        // The text engine reads no width in percent: a picture's width is given in the page's
+        // units, a share of the text's width; without one, the picture's own.
+        const ReportPicture& pic = report.pictures[i];
+        const QString width = textWidth > 0 ? QStringLiteral(" width=\"%1\"").arg(int(textWidth * pic.widthPercent / 100)) : QString();
+        html += QStringLiteral("<p><img src=\"report-picture-%1\"%2></p>").arg(i).arg(width);
+    }
     for (const QString& line : report.footer) html += QStringLiteral("<p align=\"center\">%1</p>").arg(line.toHtmlEscaped());
     html += QStringLiteral("</body></html>");
     return html;
@@ -95,11 +100,12 @@ void setUpPage(QPrinter& printer, QTextDocument& doc, const TableReport& report)
 }
 
 // The report's text with its pictures as the document's resources and its closing text last.
-void fillDocument(QTextDocument& doc, const TableReport& report) {
+void fillDocument(QTextDocument& doc, const TableReport& report, const QPrinter& printer) {
     if (!report.logo.isNull()) doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("report-logo")), report.logo);
     for (size_t i = 0; i < report.pictures.size(); ++i)
         doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("report-picture-%1").arg(i)), report.pictures[i].image);
-    doc.setHtml(TableReportHtml(report));
+    const double page = doc.pageSize().width() > 0 ? doc.pageSize().width() : printer.pageLayout().paintRect(QPageLayout::Point).width();
+    doc.setHtml(TableReportHtml(report, page - 2 * doc.documentMargin()));
     if (report.closingText.isEmpty()) return;
     QTextDocument closing;
     ReadRtfInto(closing, report.closingText);
@@ -117,7 +123,7 @@ bool WriteTableReportPdf(const TableReport& report, const QString& path) {
     printer.setOutputFileName(path);
     QTextDocument doc;
     setUpPage(printer, doc, report);
-    fillDocument(doc, report);
+    fillDocument(doc, report, printer);
     doc.print(&printer);
     return QFileInfo(path).size() > 0;
 }
@@ -126,7 +132,7 @@ void PreviewTableReport(const TableReport& report, const QString& objectName, QW
     QPrinter printer(QPrinter::HighResolution);
     QTextDocument doc;
     setUpPage(printer, doc, report);
-    fillDocument(doc, report);
+    fillDocument(doc, report, printer);
     ShowPrintPreview(printer, [&doc](QPrinter* p) { doc.print(p); }, objectName, parent);
 }
 
@@ -138,7 +144,7 @@ bool PrintTableReport(const TableReport& report, const QString& objectName, QWid
     QPrinter printer(QPrinter::HighResolution);
     QTextDocument doc;
     setUpPage(printer, doc, report);
-    fillDocument(doc, report);
+    fillDocument(doc, report, printer);
     doc.print(&printer);
     return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
 }

@@ -73,7 +73,9 @@ TableReport TableReportOf(const QAbstractItemModel& model, const QString& title)
 
 // The page text of the report (HTML, every text escaped). Pictures and the logo are named
 // "report-logo" and "report-picture-<n>" (0-based), the document resources they are printed from.
-QString TableReportHtml(const TableReport& report);
+// `textWidth`: the width of the page's text in the document's units, which the pictures' widths
+// are shares of; 0 gives each picture its own width.
+QString TableReportHtml(const TableReport& report, double textWidth = 0);
 
 // Writes the report's pages to a PDF file at `path`; false when it could not be written.
 bool WriteTableReportPdf(const TableReport& report, const QString& path);

@@ -99,6 +99,27 @@ TEST_P(ClientMenusTest, TheSelectionKeepsTheMenusThatFitEveryWish) {
     EXPECT_EQ(ids(SelectWeekMenus(*data_, {kGroup, {}, {}, {}, {}}, 7, today)), (std::vector<int>{2, 3, 4, 5}));
 }
 
+TEST_P(ClientMenusTest, ThePageAndTheWebReadTheirStoredCompositionEachInItsOwnWay) {
+    struct Case {
+        int stored;
+        CompositionStored how;
+        std::optional<int> composition;
+    };
+    const Case cases[] = {
+        {1, CompositionStored::ListIndexPlusOne, std::nullopt},  // the page's "none chosen"
+        {2, CompositionStored::ListIndexPlusOne, 1},             // "60-20-20"
+        {4, CompositionStored::ListIndexPlusOne, 3},             // "65-15-20"
+        {2, CompositionStored::AsMenuType, 2},                   // the web's menu type as sent
+    };
+    for (const Case& c : cases) {
+        const int id = insertRow(*data_, "mesures", {{"CLIID", 7}, {"TESTID", 1}, {"KCALGROUP", kGroup}, {"TYPECALCUL", c.stored}}).toInt();
+        const std::optional<WeekMenuFilter> f = WeekFilterOfTest(*data_, id, c.how);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->composition, c.composition) << c.stored;
+        EXPECT_EQ(f->calGroup, kGroup);
+    }
+}
+
 TEST_P(ClientMenusTest, AWeekNeedsSevenMenusAndUsesSevenOnce) {
     menus(1, 6);
     const int t = test(7, 1);

@@ -146,7 +146,18 @@ TEST_P(NutritionPrintsTest, TheEvolutionReportHasItsSixCharts) {
     for (const ReportPicture& p : reports_[0].pictures) EXPECT_FALSE(p.image.isNull());
     EXPECT_EQ(reports_[0].rows.size(), 3u);
     EXPECT_TRUE(texts_[0].contains("Fitness evolution"));
-    EXPECT_EQ(RunPdfTool("pdfimages", {"-list", QDir(out_.path()).filePath("0-TQRFitEvolution.pdf")}).count("image"), 6);
+    const QString list = RunPdfTool("pdfimages", {"-list", QDir(out_.path()).filePath("0-TQRFitEvolution.pdf")});
+    EXPECT_EQ(list.count("image"), 6);
+    // Each chart prints across most of the text's width: its picture's pixels spread over some
+    // 15 cm, not a thumbnail. The x-ppi column of the list says how densely they print.
+    for (const QString& line : list.split('\n')) {
+        const QStringList cols = line.simplified().split(' ');
+        if (cols.size() < 13 || cols[2] != "image") continue;
+        const int widthPx = cols[3].toInt();
+        const double ppi = cols[12].toDouble();
+        ASSERT_GT(ppi, 0) << line.toStdString();
+        EXPECT_GT(widthPx / ppi * 2.54, 12.0) << line.toStdString();
+    }
 }
 
 TEST_P(NutritionPrintsTest, TheAnamnesisPrintMarksTheTestSoItIsNoLongerOfferedInFull) {

@@ -127,8 +127,8 @@ TEST(NutritionReports, TheEvolutionSummaryAndChartsMeasureAgainstTheFirstAndTheP
     EXPECT_DOUBLE_EQ(hip.sincePrevious, -95);
     EXPECT_DOUBLE_EQ(hip.sincePreviousPercent, 0);
     EXPECT_DOUBLE_EQ(hip.sinceFirstPercent, 5);
-    // One test: nothing before it.
-    EXPECT_EQ(EvolutionSummary(numbered({a}))[0].sincePrevious, -80);
+    // One test: it is its own previous, no change.
+    EXPECT_EQ(EvolutionSummary(numbered({a}))[0].sincePrevious, 0);
 
     // Weight, total, hip: first values above 0; waist, belly and the legs have none.
     const std::vector<EvolutionChart> charts = EvolutionCharts(copy);
@@ -140,6 +140,12 @@ TEST(NutritionReports, TheEvolutionSummaryAndChartsMeasureAgainstTheFirstAndTheP
     EXPECT_DOUBLE_EQ(weight.series[1].points[0].y(), 100);
     EXPECT_DOUBLE_EQ(weight.series[1].points[1].y(), 97.5);
     EXPECT_DOUBLE_EQ(charts[2].series[1].points[2].y(), 95);
+    // A test without the measure leaves a gap in its chart, not a point at 0.
+    NutritionTest unmeasured = b;
+    unmeasured.TotalCm.reset();
+    const auto gap = EvolutionCharts(numbered({a, unmeasured, c}));
+    ASSERT_EQ(gap.size(), 3u);
+    EXPECT_EQ(gap[1].series[0].points, (std::vector<QPointF>{QPointF(1, 300), QPointF(3, 300)}));
 
     // Six charts when every first value is there; the legs have two measures and two percentages.
     for (NutritionTest* t : {&a, &b, &c}) t->WASTE = t->BELLY1 = t->UpperleggLeft = t->UpperleggRight = 50;
