@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace vd {
@@ -31,6 +32,12 @@ using T = NutritionTest;
 // A number as a report prints it: the shortest text that reads back as the value; empty for none.
 QString num(std::optional<double> v) { return v ? QString::number(*v, 'g', 12) : QString(); }
 QString num(std::optional<int> v) { return v ? QString::number(*v) : QString(); }
+// A figure as the page shows it ("###0.#", "###0.##"): rounded to `decimals`, no trailing zeros.
+QString upTo(std::optional<double> v, int decimals) {
+    if (!v) return {};
+    const double scale = std::pow(10.0, decimals);
+    return QString::number(std::round(*v * scale) / scale, 'g', 15);
+}
 QString oneDecimal(double v) { return QString::number(RoundToOneDecimal(v), 'f', 1); }
 
 std::optional<double> asNum(std::optional<int> v) { return v ? std::optional<double>(*v) : std::nullopt; }
@@ -319,7 +326,7 @@ TableReport AnamnesisReport(const NutritionTest& t, const NutritionReportPerson&
     field(cap(1999), num(t.CURBODYFAT));
     field(cap(13), num(t.WEIGHT));
     field(cap(2004), num(t.DESBODYFAT));
-    field(cap(2006), num(t.LEANBODYMA));
+    field(cap(2006), upTo(t.LEANBODYMA, 1));
     field(cap(2005), num(t.DESWEIGHT));
     field(cap(2016), memoText(t.BODYINJURY));
     field(cap(2015), cap(t.STRESS.value_or(0) == 1 ? 729 : 730));
@@ -362,7 +369,7 @@ TableReport WeightReport(const std::vector<NutritionTest>& tests, const QString&
     r.rightAligned = {false, true, true, true, true};
     for (const NutritionTest& t : tests)
         r.rows.push_back({NutritionReportDate(t.DATE), num(t.WEIGHT), num(t.CURBODYFAT), settings.bCutmenuPrint ? QString() : num(t.KCALGROUP),
-                          num(t.BMI)});
+                          upTo(t.BMI, 2)});
     return r;
 }
 
@@ -381,7 +388,7 @@ TableReport WeightReportExtra(const std::vector<EvolutionTest>& copy, const QStr
         const T& t = e.test;
         r.rows.push_back({NutritionReportDate(t.DATE), num(t.WEIGHT), num(t.CURBODYFAT), num(t.Breast), num(t.UpperarmLeft),
                           num(t.UpperarmRIGHT), num(t.UpperleggLeft), num(t.UpperleggRight), num(t.kneeleft), num(t.kneeright),
-                          num(t.HIP), num(t.BELLY1), num(t.WASTE), num(t.BMI)});
+                          num(t.HIP), num(t.BELLY1), num(t.WASTE), upTo(t.BMI, 2)});
     }
     return r;
 }

@@ -300,13 +300,15 @@ NutritionTestUpdate NutritionTestEditor::save(TData& data) {
     t.TYPECALCUL = fieldOf(choices_.composition);
     t.STATUSPREV = fieldOf(choices_.weightGoal);
     t.BodyType = fieldOf(choices_.bodyType);
-    t.Age = GetAge(birthDate_);
+    t.Age = birthDate_.isValid() ? std::optional<int>(GetAge(birthDate_)) : std::nullopt;
     t.Result = NutritionWeightResult(t.TESTID, previousTestWeight_, t.WEIGHT.value_or(0.0));
     t.TotalCm = TotalCircumference(t);
     if (state_ == State::New) {
         const NutritionTestInsert stored = InsertNutritionTest(data, t);
         t.ID = stored.id;
         t.TESTID = stored.testId;
+        // The store numbers the test and weighs it against the first one inside its claim.
+        if (const std::optional<NutritionTest> back = NutritionTestById(data, stored.id)) t = *back;
         out.saved = true;
     } else {
         out = UpdateNutritionTest(data, loaded_, t);
@@ -417,7 +419,9 @@ NutritionStep NutritionTestEditor::energyNeed() {
     in.testType = test_.TestType.value_or(0);
     in.bodyGym = ws().BodyGym;
     // What the coach typed stays; everything else is computed anew.
+    // An edit the coach emptied is computed again, and counts as computed from then on.
     auto typed = [this](NutritionEnergyEdit edit, const std::optional<double>& value) {
+        if (modified(edit) && !value) setModified(edit, false);
         return modified(edit) ? value : std::nullopt;
     };
     EnergyTyped t;

@@ -1,5 +1,7 @@
 #include "agenda/nutrition_tests.h"
 
+#include "agenda/nutrition_test_editor.h"
+
 #include "agenda/nutrition_formulas.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -168,6 +170,14 @@ NutritionTestInsert InsertNutritionTest(TData& data, const NutritionTest& test) 
     out.testId = scalar(data.database(), QStringLiteral("SELECT MAX(TESTID) FROM mesures WHERE CLIID = ?"), {test.CLIID}).toInt() + 1;
     NutritionTest stored = test;
     stored.TESTID = out.testId;
+    if (test.Result) {
+        // The weight result is against the member's first test as it stands inside the claim: a
+        // test another desk added since the coach pressed New counts.
+        const std::vector<NutritionTest> earlier = MemberNutritionTests(data, test.CLIID);
+        stored.Result = earlier.empty() ? 0
+                                        : NutritionWeightResult(out.testId, earlier.front().WEIGHT.value_or(0.0),
+                                                                test.WEIGHT.value_or(0.0));
+    }
     stored.TotalCm = TotalCircumference(test);
     out.id = insertRow(data, mt::TABLE, NutritionTestRow(stored)).toInt();
     data.notifyChanged(mt::TABLE.toString());
@@ -217,7 +227,7 @@ bool MarkAnamnesisPrinted(TData& data, int memberNumber, int id) {
 std::optional<double> LookupBodyFat(const TData& data, int sex, double skinfoldSum, int age) {
     // Only the rows of the member's sex are read: a sum beyond them never lands on the other sex.
     std::vector<BodyFatRow> rows;
-    for (const QVariantMap& r : selectRows(data, dw::TABLE, QStringLiteral("GENDER = ?"), {BodyFatGender(sex)},
+    for (const QVariantMap& r : selectRows(data, dw::TABLE, QStringLiteral("UPPER(TRIM(GENDER)) = ?"), {BodyFatGender(sex).toUpper()},
                                            QStringLiteral("SUM__MM")))
         rows.push_back({valueOf(r, dw::GENDER.toString()).toString(), valueOf(r, dw::SUM_MM_.toString()).toDouble(),
                         valueOf(r, dw::_17_29_.toString()).toString(), valueOf(r, dw::_30_39_.toString()).toString(),

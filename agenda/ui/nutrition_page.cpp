@@ -44,6 +44,8 @@ constexpr int kCaptionEvolution = 2083, kCaptionBasic = 2082, kCaptionOverview =
 constexpr int kCaptionNew = 27, kCaptionEdit = 26, kCaptionSave = 29, kCaptionCancel = 31;
 constexpr int kMsgScaleWaiting = 7224;  // the waiting label while the scale measures
 constexpr int kMsgMenuCount = 7225;     // the label of the member's menu count
+constexpr int kMsgNotANumber = 7226;    // a typed value is no number, or the date no date
+constexpr int kMsgSaveBeforeMemberChange = 7227;  // the test being typed is not stored yet
 const QString kDateFormat = QStringLiteral("dd-MM-yyyy");
 
 // A number as the page shows it: at most `decimals` decimals without trailing zeros ("###0.##"),
@@ -707,7 +709,14 @@ void TNutritionPage::buildMeasuresPage(QWidget* page) {
 // --- the member ---------------------------------------------------------------------------------
 
 void TNutritionPage::setMember(int number) {
-    if (editor_ && editor_->NutritionEditFlag()) editor_->cancel();
+    if (editor_ && editor_->NutritionEditFlag() && member_ && member_->number != number) {
+        // Another member became current while a test was typed: the coach keeps it or lets it go.
+        if (ConfirmMessage(kMsgSaveBeforeMemberChange) == 6) sbNutriSaveClick();
+        if (editor_->NutritionEditFlag()) editor_->cancel();
+        setEditing(false);
+    } else if (editor_ && editor_->NutritionEditFlag()) {
+        editor_->cancel();
+    }
     member_.reset();
     editor_.reset();
     guarded(
@@ -762,6 +771,24 @@ void TNutritionPage::showTest() {
     if (editor_ && subPage_ == 1) onSubPageChanged(1);
     showChoices();
     updateCommands();
+}
+
+// The first edit whose text is not blank and no number (or the date edit holding no date); none.
+QLineEdit* TNutritionPage::unreadableEdit() const {
+    for (const NumberField& f : fields_)
+        if (!f.computed && !f.edit->isReadOnly() && !f.edit->text().trimmed().isEmpty() && !typed(f.edit->text())) return f.edit;
+    if (!QDate::fromString(edDate->text().trimmed(), kDateFormat).isValid()) return edDate;
+    return nullptr;
+}
+
+// Says which typed value cannot be read and goes there; true when all can.
+bool TNutritionPage::typedValuesReadable() {
+    QLineEdit* bad = unreadableEdit();
+    if (!bad) return true;
+    ShowErrorMessage(kMsgNotANumber);
+    bad->setFocus();
+    bad->selectAll();
+    return false;
 }
 
 void TNutritionPage::collect() {
@@ -905,7 +932,7 @@ void TNutritionPage::afterEdit() {
 }
 
 void TNutritionPage::sbNutriSaveClick() {
-    if (!NutritionEditFlag()) return;
+    if (!NutritionEditFlag() || !typedValuesReadable()) return;
     collect();
     NutritionTestUpdate r;
     if (!guarded([&] { r = editor_->save(data_); }, kMsgSaveFailed, lcAgenda())) return;
@@ -993,6 +1020,7 @@ void TNutritionPage::reloadFirstTest() {
 bool TNutritionPage::changeSubPage(int to) {
     if (to < 0 || to >= pcNutri->count() || to == subPage_) return to == subPage_;
     if (subPage_ == 0 && NutritionEditFlag()) {
+        if (!typedValuesReadable()) return false;
         collect();
         NutritionPageLeave leave;
         guarded([&] { leave = editor_->leaveFirstPage(data_); }, kMsgReadFailed, lcAgenda());

@@ -220,6 +220,8 @@ private:
     bool mayPrint(const Command& command) const;
     void onSubPageChanged(int index);
     void refreshMenuCount();
+    QLineEdit* unreadableEdit() const;
+    bool typedValuesReadable();
     void fillMenuTypes();
 
     TData& data_;

@@ -1,5 +1,7 @@
 #include "members/ui/body_form.h"
 
+#include "core/ui/message_boxes.h"
+
 #include "core/texts/captions.h"
 #include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
@@ -15,6 +17,8 @@ namespace vd {
 namespace {
 
 constexpr int kCaptionClose = 92;
+
+constexpr int kMsgBodyValueNotANumber = 7221;  // a typed body value is no number
 
 std::optional<double> typedNumber(const QLineEdit* e) {
     QString t = e->text().trimmed();
@@ -71,6 +75,14 @@ BodyDataValues TfrmBody::values() const {
 }
 
 void TfrmBody::bbSaveClick() {
+    // A value that is no number is said, not stored as empty.
+    for (QLineEdit* e : {edGewicht, edLengte, edVetmassa, edSkelet, edSpiermassa, edVochtmassa, edFitnesscore, edStreefgewicht, edBMI}) {
+        if (e->text().trimmed().isEmpty() || typedNumber(e)) continue;
+        ShowErrorMessage(kMsgBodyValueNotANumber);
+        e->setFocus();
+        e->selectAll();
+        return;
+    }
     const BodyDataValues v = values();
     if (guarded([&] { savedId_ = AddBodyData(data_, member_, v); }, kMsgSaveFailed, lcMembers())) accept();
 }

@@ -211,6 +211,30 @@ TEST_F(NutritionPageTest, TheFullPrintMakesTheWeekOnceAndGoesBackToEditingWithou
     EXPECT_EQ(page.edMenuCount->text(), "7");
 }
 
+TEST_F(NutritionPageTest, AValueThatIsNoNumberIsSaidAndATestBeingTypedIsNotDroppedUnasked) {
+    TNutritionPage& page = openNutri(kAnn);
+    page.sbAddNutri->trigger();
+    type(page.edLength, "180");
+    type(page.edWeight, "81");
+    page.edBiceps->setText("12.5.3");
+    boxes.clear();
+    page.sbNutriSave->trigger();
+    EXPECT_EQ(boxes, std::vector<int>({7226}));
+    EXPECT_TRUE(page.NutritionEditFlag());
+    EXPECT_EQ(QApplication::focusWidget(), page.edBiceps);
+    EXPECT_EQ(NutritionTestCount(*data_, kAnn), 0);
+
+    // Another member becomes current while the test is typed: asked first; Yes stores it.
+    page.edBiceps->clear();
+    boxes.clear();
+    answer = 6;
+    TfrmMain::instance()->ShowMember(kBo);
+    EXPECT_EQ(boxes.front(), 7227);
+    EXPECT_FALSE(page.NutritionEditFlag());
+    ASSERT_EQ(NutritionTestCount(*data_, kAnn), 1);
+    EXPECT_EQ(MemberNutritionTests(*data_, kAnn)[0].LENGTH, 180);
+}
+
 TEST_F(NutritionPageTest, AMemberWithoutBirthDateGetsNoTest) {
     TNutritionPage& page = openNutri(kBo);
     ASSERT_EQ(page.member(), kBo);

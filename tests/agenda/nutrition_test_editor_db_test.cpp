@@ -138,6 +138,24 @@ TEST_P(NutritionTestEditorTest, TheWeightResultIsAgainstTheFirstTest) {
     EXPECT_EQ(saveNew(79.5).Result, 3);
 }
 
+TEST_P(NutritionTestEditorTest, ATestAddedElsewhereWhileTheCoachTypesCountsAsTheFirst) {
+    NutritionTestEditor e = editor();
+    e.load(*data_);
+    ASSERT_TRUE(e.beginNew(*data_).ran);
+    EXPECT_EQ(e.test().TESTID, 1);
+    // Meanwhile the web service stores the member's first test.
+    NutritionTest web;
+    web.CLIID = kMember;
+    web.WEIGHT = 80;
+    InsertNutritionTest(*data_, web);
+    fillFirstPage(e);
+    e.test().WEIGHT = 80.2;
+    ASSERT_TRUE(e.save(*data_).saved);
+    EXPECT_EQ(e.test().TESTID, 2);
+    EXPECT_EQ(e.test().Result, 1);  // stable against the first test, not a first test itself
+    EXPECT_EQ(NutritionTestById(*data_, e.test().ID)->Result, 1);
+}
+
 TEST_P(NutritionTestEditorTest, AnEditKeepsTheTestsNumberAndSumsItsCircumferences) {
     saveNew(80);
     const NutritionTest second = saveNew(81);
