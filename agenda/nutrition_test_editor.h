@@ -131,7 +131,7 @@ public:
     void browse(const NutritionTest& test);
 
     // A new test: refused with 386 when the member has no birth date (nothing is made). The test
-    // gets TESTID (the member's tests) + 1, today's date and the time now, and from his first test
+    // gets the TESTID one above his highest, today's date and the time now, and from his first test
     // the values that carry over. With the setting BodyGym on, `bodygemChosen` is the test-type
     // dialog's choice (true: a Bodygem test, its preselected item). Focus goes to the length.
     NutritionStep beginNew(const TData& data, bool bodygemChosen = true);
