@@ -8,6 +8,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
+#include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "members/member_lookups.h"
 #include "members/member_store.h"
@@ -195,6 +196,12 @@ QString MenuesAddClient(MethodContext& context) {
     const std::optional<QDate> birth = ReadRequestDate(r.value(QStringLiteral("birthdate")));
     if (name.isEmpty() || lastName.isEmpty() || !birth) return NutritionErrorReply(jsonCode, kMissing, id);
 
+    // The check for the same person and the new member's save run in one transaction under a claim
+    // of that person, so that two requests registering him at once make one member: the second
+    // waits, then finds him.
+    Transaction tx(context.data.database());
+    claimInTransaction(context.data, QStringLiteral("web client %1 %2 %3")
+                                         .arg(birth->toString(Qt::ISODate), name.toUpper(), lastName.toUpper()));
     // The same person registered before: names compared upper-cased here, as the member store
     // compares its duplicates, not by the engines, whose upper case outside ASCII differs.
     QSqlQuery q = execSql(context.data.database(),
@@ -226,10 +233,12 @@ QString MenuesAddClient(MethodContext& context) {
     draft.set(QStringLiteral("Phone"), r.value(QStringLiteral("phone")));
     draft.set(QStringLiteral("Phone1"), r.value(QStringLiteral("mobile_phone")));
     draft.set(QStringLiteral("EMail"), r.value(QStringLiteral("email")));
-    draft.set(QStringLiteral("Password"), r.text(QStringLiteral("password")));
+    // Read as the portal's login reads it (blanks dropped), or the member could never log in.
+    draft.set(QStringLiteral("Password"), r.value(QStringLiteral("password")));
     draft.set(QStringLiteral("RegDate"), todayOf(context));
     const MemberSaveResult saved = store.save(draft, options);
     if (!saved.saved) return NutritionErrorReply(jsonCode, kMissing, id);
+    tx.commit();
 
     QString reply = tightHead(jsonCode);
     putNext(reply, QLatin1String("\"unique_id\":"), QString::number(draft.number()));

@@ -3,6 +3,8 @@
 // every value good, the week of a test made once (also when asked twice at once) and its day
 // menus and grocery list in a fixed number of statements.
 #include "online/nutrition_methods.h"
+#include "members/member_lookups.h"
+#include "platform/secret_store.h"
 
 #include "agenda/nutrition_tests.h"
 #include "core/db/data_module.h"
@@ -436,6 +438,32 @@ TEST_P(NutritionWeekTest, TwoCallsForOneWeekAtOnceMakeOneWeek) {
         EXPECT_EQ(replies[0][i], replies[1][i]) << i;
         EXPECT_EQ(parsed(replies[0][i])["error"], "0") << i;
     }
+}
+
+// Two front-ends registering the same person at once make one member: the other is told he exists.
+TEST_P(NutritionMethodsTest, TwoRegistrationsOfOnePersonAtOnceMakeOneMember) {
+    const int before = count("Members");
+    QString failures[2];
+    QString replies[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        replies[desk] = call(MenuesAddClient, {{"name", "Twin"}, {"lastname", "Desk"}, {"birthdate", "1985-05-05"}}, &data);
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(count("Members"), before + 1);
+    QStringList errors{QString::fromStdString(parsed(replies[0])["error"].get<std::string>()),
+                       QString::fromStdString(parsed(replies[1])["error"].get<std::string>())};
+    errors.sort();
+    EXPECT_EQ(errors, QStringList({"0", "102"}));
+}
+
+// A password is kept as the portal's login reads it, so the member can log in with it.
+TEST_P(NutritionMethodsTest, ARegisteredPasswordIsTheOneThePortalLoginReads) {
+    const Json r = parsed(call(MenuesAddClient, {{"name", "Pass"}, {"lastname", "Word"}, {"birthdate", "1980-01-01"}, {"password", "my pass 99"}}));
+    ASSERT_EQ(r["error"], "0");
+    const int number = std::stoi(r["result"]["unique_id"].get<std::string>());
+    const QString stored = scalar(d(), "SELECT Password FROM Members WHERE Number = ?", {number}).toString();
+    EXPECT_TRUE(MemberPasswordMatches(stored, QStringLiteral("mypass99"), SecretStore::installation())) << stored.toStdString();
 }
 
 VELDESK_INSTANTIATE_ENGINES(NutritionMethodsTest);
