@@ -12,7 +12,7 @@
 // with different weeks: the counts must be equal (no statement per line or per product beyond
 // the fixed ones), and they are printed. On SQLite the plans of the statements of the week's
 // choice (with its 70-day test), a day menu and the grocery list are read (EXPLAIN QUERY PLAN):
-// a scan of clientmenus, Menu or mesures fails the program.
+// a scan of clientmenus, Menu, menuList or mesures fails the program.
 #include "bench/bench_support.h"
 
 #include "agenda/client_menus.h"
@@ -96,9 +96,10 @@ std::vector<Seen> statementsOf(const std::function<void()>& run) {
 }
 
 // SQLite's plan lines of the statements that walk a whole nutrition table (also along an index):
-// by name or by the aliases the statements give them (clientmenus c, Menu m, mesures t).
+// by name or by the aliases the statements give them (clientmenus c, Menu m, menuList ml, mesures
+// t), and any index SQLite would build for one statement, which reads the whole table first.
 QStringList scansOf(const QSqlDatabase& db, const std::vector<Seen>& statements, bool print) {
-    static const QRegularExpression scan(QStringLiteral("^SCAN (clientmenus|Menu|mesures|c|m|t)\\b"));
+    static const QRegularExpression scan(QStringLiteral("^SCAN (clientmenus|Menu|menuList|mesures|c|m|ml|t)\\b|AUTOMATIC"));
     QStringList out;
     for (const Seen& s : statements) {
         QSqlQuery q = execSql(db, QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.params);
