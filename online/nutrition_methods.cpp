@@ -111,8 +111,8 @@ struct ChosenTest {
 ChosenTest chooseTest(const MethodContext& context, int member, bool latestForZero) {
     if (member == 0) return {{}, kNoMember};
     QSqlQuery q = execSql(context.data.database(),
-                          QStringLiteral("SELECT t.ID, t.TESTID FROM Members c LEFT JOIN mesures t ON t.CLIID = c.Number "
-                                         "WHERE c.Number = ? ORDER BY t.ID"),
+                          QStringLiteral("SELECT t.ID, t.TESTID FROM Members mb LEFT JOIN mesures t ON t.CLIID = mb.Number "
+                                         "WHERE mb.Number = ? ORDER BY t.ID"),
                           {member});
     std::vector<TestKeys> tests;
     bool found = false;
