@@ -10,6 +10,8 @@
 #include "core/db/table_rows.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <utility>
 
 namespace vd {
 
@@ -234,19 +236,62 @@ TestWeek MakeTestWeek(TData& data, const TestWeekRequest& request) {
 
 // --- A day menu -------------------------------------------------------------------------------
 
+namespace {
+
+const QString kLineColumns = QStringLiteral("m.IDN, m.Meal, m.ProdID, f.%1, m.Qty, m.Unit, m.Prot, m.Carb, m.Cal, m.Fatt");
+
+// A line of the columns kLineColumns names, from the query's column `first` on.
+MenuLine lineOf(const QSqlQuery& q, int first) {
+    return {q.value(first).toInt(),          q.value(first + 1).toInt(),    q.value(first + 2).toInt(),
+            q.value(first + 3).toString(),   q.value(first + 4).toInt(),    q.value(first + 5).toString(),
+            q.value(first + 6).toDouble(),   q.value(first + 7).toDouble(), q.value(first + 8).toDouble(),
+            q.value(first + 9).toDouble()};
+}
+
+}  // namespace
+
 std::vector<MenuLine> ReadDayMenu(const TData& data, int calGroup, int menuId, const QString& uiLanguage, MenuLineOrder order) {
-    const QString sql = QStringLiteral("SELECT m.IDN, m.Meal, m.ProdID, f.%1, m.Qty, m.Unit, m.Prot, m.Carb, m.Cal, m.Fatt "
-                                       "FROM Menu m LEFT JOIN foods f ON f.ID = m.ProdID "
+    const QString sql = QStringLiteral("SELECT %1 FROM Menu m LEFT JOIN foods f ON f.ID = m.ProdID "
                                        "WHERE m.CalGroup = ? AND m.ID = ? ORDER BY %2")
-                            .arg(FoodNameColumn(NutritionLanguageOf(uiLanguage)),
+                            .arg(kLineColumns.arg(FoodNameColumn(NutritionLanguageOf(uiLanguage))),
                                  order == MenuLineOrder::ByMeal ? QStringLiteral("m.Meal, m.IDN")
                                                                 : QStringLiteral("m.CalGroup, m.ID, m.IDN"));
     std::vector<MenuLine> out;
     QSqlQuery q = execSql(data.database(), sql, {calGroup, menuId});
-    while (q.next())
-        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(), q.value(4).toInt(),
-                       q.value(5).toString(), q.value(6).toDouble(), q.value(7).toDouble(), q.value(8).toDouble(),
-                       q.value(9).toDouble()});
+    while (q.next()) out.push_back(lineOf(q, 0));
+    return out;
+}
+
+std::vector<std::vector<MenuLine>> ReadWeekMenus(const TData& data, const std::vector<ClientMenuDay>& week, const QString& uiLanguage) {
+    std::vector<std::vector<MenuLine>> out(week.size());
+    if (week.empty()) return out;
+    // Each menu asked once, by the (calorie group, ID) pair the day menu's index is on.
+    std::vector<std::pair<int, int>> menus;
+    for (const ClientMenuDay& day : week) {
+        const std::pair<int, int> menu{GetIntegerPart(day.menu), day.menuId};
+        if (std::find(menus.begin(), menus.end(), menu) == menus.end()) menus.push_back(menu);
+    }
+    QStringList conditions;
+    QVariantList params;
+    for (const auto& [calGroup, id] : menus) {
+        conditions << QStringLiteral("(m.CalGroup = ? AND m.ID = ?)");
+        params << calGroup << id;
+    }
+    const QString sql = QStringLiteral("SELECT m.CalGroup, m.ID, %1 FROM Menu m LEFT JOIN foods f ON f.ID = m.ProdID "
+                                       "WHERE %2 ORDER BY m.CalGroup, m.ID, m.IDN")
+                            .arg(kLineColumns.arg(FoodNameColumn(NutritionLanguageOf(uiLanguage))),
+                                 conditions.join(QStringLiteral(" OR ")));
+    std::vector<std::vector<MenuLine>> byMenu(menus.size());
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) {
+        const std::pair<int, int> menu{q.value(0).toInt(), q.value(1).toInt()};
+        const auto found = std::find(menus.begin(), menus.end(), menu);
+        if (found != menus.end()) byMenu[std::size_t(found - menus.begin())].push_back(lineOf(q, 2));
+    }
+    for (std::size_t d = 0; d < week.size(); ++d) {
+        const std::pair<int, int> menu{GetIntegerPart(week[d].menu), week[d].menuId};
+        out[d] = byMenu[std::size_t(std::find(menus.begin(), menus.end(), menu) - menus.begin())];
+    }
     return out;
 }
 

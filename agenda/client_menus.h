@@ -149,6 +149,10 @@ enum class MenuLineOrder {
 // (GetIntegerPart, GetFractionPart); the web service the calorie group from the name and the ID
 // from the day's MenuID.
 std::vector<MenuLine> ReadDayMenu(const TData& data, int calGroup, int menuId, const QString& uiLanguage, MenuLineOrder order);
+// The lines of every day of a week in one statement, whatever the number of lines: per day, in the
+// week's order, what ReadDayMenu gives for its menu (the calorie group from the menu's name, the
+// ID from its MenuID) in the Stored order. A menu on two days gives both its lines.
+std::vector<std::vector<MenuLine>> ReadWeekMenus(const TData& data, const std::vector<ClientMenuDay>& week, const QString& uiLanguage);
 
 struct MenuTotals {
     double kcal = 0, protein = 0, carb = 0, fat = 0;

@@ -418,6 +418,7 @@ QString ReplyDate(const QDate& d) {
 QString FieldDateText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
 
 QString FieldNumberText(std::optional<double> v) { return v ? formatDecimalNumber(*v) : QString(); }
+QString FieldNumberText(std::optional<double> v, QChar separator) { return v ? formatDecimalNumber(*v, separator) : QString(); }
 
 QString FieldIntegerText(std::optional<int> v) { return v ? QString::number(*v) : QString(); }
 

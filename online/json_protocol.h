@@ -102,6 +102,8 @@ QString ReplyValue(const QVariant& v);
 // decimal separator; empty for no value.
 QString FieldDateText(const QDate& d);
 QString FieldNumberText(std::optional<double> v);
+// The same with the separator read once for the reply (decimalSeparator()).
+QString FieldNumberText(std::optional<double> v, QChar separator);
 QString FieldIntegerText(std::optional<int> v);
 
 // The envelope: EnvelopeHead(code) + the method's fields + EnvelopeTail(error, id) is

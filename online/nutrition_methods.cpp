@@ -95,21 +95,38 @@ struct Reading {
 
 // ---- get_menue and get_grocery_list's test ------------------------------------------------
 
+// The keys of the member's test a week is asked for.
+struct TestKeys {
+    int id = 0;      // mesures.ID
+    int testNo = 0;  // TESTID, the week's number
+};
+
 struct ChosenTest {
-    std::optional<NutritionTest> test;
+    std::optional<TestKeys> test;
     QString error;
 };
 
 // The member's test a week is asked for: the test numbered `weekno`, or for 0 the latest (the
-// week) or the first (the grocery list).
+// week) or the first (the grocery list). One statement: the member's row with his tests' keys in
+// test order (one row with no test for a member without tests, none for no member).
 ChosenTest chooseTest(const MethodContext& context, int member, bool latestForZero) {
-    if (!readClient(context.data, member)) return {{}, kNoMember};
-    const std::vector<NutritionTest> tests = MemberNutritionTests(context.data, member);
+    if (member == 0) return {{}, kNoMember};
+    QSqlQuery q = execSql(context.data.database(),
+                          QStringLiteral("SELECT t.ID, t.TESTID FROM Members mb LEFT JOIN mesures t ON t.CLIID = mb.Number "
+                                         "WHERE mb.Number = ? ORDER BY t.ID"),
+                          {member});
+    std::vector<TestKeys> tests;
+    bool found = false;
+    while (q.next()) {
+        found = true;
+        if (!q.value(0).isNull()) tests.push_back({q.value(0).toInt(), q.value(1).toInt()});
+    }
+    if (!found) return {{}, kNoMember};
     if (tests.empty()) return {{}, kNoTests};
     const int weekNo = context.request.integer(QStringLiteral("weekno"));
     if (weekNo == 0) return {latestForZero ? tests.back() : tests.front(), {}};
-    for (const NutritionTest& t : tests)
-        if (t.TESTID == weekNo) return {t, {}};
+    for (const TestKeys& t : tests)
+        if (t.testNo == weekNo) return {t, {}};
     return {{}, kNoSuchWeek};
 }
 
@@ -121,27 +138,27 @@ QString weekHead(const char* jsonCode, int member, int weekNo) {
     return out;
 }
 
-QString oneDecimal(double v) { return FieldNumberText(RoundToOneDecimal(v)); }
+QString oneDecimal(double v, QChar separator) { return FieldNumberText(RoundToOneDecimal(v), separator); }
 
-// One day of the week: its totals and energy split, then its meals with their products.
-void writeDay(QString& out, const TData& data, int dayNo, const ClientMenuDay& day) {
-    const std::vector<MenuLine> lines = ReadDayMenu(data, GetIntegerPart(day.menu), day.menuId, data.UILanguage, MenuLineOrder::Stored);
+// One day of the week: its totals and energy split, then its meals with their products; the
+// numbers with the workstation's decimal separator, read once for the reply.
+void writeDay(QString& out, int dayNo, const ClientMenuDay& day, const std::vector<MenuLine>& lines, QChar separator) {
     const MenuTotals totals = SumMenuLines(lines);
     const EnergySplit split = SplitMenuEnergy(totals);
     AppendQuotedJsonValue(out, QString::number(dayNo));
     out += QLatin1String(":{");
     put(out, QLatin1String("\"date\":"), FieldDateText(day.date.addDays(dayNo - 1)));
-    putNext(out, QLatin1String("\"total_kcal\":"), oneDecimal(totals.kcal));
-    putNext(out, QLatin1String("\"total_protein\":"), oneDecimal(totals.protein));
-    putNext(out, QLatin1String("\"total_carb\":"), oneDecimal(totals.carb));
-    putNext(out, QLatin1String("\"total_fat\":"), oneDecimal(totals.fat));
-    putNext(out, QLatin1String("\"total_energy_protein\":"), FieldNumberText(split.protein));
-    putNext(out, QLatin1String("\"total_energy_carb\":"), FieldNumberText(split.carb));
-    putNext(out, QLatin1String("\"total_energy_fat\":"), FieldNumberText(split.fat));
+    putNext(out, QLatin1String("\"total_kcal\":"), oneDecimal(totals.kcal, separator));
+    putNext(out, QLatin1String("\"total_protein\":"), oneDecimal(totals.protein, separator));
+    putNext(out, QLatin1String("\"total_carb\":"), oneDecimal(totals.carb, separator));
+    putNext(out, QLatin1String("\"total_fat\":"), oneDecimal(totals.fat, separator));
+    putNext(out, QLatin1String("\"total_energy_protein\":"), FieldNumberText(split.protein, separator));
+    putNext(out, QLatin1String("\"total_energy_carb\":"), FieldNumberText(split.carb, separator));
+    putNext(out, QLatin1String("\"total_energy_fat\":"), FieldNumberText(split.fat, separator));
     putNext(out, QLatin1String("\"percent_total_kcal\":"), QStringLiteral("100"));
-    putNext(out, QLatin1String("\"percent_total_protein\":"), FieldNumberText(split.proteinPercent));
-    putNext(out, QLatin1String("\"percent_total_carb\":"), FieldNumberText(split.carbPercent));
-    putNext(out, QLatin1String("\"percent_total_fat\":"), FieldNumberText(split.fatPercent));
+    putNext(out, QLatin1String("\"percent_total_protein\":"), FieldNumberText(split.proteinPercent, separator));
+    putNext(out, QLatin1String("\"percent_total_carb\":"), FieldNumberText(split.carbPercent, separator));
+    putNext(out, QLatin1String("\"percent_total_fat\":"), FieldNumberText(split.fatPercent, separator));
     out += QLatin1String(",\"meals\": {");
     int mealNo = 0;
     for (const MealGroup& meal : GroupLinesByMeal(lines)) {
@@ -156,11 +173,11 @@ void writeDay(QString& out, const TData& data, int dayNo, const ClientMenuDay& d
             put(out, QLatin1String("\"name\":"), l.foodName);
             putNext(out, QLatin1String("\"unit_name\":"), l.unit);
             putNext(out, QLatin1String("\"units\":"), QString::number(l.qty));
-            putNext(out, QLatin1String("\"kcal_percents\":"), FieldNumberText(KcalPercentOfTotal(l.cal, totals.kcal)));
-            putNext(out, QLatin1String("\"kcal\":"), FieldNumberText(l.cal));
-            putNext(out, QLatin1String("\"protein\":"), FieldNumberText(l.prot));
-            putNext(out, QLatin1String("\"carb\":"), FieldNumberText(l.carb));
-            putNext(out, QLatin1String("\"fat\":"), FieldNumberText(l.fatt));
+            putNext(out, QLatin1String("\"kcal_percents\":"), FieldNumberText(KcalPercentOfTotal(l.cal, totals.kcal), separator));
+            putNext(out, QLatin1String("\"kcal\":"), FieldNumberText(l.cal, separator));
+            putNext(out, QLatin1String("\"protein\":"), FieldNumberText(l.prot, separator));
+            putNext(out, QLatin1String("\"carb\":"), FieldNumberText(l.carb, separator));
+            putNext(out, QLatin1String("\"fat\":"), FieldNumberText(l.fatt, separator));
             out += QLatin1Char('}');
         }
         out += QLatin1String("}}");
@@ -460,15 +477,15 @@ QString MenuesGetMenue(MethodContext& context) {
     const int member = context.request.integer(QStringLiteral("unique_id"));
     const ChosenTest chosen = chooseTest(context, member, true);
     if (!chosen.test) return NutritionErrorReply(jsonCode, chosen.error, id);
-    const NutritionTest& test = *chosen.test;
+    const TestKeys& test = *chosen.test;
 
-    std::vector<ClientMenuDay> week = ReadTestWeek(context.data, test.ID);
+    std::vector<ClientMenuDay> week = ReadTestWeek(context.data, test.id);
     if (week.empty()) {
         const QDate today = todayOf(context);
-        const std::optional<WeekMenuFilter> filter = WeekFilterOfTest(context.data, test.ID, CompositionStored::AsMenuType);
+        const std::optional<WeekMenuFilter> filter = WeekFilterOfTest(context.data, test.id, CompositionStored::AsMenuType);
         if (!filter) return NutritionErrorReply(jsonCode, kNoSuchWeek, id);
         TestWeekRequest request;
-        request.testId = test.ID;
+        request.testId = test.id;
         request.filter = *filter;
         request.storedDate = ReadRequestDate(context.request.value(QStringLiteral("menue_start_date"))).value_or(today.addDays(1));
         request.today = today;
@@ -479,14 +496,22 @@ QString MenuesGetMenue(MethodContext& context) {
         week = std::move(made.days);
     }
 
-    QString reply = weekHead(kJsonGetMenue, member, test.TESTID);
+    // Every day's lines in one statement, however many days and lines.
+    const std::vector<std::vector<MenuLine>> lines = ReadWeekMenus(context.data, week, context.data.UILanguage);
+    QString reply = weekHead(kJsonGetMenue, member, test.testNo);
+    const QChar separator = decimalSeparator();
+    // About 200 characters a product and 600 a day's totals: the reply is written without growing.
+    std::size_t lineCount = 0;
+    for (const std::vector<MenuLine>& day : lines) lineCount += day.size();
+    reply.reserve(qsizetype(1000 + 600 * week.size() + 200 * lineCount));
     reply += QLatin1String(",\"days\":{ ");
     for (std::size_t i = 0; i < week.size(); ++i) {
         if (i > 0) reply += QLatin1Char(',');
-        writeDay(reply, context.data, int(i) + 1, week[i]);
+        writeDay(reply, int(i) + 1, week[i], lines[i], separator);
     }
     reply += QLatin1Char('}');
-    return reply + EnvelopeTail(kOk, id);
+    reply += EnvelopeTail(kOk, id);
+    return reply;
 }
 
 QString MenuesGetGroceryList(MethodContext& context) {
@@ -496,10 +521,10 @@ QString MenuesGetGroceryList(MethodContext& context) {
     const ChosenTest chosen = chooseTest(context, member, false);
     if (!chosen.test) return NutritionErrorReply(jsonCode, chosen.error, id);
 
-    QString reply = weekHead(kJsonGetGroceryList, member, chosen.test->TESTID);
+    QString reply = weekHead(kJsonGetGroceryList, member, chosen.test->testNo);
     reply += QLatin1String(",\"product_groups\":{");
     int groupNo = 0;
-    for (const GroceryGroup& g : GroupGroceryLines(ReadGroceryList(context.data, chosen.test->ID, context.data.UILanguage))) {
+    for (const GroceryGroup& g : GroupGroceryLines(ReadGroceryList(context.data, chosen.test->id, context.data.UILanguage))) {
         if (groupNo > 0) reply += QLatin1Char(',');
         AppendQuotedJsonValue(reply, QString::number(++groupNo));
         reply += QLatin1String(":{");
@@ -518,7 +543,8 @@ QString MenuesGetGroceryList(MethodContext& context) {
         reply += QLatin1String("}}");
     }
     reply += QLatin1Char('}');
-    return reply + EnvelopeTail(kOk, id);
+    reply += EnvelopeTail(kOk, id);
+    return reply;
 }
 
 void installNutritionMethods(MethodRegistry& registry) {

@@ -153,12 +153,19 @@ std::optional<double> parseDecimalNumber(const QString& input) {
     return value;
 }
 
+namespace {
+bool isWholeNumber(double value) { return value == std::trunc(value) && std::fabs(value) < 1e15; }
+}  // namespace
+
 QString formatDecimalNumber(double value) {
-    // A whole number (a quantity, mostly) is its digits.
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
+    // A whole number (a quantity, mostly) is its digits; only the others need the separator.
+    return formatDecimalNumber(value, isWholeNumber(value) ? QLatin1Char('.') : decimalSeparator());
+}
+
+QString formatDecimalNumber(double value, QChar separator) {
+    if (isWholeNumber(value)) return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('.'), decimalSeparator());
+    if (separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), separator);
     return text;
 }
 
@@ -229,6 +236,13 @@ double RoundToOneDecimal(double value) {
     if (!std::isfinite(value) || std::fabs(value) >= 1e14) return value;
     // The value is the decimal its shortest text writes (at most 17 digits), rounded once:
     // rounding to four places first would carry 0.34996 up to 0.35 and on to 0.4.
+    // Away from a half tenth the tenths of the value times ten are those of that decimal: the two
+    // differ by less than 2^-52 of it (half a unit of the value's last place, ten times, and the
+    // product's own rounding), far inside the margin. Only a value that close to a half is read
+    // from its text.
+    const double times10 = value * 10;
+    const double nearest = std::nearbyint(times10);
+    if (std::fabs(times10 - nearest) <= 0.5 - 1e-9 * std::max(1.0, std::fabs(times10))) return double(int64_t(nearest)) / 10.0;
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     int exponent = 0;
     if (const int e = int(text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive)); e >= 0) {

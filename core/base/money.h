@@ -71,6 +71,8 @@ std::optional<double> parseDecimalNumber(const QString& text);
 // Up to fifteen significant digits with the workstation's decimal separator (6.5 gives "6,5"
 // on a comma workstation).
 QString formatDecimalNumber(double value);
+// The same with a separator the caller read once (decimalSeparator()), for a long reply of numbers.
+QString formatDecimalNumber(double value, QChar separator);
 
 // Two decimals, the workstation's decimal separator, no thousands separator; the value is
 // first cut to eight significant digits, and nine or more digits before the point give

@@ -323,6 +323,32 @@ TEST_P(DayMenuTest, TheLinesComeInTheOrderEachCallerShowsThemNamedInTheLanguage)
     EXPECT_TRUE(ReadDayMenu(*data_, kGroup, 99, "English", MenuLineOrder::Stored).empty());
 }
 
+TEST_P(DayMenuTest, AWeeksDaysAreReadInOneStatementAsEachDayAlone) {
+    // Another calorie group's menu 12, a menu on two days, a menu without lines.
+    line(12, 1, 2, 30, "ml", 1, 1, 20, 1);
+    execSql(d(), "UPDATE Menu SET CalGroup = 1600 WHERE IDN = (SELECT MAX(IDN) FROM Menu)");
+    std::vector<ClientMenuDay> week;
+    for (const auto& [name, id] : std::vector<std::pair<QString, int>>{{"1500.12", 12}, {"1500.13", 13}, {"1600.12", 12}, {"1500.12", 12}, {"1500.99", 99}})
+        week.push_back({0, int(week.size()) + 1, name, id, QDate(2024, 3, 1), 1});
+    const qint64 before = statementCounts(d().connectionName()).executed;
+    const std::vector<std::vector<MenuLine>> days = ReadWeekMenus(*data_, week, "Dutch");
+    EXPECT_EQ(statementCounts(d().connectionName()).executed - before, 1);
+    ASSERT_EQ(days.size(), week.size());
+    for (std::size_t i = 0; i < week.size(); ++i) {
+        const std::vector<MenuLine> alone = ReadDayMenu(*data_, GetIntegerPart(week[i].menu), week[i].menuId, "Dutch", MenuLineOrder::Stored);
+        ASSERT_EQ(days[i].size(), alone.size()) << i;
+        for (std::size_t k = 0; k < alone.size(); ++k) {
+            EXPECT_EQ(days[i][k].idn, alone[k].idn) << i;
+            EXPECT_EQ(days[i][k].foodName, alone[k].foodName) << i;
+            EXPECT_DOUBLE_EQ(days[i][k].cal, alone[k].cal) << i;
+        }
+    }
+    EXPECT_EQ(days[0].size(), 4u);
+    EXPECT_EQ(days[2].size(), 1u);
+    EXPECT_TRUE(days[4].empty());
+    EXPECT_TRUE(ReadWeekMenus(*data_, {}, "Dutch").empty());
+}
+
 // A week's groceries: foods under their master, one named by a master group.
 class GroceryTest : public ClientMenusTest {
 protected:
@@ -421,6 +447,7 @@ TEST_P(ClientMenusQueryPlanTest, TheWeekTheDayMenuAndTheGroceriesReadByIndex) {
     ReadTestWeek(*data_, 616);
     ReadDayMenu(*data_, 1500, 12, "English", MenuLineOrder::Stored);
     ReadDayMenu(*data_, 1500, 12, "English", MenuLineOrder::ByMeal);
+    ReadWeekMenus(*data_, ReadTestWeek(*data_, 616), "English");
     ReadGroceryList(*data_, 616, "English");
     ASSERT_GE(seen_->size(), 8u);
     const std::vector<StatementPlan> plans = seen_->plans(d(), false);

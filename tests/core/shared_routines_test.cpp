@@ -94,8 +94,21 @@ TEST(Money, OneDecimalRoundsTheValueOnce) {
     // first, which carried 0.34996 over the half.
     struct Case { double in; double out; } cases[] = {
         {0.34996, 0.3}, {0.34999999, 0.3}, {0.35, 0.4}, {0.45, 0.4}, {0.15, 0.2}, {0.05, 0.0},
-        {-0.34996, -0.3}, {-0.25, -0.2}, {2.96, 3.0}, {12345.65, 12345.6}, {1e-7, 0.0}, {4.0, 4.0}};
+        {-0.34996, -0.3}, {-0.25, -0.2}, {2.96, 3.0}, {12345.65, 12345.6}, {1e-7, 0.0}, {4.0, 4.0},
+        // A hair from a half, on either side, large and small.
+        {0.349999999999, 0.3}, {0.350000000001, 0.4}, {-12345.649999999, -12345.6}, {987654321.04999, 987654321.0},
+        {987654321.05001, 987654321.1}, {1e13 + 0.25, 1e13 + 0.2}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(RoundToOneDecimal(c.in), c.out) << c.in;
+    // Every value of three decimals from -200 to 200 (a double's shortest text is those
+    // decimals), against its thousandths rounded to tenths in whole numbers, halves to even.
+    int wrong = 0;
+    for (int n = -200000; n <= 200000; ++n) {
+        const int q = n / 100, r = n % 100;
+        int tenths = q;
+        if (std::abs(r) > 50 || (std::abs(r) == 50 && q % 2 != 0)) tenths += r > 0 ? 1 : -1;
+        if (RoundToOneDecimal(n / 1000.0) != tenths / 10.0 && ++wrong <= 5) ADD_FAILURE() << n / 1000.0;
+    }
+    EXPECT_EQ(wrong, 0);
     setDecimalSeparator(QLatin1Char('.'));
     EXPECT_EQ(FormatOneDecimal(0.34996), "0.3");
     setDecimalSeparator(QChar());
