@@ -162,7 +162,7 @@ void fill(Club& c) {
         // The week's choice as a test without its week would make it (its 70 days before today),
         // the day menu and the grocery list as the replies read them.
         std::vector<Seen> reads = statementsOf([&] {
-            const std::optional<WeekMenuFilter> filter = WeekFilterOfTest(*c.data, a.testId);
+            const std::optional<WeekMenuFilter> filter = WeekFilterOfTest(*c.data, a.testId, CompositionStored::AsMenuType);
             if (!filter) throw std::runtime_error("the picked test has no row");
             benchmark::DoNotOptimize(SelectWeekMenus(*c.data, *filter, a.member, c.now.date()));
         });
