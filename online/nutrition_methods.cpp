@@ -50,6 +50,16 @@ void putNext(QString& out, QLatin1String keyText, const QString& value) {
     put(out, keyText, value);
 }
 
+// The energy need's figures, as add_test and get_test both end a test with them.
+void putEnergyNeed(QString& reply, const NutritionTest& t) {
+    putNext(reply, QLatin1String("\"basic_metabolism\":"), FieldNumberText(t.BASICMETAB));
+    putNext(reply, QLatin1String("\"sport_raise\":"), FieldNumberText(t.SPORTRAISE));
+    putNext(reply, QLatin1String("\"specific_dynamic_effect\":"), FieldNumberText(t.SPECIFICEF));
+    putNext(reply, QLatin1String("\"labor_raise\":"), FieldNumberText(t.LABORRAISE));
+    putNext(reply, QLatin1String("\"need_of_energy\":"), FieldNumberText(t.NEEDENERGY));
+    putNext(reply, QLatin1String("\"kcal_group\":"), FieldIntegerText(t.KCALGROUP));
+}
+
 // What the methods read of a member.
 struct Client {
     int number = 0;
@@ -397,12 +407,7 @@ QString MenuesAddTest(MethodContext& context) {
     putNext(reply, QLatin1String("\"bodyfat\" :"), FieldNumberText(t.CURBODYFAT));
     putNext(reply, QLatin1String("\"fat_bodymass\":"), FieldNumberText(t.BODYMASS));
     putNext(reply, QLatin1String("\"lean_bodymass\":"), FieldNumberText(t.LEANBODYMA));
-    putNext(reply, QLatin1String("\"basic_metabolism\":"), FieldNumberText(t.BASICMETAB));
-    putNext(reply, QLatin1String("\"sport_raise\":"), FieldNumberText(t.SPORTRAISE));
-    putNext(reply, QLatin1String("\"specific_dynamic_effect\":"), FieldNumberText(t.SPECIFICEF));
-    putNext(reply, QLatin1String("\"labor_raise\":"), FieldNumberText(t.LABORRAISE));
-    putNext(reply, QLatin1String("\"need_of_energy\":"), FieldNumberText(t.NEEDENERGY));
-    putNext(reply, QLatin1String("\"kcal_group\":"), FieldIntegerText(t.KCALGROUP));
+    putEnergyNeed(reply, t);
     return reply + EnvelopeTail(kOk, id);
 }
 
@@ -459,12 +464,7 @@ QString MenuesGetTest(MethodContext& context) {
         putNext(reply, QLatin1String("\"bodyfat\":"), FieldNumberText(t.CURBODYFAT));
         putNext(reply, QLatin1String("\"fat_bodymass\":"), FieldNumberText(t.BODYMASS));
         putNext(reply, QLatin1String("\"lean_bodymass\":"), FieldNumberText(t.LEANBODYMA));
-        putNext(reply, QLatin1String("\"basic_metabolism\":"), FieldNumberText(t.BASICMETAB));
-        putNext(reply, QLatin1String("\"sport_raise\":"), FieldNumberText(t.SPORTRAISE));
-        putNext(reply, QLatin1String("\"specific_dynamic_effect\":"), FieldNumberText(t.SPECIFICEF));
-        putNext(reply, QLatin1String("\"labor_raise\":"), FieldNumberText(t.LABORRAISE));
-        putNext(reply, QLatin1String("\"need_of_energy\":"), FieldNumberText(t.NEEDENERGY));
-        putNext(reply, QLatin1String("\"kcal_group\":"), FieldIntegerText(t.KCALGROUP));
+        putEnergyNeed(reply, t);
         reply += QLatin1Char('}');
     }
     reply += QLatin1Char('}');

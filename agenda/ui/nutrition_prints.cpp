@@ -1,5 +1,6 @@
 #include "agenda/ui/nutrition_prints.h"
 
+
 #include "agenda/agenda_log.h"
 #include "agenda/client_menus.h"
 #include "agenda/nutrition_reports.h"
@@ -7,6 +8,7 @@
 #include "core/base/cp1252.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
+#include "core/ui/chart_picture.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/table_report.h"
@@ -249,14 +251,7 @@ QImage EvolutionChartImage(const EvolutionChart& data) {
         const double pad = std::max(1.0, (hi[side] - lo[side]) * 0.1);
         (side == 0 ? left : right)->setRange(lo[side] - pad, hi[side] + pad);
     }
-    chart->setGeometry(QRectF(QPointF(0, 0), size));
-    if (QGraphicsLayout* layout = chart->layout()) layout->activate();
-    QImage picture(size.toSize(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    scene.render(&painter, QRectF(picture.rect()), QRectF(QPointF(0, 0), size));
-    return picture;
+    return RenderChartPicture(scene, *chart, size);
 }
 
 }  // namespace vd

@@ -1,7 +1,9 @@
 #include "desk/ui/visitors_page.h"
 
+
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/chart_picture.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/print_preview.h"
 #include "core/ui/xlsx_export.h"
@@ -157,14 +159,7 @@ QImage chartPicture(const StatisticsChart& data) {
     chart->legend()->setFont(font);
     fillChart(chart, data, data.series.size());
     for (QAbstractAxis* a : chart->axes()) a->setLabelsFont(font);
-    chart->setGeometry(QRectF(QPointF(0, 0), size));
-    if (QGraphicsLayout* layout = chart->layout()) layout->activate();
-    QImage picture(size.toSize(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    scene.render(&painter, QRectF(picture.rect()), QRectF(QPointF(0, 0), size));
-    return picture;
+    return RenderChartPicture(scene, *chart, size);
 }
 
 // Today's list columns, in order; the last three are the follow-up columns.
