@@ -90,8 +90,10 @@ TEST(PcscReaders, NoServiceListsNothingAndAThrowAwayServiceListsItsVirtualReader
         service.waitForFinished(2000);
         GTEST_SKIP() << "pcscd could not be started in a namespace of its own here: " << service.readAll().toStdString();
     }
+    // The virtual reader shows once the service has loaded its driver, which takes longer on a
+    // loaded machine (a sanitizer build beside it): wait up to 20 s.
     QStringList readers;
-    for (int i = 0; i < 100 && readers.isEmpty(); ++i) {
+    for (int i = 0; i < 400 && readers.isEmpty(); ++i) {
         readers = ListPcscReaders();
         if (readers.isEmpty()) QThread::msleep(50);
     }
