@@ -3,6 +3,7 @@
 #include "agenda/agenda_log.h"
 #include "agenda/client_menus.h"
 #include "agenda/ui/tanita_scale_window.h"
+#include "core/base/money.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
@@ -60,15 +61,8 @@ QString shown(double v, int decimals) {
     return s;
 }
 
-// What the coach typed as a number; blank or no number is empty. A decimal comma counts as a point.
-std::optional<double> typed(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
+// What the coach typed as a number (a point or a comma); blank or no number is empty.
+std::optional<double> typed(const QString& text) { return parseDecimalNumber(text); }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
     auto* l = new QLabel(text, parent);

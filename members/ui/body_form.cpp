@@ -1,5 +1,6 @@
 #include "members/ui/body_form.h"
 
+#include "core/base/money.h"
 #include "core/ui/message_boxes.h"
 
 #include "core/texts/captions.h"
@@ -20,14 +21,7 @@ constexpr int kCaptionClose = 92;
 
 constexpr int kMsgBodyValueNotANumber = 7221;  // a typed body value is no number
 
-std::optional<double> typedNumber(const QLineEdit* e) {
-    QString t = e->text().trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
+std::optional<double> typedNumber(const QLineEdit* e) { return parseDecimalNumber(e->text()); }
 
 }  // namespace
 
