@@ -14,6 +14,7 @@
 #include "desk/ui/desk_commands_module.h"
 #include "desk/ui/desk_window_module.h"
 #include "desk/ui/doors_module.h"
+#include "desk/ui/kelvo_module.h"
 #include "desk/ui/lights_module.h"
 #include "desk/ui/lockers_module.h"
 #include "desk/ui/self_checkin_module.h"
@@ -79,6 +80,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<SelfCheckinModule>());
     modules.push_back(std::make_unique<DoorsFrameModule>());
     modules.push_back(std::make_unique<LightsFrameModule>());
+    modules.push_back(std::make_unique<KelvoFrameModule>());
     modules.push_back(std::make_unique<LockersFrameModule>());
     modules.push_back(std::make_unique<VisitorsFrameModule>());
     modules.push_back(std::make_unique<DeskCommandsFrameModule>([](TData& data) { ReleaseLockersOfDay(data, ws().Pos); }));
