@@ -85,6 +85,18 @@ public:
         debug(why);
     }
     int number() const { return valueOf(member, QString(tbl::Members::Number)).toInt(); }
+    // The reader's product row; none when it does not exist.
+    std::optional<QVariantMap> readerProduct() const {
+        const auto p = selectRows(data_, tbl::Products::TABLE, QStringLiteral("ID = ?"), {reader->productId});
+        if (p.empty()) return std::nullopt;
+        return p.front();
+    }
+    // The member's club-card balance covers the product's price less the credit allowed.
+    bool clubCardCovers(const QVariantMap& product) const {
+        const Money price = Money::fromVariant(valueOf(product, QString(tbl::Products::PriceInclVAT)));
+        const Money amount = Money::fromVariant(valueOf(member, QString(tbl::Members::Amount)));
+        return price - Money::fromUnits(s_.MaxCredit) <= amount;
+    }
     bool bankAccountValid() const {
         namespace m = tbl::Members;
         return HasValidKelvoBankAccount(valueOf(member, QString(m::AccountNo)).toString(), valueOf(member, QString(m::City)),
@@ -230,12 +242,9 @@ ReaderDecision CheckCardAccess(TData& data, int entrance, int code, const Reader
         if (product > 0 && settings.paymethodForKELVOproduct == 0 && !d.bankAccountValid())
             return d.refuseMessage(QStringLiteral("Client has no valid Bank account"));
         if (product > 0 && settings.paymethodForKELVOproduct == 1) {
-            const auto p = selectRows(data, tbl::Products::TABLE, QStringLiteral("ID = ?"), {product});
-            if (p.empty()) return d.refuseMessage(QStringLiteral("Product not found"));
-            const Money price = Money::fromVariant(valueOf(p.front(), QString(tbl::Products::PriceInclVAT)));
-            const Money amount = Money::fromVariant(valueOf(d.member, QString(m::Amount)));
-            if (price - Money::fromUnits(settings.MaxCredit) > amount)
-                return d.refuseMessage(QStringLiteral("Client has not enough money on clubcard"));
+            const auto p = d.readerProduct();
+            if (!p) return d.refuseMessage(QStringLiteral("Product not found"));
+            if (!d.clubCardCovers(*p)) return d.refuseMessage(QStringLiteral("Client has not enough money on clubcard"));
         }
         if (product > 0) return d.sellProduct();
         if (!d.findSlot()) return;
@@ -338,7 +347,6 @@ ReaderDecision CheckQuikfitAccess(TData& data, int readerId, int number, const R
     d.out.readerFound = true;
     bool productSale = false;
     [&] {
-        namespace m = tbl::Members;
         const auto member = number > 0 ? memberWhere(data, QStringLiteral("Number = ?"), number) : std::nullopt;
         if (!member)
             return d.refuseCaption(kCaptionUnknown, QStringLiteral("Member %1 was not found in the members table").arg(number));
@@ -349,11 +357,8 @@ ReaderDecision CheckQuikfitAccess(TData& data, int readerId, int number, const R
             return d.refuseCaption(kCaptionNoBankAccount, QStringLiteral("Client has no valid Bank account"));
         const int product = d.reader->productId;
         if (product > 0 && settings.paymethodForKELVOproduct == 1) {
-            const auto p = selectRows(data, tbl::Products::TABLE, QStringLiteral("ID = ?"), {product});
-            if (!p.empty()) {
-                const Money price = Money::fromVariant(valueOf(p.front(), QString(tbl::Products::PriceInclVAT)));
-                const Money amount = Money::fromVariant(valueOf(d.member, QString(m::Amount)));
-                if (price - Money::fromUnits(settings.MaxCredit) > amount) {
+            if (const auto p = d.readerProduct()) {
+                if (!d.clubCardCovers(*p)) {
                     const QVariant lang = valueOf(d.member, QStringLiteral("NativeLang"));
                     d.out.displayText = GetMessageTextNative(kMessageMustPay, lang.isNull() ? -1 : lang.toInt());
                     return d.debug(QStringLiteral("Client has not enough money on clubcard"));
