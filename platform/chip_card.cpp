@@ -8,6 +8,10 @@ void SimulatedChipCardReader::insertCard(const QByteArray& memory) {
     present_ = true;
 }
 
+bool ChipCardRangeAllowed(int offset, int length) {
+    return offset >= 0 && length >= 0 && qint64(offset) + length <= kChipCardMemory;
+}
+
 std::optional<QByteArray> SimulatedChipCardReader::read(int offset, int length) {
     ++reads_;
     if (!present_ || offset < 0 || length < 0 || qsizetype(offset) + length > memory_.size()) return std::nullopt;
@@ -29,11 +33,6 @@ std::unique_ptr<ChipCardReader>& reader() {
 
 ChipCardReader* CardReader() { return reader().get(); }
 void setCardReader(std::unique_ptr<ChipCardReader> r) { reader() = std::move(r); }
-
-std::unique_ptr<ChipCardReader> openPcscReader(const QString&, int* errorCode) {
-    if (errorCode) *errorCode = -1;
-    return nullptr;
-}
 
 std::unique_ptr<ChipCardReader> openSerialCardReader(int) { return nullptr; }
 
