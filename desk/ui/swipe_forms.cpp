@@ -24,7 +24,9 @@ TfrmSwipeBase::TfrmSwipeBase(TData& data, CodeLinkSession::Person person, int nu
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), session_(data, person, number, secondCode), desk_(std::move(desk)) {
     setObjectName(name);
     setModal(true);
+    setMinimumWidth(380);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
     LbSwipe = new QLabel(GetMessageText(68), this);
     LbSwipe->setObjectName(QStringLiteral("LbSwipe"));
     LbSwipe->setAlignment(Qt::AlignCenter);
