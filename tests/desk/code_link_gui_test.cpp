@@ -4,6 +4,7 @@
 // and without a reader port the four buttons do nothing. The staff list's link button opens
 // TfrmSwipeUser the same way.
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -14,13 +15,17 @@
 #include "desk/reader_frame_module.h"
 #include "desk/reader_ports.h"
 #include "desk/tgym_keys.h"
+#include "desk/ui/please_swipe_form.h"
+#include "desk/ui/self_checkin_form.h"
 #include "desk/ui/swipe_forms.h"
 #include "members/ui/member_page.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/device_simulators.h"
 #include "tests/support/modal_forms.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableView>
 #include <QSerialPort>
 #include <QTest>
@@ -162,6 +167,11 @@ TEST_F(CodeLinkDialogsTest, WithoutAReaderPortTheFourButtonsDoNothingAndTheClose
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(fsNo(4).toInt(), 5000);
     EXPECT_EQ(scalar(d(), "SELECT Par2 FROM Members WHERE Number = 4").toInt(), 6000);
+
+    // The please-swipe prompt closed with its button gives no code.
+    whenShown<TfrmPleaseSwipe>([](TfrmPleaseSwipe& prompt) { prompt.bbClose->click(); });
+    EXPECT_EQ(AskPleaseSwipe(page), 0);
+    EXPECT_EQ(TfrmPleaseSwipe::current(), nullptr);
 }
 
 TEST_F(CodeLinkDialogsTest, TheStaffListsLinkButtonLinksTheScannedCodeToTheUser) {
@@ -183,6 +193,44 @@ TEST_F(CodeLinkDialogsTest, TheStaffListsLinkButtonLinksTheScannedCodeToTheUser)
     ASSERT_TRUE(shown);
     EXPECT_EQ(scalar(d(), "SELECT code FROM Users WHERE Number = 21").toString(), "A55");
     EXPECT_EQ(TfrmSwipeUser::current(), nullptr);
+}
+
+// A key accepted at the self check-in screen whose date the inscription outlasts is written
+// again on the key reader's port; a key it refuses is not.
+TEST_F(CodeLinkDialogsTest, TheCheckinScreenRenewsAnAcceptedKeyThatTheInscriptionOutlasts) {
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name, FitnAct) VALUES (1, 'Fitness', ?)", {true});
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status, FSNo) VALUES (5, 'Lee', 'Ann', 1005, 0, 5)");
+    const QDate end = QDate::currentDate().addDays(40);
+    insertRow(*data_, "Inscriptions", {{"ClientID", 5}, {"SubscrID", 1}, {"StartDate", QDate::currentDate().addDays(-5)},
+                                       {"EndDate", end}, {"BonusDays", 2}, {"Status", 1}});
+    KeyReaderLine keys;
+    ASSERT_TRUE(keys.ok());
+    TfrmMain& main = startMainWindow(5);
+    ws().COM3 = keys.device();
+    ws().TechnogymPort = 3;
+    loginHooks().run(LoginMoment::MainWindow, false);
+    auto* button = main.findChild<QToolButton*>("atbCheckin");
+    ASSERT_NE(button, nullptr);
+    QByteArray written, afterRefused;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TfrmCheckin* screen = TfrmCheckin::instance();
+        ASSERT_NE(screen, nullptr);
+        // His key, dated a week ago: accepted, and written again to run with his inscription.
+        keys.send(QByteArray("\x02P1") + BuildTGymKey(5, QDate::currentDate().addDays(-7)).toHex().toUpper() + "\x03");
+        for (int i = 0; i < 150 && keys.received().size() < 56; ++i) QTest::qWait(20);
+        written = keys.received();
+        // A key nobody holds is refused: nothing written.
+        keys.send(QByteArray("\x02P1") + BuildTGymKey(99, QDate::currentDate().addDays(-7)).toHex().toUpper() + "\x03");
+        QTest::qWait(300);
+        afterRefused = keys.received();
+        ran = true;
+        screen->reject();
+    });
+    button->click();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(written, TGymWriteFrame('1', BuildTGymKey(5, end.addDays(3))));
+    EXPECT_EQ(afterRefused, written);
 }
 
 }  // namespace
