@@ -1,4 +1,5 @@
 #include "platform/chip_card.h"
+#include "platform/towitoko_reader.h"
 
 namespace vd {
 
@@ -34,6 +35,10 @@ std::unique_ptr<ChipCardReader>& reader() {
 ChipCardReader* CardReader() { return reader().get(); }
 void setCardReader(std::unique_ptr<ChipCardReader> r) { reader() = std::move(r); }
 
-std::unique_ptr<ChipCardReader> openSerialCardReader(int) { return nullptr; }
+std::unique_ptr<ChipCardReader> openSerialCardReader(int comPort) {
+    TowitokoDriver* driver = towitokoDriver();
+    if (!IsTowitokoReaderPresent(driver, comPort)) return nullptr;
+    return std::make_unique<TowitokoReader>(*driver, comPort);
+}
 
 }  // namespace vd

@@ -70,7 +70,8 @@ void setCardReader(std::unique_ptr<ChipCardReader> reader);
 // BINARY FF D6, addressed by byte offset). Nothing when the service or the reader is not there;
 // `errorCode` is then the service's result (SCARD_E_... as a number), or -1 for an empty name.
 std::unique_ptr<ChipCardReader> openPcscReader(const QString& readerName, int* errorCode);
-// The serial card reader kind has no driver on this system: nothing.
+// The serial card reader on COM `comPort` through the installed driver library
+// (platform/towitoko_reader.h); nothing when none is installed or no reader answers there.
 std::unique_ptr<ChipCardReader> openSerialCardReader(int comPort);
 
 
