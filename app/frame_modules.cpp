@@ -11,6 +11,7 @@
 #include "desk/entrance_doors.h"
 #include "desk/lockers.h"
 #include "desk/reader_frame_module.h"
+#include "desk/ui/code_link_module.h"
 #include "desk/ui/desk_commands_module.h"
 #include "desk/ui/desk_window_module.h"
 #include "desk/ui/doors_module.h"
@@ -78,6 +79,7 @@ FrameModules frameModules() {
     }));
     modules.push_back(std::make_unique<DeskWindowFrameModule>());
     modules.push_back(std::make_unique<SelfCheckinModule>());
+    modules.push_back(std::make_unique<CodeLinkFrameModule>());
     modules.push_back(std::make_unique<DoorsFrameModule>());
     modules.push_back(std::make_unique<LightsFrameModule>());
     modules.push_back(std::make_unique<KelvoFrameModule>());

@@ -175,7 +175,13 @@ void TfrmUsers::sbLinkClick() {
     const std::optional<UserRecord> u = currentUser();
     if (!u) return;
     if (u->code.isEmpty()) {
-        ShowInfoMessage(501);  // the card-link dialog belongs to the desk's readers
+        const StaffCodeLinkHooks& hooks = data_.hooks().get<StaffCodeLinkHooks>();
+        if (!hooks.linkCode) {
+            ShowInfoMessage(501);
+            return;
+        }
+        hooks.linkCode(this, u->Number);
+        refresh(u->Number);
         return;
     }
     if (ConfirmMessage(67) != mrYes) return;

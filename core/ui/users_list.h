@@ -4,6 +4,7 @@
 #include "core/users/users.h"
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -15,6 +16,11 @@ class QTableView;
 namespace vd {
 
 class TData;
+
+// The staff card-link dialog, which the desk's readers provide: run modally for the user.
+struct StaffCodeLinkHooks {
+    std::function<void(QWidget* owner, int userNumber)> linkCode;
+};
 
 class TfrmUsers : public QDialog {
     Q_OBJECT

@@ -499,6 +499,8 @@ void TMemberPage::buildUi() {
     connect(sbCdDelete, &QToolButton::clicked, this, &TMemberPage::sbCdDeleteClick);
     connect(sbUnLink, &QToolButton::clicked, this, [this]() { removeCardCode(QStringLiteral("FSNo"), kMsgRemoveCardCode); });
     connect(sbUnLink1, &QToolButton::clicked, this, [this]() { removeCardCode(QStringLiteral("Par2"), kMsgRemoveSecondCardCode); });
+    connect(sbLink, &QToolButton::clicked, this, [this]() { sbLinkClick(false); });
+    connect(sbLink1, &QToolButton::clicked, this, [this]() { sbLinkClick(true); });
     state->addLayout(cards);
     state->addStretch();
     header->addLayout(state, 2);
@@ -1739,8 +1741,29 @@ void TMemberPage::lbValidClick() {
     showValidity(number);
 }
 
+namespace {
+// The link buttons work only with a reader that reads codes at this desk.
+bool cardCodeReaderConfigured() {
+    const WorkstationSettings& w = ws();
+    for (int port : {w.SwipePort, w.TechnogymPort, w.TechnogymPort2, w.TransponderPort, w.Mifareport, w.TransponderSerPort})
+        if (port > 0) return true;
+    return false;
+}
+}  // namespace
+
+void TMemberPage::sbLinkClick(bool second) {
+    if (editing_ || !shown_ || !cardCodeReaderConfigured()) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    if (!cardLinkScreen_) {
+        ShowInfoMessage(501);
+        return;
+    }
+    cardLinkScreen_(number, second);
+    ShowMember();
+}
+
 void TMemberPage::removeCardCode(const QString& column, int question) {
-    if (editing_ || !shown_) return;
+    if (editing_ || !shown_ || !cardCodeReaderConfigured()) return;
     if (ConfirmMessage(question) != mrYes) return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
     if (!guarded([&] { store_.setCardState(number, column, QVariant()); }, kMsgSaveFailed, lcMembers())) return;
