@@ -32,6 +32,11 @@ QPushButton* tool(QWidget* parent, const char* name, const QString& text, const 
 }
 }  // namespace
 
+UsersListScreens& usersListScreens() {
+    static UsersListScreens screens;
+    return screens;
+}
+
 TfrmUsers::TfrmUsers(TData& data, QWidget* owner, bool masterMode, bool selectMode, int scope)
     : QDialog(owner), data_(data), masterMode_(masterMode), selectMode_(selectMode), scope_(scope) {
     setObjectName(QStringLiteral("frmUsers"));
@@ -89,8 +94,21 @@ TfrmUsers::TfrmUsers(TData& data, QWidget* owner, bool masterMode, bool selectMo
     connect(sbCard, &QPushButton::clicked, this, &TfrmUsers::sbCardClick);
     connect(sbLink, &QPushButton::clicked, this, &TfrmUsers::sbLinkClick);
     // The week schedule, the departments and the login history are screens of their own.
-    for (QPushButton* b : {sbSchedule, sbDepartments, sbHistory})
-        connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    connect(sbSchedule, &QPushButton::clicked, this, [this] {
+        const std::optional<UserRecord> u = currentUser();
+        if (!u) return;
+        if (usersListScreens().schedule)
+            usersListScreens().schedule(this, *u);
+        else
+            ShowInfoMessage(501);
+    });
+    connect(sbDepartments, &QPushButton::clicked, this, [this] {
+        if (usersListScreens().departments)
+            usersListScreens().departments(this);
+        else
+            ShowInfoMessage(501);
+    });
+    connect(sbHistory, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(dbgUsers, &QTableView::doubleClicked, this, &TfrmUsers::sbEditClick);
     connect(edSearch, &QLineEdit::textEdited, this, &TfrmUsers::edSearchChange);

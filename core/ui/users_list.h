@@ -4,6 +4,7 @@
 #include "core/users/users.h"
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -15,6 +16,14 @@ class QTableView;
 namespace vd {
 
 class TData;
+
+// The users list's screens that belong to the subsystems (the week schedule of a user, the
+// departments), filled by their frame module; an empty one answers 501.
+struct UsersListScreens {
+    std::function<void(QWidget* owner, const UserRecord& user)> schedule;
+    std::function<void(QWidget* owner)> departments;
+};
+UsersListScreens& usersListScreens();
 
 class TfrmUsers : public QDialog {
     Q_OBJECT
