@@ -7,6 +7,7 @@
 #include "desk/desk_log.h"
 #include "desk/staff_clocking.h"
 
+#include <QTimeZone>
 #include <cmath>
 
 namespace vd {
@@ -50,9 +51,10 @@ std::vector<ClockingListRow> ListClocking(TData& data, const ClockingFilter& f) 
         row.department = int(r.int64(8));
         row.departmentName = r.text(9);
         row.overtime = r.boolean(10);
+        // The moments as written (no time zone to look up: the hours count on the calendar).
         if (row.checkoutDate.isValid())
-            row.hours = ClockedHours(QDateTime(row.checkinDate, row.checkinTime.isValid() ? row.checkinTime : QTime(0, 0)),
-                                     QDateTime(row.checkoutDate, row.checkoutTime.isValid() ? row.checkoutTime : QTime(0, 0)));
+            row.hours = ClockedHours(QDateTime(row.checkinDate, row.checkinTime.isValid() ? row.checkinTime : QTime(0, 0), Qt::UTC),
+                                     QDateTime(row.checkoutDate, row.checkoutTime.isValid() ? row.checkoutTime : QTime(0, 0), Qt::UTC));
         out.push_back(std::move(row));
     }
     return out;

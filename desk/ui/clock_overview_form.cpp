@@ -84,7 +84,7 @@ TfrmOverClock::TfrmOverClock(TData& data, QWidget* owner, bool moveOutAllowed, c
     cbmainTime->setObjectName(QStringLiteral("cbmainTime"));
     cbOverTime = new QCheckBox(GetCaption(1731), this);
     cbOverTime->setObjectName(QStringLiteral("cbOverTime"));
-    btRefresh = button(this, "btRefresh", QStringLiteral("Refresh"));
+    btRefresh = button(this, "btRefresh", GetCaption(410));
     sbNew = button(this, "sbNew", GetCaption(27), GetCaption(27));
     sbEdit = button(this, "sbEdit", GetCaption(26), GetCaption(26));
     sbDel = button(this, "sbDel", GetCaption(34), GetCaption(34));
