@@ -6,7 +6,6 @@
 #include "core/ui/message_boxes.h"
 #include "desk/desk_log.h"
 #include "desk/ui/staff_forms.h"
-#include "core/settings/workstation_settings.h"
 #include "platform/chip_card.h"
 
 #include <QDateTime>
@@ -98,7 +97,6 @@ TfrmClocking::TfrmClocking(TData& data, QWidget* parent) : QWidget(parent, Qt::W
     connect(edbarcode, &QLineEdit::returnPressed, this, [this] {
         const QString text = edbarcode->text();
         if (text.trimmed().isEmpty()) return;
-        if (!ws().Use2BarCode && text.trimmed().startsWith(QLatin1Char('$'))) edbarcode->setText(text.trimmed().mid(1));
         guarded([&] { terminal_->scannedText(text); }, kMsgReadFailed, lcDesk());
         showState();
         FocusBarcode();

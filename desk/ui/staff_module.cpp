@@ -35,14 +35,6 @@ void RenewClockingTerminal(TData& data) {
 
 void StaffFrameModule::install(AppContext& context) {
     TData& data = context.data;
-    usersListScreens().schedule = [&data](QWidget* owner, const UserRecord& user) {
-        TfrmUserShed screen(data, user, owner);
-        screen.exec();
-    };
-    usersListScreens().departments = [&data](QWidget* owner) {
-        TfrmDepartments screen(data, owner);
-        screen.exec();
-    };
     if (ReaderDispatch* readers = deskReaderDispatch()) {
         readers->screens().clockingByCode = {[] {
                                                  TfrmClocking* t = programClockingTerminal();
@@ -59,6 +51,19 @@ void StaffFrameModule::install(AppContext& context) {
 void StaffFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
     TfrmMain* owner = &frame;
+    usersListScreens().schedule = [&data](QWidget* parent, const UserRecord& user) {
+        TfrmUserShed screen(data, user, parent);
+        screen.exec();
+    };
+    usersListScreens().departments = [&data](QWidget* parent) {
+        TfrmDepartments screen(data, parent);
+        screen.exec();
+    };
+    // What works on the data module goes with the main window, before the data module does.
+    QObject::connect(&frame, &QObject::destroyed, [] {
+        usersListScreens() = {};
+        terminalInstance().reset();
+    });
     context.commands.setHandler(QStringLiteral("clockover1"), [&data, owner] {
         TfrmOverClock screen(data, owner, CheckOverviewAccessCode());
         screen.exec();

@@ -10,6 +10,8 @@
 #include "core/ui/users_list.h"
 #include "core/users/current_user.h"
 #include "core/users/login.h"
+#include "desk/reader_dispatch.h"
+#include "desk/reader_frame_module.h"
 #include "desk/staff_clocking.h"
 #include "desk/staff_schedule.h"
 #include "desk/ui/clock_overview_form.h"
@@ -27,6 +29,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace vd;
 using namespace vd::test;
@@ -35,6 +38,7 @@ namespace {
 
 struct StaffFrame {
     explicit StaffFrame(TData& data) : frame(data), context{data, ws(), CurrentUser(), member, frame.commands(), hooks, {}} {
+        frame.installModule(readers, context);
         frame.installModule(staff, context);
         frame.show();
     }
@@ -43,6 +47,7 @@ struct StaffFrame {
     MemberContext member;
     LoginHooks hooks;
     AppContext context;
+    ReaderFrameModule readers;
     StaffFrameModule staff;
 };
 
@@ -155,4 +160,32 @@ TEST_F(StaffGuiTest, Clockover1ShowsTheRowAndDeletesItOnYes) {
     EXPECT_EQ(window.frame.commands().run(QStringLiteral("clockover1")), CommandTable::Outcome::Done);
     EXPECT_TRUE(shown);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StaffClocking").toInt(), 0);
+}
+
+TEST_F(StaffGuiTest, TheReadersCodesReachTheTerminalOnlyWhileItIsActive) {
+    StaffFrame window(*data_);
+    ws().Clocking = false;
+    RenewClockingTerminal(*data_);
+    EXPECT_EQ(programClockingTerminal(), nullptr);
+    ws().Clocking = true;
+    RenewClockingTerminal(*data_);
+    TfrmClocking* terminal = programClockingTerminal();
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_TRUE(terminal->isMinimized());
+    ReaderDispatch* readers = deskReaderDispatch();
+    ASSERT_NE(readers, nullptr);
+    // Minimised and not active: the scanner's code goes elsewhere.
+    readers->dispatchBarcodeLine("4711");
+    EXPECT_EQ(terminal->terminal().identifiedUser(), 0);
+
+    terminal->showNormal();
+    terminal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(terminal));
+    readers->dispatchBarcodeLine("4711");
+    EXPECT_EQ(terminal->terminal().identifiedUser(), 8);
+    EXPECT_EQ(terminal->lbHello->text(), GetCaption(288) + " Eva Staff");
+    terminal->LbCheckin->click();
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StaffClocking WHERE UserID = 8").toInt(), 1);
+    ws().Clocking = false;
+    RenewClockingTerminal(*data_);
 }
