@@ -73,6 +73,9 @@ TEST_F(StaffGuiTest, TheUsersListsScheduleSavesAWeekAndRefusesABadTime) {
     list.dbgUsers->selectRow(1);
     ASSERT_EQ(list.currentUser()->Number, 8);
     const IsoWeek week = isoWeekOf(QDate::currentDate());
+    ScheduleTexts before;
+    before[4] = {"09:00", "13:00", "", ""};
+    ASSERT_EQ(SaveUserWeek(*data_, 8, previousIsoWeek(week), before), 0);
     bool shown = false;
     whenShown<TfrmUserShed>([&](TfrmUserShed& screen) {
         shown = true;
@@ -85,6 +88,12 @@ TEST_F(StaffGuiTest, TheUsersListsScheduleSavesAWeekAndRefusesABadTime) {
         EXPECT_FALSE(screen.bbSetPrevShed->isEnabled());
         screen.bbUp->click();
         EXPECT_TRUE(screen.bbSave->isEnabled());
+        // The previous week's times come in; nothing is stored until Save.
+        screen.bbSetPrevShed->click();
+        EXPECT_EQ(screen.asg->item(4, 0)->text(), "09:00");
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM UsShed WHERE UserID = 8 AND WeekNo = ?", {week.week}).toInt(), 0);
+        screen.asg->item(4, 0)->setText("");
+        screen.asg->item(4, 1)->setText("");
         screen.asg->item(1, 0)->setText("08:30");
         screen.asg->item(1, 1)->setText("25:00");
         screen.bbSave->click();
@@ -95,7 +104,7 @@ TEST_F(StaffGuiTest, TheUsersListsScheduleSavesAWeekAndRefusesABadTime) {
     });
     list.sbSchedule->click();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM UsShed WHERE UserID = 8").toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM UsShed WHERE UserID = 8 AND WeekNo = ?", {week.week}).toInt(), 1);
     const ScheduleWeek stored = LoadUserWeek(*data_, 8, week);
     EXPECT_EQ(stored[1][0], QTime(8, 30));
     EXPECT_EQ(stored[1][1], QTime(16, 45));
