@@ -19,6 +19,7 @@
 #include "desk/ui/lights_module.h"
 #include "desk/ui/lockers_module.h"
 #include "desk/ui/self_checkin_module.h"
+#include "desk/ui/staff_module.h"
 #include "desk/ui/visitors_page_install.h"
 #include "members/ui/member_page_install.h"
 #include "memberships/ui/inscr_types_frame_module.h"
@@ -78,6 +79,7 @@ FrameModules frameModules() {
         return doors ? &doors->networkRelay() : nullptr;
     }));
     modules.push_back(std::make_unique<DeskWindowFrameModule>());
+    modules.push_back(std::make_unique<StaffFrameModule>());
     modules.push_back(std::make_unique<SelfCheckinModule>());
     modules.push_back(std::make_unique<CodeLinkFrameModule>());
     modules.push_back(std::make_unique<DoorsFrameModule>());

@@ -17,9 +17,13 @@ namespace vd {
 
 class TData;
 
-// The staff card-link dialog, which the desk's readers provide: run modally for the user.
-struct StaffCodeLinkHooks {
+// The users list's screens that belong to the subsystems (the staff card-link dialog of the
+// desk's readers, the week schedule of a user, the departments), filled in by their frame
+// modules in the data module's hooks; an empty one answers 501.
+struct UsersListScreens {
     std::function<void(QWidget* owner, int userNumber)> linkCode;
+    std::function<void(QWidget* owner, const UserRecord& user)> schedule;
+    std::function<void(QWidget* owner)> departments;
 };
 
 class TfrmUsers : public QDialog {

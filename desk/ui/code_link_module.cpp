@@ -57,7 +57,7 @@ void connectCodeLinkScreens(ReaderScreens& s, TData& data) {
 
 void CodeLinkFrameModule::install(AppContext& context) {
     TData& data = context.data;
-    data.hooks().get<StaffCodeLinkHooks>().linkCode = [&data](QWidget* owner, int userNumber) {
+    data.hooks().get<UsersListScreens>().linkCode = [&data](QWidget* owner, int userNumber) {
         TfrmSwipeUser dialog(data, userNumber, programDesk(), owner);
         dialog.exec();
     };

@@ -1,4 +1,5 @@
 #include "members/ui/member_page.h"
+#include "members/ui/professions_form.h"
 #include "members/fitness_links.h"
 #include "members/ui/member_search_form.h"
 #include "members/ui/doc_groups_form.h"
@@ -1778,11 +1779,15 @@ void TMemberPage::tanningClearClick(int slot) {
 
 void TMemberPage::editLookupList(const QString& button) {
     if (!editing_) return;
-    if (!lookupEditor_) {
+    if (!lookupEditor_ && button == QLatin1String("sbEdProf")) {
+        TFrmProfessions professions(data_, this);
+        professions.exec();
+    } else if (!lookupEditor_) {
         ShowInfoMessage(501);  // the list editors are not part of this version
         return;
+    } else {
+        lookupEditor_(button);
     }
-    lookupEditor_(button);
     // The lists may hold other items now; what is chosen stays chosen.
     const QVariant status = dblcbStatus->currentData();
     const QVariant profession = dblcProfession->currentData();
