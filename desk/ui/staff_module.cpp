@@ -1,5 +1,7 @@
 #include "desk/ui/staff_module.h"
 
+#include "core/db/data_module.h"
+#include "core/db/hook_registry.h"
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/settings/workstation_settings.h"
