@@ -1,6 +1,9 @@
 #include "desk/coin_reader_settings.h"
 
+#include "core/base/app_paths.h"
+#include "core/base/ini_file.h"
 #include "core/settings/workstation_settings.h"
+#include "platform/secret_store.h"
 
 #include <optional>
 
@@ -61,12 +64,14 @@ CoinReaderField FirstBadCoinReaderField(const CoinReaderInput& in) {
     return CoinReaderField::None;
 }
 
-bool SaveCoinReaderSettings(const CoinReaderInput& in, CoinReaderField* bad) {
+int SaveCoinReaderSettings(const CoinReaderInput& in, CoinReaderField* bad) {
     const CoinReaderField first = FirstBadCoinReaderField(in);
     if (bad) *bad = first;
-    if (first != CoinReaderField::None) return false;
-    WorkstationSettings& s = ws();
-    const auto store = [](const QString& name) { storeSetting(name); };
+    if (first != CoinReaderField::None) return kCoinReaderNotANumber;
+    // Every key goes into one write of the file, and the program's values change only after it.
+    WorkstationSettings s = ws();
+    QStringList names;
+    const auto store = [&names](const QString& name) { names << name; };
     int* coins[6] = {&s.Coins1, &s.Coins2, &s.Coins3, &s.Coins4, &s.Coins5, &s.Coins6};
     for (int n = 0; n < 6; ++n) {
         *coins[n] = inList(in.coins[size_t(n)], kCoinChoices);
@@ -89,7 +94,11 @@ bool SaveCoinReaderSettings(const CoinReaderInput& in, CoinReaderField* bad) {
     store(QStringLiteral("NotOccupSB"));
     s.Coinreaderperiod = whole(in.Coinreaderperiod).value_or(500);
     store(QStringLiteral("Coinreaderperiod"));
-    return true;
+    IniFile ini = IniFile::load(iniFilePath());
+    for (const QString& name : names) s.writeSetting(ini, name, SecretStore::installation());
+    if (!ini.save(iniFilePath())) return kCoinReaderNotWritten;
+    ws() = s;
+    return 0;
 }
 
 }  // namespace vd

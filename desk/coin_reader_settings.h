@@ -38,9 +38,12 @@ int CoinReaderFieldCaption(CoinReaderField field);
 // The first of the four rule fields that is not a whole number; None when all are.
 CoinReaderField FirstBadCoinReaderField(const CoinReaderInput& input);
 
-// Takes every field into its program-wide value and writes its key, so the kiosk uses the new
-// values at once. False, with nothing written or changed, when a rule field is not a whole
-// number (`bad` names it). A box index out of its list is taken as none.
-bool SaveCoinReaderSettings(const CoinReaderInput& input, CoinReaderField* bad = nullptr);
+inline constexpr int kCoinReaderNotANumber = 4000;
+inline constexpr int kCoinReaderNotWritten = 4006;
+// Takes every field into its program-wide value and writes its key, all in one write of the
+// file, so the kiosk uses the new values at once. 0 when saved; else the message number, with
+// nothing written or changed: a rule field is not a whole number (`bad` names it), or the file
+// could not be written. A box index out of its list is taken as none.
+int SaveCoinReaderSettings(const CoinReaderInput& input, CoinReaderField* bad = nullptr);
 
 }  // namespace vd

@@ -1,6 +1,9 @@
 #include "desk/kelvo_settings.h"
 
+#include "core/base/app_paths.h"
+#include "core/base/ini_file.h"
 #include "core/settings/workstation_settings.h"
+#include "platform/secret_store.h"
 
 namespace vd {
 
@@ -29,35 +32,30 @@ KelvoSettingsInput KelvoSettingsFromWorkstation() {
     return in;
 }
 
-bool SaveKelvoSettings(const KelvoSettingsInput& in) {
+int SaveKelvoSettings(const KelvoSettingsInput& in) {
     bool ok = false;
     const int port = in.Port.trimmed().toInt(&ok);
-    if (!ok) return false;
-    WorkstationSettings& s = ws();
-    const auto store = [](const char* name) { storeSetting(QString::fromLatin1(name)); };
+    if (!ok) return kKelvoPortNotANumber;
+    // Every key goes into one write of the file, and the program's values change only after it.
+    WorkstationSettings s = ws();
     s.XKELVORes = wholeOrZero(in.XKELVORes);
-    store("XKELVORes");
     s.YKELVORes = wholeOrZero(in.YKELVORes);
-    store("YKELVORes");
     s.notCheckBAKELVO = in.notCheckBAKELVO;
-    store("notCheckBAKELVO");
     s.XKELVOCheckin = wholeOrZero(in.XKELVOCheckin);
-    store("XKELVOCheckin");
     s.YKELVOCheckin = wholeOrZero(in.YKELVOCheckin);
-    store("YKELVOCheckin");
     s.IPAddress = in.IPAddress;
-    store("IPAddress");
     s.SC = in.SC;
-    store("SC");
     s.ScannerName = in.ScannerName;
-    store("ScannerName");
     s.KELVOModuleName = in.KELVOModuleName;
-    store("KELVOModuleName");
     s.Port = port;
-    store("Port");
     s.paymethodForKELVOproduct = in.paymethodForKELVOproduct;
-    store("paymethodForKELVOproduct");
-    return true;
+    IniFile ini = IniFile::load(iniFilePath());
+    for (const char* name : {"XKELVORes", "YKELVORes", "notCheckBAKELVO", "XKELVOCheckin", "YKELVOCheckin", "IPAddress", "SC",
+                             "ScannerName", "KELVOModuleName", "Port", "paymethodForKELVOproduct"})
+        s.writeSetting(ini, QString::fromLatin1(name), SecretStore::installation());
+    if (!ini.save(iniFilePath())) return kKelvoSettingsNotWritten;
+    ws() = s;
+    return 0;
 }
 
 }  // namespace vd

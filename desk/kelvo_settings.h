@@ -22,8 +22,11 @@ struct KelvoSettingsInput {
 // The fields as the program holds them now.
 KelvoSettingsInput KelvoSettingsFromWorkstation();
 
-// Takes every field into its program-wide value and writes its key. False, with nothing
-// written or changed, when the port is not a whole number.
-bool SaveKelvoSettings(const KelvoSettingsInput& input);
+inline constexpr int kKelvoPortNotANumber = 4000;    // the standard conversion error
+inline constexpr int kKelvoSettingsNotWritten = 4006;
+// Takes every field into its program-wide value and writes its key, all in one write of the
+// file. 0 when saved; else the message number, with nothing written or changed: the port is not
+// a whole number, or the file could not be written.
+int SaveKelvoSettings(const KelvoSettingsInput& input);
 
 }  // namespace vd

@@ -109,7 +109,7 @@ public:
         p.slot = slot;
         p.productId = reader ? reader->productId : 0;
         p.now = now_;
-        p.settings = {s_.paymethodForKELVOproduct, s_.Pos, s_.CRLocation};
+        p.settings = {s_.paymethodForKELVOproduct, s_.Pos, s_.CRLocation, s_.MaxCredit};
         return p;
     }
     bool findSlot() {

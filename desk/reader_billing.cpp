@@ -373,7 +373,11 @@ bool SellReaderProduct(TData& data, const ReaderPass& pass) {
         b.PaymentStatus = clubCard ? 1 : 0;
         b.AmountPaid = clubCard ? incl : Money();
         AppendBookedPayment(data, b);
-        if (clubCard) MemberStore(data).chargeClubCard(pass.member, incl);
+        // The check before the sale is a hint: the card is charged only while it still carries the
+        // price within its credit (another desk or reader may have charged it meanwhile), else
+        // nothing of the sale is kept.
+        if (clubCard && !MemberStore(data).claimClubCard(pass.member, incl, Money::fromUnits(pass.settings.MaxCredit)))
+            throw DbError(QStringLiteral("the club card no longer carries the reader's product"));
     }
     tx.commit();
     return true;

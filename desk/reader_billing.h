@@ -24,6 +24,7 @@ struct ReaderBillingSettings {
     int paymethodForKELVOproduct = 0;  // 0 instalment, 1 club card, else the basket
     int Pos = 0;
     int CRLocation = -1;
+    int MaxCredit = 25;  // how far below zero a club card may go
 };
 
 // One admitted pass: the member, the inscription that passed the validity test (none for a

@@ -6,6 +6,7 @@
 #include "core/frame/app_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/login.h"
+#include "desk/booking_entitlement.h"
 #include "desk/desk_log.h"
 #include "desk/reader_access.h"
 #include "desk/reader_dispatch.h"
@@ -48,6 +49,11 @@ SwipeSettings swipeSettings(const TData& data) {
 
 ReaderAccessHooks programReaderAccessHooks(const TData& data, std::function<NetworkRelay*()> relay) {
     ReaderAccessHooks hooks;
+    // The inscription must entitle the member to the booking group behind the reader, by the
+    // same search every booking makes.
+    hooks.findInscriptionForBooking = [](TData& d, int member, int bookGroup, int inscriptionId, bool, const QDate& day) {
+        return FindInscriptionForBooking(d, member, bookGroup, inscriptionId, day);
+    };
     // The pulses are sent by the relay's worker; the decision does not wait for their answers.
     hooks.pulseRelayByID = [&data, relay](int relayId) {
         if (NetworkRelay* r = relay ? relay() : nullptr) PulseRelayByID(data, *r, relayId);

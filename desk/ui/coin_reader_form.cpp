@@ -203,7 +203,12 @@ void TfrmCoinreader::bbsaveClick() {
     in.Percent1stSession = ne1stsess->text();
     in.NotOccupSB = CHBNotOccupSB->isChecked();
     CoinReaderField bad = CoinReaderField::None;
-    if (!SaveCoinReaderSettings(in, &bad)) {
+    const int failed = SaveCoinReaderSettings(in, &bad);
+    if (failed == kCoinReaderNotWritten) {
+        ShowErrorMessage(failed);
+        return;
+    }
+    if (failed) {
         MessageBoxPlan plan = planErrorMessage(kMessageNotWholeNumber);
         plan.text = plan.text.arg(GetCaption(CoinReaderFieldCaption(bad)));
         ShowMessagePlan(plan);

@@ -300,7 +300,12 @@ void TfrmKELVO::bbSaveClick() {
     in.YKELVOCheckin = ney1->text();
     in.notCheckBAKELVO = cbBA->isChecked();
     in.paymethodForKELVOproduct = std::max(0, cbProdPay->currentIndex());
-    if (!SaveKelvoSettings(in)) {
+    const int failed = SaveKelvoSettings(in);
+    if (failed == kKelvoSettingsNotWritten) {
+        ShowErrorMessage(failed);
+        return;
+    }
+    if (failed) {
         showNotWholeNumber(GetCaption(kCaptionServerPort));
         nePORT->setFocus();
         return;

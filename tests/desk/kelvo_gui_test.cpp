@@ -158,6 +158,8 @@ TEST_F(KelvoGuiTest, TheQuikfitWindowLetsAMemberThroughAGate) {
                                        {"StartDate", QDate::currentDate().addDays(-5)}, {"EndDate", QDate::currentDate().addDays(5)}});
     if (scalar(d(), "SELECT COUNT(*) FROM Registration").toInt() == 0) execSql(d(), "INSERT INTO Registration (ID, Province) VALUES (7, 2)");
     execSql(d(), "INSERT INTO InscrTypes (ID, Name) VALUES (2, 'Fitness')");
+    // The inscription's type entitles to the gym behind the gate.
+    execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID) VALUES (2, 5)");
     ws().paymethodForKELVOproduct = 1;  // no bank account needed
     KelvoFrame window(*data_);
     // Outside the self-service entry mode the button is the manual access desk's.

@@ -153,6 +153,28 @@ TEST_P(ReaderAccessTest, ClubCardCreditLimit) {
     EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments").toInt(), 2);
 }
 
+// Two readers selling to one club card at once: the card is charged within its credit once, the
+// other pass lets nobody through and keeps nothing of its sale.
+TEST_P(ReaderAccessTest, TwoReadersChargeAClubCardWithinItsCreditOnce) {
+    const int product = insertRow(*data_, "Products", {{"Name", "Sauna pass"}, {"Price", 24.0}, {"PriceInclVAT", 30.0},
+                                                       {"Vat", 25.0}}).toInt();
+    settings_.entrance[1] = addReader("Shop", false, false, product, 5);
+    settings_.paymethodForKELVOproduct = 1;
+    settings_.MaxCredit = 25;
+    execSql(d(), "UPDATE Members SET Amount = 5");
+    QString failure[2];
+    bool granted[2] = {false, false};
+    runOnDesks(db(), 2, failure, [&](TData& data, int desk) {
+        granted[desk] = CheckCardAccess(data, 2, 555, settings_, {}, now_.addSecs(desk)).granted;
+    });
+    EXPECT_TRUE(failure[0].isEmpty()) << failure[0].toStdString();
+    EXPECT_TRUE(failure[1].isEmpty()) << failure[1].toStdString();
+    EXPECT_NE(granted[0], granted[1]);
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT Amount FROM Members").toDouble(), -25.0);
+    EXPECT_EQ(count("Orders"), 1);
+    EXPECT_EQ(count("BookedPayments"), 1);
+}
+
 // The booked payment of a sale paid by club card or left in the basket carries the
 // workstation's location and the club of the Registration row.
 TEST_P(ReaderAccessTest, ProductSaleBookedPayment) {

@@ -51,7 +51,7 @@ TEST_F(ReaderSettingsTest, KelvoSettingsWriteNothingOnABadPort) {
     for (const char* port : {"", "10a0", "12.5"}) {
         SCOPED_TRACE(port);
         in.Port = port;
-        EXPECT_FALSE(SaveKelvoSettings(in));
+        EXPECT_EQ(SaveKelvoSettings(in), kKelvoPortNotANumber);
         EXPECT_FALSE(fileExists());
         EXPECT_EQ(ws().IPAddress, "");
         EXPECT_EQ(ws().XKELVOCheckin, 0);
@@ -61,7 +61,7 @@ TEST_F(ReaderSettingsTest, KelvoSettingsWriteNothingOnABadPort) {
     in.YKELVORes = "top";  // a position that is no whole number is 0
     in.XKELVORes = "15";
     ws().YKELVORes = 9;
-    ASSERT_TRUE(SaveKelvoSettings(in));
+    ASSERT_EQ(SaveKelvoSettings(in), 0);
     EXPECT_EQ(ws().Port, 2001);
     EXPECT_EQ(ws().YKELVORes, 0);
     EXPECT_EQ(value("KELVO", "Port"), "2001");
@@ -86,7 +86,7 @@ TEST_F(ReaderSettingsTest, CoinReaderSettingsAreCheckedWholeBeforeAnyKey) {
         CoinReaderInput in = good;
         in.*c.field = "ten";
         CoinReaderField bad = CoinReaderField::None;
-        EXPECT_FALSE(SaveCoinReaderSettings(in, &bad));
+        EXPECT_EQ(SaveCoinReaderSettings(in, &bad), kCoinReaderNotANumber);
         EXPECT_EQ(bad, c.bad);
         EXPECT_FALSE(fileExists());
         EXPECT_EQ(ws().Coins1, 2);
@@ -96,7 +96,7 @@ TEST_F(ReaderSettingsTest, CoinReaderSettingsAreCheckedWholeBeforeAnyKey) {
     in.Coinreaderperiod = "";
     in.NextVisitAfter = "12";
     in.NotOccupSB = false;
-    ASSERT_TRUE(SaveCoinReaderSettings(in));
+    ASSERT_EQ(SaveCoinReaderSettings(in), 0);
     EXPECT_EQ(ws().Coinreaderperiod, 500);
     EXPECT_EQ(value("Settings", "Coinreaderperiod"), "500");
     EXPECT_EQ(value("Settings", "Coins1"), "1");
@@ -110,7 +110,7 @@ TEST_F(ReaderSettingsTest, TheSixthCoinChannelHoldsAfterARestart) {
     CoinReaderInput in = CoinReaderFromWorkstation();
     EXPECT_EQ(in.coins[5], 0);
     in.coins[5] = 6;  // 2 Euro
-    ASSERT_TRUE(SaveCoinReaderSettings(in));
+    ASSERT_EQ(SaveCoinReaderSettings(in), 0);
     EXPECT_EQ(value("Settings", "Coins6"), "6");
     EXPECT_EQ(ws().coins(6), 6);
     WorkstationSettings reread;
