@@ -53,13 +53,29 @@ void fillDepartments(TData& data, QComboBox* box) {
 }
 
 QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString(); }
+
+// A name typed without its suffix gets it, so the file is found again under its kind.
+QString withSuffix(QString path, const QString& suffix) {
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive)) path += QLatin1Char('.') + suffix;
+    return path;
+}
+
+// The suffix is added before the dialog checks the name, so replacing a file is asked.
+QString askSavePath(QWidget* parent, const QString& title, const QString& filter, const QString& suffix) {
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
 }  // namespace
 
 // ------------------------------------------------------------------------------------------
 // The overview
 
 TfrmOverClock::TfrmOverClock(TData& data, QWidget* owner, bool moveOutAllowed, const QDate& today)
-    : QDialog(owner), data_(data) {
+    : QDialog(owner), data_(data), today_(today) {
     setObjectName(QStringLiteral("frmOverClock"));
     setWindowTitle(GetCaption(1734));
 
@@ -141,12 +157,8 @@ TfrmOverClock::TfrmOverClock(TData& data, QWidget* owner, bool moveOutAllowed, c
     ApplyLanguageCharset(this);
     resize(900, 560);
 
-    askSpreadsheetPath = [this] {
-        return QFileDialog::getSaveFileName(this, GetCaption(1734), QString(), QStringLiteral("Excel (*.xlsx)"));
-    };
-    askMoveOutPath = [this] {
-        return QFileDialog::getSaveFileName(this, GetCaption(285), QString(), QStringLiteral("SQLite (*.db)"));
-    };
+    askSpreadsheetPath = [this] { return askSavePath(this, GetCaption(1734), QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx")); };
+    askMoveOutPath = [this] { return askSavePath(this, GetCaption(285), QStringLiteral("SQLite (*.db)"), QStringLiteral("db")); };
     chooseStaffMember = [this]() -> std::pair<int, QString> {
         TfrmUsers list(data_, this, false, true, 2);
         list.exec();
@@ -243,7 +255,7 @@ void TfrmOverClock::sbNewClick() {
     if (selectedUser_ == 0) return;
     ClockingEdit row;
     row.userId = selectedUser_;
-    row.inDate = row.outDate = QDate::currentDate();
+    row.inDate = row.outDate = today_;
     row.inTime = QTime(8, 0);
     row.outTime = QTime(17, 0);
     TfrmEdOvClock editor(data_, row, this);
@@ -284,7 +296,7 @@ void TfrmOverClock::btDeleteAllClick() {
 }
 
 void TfrmOverClock::sbExcelClick() {
-    const QString path = askSpreadsheetPath ? askSpreadsheetPath() : QString();
+    const QString path = withSuffix(askSpreadsheetPath ? askSpreadsheetPath() : QString(), QStringLiteral("xlsx"));
     if (path.isEmpty()) return;
     QString error;
     if (!ExportClockingXlsx(rows_, path, &error)) {
@@ -295,7 +307,7 @@ void TfrmOverClock::sbExcelClick() {
 
 void TfrmOverClock::btExportClick() {
     if (rows_.empty()) return;
-    const QString path = askMoveOutPath ? askMoveOutPath() : QString();
+    const QString path = withSuffix(askMoveOutPath ? askMoveOutPath() : QString(), QStringLiteral("db"));
     if (path.isEmpty()) return;
     const std::vector<int> ids = listedIds();
     int refused = 0;
