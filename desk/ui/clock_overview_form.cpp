@@ -6,6 +6,7 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/users_list.h"
+#include "core/ui/xlsx_export.h"
 #include "desk/desk_log.h"
 #include "desk/staff_schedule.h"
 
@@ -60,12 +61,14 @@ QString withSuffix(QString path, const QString& suffix) {
     return path;
 }
 
-// The suffix is added before the dialog checks the name, so replacing a file is asked.
-QString askSavePath(QWidget* parent, const QString& title, const QString& filter, const QString& suffix) {
+// The move-out file, asked like a workbook: the program's own dialog, the suffix added before the
+// dialog checks the name, so replacing a file is asked.
+QString askMoveOutFile(QWidget* parent, const QString& title) {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QStringLiteral("SQLite (*.db)"));
+    dialog.setDefaultSuffix(QStringLiteral("db"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
 }
@@ -157,8 +160,8 @@ TfrmOverClock::TfrmOverClock(TData& data, QWidget* owner, bool moveOutAllowed, c
     ApplyLanguageCharset(this);
     resize(900, 560);
 
-    askSpreadsheetPath = [this] { return askSavePath(this, GetCaption(1734), QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx")); };
-    askMoveOutPath = [this] { return askSavePath(this, GetCaption(285), QStringLiteral("SQLite (*.db)"), QStringLiteral("db")); };
+    askSpreadsheetPath = [this] { return AskXlsxPath(this, QString(), GetCaption(1734)); };
+    askMoveOutPath = [this] { return askMoveOutFile(this, GetCaption(285)); };
     chooseStaffMember = [this]() -> std::pair<int, QString> {
         TfrmUsers list(data_, this, false, true, 2);
         list.exec();

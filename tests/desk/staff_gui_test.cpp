@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,12 +225,18 @@ TEST_F(StaffGuiTest, TheOverviewsNewRowIsOnItsDayAndItsFilesGetTheirSuffix) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StaffClocking WHERE CheckinDate = ? AND Department = 0", {today}).toInt(), 1);
 
-    // Names typed without a suffix are written under ".xlsx" and ".db".
+    // Names typed in the save dialogs without a suffix are written under ".xlsx" and ".db".
     QTemporaryDir dir;
-    screen.askSpreadsheetPath = [&] { return dir.filePath("march"); };
+    const auto typeName = [&] {
+        whenShown<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.selectFile(dir.filePath("march"));
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+    };
+    typeName();
     screen.sbExcel->click();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("march.xlsx")));
-    screen.askMoveOutPath = [&] { return dir.filePath("march"); };
+    typeName();
     screen.btExport->click();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("march.db")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("march")));
