@@ -47,32 +47,31 @@ void claimUserClocking(TData& data, int userId) {
     claimInTransaction(data, QStringLiteral("StaffClocking:") + QString::number(userId));
 }
 
-struct NewestRow {
+// The user's open row: his latest without a check-out. A row the office adds afterwards is
+// always closed and may be newer, so the open one is never taken to be the newest.
+struct OpenRow {
     int id = 0;
-    bool open = false;
     QDate checkinDate;
     QTime checkinTime;
 };
-std::optional<NewestRow> newestRow(TData& data, int userId) {
+std::optional<OpenRow> openRow(TData& data, int userId) {
     QSqlQuery q = execSql(data.database(),
-                          data.dialect().limit(QStringLiteral("SELECT ID, CheckoutDate, CheckinDate, CheckinTime FROM StaffClocking "
-                                                              "WHERE UserID = ? ORDER BY ID DESC"),
+                          data.dialect().limit(QStringLiteral("SELECT ID, CheckinDate, CheckinTime FROM StaffClocking "
+                                                              "WHERE UserID = ? AND CheckoutDate IS NULL ORDER BY ID DESC"),
                                                1),
                           {userId});
     if (!q.next()) return std::nullopt;
-    NewestRow r;
+    OpenRow r;
     r.id = q.value(0).toInt();
-    r.open = q.value(1).isNull();
-    r.checkinDate = q.value(2).toDate();
-    r.checkinTime = q.value(3).toTime();
-    if (!r.checkinTime.isValid()) r.checkinTime = QTime::fromString(q.value(3).toString().left(8), QStringLiteral("HH:mm:ss"));
+    r.checkinDate = q.value(1).toDate();
+    r.checkinTime = q.value(2).toTime();
+    if (!r.checkinTime.isValid()) r.checkinTime = QTime::fromString(q.value(2).toString().left(8), QStringLiteral("HH:mm:ss"));
     return r;
 }
 }  // namespace
 
 bool HasOpenClocking(TData& data, int userId) {
-    const std::optional<NewestRow> r = newestRow(data, userId);
-    return r && r->open;
+    return openRow(data, userId).has_value();
 }
 
 int ClockInStaff(TData& data, int userId, bool overtime, int department, const QDateTime& now) {
@@ -96,8 +95,8 @@ int ClockOutStaff(TData& data, int userId, const QDateTime& now) {
     QSqlDatabase db = data.database();
     Transaction tx(db);
     claimUserClocking(data, userId);
-    const std::optional<NewestRow> r = newestRow(data, userId);
-    if (!r || !r->open) return kMsgNotClockedIn;
+    const std::optional<OpenRow> r = openRow(data, userId);
+    if (!r) return kMsgNotClockedIn;
     const QTime at(now.time().hour(), now.time().minute(), now.time().second());
     const QDateTime in(r->checkinDate, r->checkinTime);
     const QDateTime out(now.date(), at);
@@ -122,7 +121,7 @@ int SaveClockingRow(TData& data, const ClockingEdit& edit, int* newId) {
     Transaction tx(db);
     if (edit.id == 0) claimUserClocking(data, edit.userId);
     const QVariantList values{edit.inDate, in.time(), edit.outDate, out.time(), timeOrNull(ClockedTimeOfDay(in, out)),
-                              edit.department > 0 ? QVariant(edit.department) : QVariant(QMetaType(QMetaType::Int)),
+                              qMax(edit.department, 0),
                               edit.overtime, day.weekNo, day.weekday, day.month, day.year};
     const QString sets = QStringLiteral("CheckinDate = ?, CheckinTime = ?, CheckoutDate = ?, CheckoutTime = ?, WHours = ?, "
                                         "Department = ?, OvertIme = ?, WeekNo = ?, Weekday = ?, %1 = ?, %2 = ?")
@@ -278,7 +277,9 @@ void ClockingTerminal::showIdentified(const UserRecord& u) {
 void ClockingTerminal::showNotIdentified() { hello_ = GetCaption(1708); }
 
 void ClockingTerminal::cardTick(ChipCardReader* reader) {
-    if (!reader || cardBusy_) return;
+    // While a question is open the card stays unread: a card taken away or another one shown
+    // then is seen at the first tick after it.
+    if (!reader || cardBusy_ || asking_) return;
     cardBusy_ = true;
     struct Clear {
         bool& flag;
@@ -301,6 +302,7 @@ void ClockingTerminal::cardTick(ChipCardReader* reader) {
 }
 
 void ClockingTerminal::identifyByCode(const QString& code) {
+    if (asking_) return;
     const std::optional<UserRecord> u = findUserByCode(data_, code);
     if (u)
         showIdentified(*u);
@@ -314,6 +316,7 @@ void ClockingTerminal::scannedText(const QString& text) {
 }
 
 void ClockingTerminal::loginByName(const QString& userName, const QString& password) {
+    if (asking_) return;
     const std::optional<UserRecord> u = findUserByLogin(data_, userName.trimmed(), password);
     if (u)
         showIdentified(*u);
@@ -321,18 +324,33 @@ void ClockingTerminal::loginByName(const QString& userName, const QString& passw
         showNotIdentified();
 }
 
+void ClockingTerminal::showMessage(int message) {
+    if (!screens_.message) return;
+    const AskingGuard guard(asking_);
+    screens_.message(message);
+}
+
+int ClockingTerminal::askDepartment() {
+    if (!screens_.chooseDepartment) return 0;
+    const AskingGuard guard(asking_);
+    return screens_.chooseDepartment();
+}
+
 bool ClockingTerminal::doClockIn(bool overtime) {
-    if (!user_) return false;
-    if (HasOpenClocking(data_, user_->Number)) {
-        if (screens_.message) screens_.message(kMsgAlreadyClockedIn);
+    if (!user_ || asking_) return false;
+    // The user who pressed the button: the choice below may outlast his card on the reader.
+    const int number = user_->Number;
+    const int known = user_->Department;
+    if (HasOpenClocking(data_, number)) {
+        showMessage(kMsgAlreadyClockedIn);
         return false;
     }
     // The user's department as stored now (another desk may have changed it).
-    const std::optional<UserRecord> stored = findUserByNumber(data_, user_->Number);
-    int department = stored ? stored->Department : user_->Department;
-    if (overtime || department == 0) department = screens_.chooseDepartment ? screens_.chooseDepartment() : 0;
-    if (const int m = ClockInStaff(data_, user_->Number, overtime, department, screens_.now())) {
-        if (screens_.message) screens_.message(m);
+    const std::optional<UserRecord> stored = findUserByNumber(data_, number);
+    int department = stored ? stored->Department : known;
+    if (overtime || department == 0) department = askDepartment();
+    if (const int m = ClockInStaff(data_, number, overtime, department, screens_.now())) {
+        showMessage(m);
         return false;
     }
     resetToIdle();
@@ -343,9 +361,9 @@ bool ClockingTerminal::clockIn() { return doClockIn(false); }
 bool ClockingTerminal::clockInOvertime() { return doClockIn(true); }
 
 bool ClockingTerminal::clockOut() {
-    if (!user_) return false;
+    if (!user_ || asking_) return false;
     if (const int m = ClockOutStaff(data_, user_->Number, screens_.now())) {
-        if (screens_.message) screens_.message(m);
+        showMessage(m);
         return false;
     }
     resetToIdle();

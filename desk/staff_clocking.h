@@ -1,7 +1,7 @@
 #pragma once
 // Staff clocking (table StaffClocking): the one write path of a clocking in and out, and the
-// terminal's rules without its window. A user has at most one open row (no check-out yet),
-// always his newest; clocking in while it is open, or out without it, changes nothing.
+// terminal's rules without its window. A user has at most one open row (no check-out yet);
+// clocking in while it is open, or out without it, changes nothing.
 #include "core/users/users.h"
 
 #include <QDate>
@@ -38,10 +38,11 @@ constexpr int kMsgNotClockedIn = 312;
 // claimed first, so that two terminals clocking one user in at once leave one open row and the
 // second gets 311. 0 when written.
 int ClockInStaff(TData& data, int userId, bool overtime, int department, const QDateTime& now);
-// Clocking out: closes the user's newest row when it is open (a claim of that open row: of two
-// terminals at once only one closes it, the other gets 312). 0 when written.
+// Clocking out: closes the user's open row, his latest without a check-out, however many closed
+// rows the office added after it (a claim of that open row: of two terminals at once only one
+// closes it, the other gets 312). 0 when written.
 int ClockOutStaff(TData& data, int userId, const QDateTime& now);
-// Whether the user's newest row is open.
+// Whether the user has an open row.
 bool HasOpenClocking(TData& data, int userId);
 
 // The office's corrections (the clocking overview).
@@ -51,7 +52,7 @@ struct ClockingEdit {
     int userId = 0;
     QDate inDate, outDate;
     QTime inTime, outTime;
-    int department = 0;         // 0: none
+    int department = 0;         // 0: none (stored as 0, as the terminal stores it)
     bool overtime = false;
 };
 // Saves the row with its week, weekday, month and year from the check-in day, as the terminal
@@ -99,6 +100,8 @@ public:
 
     void resetToIdle();
     // A card reader's tick: a card that stays is handled once; taking it away goes to idle.
+    // While a question or message of an action is open, ticks and codes are ignored: the user
+    // who pressed the button stays the one the action writes for.
     void cardTick(ChipCardReader* reader);
     void identifyByCode(const QString& code);
     // The scanner's text on Enter (settings from ws()).
@@ -115,6 +118,16 @@ private:
     void showIdentified(const UserRecord& u);
     void showNotIdentified();
     bool doClockIn(bool overtime);
+    void showMessage(int message);
+    int askDepartment();
+
+    struct AskingGuard {
+        explicit AskingGuard(bool& flag) : flag_(flag) { flag_ = true; }
+        ~AskingGuard() { flag_ = false; }
+        AskingGuard(const AskingGuard&) = delete;
+        AskingGuard& operator=(const AskingGuard&) = delete;
+        bool& flag_;
+    };
 
     TData& data_;
     Screens screens_;
@@ -123,6 +136,7 @@ private:
     QString hello_;
     bool cardSeen_ = false;
     bool cardBusy_ = false;
+    bool asking_ = false;  // a question or message of an action is open
 };
 
 }  // namespace vd

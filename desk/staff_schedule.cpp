@@ -107,6 +107,9 @@ int SaveUserWeek(TData& data, int userId, const IsoWeek& week, const ScheduleTex
     QSqlDatabase db = data.database();
     const QString year = data.dialect().ident(QStringLiteral("Year"));
     Transaction tx(db);
+    // One desk at a time replaces a user's week: without the claim two desks saving it at once
+    // would each delete nothing the other had written yet and both insert, storing it twice.
+    claimInTransaction(data, QStringLiteral("UsShed:%1:%2:%3").arg(userId).arg(week.year).arg(week.week));
     execSql(db, QStringLiteral("DELETE FROM UsShed WHERE UserID = ? AND %1 = ? AND WeekNo = ?").arg(year),
             {userId, week.year, week.week});
     const QDate first = isoWeekDate(week, 1);
@@ -135,25 +138,26 @@ std::vector<DepartmentRow> ListDepartments(TData& data) {
     return out;
 }
 
-void SaveDepartments(TData& data, const std::vector<DepartmentRow>& rows) {
+void SaveDepartments(TData& data, const std::vector<DepartmentRow>& loaded, const std::vector<DepartmentRow>& rows) {
     QSqlDatabase db = data.database();
     Transaction tx(db);
-    std::map<int, QString> kept;
     // New rows first, so that none takes the number of a row deleted below.
     for (const DepartmentRow& r : rows) {
         if (r.id > 0 || r.name.trimmed().isEmpty()) continue;
         const int id = insertRowWithNextNumber(data, QStringLiteral("Departments"), QStringLiteral("ID"), 1);
         execSql(db, QStringLiteral("UPDATE Departments SET Name = ? WHERE ID = ?"), {r.name.trimmed(), id});
-        kept[id] = r.name.trimmed();
     }
+    std::map<int, QString> kept;
     for (const DepartmentRow& r : rows)
         if (r.id > 0) kept[r.id] = r.name;
-    for (const DepartmentRow& stored : ListDepartments(data)) {
-        const auto it = kept.find(stored.id);
+    // Only what this editor changed: a department another desk added or renamed meanwhile stays.
+    for (const DepartmentRow& was : loaded) {
+        if (was.id <= 0) continue;
+        const auto it = kept.find(was.id);
         if (it == kept.end())
-            execSql(db, QStringLiteral("DELETE FROM Departments WHERE ID = ?"), {stored.id});
-        else if (it->second != stored.name)
-            execSql(db, QStringLiteral("UPDATE Departments SET Name = ? WHERE ID = ?"), {it->second, stored.id});
+            execSql(db, QStringLiteral("DELETE FROM Departments WHERE ID = ?"), {was.id});
+        else if (it->second != was.name)
+            execSql(db, QStringLiteral("UPDATE Departments SET Name = ? WHERE ID = ?"), {it->second, was.id});
     }
     tx.commit();
     data.notifyChanged(QStringLiteral("Departments"));

@@ -47,7 +47,7 @@ struct ScheduleParse {
 ScheduleParse ParseScheduleTexts(const ScheduleTexts& texts);
 
 // Replaces the user's rows of the week by the days that hold at least one time, in one
-// transaction. A cell that is no time refuses the save with message 76 and leaves the stored
+// transaction that claims the user's week first (two desks saving it at once store it once). A cell that is no time refuses the save with message 76 and leaves the stored
 // week as it was. 0 when saved.
 int SaveUserWeek(TData& data, int userId, const IsoWeek& week, const ScheduleTexts& texts);
 
@@ -57,8 +57,9 @@ struct DepartmentRow {
 };
 std::vector<DepartmentRow> ListDepartments(TData& data);
 // Saves the edited list in one transaction: new rows get the next free ID (claimed by their
-// insert, so desks adding at once never share one), renamed rows their name, and stored rows no
-// longer in the list are deleted.
-void SaveDepartments(TData& data, const std::vector<DepartmentRow>& rows);
+// insert, so desks adding at once never share one); of the rows `loaded` into the editor, those
+// renamed get their name and those no longer in `rows` are deleted. Departments stored by
+// another desk after the load are left as they are.
+void SaveDepartments(TData& data, const std::vector<DepartmentRow>& loaded, const std::vector<DepartmentRow>& rows);
 
 }  // namespace vd

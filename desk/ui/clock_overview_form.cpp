@@ -6,6 +6,7 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/users_list.h"
+#include "core/ui/xlsx_export.h"
 #include "desk/desk_log.h"
 #include "desk/staff_schedule.h"
 
@@ -53,13 +54,31 @@ void fillDepartments(TData& data, QComboBox* box) {
 }
 
 QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString(); }
+
+// A name typed without its suffix gets it, so the file is found again under its kind.
+QString withSuffix(QString path, const QString& suffix) {
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive)) path += QLatin1Char('.') + suffix;
+    return path;
+}
+
+// The move-out file, asked like a workbook: the program's own dialog, the suffix added before the
+// dialog checks the name, so replacing a file is asked.
+QString askMoveOutFile(QWidget* parent, const QString& title) {
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QStringLiteral("SQLite (*.db)"));
+    dialog.setDefaultSuffix(QStringLiteral("db"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
 }  // namespace
 
 // ------------------------------------------------------------------------------------------
 // The overview
 
 TfrmOverClock::TfrmOverClock(TData& data, QWidget* owner, bool moveOutAllowed, const QDate& today)
-    : QDialog(owner), data_(data) {
+    : QDialog(owner), data_(data), today_(today) {
     setObjectName(QStringLiteral("frmOverClock"));
     setWindowTitle(GetCaption(1734));
 
@@ -141,12 +160,8 @@ TfrmOverClock::TfrmOverClock(TData& data, QWidget* owner, bool moveOutAllowed, c
     ApplyLanguageCharset(this);
     resize(900, 560);
 
-    askSpreadsheetPath = [this] {
-        return QFileDialog::getSaveFileName(this, GetCaption(1734), QString(), QStringLiteral("Excel (*.xlsx)"));
-    };
-    askMoveOutPath = [this] {
-        return QFileDialog::getSaveFileName(this, GetCaption(285), QString(), QStringLiteral("SQLite (*.db)"));
-    };
+    askSpreadsheetPath = [this] { return AskXlsxPath(this, QString(), GetCaption(1734)); };
+    askMoveOutPath = [this] { return askMoveOutFile(this, GetCaption(285)); };
     chooseStaffMember = [this]() -> std::pair<int, QString> {
         TfrmUsers list(data_, this, false, true, 2);
         list.exec();
@@ -243,7 +258,7 @@ void TfrmOverClock::sbNewClick() {
     if (selectedUser_ == 0) return;
     ClockingEdit row;
     row.userId = selectedUser_;
-    row.inDate = row.outDate = QDate::currentDate();
+    row.inDate = row.outDate = today_;
     row.inTime = QTime(8, 0);
     row.outTime = QTime(17, 0);
     TfrmEdOvClock editor(data_, row, this);
@@ -284,7 +299,7 @@ void TfrmOverClock::btDeleteAllClick() {
 }
 
 void TfrmOverClock::sbExcelClick() {
-    const QString path = askSpreadsheetPath ? askSpreadsheetPath() : QString();
+    const QString path = withSuffix(askSpreadsheetPath ? askSpreadsheetPath() : QString(), QStringLiteral("xlsx"));
     if (path.isEmpty()) return;
     QString error;
     if (!ExportClockingXlsx(rows_, path, &error)) {
@@ -295,7 +310,7 @@ void TfrmOverClock::sbExcelClick() {
 
 void TfrmOverClock::btExportClick() {
     if (rows_.empty()) return;
-    const QString path = askMoveOutPath ? askMoveOutPath() : QString();
+    const QString path = withSuffix(askMoveOutPath ? askMoveOutPath() : QString(), QStringLiteral("db"));
     if (path.isEmpty()) return;
     const std::vector<int> ids = listedIds();
     int refused = 0;

@@ -32,7 +32,8 @@ public:
     const std::vector<ClockingListRow>& rows() const { return rows_; }
     // The staff member chosen (0: all).
     void setSelectedUser(int number, const QString& name);
-    // The file questions (tests answer them); empty: cancelled.
+    // The file questions (tests answer them); empty: cancelled. A name without ".xlsx" or ".db"
+    // is given it.
     std::function<QString()> askSpreadsheetPath;
     std::function<QString()> askMoveOutPath;
     // The staff list that chooses a member; the number and name, or 0.
@@ -75,6 +76,7 @@ private:
     std::vector<int> listedIds() const;
 
     TData& data_;
+    QDate today_;  // the window's day: the period's ends and a new row's day
     int selectedUser_ = 0;
     std::vector<ClockingListRow> rows_;
     QStandardItemModel* model_ = nullptr;

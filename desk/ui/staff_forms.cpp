@@ -183,9 +183,8 @@ TfrmDepartments::TfrmDepartments(TData& data, QWidget* owner) : QDialog(owner), 
     all->addLayout(buttons);
     resize(360, 400);
 
-    std::vector<DepartmentRow> rows;
-    guarded([&] { rows = ListDepartments(data_); }, kMsgReadFailed, lcDesk());
-    for (const DepartmentRow& r : rows) {
+    guarded([&] { loaded_ = ListDepartments(data_); }, kMsgReadFailed, lcDesk());
+    for (const DepartmentRow& r : loaded_) {
         const int row = DBGrid1->rowCount();
         DBGrid1->insertRow(row);
         auto* item = new QTableWidgetItem(r.name);
@@ -215,7 +214,7 @@ void TfrmDepartments::bbSaveClick() {
         if (!item) continue;
         rows.push_back({item->data(Qt::UserRole).toInt(), item->text().trimmed().left(40)});
     }
-    if (guarded([&] { SaveDepartments(data_, rows); }, kMsgSaveFailed, lcDesk())) accept();
+    if (guarded([&] { SaveDepartments(data_, loaded_, rows); }, kMsgSaveFailed, lcDesk())) accept();
 }
 
 // ------------------------------------------------------------------------------------------

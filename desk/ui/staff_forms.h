@@ -71,6 +71,7 @@ public slots:
 
 private:
     TData& data_;
+    std::vector<DepartmentRow> loaded_;  // the list as read: only these are renamed or deleted
 };
 
 // The department choice at a clocking in: up to twelve large labels; closing it chooses none.

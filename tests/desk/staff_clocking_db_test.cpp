@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <filesystem>
+#include <optional>
 
 using namespace vd;
 using namespace vd::test;
@@ -89,12 +90,50 @@ TEST_P(StaffClockingTest, DepartmentsAreSavedAsEditedWithNewNumbers) {
     // it would show the new name.
     addDepartment(1, "Bar");
     addDepartment(2, "Desk");
-    SaveDepartments(*data_, {{1, "Bar & kitchen"}, {0, "Pool"}, {0, " "}});
+    const std::vector<DepartmentRow> loaded = ListDepartments(*data_);
+    SaveDepartments(*data_, loaded, {{1, "Bar & kitchen"}, {0, "Pool"}, {0, " "}});
     const std::vector<DepartmentRow> rows = ListDepartments(*data_);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "Bar & kitchen");
     EXPECT_EQ(rows[1].id, 3);
     EXPECT_EQ(rows[1].name, "Pool");
+}
+
+TEST_P(StaffClockingTest, DepartmentsSavedLeaveWhatAnotherDeskChangedAfterTheLoad) {
+    addDepartment(1, "Bar");
+    addDepartment(2, "Desk");
+    addDepartment(3, "Gym");
+    const std::vector<DepartmentRow> loaded = ListDepartments(*data_);
+    // Meanwhile another desk adds one and renames one this editor leaves as it was.
+    addDepartment(4, "Pool");
+    execSql(d(), "UPDATE Departments SET Name = 'Front desk' WHERE ID = 2");
+    // This editor deletes "Bar" and renames "Gym".
+    SaveDepartments(*data_, loaded, {{2, "Desk"}, {3, "Fitness"}});
+    const std::vector<DepartmentRow> rows = ListDepartments(*data_);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].id, 2);
+    EXPECT_EQ(rows[0].name, "Front desk");
+    EXPECT_EQ(rows[1].name, "Fitness");
+    EXPECT_EQ(rows[2].id, 4);
+    EXPECT_EQ(rows[2].name, "Pool");
+}
+
+TEST_P(StaffClockingTest, TwoDesksSavingOneUsersWeekStoreItOnce) {
+    addUser(7, "Eva");
+    ScheduleTexts texts;
+    texts[0] = {"08:00", "12:00", "", ""};
+    texts[3] = {"09:00", "17:00", "", ""};
+    // Several rounds, each on a week of its own: the desks overlap in some of them.
+    for (int week = 1; week <= 12; ++week) {
+        QString failures[2];
+        int results[2] = {-1, -1};
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) { results[desk] = SaveUserWeek(data, 7, {2025, week}, texts); });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(results[0], 0);
+        EXPECT_EQ(results[1], 0);
+        ASSERT_EQ(count("SELECT COUNT(*) FROM UsShed WHERE UserID = 7 AND WeekNo = ?", {week}), 2) << "week " << week;
+    }
 }
 
 TEST_P(StaffClockingTest, TheTerminalIdentifiesAndClocksByItsRules) {
@@ -209,6 +248,65 @@ TEST_P(StaffClockingTest, AStaffCardIdentifiesOnceWhileItStays) {
     }
 }
 
+TEST_P(StaffClockingTest, TheDepartmentChoiceClocksInTheUserWhoPressedTheButton) {
+    addUser(300, "Ann");
+    addUser(301, "Bob");
+    addDepartment(2, "Desk");
+    SimulatedChipCardReader reader;
+    const auto card = [](int number) {
+        QByteArray memory(SimulatedChipCardReader::kCardSize, '\0');
+        memory.replace(kStaffCardOffset, kStaffCardLength, staffCardBytes(quint16(number)));
+        return memory;
+    };
+    QDateTime now(QDate(2025, 3, 3), QTime(8, 0));
+    std::vector<int> messages;
+    std::optional<ClockingTerminal> t;
+    ClockingTerminal::Screens s;
+    s.message = [&](int m) { messages.push_back(m); };
+    s.now = [&] { return now; };
+    // While the choice is open Ann takes her card away and Bob shows his; the reader's timer
+    // keeps ticking.
+    s.chooseDepartment = [&] {
+        reader.removeCard();
+        t->cardTick(&reader);
+        reader.insertCard(card(301));
+        t->cardTick(&reader);
+        return 2;
+    };
+    t.emplace(*data_, std::move(s));
+    reader.insertCard(card(300));
+    t->cardTick(&reader);
+    ASSERT_EQ(t->identifiedUser(), 300);
+    ASSERT_TRUE(t->clockIn());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM StaffClocking WHERE UserID = 300 AND Department = 2"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM StaffClocking WHERE UserID <> 300"), 0);
+    EXPECT_TRUE(messages.empty());
+    // Back at idle, the card on the reader is Bob's and is read at the next tick.
+    EXPECT_EQ(t->state(), ClockingTerminal::State::Idle);
+    t->cardTick(&reader);
+    EXPECT_EQ(t->identifiedUser(), 301);
+}
+
+TEST_P(StaffClockingTest, ARowAddedInTheOverviewNeverHidesTheOpenOne) {
+    addUser(5, "Eva");
+    ASSERT_EQ(ClockInStaff(*data_, 5, false, 0, QDateTime(QDate(2025, 3, 3), QTime(8, 0))), 0);
+    const int open = scalar(d(), "SELECT ID FROM StaffClocking").toInt();
+    // The office adds a forgotten day afterwards: a newer row, closed.
+    int added = 0;
+    ASSERT_EQ(SaveClockingRow(*data_, {0, 5, QDate(2025, 3, 1), QDate(2025, 3, 1), QTime(9, 0), QTime(13, 0), 0, false}, &added), 0);
+    ASSERT_GT(added, open);
+    EXPECT_TRUE(HasOpenClocking(*data_, 5));
+    EXPECT_EQ(ClockInStaff(*data_, 5, false, 0, QDateTime(QDate(2025, 3, 3), QTime(9, 0))), kMsgAlreadyClockedIn);
+    ASSERT_EQ(ClockOutStaff(*data_, 5, QDateTime(QDate(2025, 3, 3), QTime(16, 0))), 0);
+    QSqlQuery q = execSql(d(), "SELECT CheckoutTime FROM StaffClocking WHERE ID = ?", {open});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toTime(), QTime(16, 0));
+    q = QSqlQuery();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM StaffClocking WHERE CheckoutDate IS NULL"), 0);
+    EXPECT_FALSE(HasOpenClocking(*data_, 5));
+    EXPECT_EQ(ClockOutStaff(*data_, 5, QDateTime(QDate(2025, 3, 3), QTime(17, 0))), kMsgNotClockedIn);
+}
+
 TEST_P(StaffClockingTest, TwoTerminalsClockingOneUserLeaveOneOpenRowAndCloseItOnce) {
     addUser(5, "Eva", 1);
     QString failures[2];
@@ -278,7 +376,9 @@ TEST_P(StaffClockingTest, CorrectionsRefuseACheckoutBeforeTheCheckinAndKeepTheCa
     EXPECT_EQ(q.value(2).toInt(), 12);
     EXPECT_EQ(q.value(3).toInt(), 2024);
     EXPECT_TRUE(q.value(4).toBool());
-    EXPECT_TRUE(q.value(5).isNull());
+    // No department is 0, as the terminal stores it, so a filter on "none" finds both.
+    EXPECT_FALSE(q.value(5).isNull());
+    EXPECT_EQ(q.value(5).toInt(), 0);
     q = QSqlQuery();
     const std::vector<ClockingListRow> rows = ListClocking(*data_, {false, QDate(2024, 12, 31), {}, {}, 0, -1});
     ASSERT_EQ(rows.size(), 1u);

@@ -18,17 +18,23 @@
 #include "desk/ui/clocking_form.h"
 #include "desk/ui/staff_forms.h"
 #include "desk/ui/staff_module.h"
+#include "platform/chip_card.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vd;
@@ -142,6 +148,36 @@ TEST_F(StaffGuiTest, TheTerminalClocksInAndOutByScanner) {
     EXPECT_FALSE(terminal.LbCheckin->isVisibleTo(&terminal));
 }
 
+TEST_F(StaffGuiTest, TheCardTimerLeavesTheUserAloneWhileTheDepartmentChoiceIsOpen) {
+    SimulatedChipCardReader reader;
+    const auto card = [](int number) {
+        QByteArray memory(SimulatedChipCardReader::kCardSize, '\0');
+        memory.replace(kStaffCardOffset, kStaffCardLength, staffCardBytes(quint16(number)));
+        return memory;
+    };
+    TfrmClocking terminal(*data_);
+    terminal.setCardReader([&] { return &reader; });
+    terminal.showNormal();
+    reader.insertCard(card(3));  // Boss, no department of his own: the choice opens
+    terminal.TimerCardTimer();
+    ASSERT_EQ(terminal.terminal().identifiedUser(), 3);
+    bool shown = false;
+    whenShown<TfrmSelDep>([&](TfrmSelDep& choice) {
+        shown = true;
+        reader.removeCard();
+        terminal.TimerCardTimer();
+        reader.insertCard(card(8));
+        terminal.TimerCardTimer();
+        EXPECT_EQ(terminal.terminal().identifiedUser(), 3);
+        choice.labels[0]->click();
+    });
+    terminal.LbCheckin->click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StaffClocking WHERE UserID = 3 AND Department = 2").toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StaffClocking WHERE UserID = 8").toInt(), 0);
+    EXPECT_TRUE(terminal.isMinimized());
+}
+
 TEST_F(StaffGuiTest, Clockover1ShowsTheRowAndDeletesItOnYes) {
     ASSERT_EQ(ClockInStaff(*data_, 8, true, 2, QDateTime(QDate::currentDate(), QTime(0, 10))), 0);
     StaffFrame window(*data_);
@@ -168,6 +204,44 @@ TEST_F(StaffGuiTest, Clockover1ShowsTheRowAndDeletesItOnYes) {
     EXPECT_EQ(window.frame.commands().run(QStringLiteral("clockover1")), CommandTable::Outcome::Done);
     EXPECT_TRUE(shown);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StaffClocking").toInt(), 0);
+}
+
+TEST_F(StaffGuiTest, TheOverviewsNewRowIsOnItsDayAndItsFilesGetTheirSuffix) {
+    // The window's day, not the machine's: a new row lands on the day the overview shows.
+    const QDate today(2025, 3, 3);
+    ASSERT_EQ(ClockInStaff(*data_, 8, false, 2, QDateTime(today, QTime(8, 0))), 0);
+    TfrmOverClock screen(*data_, nullptr, true, today);
+    screen.setSelectedUser(8, "Eva Staff");
+    screen.show();
+    bool shown = false;
+    whenShown<TfrmEdOvClock>([&](TfrmEdOvClock& editor) {
+        shown = true;
+        EXPECT_EQ(editor.dtpInDate->date(), today);
+        EXPECT_EQ(editor.dtpOutDate->date(), today);
+        editor.DBLCBDepartments->setCurrentIndex(0);  // none
+        editor.bbSave->click();
+    });
+    screen.sbNew->click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StaffClocking WHERE CheckinDate = ? AND Department = 0", {today}).toInt(), 1);
+
+    // Names typed in the save dialogs without a suffix are written under ".xlsx" and ".db".
+    QTemporaryDir dir;
+    const auto typeName = [&] {
+        whenShown<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.selectFile(dir.filePath("march"));
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+    };
+    typeName();
+    screen.sbExcel->click();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("march.xlsx")));
+    typeName();
+    screen.btExport->click();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("march.db")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("march")));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StaffClocking").toInt(), 0);
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(StaffGuiTest, TheReadersCodesReachTheTerminalOnlyWhileItIsActive) {
