@@ -130,13 +130,19 @@ bool UserMayLeaveTerminal(const UserRecord& user) {
     return HasManagementRight(staff, kRightCheckinScreen);
 }
 
-bool StaffCodeMayLeaveTerminal(TData& data, const QString& code) {
+bool StaffCodeMayLeaveTerminal(TData& data, const QString& code, CodeEntry entry) {
     const QString typed = code.trimmed();
     if (typed.isEmpty()) return false;
+    QString found = typed;
     std::optional<UserRecord> user = findUserByCode(data, typed);
     const QString& prefix = ws().staffbarcodePrefix;
-    if (!user && !prefix.isEmpty() && typed.startsWith(prefix)) user = findUserByCode(data, typed.mid(prefix.size()));
-    return user && UserMayLeaveTerminal(*user);
+    if (!user && !prefix.isEmpty() && typed.startsWith(prefix)) {
+        found = typed.mid(prefix.size());
+        user = findUserByCode(data, found);
+    }
+    if (!user) return false;
+    if (entry == CodeEntry::Typed && codeIsUserNumber(*user, found)) return false;
+    return UserMayLeaveTerminal(*user);
 }
 
 }  // namespace vd

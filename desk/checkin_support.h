@@ -56,8 +56,11 @@ bool WriteDebugSwipe(const QString& text);
 // Who may leave an unattended screen (the self check-in, the reservation kiosk) for the logged-in
 // program behind it: a user who holds management right 7, the right over the check-in screen.
 // By his staff code (Users.code; a scanned code may carry the staff prefix), or the user a staff
-// card or swipe named.
-bool StaffCodeMayLeaveTerminal(TData& data, const QString& code);
+// card or swipe named. A typed code that is only his number (codeIsUserNumber) is refused as a
+// wrong code: a staff key carries it and numbers are no secret. A code a scanner read (`entry`
+// Scanned) is taken as it is.
+enum class CodeEntry { Typed, Scanned };
+bool StaffCodeMayLeaveTerminal(TData& data, const QString& code, CodeEntry entry = CodeEntry::Typed);
 bool UserMayLeaveTerminal(const UserRecord& user);
 
 // A whole random number from 0 to 1,000,000,000 as decimal text (identifiers of messages).

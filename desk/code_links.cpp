@@ -12,16 +12,39 @@
 
 namespace vd {
 
+namespace {
+int memberLinkMessage(MemberStore::CardCodeLink linked) {
+    switch (linked) {
+    case MemberStore::CardCodeLink::Linked: return 0;
+    case MemberStore::CardCodeLink::InUse: return kMsgCodeInUse;
+    case MemberStore::CardCodeLink::NoMember: return kMsgMemberDeletedElsewhere;
+    case MemberStore::CardCodeLink::OutOfRange: return kMsgCardCodeOutOfRange;
+    }
+    return kMsgCodeInUse;
+}
+
+int userLinkMessage(UserCodeLink linked) {
+    switch (linked) {
+    case UserCodeLink::Linked: return 0;
+    case UserCodeLink::InUse: return kMsgCodeInUse;
+    case UserCodeLink::NoUser: return kMsgCodeHolderGone;
+    }
+    return kMsgCodeInUse;
+}
+
+bool keyPortOpen(const KeyWriteDevices& devices) {
+    if (!devices.writeKey) return false;
+    return !devices.keyPortOpen || devices.keyPortOpen();
+}
+}  // namespace
+
 CodeLinkSession::CodeLinkSession(TData& data, Person person, int number, bool secondCode)
     : data_(data), person_(person), number_(number), second_(person == Person::Member && secondCode) {}
 
 CodeLinkOutcome CodeLinkSession::linkCode(std::int64_t code) {
     if (person_ == Person::Staff) return linkCode(QString::number(code));
-    CodeLinkOutcome out{true, 0, 0};
     MemberStore store(data_);
-    const auto linked = store.linkCardCode(number_, second_ ? QStringLiteral("Par2") : QStringLiteral("FSNo"), code);
-    if (linked == MemberStore::CardCodeLink::InUse) out.message = kMsgCodeInUse;
-    return out;
+    return {true, memberLinkMessage(store.linkCardCode(number_, second_ ? QStringLiteral("Par2") : QStringLiteral("FSNo"), code)), 0};
 }
 
 CodeLinkOutcome CodeLinkSession::linkCode(const QString& code) {
@@ -31,9 +54,7 @@ CodeLinkOutcome CodeLinkSession::linkCode(const QString& code) {
         if (!ok || n <= 0) return {};  // a member's card code is a number
         return linkCode(std::int64_t(n));
     }
-    CodeLinkOutcome out{true, 0, 0};
-    if (!linkUserCode(data_, number_, code)) out.message = kMsgCodeInUse;
-    return out;
+    return {true, userLinkMessage(linkUserCode(data_, number_, code)), 0};
 }
 
 CodeLinkOutcome CodeLinkSession::readButtonCode(std::int64_t read) {
@@ -56,24 +77,31 @@ QByteArray MemberKeyFor(const TData& data, int memberNumber) {
 }
 
 CodeLinkOutcome CodeLinkSession::writeMemberKey(const KeyWriteDevices& devices) {
+    if (!keyPortOpen(devices)) return {true, kMsgKeyPortClosed, 0};
     MemberStore store(data_);
     const std::optional<QVariantMap> member = store.loadMember(number_);
-    if (!member) return {true, 0, 0};
+    if (!member) return {true, kMsgMemberDeletedElsewhere, 0};
     const QVariant fsNo = member->value(QStringLiteral("FSNo"));
     // The key carries his number, which becomes his card code: a card code of another card he
     // holds is replaced only when the desk says so.
     if (!fsNo.isNull() && fsNo.toLongLong() != number_ && devices.confirm && !devices.confirm(kMsgKeyReplacesCardCode)) return {};
-    if (store.linkCardCode(number_, QStringLiteral("FSNo"), number_, true) != MemberStore::CardCodeLink::Linked)
-        return {true, kMsgCodeInUse, 0};
-    if (!devices.writeKey || !devices.writeKey(MemberKeyFor(data_, number_))) return {true, kMsgKeyPortClosed, 0};
+    // The code and the key go together: a send that fails takes the code back.
+    Transaction tx(data_.database());
+    if (const int refused = memberLinkMessage(store.linkCardCode(number_, QStringLiteral("FSNo"), number_, true)))
+        return {true, refused, 0};
+    if (!devices.writeKey(MemberKeyFor(data_, number_))) return {true, kMsgKeyPortClosed, 0};
+    tx.commit();
     writeStarted_ = true;
     return {};
 }
 
 CodeLinkOutcome CodeLinkSession::writeStaffKey(const KeyWriteDevices& devices) {
-    if (!linkUserCode(data_, number_, QString::number(number_), true)) return {true, kMsgCodeInUse, 0};
+    if (!keyPortOpen(devices)) return {true, kMsgKeyPortClosed, 0};
+    Transaction tx(data_.database());
+    if (const int refused = userLinkMessage(linkUserCode(data_, number_, QString::number(number_), true))) return {true, refused, 0};
     const QDate today = devices.today ? devices.today() : QDate::currentDate();
-    if (!devices.writeKey || !devices.writeKey(BuildTGymKey(number_, StaffKeyExpiry(today)))) return {true, kMsgKeyPortClosed, 0};
+    if (!devices.writeKey(BuildTGymKey(number_, StaffKeyExpiry(today)))) return {true, kMsgKeyPortClosed, 0};
+    tx.commit();
     writeStarted_ = true;
     return {};
 }

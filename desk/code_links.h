@@ -19,6 +19,10 @@ inline constexpr int kMsgCodeInUse = 69;
 inline constexpr int kMsgKeyReplacesCardCode = 7280;
 // "The key was not written: the key reader's port is not open."
 inline constexpr int kMsgKeyPortClosed = 7281;
+// A member's card code outside 1 to 2147483647: it does not fit his card-code fields.
+inline constexpr int kMsgCardCodeOutOfRange = 7282;
+// The staff user was deleted at another workstation meanwhile.
+inline constexpr int kMsgCodeHolderGone = 3955;
 
 // What the dialog does after a step.
 struct CodeLinkOutcome {
@@ -29,6 +33,9 @@ struct CodeLinkOutcome {
 
 // The key writer and what a key write asks.
 struct KeyWriteDevices {
+    // Whether the key reader's port is open; asked before any code is changed, so a desk
+    // without one changes nothing. Not set: open when writeKey is.
+    std::function<bool()> keyPortOpen;
     // Sends the key's write frame on the key reader's port; false when there is none.
     std::function<bool(const QByteArray& key)> writeKey;
     // Asks message `question`; true for Yes.
@@ -42,8 +49,9 @@ public:
     // `number`: the member's or staff user's Number; `secondCode` links the member's Par2.
     CodeLinkSession(TData& data, Person person, int number, bool secondCode = false);
 
-    // A code read at the desk (a swipe, a key number, a bar code). Member codes are numbers; a
-    // staff code is kept as the text read. Linked or refused, the dialog closes.
+    // A code read at the desk (a swipe, a key number, a bar code). Member codes are numbers from
+    // 1 to 2147483647 (7282 beyond); a staff code is kept as the text read. Linked or refused,
+    // the dialog closes; 531 or 3955 when the person was deleted meanwhile.
     CodeLinkOutcome linkCode(std::int64_t code);
     CodeLinkOutcome linkCode(const QString& code);
     // The read button's result: a code only when its low 32 bits, signed, are above 0; else
@@ -53,6 +61,8 @@ public:
     // A key presented at the key reader while the dialog is open: the first one is written for
     // the person (his card code becoming his number), later ones are not written until the
     // writer answered. A member's card code that names another card is replaced only on Yes.
+    // Without an open key port nothing is asked or changed (7281); a send that fails leaves the
+    // code as it was.
     CodeLinkOutcome keyPresented(const KeyWriteDevices& devices);
     // The writer's status answer: shown and closing, only after a write was started.
     CodeLinkOutcome writeStatus(int status);

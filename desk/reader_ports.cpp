@@ -221,6 +221,11 @@ void ReaderPorts::TimerDallasTimer() {
     oneWire_->endSession();
 }
 
+bool ReaderPorts::tgymPortOpen() const {
+    const QSerialPort* p = port(QStringLiteral("CommTGym"));
+    return p && p->isOpen();
+}
+
 bool ReaderPorts::writeTGymKey(const QByteArray& key) {
     QSerialPort* p = port(QStringLiteral("CommTGym"));
     if (!p || !p->isOpen()) return false;

@@ -81,6 +81,8 @@ public:
     // Sends the write frame of `key` to the TGym reader's station (the one that sent the last
     // frame) on its port, and sets writePending. False, sending nothing, without an open port.
     bool writeTGymKey(const QByteArray& key);
+    // Whether the key writer's port (CommTGym) is open, asked before a key write changes a code.
+    bool tgymPortOpen() const;
 
     QSerialPort* port(const QString& component) const;
     // The settings read again (after the port settings were saved); OpenReaderPorts uses them.

@@ -13,6 +13,7 @@
 #include "core/texts/messages.h"
 #include "core/db/number_series.h"
 #include "core/users/rights.h"
+#include "core/users/users.h"
 #include "core/db/sql.h"
 #include "core/base/text_routines.h"
 #include "core/settings/workstation_settings.h"
@@ -33,6 +34,7 @@
 #include "members/portal_registration.h"
 
 #include <QFile>
+#include <limits>
 #include <set>
 
 namespace vd {
@@ -702,9 +704,11 @@ void MemberStore::setCardState(int number, const QString& column, const QVariant
 MemberStore::CardCodeLink MemberStore::linkCardCode(int number, const QString& column, qint64 code, bool ownCodeLinked) {
     if (column != QLatin1String("FSNo") && column != QLatin1String("Par2"))
         throw DbError(QStringLiteral("%1 is not a card code of a member").arg(column));
+    if (code < 1 || code > std::numeric_limits<qint32>::max()) return CardCodeLink::OutOfRange;
     const QSqlDatabase db = data_.database();
     Transaction tx(db);
-    claimInTransaction(data_, QStringLiteral("Members:cardcode:%1").arg(code));
+    const QString codeText = QString::number(code);
+    claimPersonCode(data_, codeText);
     QSqlQuery holders = execSql(db, QStringLiteral("SELECT Number, FSNo, Par2 FROM Members WHERE FSNo = ? OR Par2 = ?"), {code, code});
     while (holders.next()) {
         const bool own = holders.value(0).toInt() == number;
@@ -713,6 +717,8 @@ MemberStore::CardCodeLink MemberStore::linkCardCode(int number, const QString& c
         if (own && ownCodeLinked && sameField) continue;
         return CardCodeLink::InUse;
     }
+    // The cash register and the readers look a code up among the staff as its decimal text.
+    if (execSql(db, QStringLiteral("SELECT Number FROM Users WHERE code = ?"), {codeText}).next()) return CardCodeLink::InUse;
     if (execSql(db, QStringLiteral("UPDATE Members SET %1 = ? WHERE Number = ?").arg(column), {code, number}).numRowsAffected() == 0)
         return CardCodeLink::NoMember;
     tx.commit();

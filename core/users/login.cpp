@@ -212,11 +212,7 @@ std::optional<UserRecord> LoginController::userForSwipe(int code) {
 
 std::optional<UserRecord> LoginController::userForCode(const QString& code) { return findUserByCode(data_, code); }
 
-bool LoginController::codeNeedsPassword(const UserRecord& user, const QString& code) {
-    bool ok = false;
-    const qint64 n = code.trimmed().toLongLong(&ok);
-    return ok && n == user.Number;
-}
+bool LoginController::codeNeedsPassword(const UserRecord& user, const QString& code) { return codeIsUserNumber(user, code); }
 
 void LoginController::runLoginJobs(bool terminal) {
     // The federation functions follow the workstation's federation switch (on unless it is

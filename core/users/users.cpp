@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <limits>
 
 namespace vd {
 
@@ -315,18 +316,34 @@ std::optional<UserRecord> findUserByLogin(TData& data, const QString& userName, 
     return std::nullopt;
 }
 
-bool linkUserCode(TData& data, int number, const QString& code, bool ownCodeLinked) {
-    if (code.isEmpty()) return false;
+bool codeIsUserNumber(const UserRecord& user, const QString& code) {
+    bool ok = false;
+    const qint64 n = code.trimmed().toLongLong(&ok);
+    return ok && n == user.Number;
+}
+
+void claimPersonCode(TData& data, const QString& code) { claimInTransaction(data, QStringLiteral("personcode:%1").arg(code)); }
+
+UserCodeLink linkUserCode(TData& data, int number, const QString& code, bool ownCodeLinked) {
+    if (code.isEmpty()) return UserCodeLink::InUse;
     const QSqlDatabase db = data.database();
     Transaction tx(db);
-    claimInTransaction(data, QStringLiteral("Users:code:%1").arg(code));
+    claimPersonCode(data, code);
     QSqlQuery holders = execSql(db, QStringLiteral("SELECT Number FROM Users WHERE code = ?"), {code});
     while (holders.next())
-        if (!(ownCodeLinked && holders.value(0).toInt() == number)) return false;
-    if (execSql(db, QStringLiteral("UPDATE Users SET code = ? WHERE Number = ?"), {code, number}).numRowsAffected() == 0) return false;
+        if (!(ownCodeLinked && holders.value(0).toInt() == number)) return UserCodeLink::InUse;
+    // A member's card code is read as a number and looked up as its decimal text (the cash
+    // register asks the users first): only that text can name a member too.
+    bool numeric = false;
+    const qint64 asNumber = code.toLongLong(&numeric);
+    if (numeric && asNumber >= 1 && asNumber <= std::numeric_limits<qint32>::max() && QString::number(asNumber) == code &&
+        execSql(db, QStringLiteral("SELECT Number FROM Members WHERE FSNo = ? OR Par2 = ?"), {asNumber, asNumber}).next())
+        return UserCodeLink::InUse;
+    if (execSql(db, QStringLiteral("UPDATE Users SET code = ? WHERE Number = ?"), {code, number}).numRowsAffected() == 0)
+        return UserCodeLink::NoUser;
     tx.commit();
     data.notifyChanged(QStringLiteral("Users"));
-    return true;
+    return UserCodeLink::Linked;
 }
 
 void clearUserCode(TData& data, int number) {

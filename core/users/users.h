@@ -129,12 +129,25 @@ int deleteUser(TData& data, const TUser& actor, int number);
 // the actor's, 502 when the card cannot be written, 0 when written or when there is no reader.
 int writeStaffCard(const TUser& actor, const UserRecord& user, ChipCardReader* reader);
 
-// Links a card, key or tag code to the user (`code`). A code names one user: when any user
-// holds it, he himself too, nothing is written and the result is false; with `ownCodeLinked` the
-// code he holds already counts as linked (his key written again). The code is claimed inside
-// the writing transaction before the check, so two desks linking one code link it once. An
-// empty code links nothing.
-bool linkUserCode(TData& data, int number, const QString& code, bool ownCodeLinked = false);
+// A code that is the user's own number names him, but proves nothing when typed: a staff key
+// carries his number as his code, and numbers are no secret. Wherever a typed code stands for
+// the person (the login asks his password then; leaving an unattended screen refuses it), this
+// is the one test of it. A code read by a card or key reader is not subject to it.
+bool codeIsUserNumber(const UserRecord& user, const QString& code);
+
+// The claim taken inside a transaction that writes a person's code (a user's `code`, a
+// member's FSNo or Par2): one key per code, the same for both tables, so a desk linking a code to
+// a member and one linking it to a user at the same time link it once.
+void claimPersonCode(TData& data, const QString& code);
+
+// Links a card, key or tag code to the user (`code`). A code names one person: when any user
+// holds it, he himself too, or a member holds it as his card code (FSNo or Par2), nothing is
+// written and the result is InUse; with `ownCodeLinked` the code he holds already counts as
+// linked (his key written again). The code is claimed inside the writing transaction before the
+// check, so two desks linking one code link it once. An empty code links nothing (InUse); a user
+// that is gone: NoUser.
+enum class UserCodeLink { Linked, InUse, NoUser };
+UserCodeLink linkUserCode(TData& data, int number, const QString& code, bool ownCodeLinked = false);
 // Removes the link between the user and his card, key or tag.
 void clearUserCode(TData& data, int number);
 // Replaces an older clear-text password of the user by the hash of the password he just typed.

@@ -23,6 +23,10 @@ CodeLinkDesk programDesk() {
         ReaderPorts* ports = deskReaderPorts();
         return ports ? ports->ReadTransponderKey() : 0;
     };
+    desk.keys.keyPortOpen = [] {
+        ReaderPorts* ports = deskReaderPorts();
+        return ports && ports->tgymPortOpen();
+    };
     desk.keys.writeKey = [](const QByteArray& key) {
         ReaderPorts* ports = deskReaderPorts();
         return ports && ports->writeTGymKey(key);

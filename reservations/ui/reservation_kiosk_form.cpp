@@ -226,8 +226,8 @@ TfrmClires::TfrmClires(TData& data, QWidget* parent, std::function<QDateTime()> 
 
     connect(Tcarrier, &QTimer::timeout, this, [this] { guarded([&] { logic_->TcarrierTimer(); }, kMsgActionFailed, lcResources()); });
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { logic_->Timer1Timer(); }, kMsgActionFailed, lcResources()); });
-    connect(nEdbarCode, &QLineEdit::returnPressed, this, [this] { codeEntered(nEdbarCode); });
-    connect(edbarcode1, &QLineEdit::returnPressed, this, [this] { codeEntered(edbarcode1); });
+    connect(nEdbarCode, &QLineEdit::returnPressed, this, [this] { codeEntered(nEdbarCode, CodeEntry::Typed); });
+    connect(edbarcode1, &QLineEdit::returnPressed, this, [this] { codeEntered(edbarcode1, CodeEntry::Typed); });
     // While the log-in panel shows, Enter in its edits is its OK.
     connect(edUser, &QLineEdit::returnPressed, bbOK, &QPushButton::click);
     connect(edPassw, &QLineEdit::returnPressed, bbOK, &QPushButton::click);
@@ -360,12 +360,14 @@ void TfrmClires::FocusInput() {
     else if (nEdbarCode->isVisible()) nEdbarCode->setFocus();
 }
 
-void TfrmClires::codeEntered(QLineEdit* edit) {
+void TfrmClires::codeEntered(QLineEdit* edit, CodeEntry entry) {
     const QString text = edit->text();
     edit->clear();
     bool staff = false;
     // A code that names a member is the member's, also when a user holds the same code.
-    guarded([&] { staff = !text.trimmed().isEmpty() && !logic_->typedCodeNamesMember(text) && StaffCodeMayLeaveTerminal(data_, text); },
+    guarded([&] {
+        staff = !text.trimmed().isEmpty() && !logic_->typedCodeNamesMember(text) && StaffCodeMayLeaveTerminal(data_, text, entry);
+    },
             kMsgActionFailed, lcResources());
     if (staff) {
         leave();
@@ -398,7 +400,7 @@ void TfrmClires::IdentifyByBarcode(const QString& code) {
 
 void TfrmClires::BarcodeLine(const QString& line) {
     nEdbarCode->setText(line);
-    codeEntered(nEdbarCode);
+    codeEntered(nEdbarCode, CodeEntry::Scanned);
 }
 
 void TfrmClires::ReloadClientList() {

@@ -19,6 +19,7 @@ class QFrame;
 namespace vd {
 
 class ReservationKiosk;
+enum class CodeEntry;
 class TData;
 class TKioskGrid;
 
@@ -79,7 +80,8 @@ protected:
 private:
     void showDisplay();
     void SetCaptions(int lang);
-    void codeEntered(QLineEdit* edit);
+    // A line typed into a code field, or one a scanner read (BarcodeLine).
+    void codeEntered(QLineEdit* edit, CodeEntry entry);
     void leave();
     void menuButton(QPushButton* button, const std::function<void()>& action);
 

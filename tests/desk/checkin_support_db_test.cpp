@@ -1,7 +1,10 @@
 // The device debug logs in the program folder, each switched by its setting.
 #include "desk/checkin_support.h"
 
+#include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "core/users/login.h"
+#include "core/users/rights.h"
 #include "tests/support/test_db.h"
 
 #include <QFile>
@@ -44,6 +47,36 @@ TEST_P(DebugLogTest, AFailedWriteIsAnsweredNotThrown) {
     ASSERT_TRUE(QDir(data_->AppDir).mkdir("debugsw.txt"));  // a folder where the file should be
     EXPECT_FALSE(WriteDebugSwipe("card 12"));
     EXPECT_FALSE(appendDebugLine(data_->AppDir + "missing/folder", "x.txt", "y"));
+}
+
+// A staff key makes a user's number his code, and numbers are no secret: typed, that code names
+// him but does not let him leave an unattended screen (the login asks his password for it); read
+// by a scanner it does.
+TEST_P(DebugLogTest, ATypedCodeThatIsOnlyTheUsersNumberDoesNotLeaveTheScreen) {
+    QString checkinRight = NoRightsString();
+    checkinRight[6] = QLatin1Char('1');
+    insertRow(*data_, "Users", {{"Number", 21}, {"UserName", "LEAD"}, {"AccessLevel", 1}, {"ManageItem", NoRightsString()},
+                                {"ManageItem1", checkinRight}, {"code", "21"}});
+    insertRow(*data_, "Users", {{"Number", 22}, {"UserName", "HEAD"}, {"AccessLevel", 1}, {"ManageItem", NoRightsString()},
+                                {"ManageItem1", checkinRight}, {"code", "4711"}});
+    ws().staffbarcodePrefix = QStringLiteral("ST");
+    struct Case {
+        const char* code;
+        CodeEntry entry;
+        bool leaves;
+    } cases[] = {
+        {"21", CodeEntry::Typed, false},   {" 21 ", CodeEntry::Typed, false},  {"ST21", CodeEntry::Typed, false},
+        {"21", CodeEntry::Scanned, true},  {"ST21", CodeEntry::Scanned, true}, {"4711", CodeEntry::Typed, true},
+        {"ST4711", CodeEntry::Typed, true}, {"22", CodeEntry::Typed, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StaffCodeMayLeaveTerminal(*data_, QString::fromLatin1(c.code), c.entry), c.leaves)
+            << c.code << (c.entry == CodeEntry::Typed ? " typed" : " scanned");
+    // The login holds the same rule.
+    const std::optional<UserRecord> lead = findUserByNumber(*data_, 21);
+    ASSERT_TRUE(lead);
+    EXPECT_TRUE(LoginController::codeNeedsPassword(*lead, " 21"));
+    EXPECT_FALSE(LoginController::codeNeedsPassword(*lead, "4711"));
 }
 
 TEST(RandomNumberTextTest, WholeNumbersInRange) {

@@ -85,7 +85,7 @@ TEST_P(CodeLinksTest, AStaffCodeIsLinkedOnlyWhileNobodyHoldsIt) {
     EXPECT_EQ(linked.message, 0);
     EXPECT_EQ(userCode(7), "4242");
     EXPECT_EQ(CodeLinkSession(*data_, CodeLinkSession::Person::Staff, 7).linkCode(QStringLiteral("4242")).message, 69);
-    EXPECT_FALSE(linkUserCode(*data_, 8, QString()));  // an empty code links nothing
+    EXPECT_EQ(linkUserCode(*data_, 8, QString()), UserCodeLink::InUse);  // an empty code links nothing
     EXPECT_EQ(userCode(8), "777");
 }
 
@@ -150,11 +150,91 @@ TEST_P(CodeLinksTest, AKeyIsWrittenOncePerDialogWithTheHoldersNumberAsHisCode) {
     ASSERT_EQ(written.size(), 3u);
     EXPECT_EQ(userCode(8), "8");
     EXPECT_EQ(ReadKeyExpiryDate(written[2], QDate(2025, 6, 1)), QDate(2026, 6, 1));
-    // A port that is not open: told, and the dialog closes.
+    // A send that fails: told, the dialog closes, and his code stays as it was.
     devices.writeKey = [](const QByteArray&) { return false; };
     const CodeLinkOutcome noPort = CodeLinkSession(*data_, CodeLinkSession::Person::Staff, 7).keyPresented(devices);
     EXPECT_TRUE(noPort.close);
     EXPECT_EQ(noPort.message, kMsgKeyPortClosed);
+    EXPECT_EQ(userCode(7), "");
+    execSql(d(), "UPDATE Members SET Par2 = NULL WHERE Number = 1");
+    EXPECT_EQ(CodeLinkSession(*data_, CodeLinkSession::Person::Member, 3).keyPresented(devices).message, kMsgKeyPortClosed);
+    EXPECT_TRUE(member(3, "FSNo").isNull());
+}
+
+// Without an open key port nothing is asked, written or changed, for a member or a staff user.
+TEST_P(CodeLinksTest, AKeyWithoutAnOpenPortChangesNoCode) {
+    int sent = 0, asked = 0;
+    KeyWriteDevices devices;
+    devices.keyPortOpen = [] { return false; };
+    devices.writeKey = [&](const QByteArray&) { return ++sent > 0; };
+    devices.confirm = [&](int) { return ++asked > 0; };
+    for (const auto& [person, number] : {std::pair{CodeLinkSession::Person::Member, 2}, {CodeLinkSession::Person::Staff, 8}}) {
+        CodeLinkSession session(*data_, person, number);
+        const CodeLinkOutcome out = session.keyPresented(devices);
+        EXPECT_TRUE(out.close);
+        EXPECT_EQ(out.message, kMsgKeyPortClosed);
+        EXPECT_FALSE(session.writeStarted());
+    }
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(member(2, "FSNo").toInt(), 5000);
+    EXPECT_EQ(userCode(8), "777");
+}
+
+// A code names one person across members and staff: member 8's key and staff user 8's key
+// would both carry 8, and the cash register, asking the staff first, would take the member
+// for the user.
+TEST_P(CodeLinksTest, AMemberCodeAndAStaffCodeNeverNameTwoPeople) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (8, 'Dan', 'Eight')");
+    KeyWriteDevices devices;
+    devices.writeKey = [](const QByteArray&) { return true; };
+    devices.confirm = [](int) { return true; };
+    // Ben holds 777: no member may link it, in either field, nor get it on a key.
+    EXPECT_EQ(CodeLinkSession(*data_, CodeLinkSession::Person::Member, 1).linkCode(std::int64_t(777)).message, 69);
+    EXPECT_EQ(CodeLinkSession(*data_, CodeLinkSession::Person::Member, 1, true).linkCode(QStringLiteral("777")).message, 69);
+    EXPECT_TRUE(member(1, "FSNo").isNull());
+    EXPECT_TRUE(member(1, "Par2").isNull());
+    // Bob's 5000 and Cid's second code 6000: no user may link them.
+    CodeLinkSession anna(*data_, CodeLinkSession::Person::Staff, 7);
+    EXPECT_EQ(anna.linkCode(QStringLiteral("5000")).message, 69);
+    EXPECT_EQ(anna.linkCode(std::int64_t(6000)).message, 69);
+    EXPECT_EQ(linkUserCode(*data_, 7, QStringLiteral("06000")), UserCodeLink::Linked);  // another text: not his card
+    // Member 8 gets his key first; staff user 8's key is then refused, and his code stays.
+    EXPECT_EQ(CodeLinkSession(*data_, CodeLinkSession::Person::Member, 8).keyPresented(devices).message, 0);
+    EXPECT_EQ(member(8, "FSNo").toInt(), 8);
+    const CodeLinkOutcome staffKey = CodeLinkSession(*data_, CodeLinkSession::Person::Staff, 8).keyPresented(devices);
+    EXPECT_TRUE(staffKey.close);
+    EXPECT_EQ(staffKey.message, 69);
+    EXPECT_EQ(userCode(8), "777");
+}
+
+// A card code must fit the members' card-code fields; a person deleted meanwhile is told as such.
+TEST_P(CodeLinksTest, ACodeOutOfRangeOrAPersonGoneIsToldAndChangesNothing) {
+    struct Case {
+        const char* what;
+        CodeLinkOutcome (*link)(CodeLinkSession&);
+        int message;
+    } cases[] = {
+        {"2^31", [](CodeLinkSession& s) { return s.linkCode(std::int64_t(2147483648LL)); }, kMsgCardCodeOutOfRange},
+        {"a long number typed", [](CodeLinkSession& s) { return s.linkCode(QStringLiteral("99999999999")); }, kMsgCardCodeOutOfRange},
+        {"the largest code", [](CodeLinkSession& s) { return s.linkCode(std::int64_t(2147483647LL)); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(d(), "UPDATE Members SET FSNo = NULL WHERE Number = 1");
+        CodeLinkSession session(*data_, CodeLinkSession::Person::Member, 1);
+        const CodeLinkOutcome out = c.link(session);
+        EXPECT_TRUE(out.close);
+        EXPECT_EQ(out.message, c.message);
+        if (c.message == 0) EXPECT_EQ(member(1, "FSNo").toLongLong(), 2147483647LL);
+        else EXPECT_TRUE(member(1, "FSNo").isNull());
+    }
+    EXPECT_EQ(MemberStore(*data_).linkCardCode(1, QStringLiteral("Par2"), -5), MemberStore::CardCodeLink::OutOfRange);
+
+    EXPECT_EQ(CodeLinkSession(*data_, CodeLinkSession::Person::Staff, 99).linkCode(QStringLiteral("123")).message, kMsgCodeHolderGone);
+    EXPECT_EQ(CodeLinkSession(*data_, CodeLinkSession::Person::Member, 99).linkCode(std::int64_t(123)).message,
+              kMsgMemberDeletedElsewhere);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Users WHERE code = '123'").toInt(), 0);
 }
 
 TEST_P(CodeLinksTest, AKeyAcceptedAtCheckinIsRenewedWhenTheInscriptionOutlastsIt) {
@@ -192,7 +272,7 @@ TEST_P(CodeLinksTest, TwoDesksLinkingOneCodeAtOnceLinkItOnce) {
             const CodeLinkOutcome out =
                 CodeLinkSession(data, CodeLinkSession::Person::Member, who, desk == 1).linkCode(std::int64_t(9000 + c));
             (out.message == 0 ? linked : inUse)++;
-            (linkUserCode(data, who, QStringLiteral("S%1").arg(c)) ? linked : inUse)++;
+            (linkUserCode(data, who, QStringLiteral("S%1").arg(c)) == UserCodeLink::Linked ? linked : inUse)++;
         }
     });
     EXPECT_EQ(failures[0], "");
@@ -239,12 +319,12 @@ TEST_P(CodeLinksTest, ASecondDeskWaitsForTheFirstLinkOfTheCodeAndIsRefused) {
     runOnDesks(db(), 2, staffFailures, [&](TData& data, int desk) {
         if (desk == 0) {
             Transaction tx(data.database());
-            staff[0] = linkUserCode(data, 7, QStringLiteral("K1")) ? 1 : 0;
+            staff[0] = linkUserCode(data, 7, QStringLiteral("K1")) == UserCodeLink::Linked ? 1 : 0;
             QThread::msleep(300);
             tx.commit();
         } else {
             QThread::msleep(100);
-            staff[1] = linkUserCode(data, 8, QStringLiteral("K1")) ? 1 : 0;
+            staff[1] = linkUserCode(data, 8, QStringLiteral("K1")) == UserCodeLink::Linked ? 1 : 0;
         }
     });
     EXPECT_EQ(staffFailures[0], "");
@@ -252,6 +332,28 @@ TEST_P(CodeLinksTest, ASecondDeskWaitsForTheFirstLinkOfTheCodeAndIsRefused) {
     EXPECT_EQ(staff[0].load(), 1);
     EXPECT_EQ(staff[1].load(), 0);
     EXPECT_EQ(userCode(7), "K1");
+    EXPECT_EQ(userCode(8), "777");
+
+    // A member's code and a user's code are one claim: the user's link waits for the member's
+    // and is refused.
+    QString crossFailures[2];
+    std::atomic<int> cross[2] = {-1, -1};
+    runOnDesks(db(), 2, crossFailures, [&](TData& data, int desk) {
+        if (desk == 0) {
+            Transaction tx(data.database());
+            cross[0] = int(MemberStore(data).linkCardCode(1, QStringLiteral("Par2"), 8888));
+            QThread::msleep(300);
+            tx.commit();
+        } else {
+            QThread::msleep(100);
+            cross[1] = int(linkUserCode(data, 8, QStringLiteral("8888")));
+        }
+    });
+    EXPECT_EQ(crossFailures[0], "");
+    EXPECT_EQ(crossFailures[1], "");
+    EXPECT_EQ(cross[0].load(), int(MemberStore::CardCodeLink::Linked));
+    EXPECT_EQ(cross[1].load(), int(UserCodeLink::InUse));
+    EXPECT_EQ(member(1, "Par2").toInt(), 8888);
     EXPECT_EQ(userCode(8), "777");
 }
 

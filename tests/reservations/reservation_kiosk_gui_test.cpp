@@ -195,6 +195,30 @@ TEST_F(ReservationKioskScreenTest, TheTerminalStartOpensTheKioskAndTheReadersRea
     EXPECT_EQ(TfrmClires::instance(), nullptr);
 }
 
+// A staff key made user 21's number his code: typed at the kiosk it does not let him leave (it
+// is no secret), scanned from his card it does.
+TEST_F(ReservationKioskScreenTest, AStaffCodeThatIsOnlyHisNumberLeavesOnlyWhenScanned) {
+    execSql(d(), "UPDATE Users SET code = '21' WHERE Number = 21");
+    KioskFrame window(*data_);
+    ReaderScreens screens;
+    connectReaderScreens(screens);
+    ReaderDispatch readers(screens, {}, {});
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TfrmClires* kiosk = TfrmClires::instance();
+        ASSERT_NE(kiosk, nullptr);
+        QLineEdit* code = kiosk->nEdbarCode;
+        QTest::keyClicks(code, "21");
+        QTest::keyClick(code, Qt::Key_Return);
+        EXPECT_TRUE(kiosk->isVisible());
+        ran = true;
+        readers.dispatchBarcodeLine(QStringLiteral("21"));
+    });
+    EXPECT_TRUE(window.hooks.openTerminalScreen(TerminalScreen::ReservationKiosk));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(TfrmClires::instance(), nullptr);
+}
+
 // At the desk the planner's client button opens the kiosk with its search panel: a member shown
 // there stays until the next one.
 TEST_F(ReservationKioskScreenTest, ThePlannersClientButtonOpensTheDesksKioskThatKeepsItsMember) {
