@@ -1,0 +1,130 @@
+// The fingerprint buttons of the member page in the program, under the offscreen platform: with
+// the fingerprint server, SBFingers opens the enrolment window at the simulated server and its
+// answer stores the finger (the button gives way to re-enrol and delete), a finger of another
+// member is refused with 341, and the delete asks 315 and removes the rows; with the built-in
+// matching, SBFingers stores the next capture's template sealed for the member.
+#include "app/desk_program.h"
+#include "core/db/sql.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/messages.h"
+#include "core/ui/main_window.h"
+#include "core/users/login.h"
+#include "desk/ui/fingerprint_module.h"
+#include "members/finger_templates.h"
+#include "members/ui/member_page.h"
+#include "platform/finger_reader.h"
+#include "tests/support/desk_window_fixture.h"
+#include "tests/support/finger_server_peer.h"
+
+#include <QTest>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class FingerprintGuiTest : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        logIn(3, 7, true);
+        recordBoxes(boxes_, [this](const MessageBoxPlan& p) { return p.number == 315 ? 6 : int(mrOk); });
+        addAnnAndBo();
+        qputenv("VELDESK_KEY_FILE", runtime_.filePath("test.key").toLocal8Bit());
+    }
+    void TearDown() override {
+        setProgramFingerDevices({}, {});
+        DeskWindowTest::TearDown();
+        qunsetenv("VELDESK_KEY_FILE");
+    }
+    QToolButton* button(TfrmMain& main, const char* name) {
+        auto* page = main.findChild<TMemberPage*>();
+        return page ? page->findChild<QToolButton*>(QString::fromLatin1(name)) : nullptr;
+    }
+    int rows(const char* sql) { return scalar(d(), QString::fromLatin1(sql)).toInt(); }
+
+    std::vector<MessageBoxPlan> boxes_;
+};
+
+TEST_F(FingerprintGuiTest, SBFingersEnrolsAtTheFingerprintServer) {
+    FingerServerPeer server;
+    execSql(d(), "INSERT INTO KELVO (Number, KELVOID, FINGER) VALUES (10, 'p10', 'f10')");
+    // The simulated server answers an enrolment window: the first with a new finger, the
+    // second with Bo's finger as existing.
+    int enrolments = 0;
+    server.reply = [&](const QByteArray& frame) -> QByteArray {
+        if (!frame.contains("?ACTIVATE_MODULE:TOUCH")) return {};
+        return ++enrolments == 1 ? "T:DESK-F:FV.KELVO3-M:!FOUND:p4,f4-A:11}" : "T:DESK-F:FV.KELVO3-M:!EXIST:p10,f10-A:12}";
+    };
+    TfrmMain& main = startMainWindow(4);
+    // The program read its settings as it started; the login takes these.
+    ws().KELVO = true;
+    ws().KELVONew = true;
+    ws().Port = server.port();
+    ws().KELVOModuleName = "DESK";
+    loginHooks().run(LoginMoment::MainWindow, false);
+    main.memberContext()->setCurrent(4);
+    ASSERT_TRUE(server.waitForClient());
+    QToolButton* enrol = button(main, "SBFingers");
+    ASSERT_NE(enrol, nullptr);
+    EXPECT_FALSE(enrol->isHidden());
+    EXPECT_TRUE(button(main, "sbReFinger")->isHidden());
+    QTest::mouseClick(enrol, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return rows("SELECT COUNT(*) FROM KELVO WHERE Number = 4") == 1; }));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM KELVO WHERE Number = 4 AND KELVOID = 'p4' AND FINGER = 'f4'"), 1);
+    EXPECT_TRUE(enrol->isHidden());
+    EXPECT_FALSE(button(main, "sbReFinger")->isHidden());
+    EXPECT_FALSE(button(main, "sbDelfinger")->isHidden());
+
+    // Enrolling again, the server reports Bo's finger: 341 names him, nothing is stored.
+    QTest::mouseClick(button(main, "sbReFinger"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !boxes_.empty(); }));
+    EXPECT_EQ(boxes_.back().text, GetMessageText(341).arg("1010", "Berg"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM KELVO"), 2);
+
+    // The delete asks 315, tells the server to forget the person and removes his rows.
+    boxes_.clear();
+    const int before = server.frames.size();
+    QTest::mouseClick(button(main, "sbDelfinger"), Qt::LeftButton);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_[0].number, 315);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM KELVO WHERE Number = 4"), 0);
+    ASSERT_TRUE(server.waitForFrames(before + 1));
+    bool cleanup = false;
+    for (const QByteArray& f : server.frames) cleanup = cleanup || f.contains("-M:!CLEANUP:p4-A:");
+    EXPECT_TRUE(cleanup);
+    EXPECT_FALSE(enrol->isHidden());
+}
+
+TEST_F(FingerprintGuiTest, SBFingersStoresASealedTemplateWithTheBuiltInMatching) {
+    SimulatedFingerCapture* capture = nullptr;
+    setProgramFingerDevices(
+        [&] {
+            auto c = std::make_unique<SimulatedFingerCapture>();
+            capture = c.get();
+            return c;
+        },
+        [] { return std::make_unique<SimulatedFingerMatcher>(); });
+    TfrmMain& main = startMainWindow(4);
+    ws().UseFingerPrints = true;
+    loginHooks().run(LoginMoment::MainWindow, false);
+    main.memberContext()->setCurrent(4);
+    ASSERT_NE(capture, nullptr);
+    QToolButton* enrol = button(main, "SBFingers");
+    ASSERT_NE(enrol, nullptr);
+    QTest::mouseClick(enrol, Qt::LeftButton);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM FingerTemplates"), 0) << "nothing before the finger is on the reader";
+    capture->present("ann's finger");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM FingerTemplates WHERE Number = 4"), 1);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().number, 7264);
+    EXPECT_TRUE(enrol->isHidden());
+    EXPECT_FALSE(scalar(d(), "SELECT Sealed FROM FingerTemplates").toString().contains("ann"));
+    // The next capture of that finger identifies her: nothing is enrolled again.
+    capture->present("ann's finger");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM FingerTemplates"), 1);
+}
+
+}  // namespace
