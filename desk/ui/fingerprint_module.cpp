@@ -114,9 +114,6 @@ void FingerprintFrameModule::installWindow(TfrmMain& frame, AppContext& context)
 
     // The identification requests of the desk's screens.
     FingerprintClientHooks& hooks = fingerprintClientHooks();
-    hooks.reconnect = [this] {
-        if (client_ && ws().KELVO) client_->ConnectFingerprintServer();
-    };
     hooks.activateMatching = [this](int x, int y) {
         if (client_ && ws().KELVO) client_->ActivateFingerprintMatching(x, y);
     };
@@ -147,6 +144,17 @@ void FingerprintFrameModule::installWindow(TfrmMain& frame, AppContext& context)
         setProgramFingerServer(client_.get());
     };
 
+    // Connects with the settings as they are now, the client made the first time.
+    connectClient_ = [this, makeClient] {
+        if (!ws().KELVO) return;
+        if (!client_) makeClient();
+        else client_->setSettings(FingerServerSettings::workstation());
+        client_->ConnectFingerprintServer();
+    };
+    hooks.reconnect = [this] { connectClient_(); };
+    // The general settings may have changed the server's address or switched it on.
+    context.commands.addAfter(QStringLiteral("gsOld"), [this] { connectClient_(); });
+
     // The search-by-finger button beside the screens' buttons, there while the server is used.
     QToolButton* btKELVO = nullptr;
     if (auto* panel = frame.findChild<QFrame*>(QStringLiteral("anbHotScreens")); panel && panel->layout()) {
@@ -165,13 +173,9 @@ void FingerprintFrameModule::installWindow(TfrmMain& frame, AppContext& context)
         if (const auto& window = searchByFingerWindow()) window(owner);
     });
 
-    context.login.add(LoginMoment::MainWindow, [this, &data, owner, btKELVO, runtimeFolder, makeClient, refreshMemberPage] {
+    context.login.add(LoginMoment::MainWindow, [this, &data, owner, btKELVO, runtimeFolder] {
         if (btKELVO) btKELVO->setVisible(ws().KELVO);
-        if (ws().KELVO) {
-            if (!client_) makeClient();
-            else client_->setSettings(FingerServerSettings::workstation());
-            client_->ConnectFingerprintServer();
-        }
+        connectClient_();
         if (!ws().UseFingerPrints || bridge_ || matching_) return;
         if (ws().Method2) {
             bridge_ = std::make_unique<FingerProgramBridge>(programFingerDispatch(), owner->localMessages());

@@ -1,6 +1,7 @@
 #pragma once
 // The fingerprint readers in the program. After a login:
-// - with KELVO, the fingerprint server client (made once, connected at once and kept connected);
+// - with KELVO, the fingerprint server client (made once, connected at once and kept connected;
+//   connected again after the general settings and on the desk's reconnect request);
 // - with UseFingerPrints, once: the fingerprint program bridge (Method2) or the built-in
 //   matching, which live until the program ends.
 // The module lists the desk's screens in the finger dispatch (the check-in screen, the manual
@@ -34,6 +35,7 @@ public:
 
 private:
     std::function<NetworkRelay*()> relay_;
+    std::function<void()> connectClient_;
     std::unique_ptr<FingerServerClient> client_;
     std::unique_ptr<FingerProgramBridge> bridge_;
     std::unique_ptr<FingerCapture> capture_;

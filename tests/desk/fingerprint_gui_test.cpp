@@ -2,7 +2,9 @@
 // the fingerprint server, SBFingers opens the enrolment window at the simulated server and its
 // answer stores the finger (the button gives way to re-enrol and delete), a finger of another
 // member is refused with 341, and the delete asks 315 and removes the rows; with the built-in
-// matching, SBFingers stores the next capture's template sealed for the member.
+// matching, SBFingers stores the next capture's template sealed for the member. The self
+// check-in screen asks the server for a finger when idle, admits the member found and closes the
+// window with itself.
 #include "app/desk_program.h"
 #include "core/db/sql.h"
 #include "core/frame/member_context.h"
@@ -10,9 +12,12 @@
 #include "core/texts/messages.h"
 #include "core/ui/main_window.h"
 #include "core/users/login.h"
+#include "desk/self_checkin.h"
 #include "desk/ui/fingerprint_module.h"
+#include "desk/ui/self_checkin_form.h"
 #include "members/finger_templates.h"
 #include "members/ui/member_page.h"
+#include "platform/door_opener.h"
 #include "platform/finger_reader.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/finger_server_peer.h"
@@ -125,6 +130,43 @@ TEST_F(FingerprintGuiTest, SBFingersStoresASealedTemplateWithTheBuiltInMatching)
     // The next capture of that finger identifies her: nothing is enrolled again.
     capture->present("ann's finger");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM FingerTemplates"), 1);
+}
+
+TEST_F(FingerprintGuiTest, TheCheckInScreenAsksForAFingerAndAdmitsTheMemberFound) {
+    FingerServerPeer server;
+    execSql(d(), "INSERT INTO KELVO (Number, KELVOID, FINGER) VALUES (10, 'p10', 'f10')");
+    TfrmMain& main = startMainWindow(4);
+    ws().KELVO = true;
+    ws().KELVONew = true;
+    ws().Port = server.port();
+    ws().KELVOModuleName = "DESK";
+    ws().XKELVOCheckin = 40;
+    ws().YKELVOCheckin = 50;
+    loginHooks().run(LoginMoment::MainWindow, false);
+    ASSERT_TRUE(server.waitForClient());
+    RecordingDoorOpener door;
+    {
+        TfrmCheckin screen(*data_, &door, nullptr, &main);
+        screen.show();
+        // Idle, the screen has the server open its identification window at its place.
+        ASSERT_TRUE(waitUntil([&] {
+            for (const QByteArray& f : server.frames)
+                if (f.contains("?ACTIVATE_MODULE:SMALL,40,50,1200,1200")) return true;
+            return false;
+        }));
+        server.send("T:DESK-F:FV.KELVO3-M:!FOUND:p10,f10-A:21}");
+        ASSERT_TRUE(waitUntil([&] { return screen.logic().display().memberNumber == 10; }));
+        EXPECT_EQ(screen.logic().display().state, CheckinDisplay::State::Accepted);
+        EXPECT_EQ(door.entries, 1);
+        // An unknown finger: refusal 1.
+        server.send("T:DESK-F:FV.KELVO3-M:!FOUND:px,fx-A:22}");
+        ASSERT_TRUE(waitUntil([&] { return screen.logic().display().state == CheckinDisplay::State::Refused; }));
+        EXPECT_EQ(screen.logic().display().code, 1);
+        server.frames.clear();
+    }
+    // Closed, it has the window closed.
+    ASSERT_TRUE(server.waitForFrames(1));
+    EXPECT_TRUE(server.frames[0].contains("-M:?DEACTIVATE_MODULE:-A:")) << server.frames[0].constData();
 }
 
 }  // namespace
