@@ -162,6 +162,7 @@ void FingerprintFrameModule::installWindow(TfrmMain& frame, AppContext& context)
         btKELVO->setObjectName(QStringLiteral("btKELVO"));
         btKELVO->setText(GetCaption(kCaptionSearchByFinger));
         btKELVO->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        btKELVO->setMinimumHeight(48);
         btKELVO->setVisible(false);
         if (auto* box = qobject_cast<QBoxLayout*>(panel->layout())) box->insertWidget(qMax(0, box->count() - 1), btKELVO);
         else panel->layout()->addWidget(btKELVO);
