@@ -166,12 +166,18 @@ void FingerprintFrameModule::installWindow(TfrmMain& frame, AppContext& context)
         btKELVO->setVisible(false);
         if (auto* box = qobject_cast<QBoxLayout*>(panel->layout())) box->insertWidget(qMax(0, box->count() - 1), btKELVO);
         else panel->layout()->addWidget(btKELVO);
-        QObject::connect(btKELVO, &QToolButton::clicked, owner, [owner] { owner->runCommand(QStringLiteral("btKELVO")); });
+        CommandTable* commands = &context.commands;
+        QObject::connect(btKELVO, &QToolButton::clicked, owner, [commands] { commands->run(QStringLiteral("btKELVO")); });
     }
     context.commands.setHandler(QStringLiteral("btKELVO"), [this, owner] {
-        if (!client_) return;
+        const auto& window = searchByFingerWindow();
+        // Without the server, or before the search window is part of the program, the desk says so.
+        if (!client_ || !ws().KELVO || !window) {
+            ShowInfoMessage(501);
+            return;
+        }
         client_->ActivateFingerprintMatching(ws().XKELVOCheckin, ws().YKELVOCheckin);
-        if (const auto& window = searchByFingerWindow()) window(owner);
+        window(owner);
     });
 
     context.login.add(LoginMoment::MainWindow, [this, &data, owner, btKELVO, runtimeFolder] {

@@ -4,7 +4,7 @@
 // member is refused with 341, and the delete asks 315 and removes the rows; with the built-in
 // matching, SBFingers stores the next capture's template sealed for the member. The self
 // check-in screen asks the server for a finger when idle, admits the member found and closes the
-// window with itself.
+// window with itself; btKELVO asks for a finger before the search window.
 #include "app/desk_program.h"
 #include "core/db/sql.h"
 #include "core/frame/member_context.h"
@@ -167,6 +167,16 @@ TEST_F(FingerprintGuiTest, TheCheckInScreenAsksForAFingerAndAdmitsTheMemberFound
     // Closed, it has the window closed.
     ASSERT_TRUE(server.waitForFrames(1));
     EXPECT_TRUE(server.frames[0].contains("-M:?DEACTIVATE_MODULE:-A:")) << server.frames[0].constData();
+
+    // The search-by-finger button opens the identification window, then shows the search window.
+    server.frames.clear();
+    int searchWindows = 0;
+    searchByFingerWindow() = [&](QWidget*) { ++searchWindows; };
+    QTest::mouseClick(main.findChild<QToolButton*>("btKELVO"), Qt::LeftButton);
+    searchByFingerWindow() = nullptr;
+    EXPECT_EQ(searchWindows, 1);
+    ASSERT_TRUE(server.waitForFrames(1));
+    EXPECT_TRUE(server.frames[0].contains("?ACTIVATE_MODULE:SMALL,40,50,1200,1200")) << server.frames[0].constData();
 }
 
 }  // namespace
