@@ -137,7 +137,12 @@ bool manualDeskActive() {
 
 void connectReaderScreens(ReaderScreens& s) {
     const auto checkinOpen = [] { return TfrmCheckin::instance() != nullptr; };
-    s.checkinByCode = {checkinOpen, [](int code, int entrance) { TfrmCheckin::instance()->CheckinByCode(code, entrance); }};
+    // Whether the screen accepted the code it took last: a key it accepted may be renewed.
+    static bool lastCheckinAccepted = false;
+    s.checkinByCode = {checkinOpen, [](int code, int entrance) {
+                           lastCheckinAccepted = TfrmCheckin::instance()->CheckinByCode(code, entrance);
+                       }};
+    s.checkinAccepted = [] { return lastCheckinAccepted; };
     s.checkinByBarcode = {checkinOpen, [](QString code) {
                               takeCode("bar code", [&] { TfrmCheckin::instance()->logic().CheckinByBarcode(code); });
                           }};

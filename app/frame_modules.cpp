@@ -11,13 +11,16 @@
 #include "desk/entrance_doors.h"
 #include "desk/lockers.h"
 #include "desk/reader_frame_module.h"
+#include "desk/ui/code_link_module.h"
 #include "desk/ui/desk_commands_module.h"
 #include "desk/ui/desk_window_module.h"
 #include "desk/ui/doors_module.h"
 #include "desk/ui/fingerprint_module.h"
+#include "desk/ui/kelvo_module.h"
 #include "desk/ui/lights_module.h"
 #include "desk/ui/lockers_module.h"
 #include "desk/ui/self_checkin_module.h"
+#include "desk/ui/staff_module.h"
 #include "desk/ui/visitors_page_install.h"
 #include "members/ui/member_page_install.h"
 #include "memberships/ui/inscr_types_frame_module.h"
@@ -82,9 +85,12 @@ FrameModules frameModules() {
         EntranceDoors* doors = programDoors();
         return doors ? &doors->networkRelay() : nullptr;
     }));
+    modules.push_back(std::make_unique<StaffFrameModule>());
     modules.push_back(std::make_unique<SelfCheckinModule>());
+    modules.push_back(std::make_unique<CodeLinkFrameModule>());
     modules.push_back(std::make_unique<DoorsFrameModule>());
     modules.push_back(std::make_unique<LightsFrameModule>());
+    modules.push_back(std::make_unique<KelvoFrameModule>());
     modules.push_back(std::make_unique<LockersFrameModule>());
     modules.push_back(std::make_unique<VisitorsFrameModule>());
     modules.push_back(std::make_unique<DeskCommandsFrameModule>([](TData& data) { ReleaseLockersOfDay(data, ws().Pos); }));

@@ -722,6 +722,59 @@ void writeInscriptionUse(const QSqlDatabase& db, const Dialect& d, const std::ve
 }
 
 
+// Staff clocking (ChainSize::staffData), from a stream of its own: the staff users and their
+// departments, and a year of clocking rows up to today.
+void writeStaffClocking(const QSqlDatabase& db, const Dialect& d, const Catalogue& cat, const ChainSize& size, const QDate& today,
+                        const std::function<void(const QString&, qint64)>& say) {
+    Rng rng(size.seed ^ 0x5affc10cull);
+    {
+        Transaction tx(db);
+        for (int k = 0; k < kChainClockingDepartments; ++k)
+            insertMissing(db, d, QStringLiteral("Departments"), QStringLiteral("ID"), {"ID", "Name"},
+                          {kChainFirstClockingDepartment + k, QStringLiteral("Department %1").arg(k + 1)});
+        for (int u = 0; u < kChainClockingStaff; ++u) {
+            const int number = kChainFirstClockingUser + u;
+            insertMissing(db, d, QStringLiteral("Users"), QStringLiteral("Number"), {"Number", "UserName", "Name", "AccessLevel", "Department", "code"},
+                          {number, QStringLiteral("staff%1").arg(number),
+                           QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirstNames[u % int(std::size(kFirstNames))]),
+                                                       QString::fromLatin1(kLastNames[(u * 11) % int(std::size(kLastNames))])),
+                           1, u % 7 == 0 ? 0 : kChainFirstClockingDepartment + u % kChainClockingDepartments,
+                           QStringLiteral("S%1").arg(number)});
+        }
+        tx.commit();
+    }
+    say(QStringLiteral("Users (clocking staff)"), kChainClockingStaff);
+    const QDate first = today.addDays(-364);
+    qint64 id = scalar(db, QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM StaffClocking")).toLongLong();
+    {
+        Transaction all(db);
+        BulkInsert rows(db, d, declared(cat, "StaffClocking"),
+                        {"ID", "UserID", "WeekNo", "Weekday", "Month", "Year", "CheckinDate", "CheckinTime", "CheckoutDate", "CheckoutTime",
+                         "WHours", "OvertIme", "Department"});
+        for (QDate day = first; day <= today; day = day.addDays(1)) {
+            if (day.dayOfWeek() > 5) continue;
+            for (int u = 0; u < kChainClockingStaff; ++u) {
+                if (rng.chance(0.08)) continue;  // a day off
+                const int department = kChainFirstClockingDepartment + (u + rng.below(2)) % kChainClockingDepartments;
+                const auto add = [&](QTime in, int minutes, bool overtime) {
+                    const QDateTime out = QDateTime(day, in).addSecs(qint64(minutes) * 60);
+                    const bool open = day == today;
+                    rows.add({++id, kChainFirstClockingUser + u, day.weekNumber(), day.dayOfWeek() - 1, day.month(), day.year(), day, in,
+                              open ? QVariant() : QVariant(out.date()), open ? QVariant() : QVariant(out.time()),
+                              open || minutes >= 24 * 60 ? QVariant() : QVariant(QTime(0, 0).addSecs(minutes * 60)), overtime, department});
+                };
+                add(QTime(7 + rng.below(3), rng.below(60)), 6 * 60 + rng.below(180), false);
+                if (rng.chance(0.05)) add(QTime(18, rng.below(60)), 60 + rng.below(120), true);
+            }
+        }
+        rows.finish();
+        const QString sync = d.syncIdentity(QStringLiteral("StaffClocking"), QStringLiteral("ID"));
+        if (!sync.isEmpty()) execSql(db, sync);
+        all.commit();
+        say(QStringLiteral("StaffClocking"), rows.rows());
+    }
+}
+
 // The nutrition data (ChainSize::nutritionData).
 // A food of the catalogue's base list, before its variants: names in the four languages, its
 // food group (index into kFoodGroups), its unit, how many units its figures are for (Quan) and
@@ -1923,6 +1976,7 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         fingers.finish();
         say(QStringLiteral("KELVO"), fingers.rows());
     }
+    if (size.staffData) writeStaffClocking(db, d, cat, size, today, say);
 
     // The counters stand where the numbers in use end.
     execSql(db, QStringLiteral("UPDATE IDS SET membNumber = ?, maxNo = ?, CmaxNo = ?, CompNumber = ?"),

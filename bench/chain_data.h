@@ -81,6 +81,11 @@ struct ChainSize {
     // chainFingerPerson, finger id chainFinger) and a second finger for every third member, after
     // every other row. Off, the chain is row for row what it was without them.
     bool fingerData = false;
+    // Staff clocking, from a stream of its own, after every other row: kChainClockingStaff staff
+    // users (numbers from kChainFirstClockingUser) in kChainClockingDepartments departments, each
+    // clocking in and out on the working days of the last year (now and then an overtime row
+    // besides, today's rows still open). Off, the chain is row for row what it was without them.
+    bool staffData = false;
 
     // `members` members with one inscription of one instalment each and no other rows: the start
     // of a benchmark that needs only one kind of row, whose rate it then sets.
@@ -147,6 +152,12 @@ bool chainProductDeleted(int id);
 // The sales day (cash session) of point of sale `pos` (1 the desk, 2 the bar) on the day `day`
 // days after the start of the chain's years: every day each opens one and closes it with its Z.
 int chainSalesDay(int day, int pos);
+// The clocking staff (ChainSize::staffData): users kChainFirstClockingUser.. of departments
+// kChainFirstClockingDepartment..
+inline constexpr int kChainClockingStaff = 200;
+inline constexpr int kChainFirstClockingUser = 2001;
+inline constexpr int kChainClockingDepartments = 10;
+inline constexpr int kChainFirstClockingDepartment = 101;
 // The agenda's staff (ChainSize::agendaData): users 1..chainStaffUsers(), user `number` a coach
 // when chainStaffIsCoach says so.
 int chainStaffUsers();

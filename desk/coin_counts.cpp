@@ -87,6 +87,7 @@ CoinCounts ReadCoinCounts(const TData& data, int pos) {
                                                d.ident(QStringLiteral("Pos")) + QStringLiteral(" = ?"),
                           {pos});
     const bool found = q.next();
+    out.stored = found;
     if (found) out.total = Money::fromVariant(q.value(0));
     int i = 1;
     for (const auto& [value, column] : kCounters) {
@@ -95,6 +96,12 @@ CoinCounts ReadCoinCounts(const TData& data, int pos) {
         Q_UNUSED(column);
     }
     return out;
+}
+
+bool ResetCoinCounts(TData& data, int pos) {
+    const int n = deleteRows(data, QStringLiteral("CoinReader"), data.dialect().ident(QStringLiteral("Pos")) + QStringLiteral(" = ?"), {pos});
+    if (n > 0) data.notifyChanged(QStringLiteral("CoinReader"));
+    return n > 0;
 }
 
 }  // namespace vd

@@ -24,7 +24,11 @@ struct CoinCounts {
     int pieces(int cents) const;
     std::vector<std::pair<int, int>> counts;  // cents, count
     Money total;
+    bool stored = false;  // the point of sale has a row
 };
 CoinCounts ReadCoinCounts(const TData& data, int pos);
+// The counters start again from nothing: the point of sale's row deleted (the next piece taken
+// makes a new one). False when it had none.
+bool ResetCoinCounts(TData& data, int pos);
 
 }  // namespace vd

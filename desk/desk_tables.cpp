@@ -311,6 +311,9 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"Stamp", "resources/resource_lights.cpp"},
         {"TCPIPRelay", "resources/resource_lights.cpp"},
         {"TgPasses", "desk/gate_passes.cpp"},
+        {"StaffClocking", "desk/staff_clocking.cpp"},
+        {"UsShed", "desk/staff_schedule.cpp"},
+        {"Departments", "desk/staff_schedule.cpp"},
         {"VisitDetails", "desk/visit_details.cpp"},
         {"Visits", "desk/visits.cpp"},
     });

@@ -1,7 +1,7 @@
 #pragma once
-// What desk screens ask of the fingerprint server client: connect again, open the
-// identification window at a place on the screen, close it. The client's frame module fills
-// these in; an empty one does nothing.
+// What the desk's screens ask of the fingerprint server's client: reconnect after its settings
+// changed, open the identification window at a screen position, and stop identifying. The
+// client fills these in when it is made; an empty function does nothing.
 #include <functional>
 
 namespace vd {
@@ -12,6 +12,7 @@ struct FingerprintClientHooks {
     std::function<void()> deactivate;
 };
 
+// The program's one set.
 FingerprintClientHooks& fingerprintClientHooks();
 
 }  // namespace vd

@@ -1,6 +1,7 @@
 #include "desk/reader_access.h"
 
 #include "ledger/account_checks.h"
+#include "core/base/person_names.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -11,8 +12,11 @@
 #include "desk/checkin_support.h"
 #include "desk/desk_log.h"
 #include "desk/reader_time_slots.h"
+#include "members/member_photo.h"
 #include "memberships/inscription_validity.h"
 #include "resources/sunbed_checks.h"
+
+#include <QSqlQuery>
 
 namespace vd {
 
@@ -27,6 +31,10 @@ constexpr int kCaptionBedOccupied = 1585;
 constexpr int kCaptionNoInscription = 125;
 constexpr int kMessageMustPay = 111;
 constexpr int kCaptionWelcome = 288;
+constexpr int kCaptionNoBankAccount = 331;
+constexpr int kCaptionAdmitted = 1606;
+constexpr int kMessageNotRegistered = 7270;
+constexpr int kMessageNoReader = 7271;
 
 QTime toTime(const QVariant& v) {
     if (v.isNull()) return QTime();
@@ -77,6 +85,18 @@ public:
         debug(why);
     }
     int number() const { return valueOf(member, QString(tbl::Members::Number)).toInt(); }
+    // The reader's product row; none when it does not exist.
+    std::optional<QVariantMap> readerProduct() const {
+        const auto p = selectRows(data_, tbl::Products::TABLE, QStringLiteral("ID = ?"), {reader->productId});
+        if (p.empty()) return std::nullopt;
+        return p.front();
+    }
+    // The member's club-card balance covers the product's price less the credit allowed.
+    bool clubCardCovers(const QVariantMap& product) const {
+        const Money price = Money::fromVariant(valueOf(product, QString(tbl::Products::PriceInclVAT)));
+        const Money amount = Money::fromVariant(valueOf(member, QString(tbl::Members::Amount)));
+        return price - Money::fromUnits(s_.MaxCredit) <= amount;
+    }
     bool bankAccountValid() const {
         namespace m = tbl::Members;
         return HasValidKelvoBankAccount(valueOf(member, QString(m::AccountNo)).toString(), valueOf(member, QString(m::City)),
@@ -111,6 +131,7 @@ public:
         } catch (const DbError& e) {
             qCWarning(lcDesk) << "reader pass not registered:" << e.logText();
             out.granted = false;
+            out.failed = true;
         }
     }
 
@@ -221,12 +242,9 @@ ReaderDecision CheckCardAccess(TData& data, int entrance, int code, const Reader
         if (product > 0 && settings.paymethodForKELVOproduct == 0 && !d.bankAccountValid())
             return d.refuseMessage(QStringLiteral("Client has no valid Bank account"));
         if (product > 0 && settings.paymethodForKELVOproduct == 1) {
-            const auto p = selectRows(data, tbl::Products::TABLE, QStringLiteral("ID = ?"), {product});
-            if (p.empty()) return d.refuseMessage(QStringLiteral("Product not found"));
-            const Money price = Money::fromVariant(valueOf(p.front(), QString(tbl::Products::PriceInclVAT)));
-            const Money amount = Money::fromVariant(valueOf(d.member, QString(m::Amount)));
-            if (price - Money::fromUnits(settings.MaxCredit) > amount)
-                return d.refuseMessage(QStringLiteral("Client has not enough money on clubcard"));
+            const auto p = d.readerProduct();
+            if (!p) return d.refuseMessage(QStringLiteral("Product not found"));
+            if (!d.clubCardCovers(*p)) return d.refuseMessage(QStringLiteral("Client has not enough money on clubcard"));
         }
         if (product > 0) return d.sellProduct();
         if (!d.findSlot()) return;
@@ -299,6 +317,78 @@ ReaderDecision CheckFingerAccess(TData& data, const QString& msg, const ReaderAc
     d.debug(QStringLiteral("<-") + QString::fromLatin1(d.out.answer));
     if (!d.out.displayText.isEmpty() && d.reader && d.reader->display && hooks.sendDisplayText)
         hooks.sendDisplayText(d.reader->id, d.out.displayText);
+    return d.out;
+}
+
+std::optional<QuikfitMember> ReadQuikfitMember(const TData& data, int number, const QDate& today) {
+    const auto member = number > 0 ? memberWhere(data, QStringLiteral("Number = ?"), number) : std::nullopt;
+    if (!member) return std::nullopt;
+    namespace m = tbl::Members;
+    QuikfitMember out;
+    out.number = number;
+    out.fullName = GetFullName(valueOf(*member, QString(m::Name)).toString(), valueOf(*member, QStringLiteral("Interjection")).toString(),
+                               valueOf(*member, QString(m::Lastname)).toString());
+    out.photoFile = MemberPhotoFile(data, number);
+    if (const std::optional<int> ins = HasValidFingerInscription(data, number, today)) {
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT MaxVisits, VisitsDone FROM Inscriptions WHERE ID = ?"), {*ins});
+        if (q.next()) out.visitsLeft = (q.value(0).isNull() ? 3000 : q.value(0).toInt()) - q.value(1).toInt();
+    }
+    return out;
+}
+
+ReaderDecision CheckQuikfitAccess(TData& data, int readerId, int number, const ReaderAccessSettings& settings,
+                                  const ReaderAccessHooks& hooks, const QDateTime& now) {
+    Decision d(data, settings, hooks, now, false);
+    d.reader = readReader(data, QStringLiteral("ID = ?"), readerId);
+    if (!d.reader) {
+        d.out.displayText = GetMessageText(kMessageNoReader);
+        return d.out;
+    }
+    d.out.readerFound = true;
+    bool productSale = false;
+    [&] {
+        const auto member = number > 0 ? memberWhere(data, QStringLiteral("Number = ?"), number) : std::nullopt;
+        if (!member)
+            return d.refuseCaption(kCaptionUnknown, QStringLiteral("Member %1 was not found in the members table").arg(number));
+        d.member = *member;
+        // The readers' own setting to skip the bank account does not apply at the desk; a product
+        // not paid by instalment needs no account.
+        if (settings.paymethodForKELVOproduct == 0 && !d.bankAccountValid())
+            return d.refuseCaption(kCaptionNoBankAccount, QStringLiteral("Client has no valid Bank account"));
+        const int product = d.reader->productId;
+        if (product > 0 && settings.paymethodForKELVOproduct == 1) {
+            if (const auto p = d.readerProduct()) {
+                if (!d.clubCardCovers(*p)) {
+                    const QVariant lang = valueOf(d.member, QStringLiteral("NativeLang"));
+                    d.out.displayText = GetMessageTextNative(kMessageMustPay, lang.isNull() ? -1 : lang.toInt());
+                    return d.debug(QStringLiteral("Client has not enough money on clubcard"));
+                }
+            }
+        }
+        d.inscription = HasValidFingerInscription(data, d.number(), now.date());
+        if (product > 0) {
+            productSale = true;
+            return d.sellProduct();
+        }
+        if (!d.findSlot()) return;
+        d.out.sunbench = d.reader->sunbench;
+        d.out.sauna = d.reader->sauna;
+        d.valid = d.inscription.has_value() && d.entitled(*d.inscription);
+        if (d.out.sauna) return d.saunaSession();
+        if (d.out.sunbench) return d.sunbenchRules();
+        d.visit(d.valid);
+    }();
+    if (d.out.failed) {
+        d.out.displayText = GetMessageText(kMessageNotRegistered);
+    } else if (d.out.granted) {
+        d.out.displayText = GetCaption(kCaptionAdmitted);
+        // A product reader has no slot looked up: it opens its own gate relay, as at a card.
+        if (!productSale && (d.out.sunbench || d.out.sauna)) {
+            if (d.slot && hooks.pulseSecondRelayOutput) hooks.pulseSecondRelayOutput(d.slot->ResID);
+        } else if (d.reader->tcpipDevice > 0 && hooks.pulseRelayByID) {
+            hooks.pulseRelayByID(d.reader->tcpipDevice);
+        }
+    }
     return d.out;
 }
 

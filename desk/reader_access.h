@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace vd {
 
@@ -51,6 +52,7 @@ struct ReaderDecision {
     bool sauna = false;
     ReaderSessionTexts session;  // a sun-bed pass
     QByteArray answer;           // the finger answer's body
+    bool failed = false;         // admitted, but the pass could not be registered: nobody let through
 };
 
 // True when AccountNo is a valid Dutch account and City is filled in, or IncassoNo a valid Belgian one.
@@ -66,5 +68,24 @@ ReaderDecision CheckCardAccess(TData& data, int entrance, int code, const Reader
 // A permission request "?ASK4PERMISSION:id,reader,person,finger" from the fingerprint server.
 ReaderDecision CheckFingerAccess(TData& data, const QString& msg, const ReaderAccessSettings& settings,
                                  const ReaderAccessHooks& hooks, const QDateTime& now = QDateTime::currentDateTime());
+
+// What the Quikfit window shows of a member: his full name, his photo file (empty when he has
+// none) and, when he has an inscription valid today, the visits left on it.
+struct QuikfitMember {
+    int number = 0;
+    QString fullName;
+    QString photoFile;
+    std::optional<int> visitsLeft;
+};
+std::optional<QuikfitMember> ReadQuikfitMember(const TData& data, int number, const QDate& today = QDate::currentDate());
+
+// The desk's Quikfit window lets member `number` through reader `readerId` on the readers' rules:
+// the bank account (unless the product is not paid by instalment), the club-card credit for
+// the reader's product, what is scheduled behind the reader now, and the sauna and sun-bed
+// rules; a gate lets a member without a valid inscription pass and bills the visit. Granted:
+// the text is caption 1606 and the relay is pulsed after the pass was registered; refused: the
+// refusal's text. A registration that fails pulses nothing (`failed`, message 7270).
+ReaderDecision CheckQuikfitAccess(TData& data, int readerId, int number, const ReaderAccessSettings& settings,
+                                  const ReaderAccessHooks& hooks, const QDateTime& now = QDateTime::currentDateTime());
 
 }  // namespace vd

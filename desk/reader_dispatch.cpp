@@ -141,6 +141,7 @@ void ReaderDispatch::iButton(const QString& code) {
 
 void ReaderDispatch::tgymData(const QByteArray& bytes, bool* writePending) {
     for (const TGymFrame& f : tgym_.feed(bytes)) {
+        tgymStation_ = f.station;
         if (f.kind == TGymFrame::WriteStatus) {
             if (writePending && *writePending) {
                 *writePending = false;

@@ -109,6 +109,8 @@ public:
     // The settings read again (after a login or a change of the port settings).
     void setSettings(SwipeSettings settings) { settings_ = std::move(settings); }
     const TGymBuffer& tgymBuffer() const { return tgym_; }
+    // The station byte of the last frame the TGym reader sent; a key write goes back to it.
+    char tgymStation() const { return tgymStation_; }
 
 private:
     bool memberEditing() const { return screens_.memberEditing && screens_.memberEditing(); }
@@ -125,6 +127,7 @@ private:
     std::array<ReaderLineBuffer, 4> swipe_;
     ReaderLineBuffer barcode_;
     TGymBuffer tgym_;
+    char tgymStation_ = 0;
 };
 
 }  // namespace vd

@@ -1,4 +1,5 @@
 #include "desk/reader_ports.h"
+#include "desk/tgym_keys.h"
 
 #include "core/settings/workstation_settings.h"
 #include "desk/desk_log.h"
@@ -218,6 +219,16 @@ void ReaderPorts::TimerDallasTimer() {
         buttonPresent_ = false;
     }
     oneWire_->endSession();
+}
+
+bool ReaderPorts::writeTGymKey(const QByteArray& key) {
+    QSerialPort* p = port(QStringLiteral("CommTGym"));
+    if (!p || !p->isOpen()) return false;
+    const QByteArray frame = TGymWriteFrame(dispatch_.tgymStation(), key);
+    if (p->write(frame) != frame.size()) return false;
+    p->flush();
+    writePending = true;
+    return true;
 }
 
 }  // namespace vd

@@ -78,6 +78,9 @@ public:
     std::function<void(QSerialPort*)> showPoleDisplayWelcome;
     // The key writer's flag: a write waits for its status frame.
     bool writePending = false;
+    // Sends the write frame of `key` to the TGym reader's station (the one that sent the last
+    // frame) on its port, and sets writePending. False, sending nothing, without an open port.
+    bool writeTGymKey(const QByteArray& key);
 
     QSerialPort* port(const QString& component) const;
     // The settings read again (after the port settings were saved); OpenReaderPorts uses them.

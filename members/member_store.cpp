@@ -700,6 +700,27 @@ void MemberStore::setCardState(int number, const QString& column, const QVariant
     data_.notifyChanged(kMembers);
 }
 
+MemberStore::CardCodeLink MemberStore::linkCardCode(int number, const QString& column, qint64 code, bool ownCodeLinked) {
+    if (column != QLatin1String("FSNo") && column != QLatin1String("Par2"))
+        throw DbError(QStringLiteral("%1 is not a card code of a member").arg(column));
+    const QSqlDatabase db = data_.database();
+    Transaction tx(db);
+    claimInTransaction(data_, QStringLiteral("Members:cardcode:%1").arg(code));
+    QSqlQuery holders = execSql(db, QStringLiteral("SELECT Number, FSNo, Par2 FROM Members WHERE FSNo = ? OR Par2 = ?"), {code, code});
+    while (holders.next()) {
+        const bool own = holders.value(0).toInt() == number;
+        const bool sameField = !holders.value(column == QLatin1String("FSNo") ? 1 : 2).isNull() &&
+                               holders.value(column == QLatin1String("FSNo") ? 1 : 2).toLongLong() == code;
+        if (own && ownCodeLinked && sameField) continue;
+        return CardCodeLink::InUse;
+    }
+    if (execSql(db, QStringLiteral("UPDATE Members SET %1 = ? WHERE Number = ?").arg(column), {code, number}).numRowsAffected() == 0)
+        return CardCodeLink::NoMember;
+    tx.commit();
+    data_.notifyChanged(kMembers);
+    return CardCodeLink::Linked;
+}
+
 bool MemberStore::chargeClubCard(int number, Money amount) {
     const int n = execSql(data_.database(),
                           QStringLiteral("UPDATE Members SET Amount = COALESCE(Amount, 0) - ? WHERE Number = ?"),

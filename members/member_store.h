@@ -192,6 +192,13 @@ public:
     // card carries his header), the card codes FSNo and Par2 (a null value removes one) and
     // AcquiredBy (null: nobody brought him). Other columns are refused.
     void setCardState(int number, const QString& column, const QVariant& value);
+    // Links a card, tag or key code to the member as his first (FSNo) or second (Par2) card
+    // code. A code names one member: when any member holds it already, in either field, nothing
+    // is written (InUse); with `ownCodeLinked` a code the member himself holds in that very field
+    // counts as linked (a key written again for him). Claimed: the code is claimed inside the
+    // writing transaction before the check, so two desks linking one code at once link it once.
+    enum class CardCodeLink { Linked, InUse, NoMember };
+    CardCodeLink linkCardCode(int number, const QString& column, qint64 code, bool ownCodeLinked = false);
     // Takes `amount` off the member's club-card money (Amount, rounded to cents; it may go below
     // zero, the caller tests the credit), in one statement. False when the member is gone.
     bool chargeClubCard(int number, Money amount);

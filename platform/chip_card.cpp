@@ -1,4 +1,5 @@
 #include "platform/chip_card.h"
+#include "platform/towitoko_reader.h"
 
 namespace vd {
 
@@ -6,6 +7,10 @@ void SimulatedChipCardReader::insertCard(const QByteArray& memory) {
     memory_ = memory;
     if (memory_.size() < kCardSize) memory_.append(QByteArray(kCardSize - memory_.size(), '\0'));
     present_ = true;
+}
+
+bool ChipCardRangeAllowed(int offset, int length) {
+    return offset >= 0 && length >= 0 && qint64(offset) + length <= kChipCardMemory;
 }
 
 std::optional<QByteArray> SimulatedChipCardReader::read(int offset, int length) {
@@ -30,11 +35,10 @@ std::unique_ptr<ChipCardReader>& reader() {
 ChipCardReader* CardReader() { return reader().get(); }
 void setCardReader(std::unique_ptr<ChipCardReader> r) { reader() = std::move(r); }
 
-std::unique_ptr<ChipCardReader> openPcscReader(const QString&, int* errorCode) {
-    if (errorCode) *errorCode = -1;
-    return nullptr;
+std::unique_ptr<ChipCardReader> openSerialCardReader(int comPort) {
+    TowitokoDriver* driver = towitokoDriver();
+    if (!IsTowitokoReaderPresent(driver, comPort)) return nullptr;
+    return std::make_unique<TowitokoReader>(*driver, comPort);
 }
-
-std::unique_ptr<ChipCardReader> openSerialCardReader(int) { return nullptr; }
 
 }  // namespace vd

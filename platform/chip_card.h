@@ -9,9 +9,19 @@
 
 namespace vd {
 
+// A memory card holds 2048 bytes; a transfer past them is refused before the reader is asked.
+inline constexpr int kChipCardMemory = 2048;
+bool ChipCardRangeAllowed(int offset, int length);
+
+// What the last transfer ended with (lastError).
+enum ChipCardError { kCardNoError = 0, kCardReadError = 1, kCardMissing = 2, kCardWriteError = 8 };
+
 class ChipCardReader {
 public:
     virtual ~ChipCardReader() = default;
+    // The last transfer's error (ChipCardError) and the PC/SC result code of the last call.
+    int lastError() const { return lastError_; }
+    long lastResult() const { return lastResult_; }
     virtual bool cardPresent() = 0;
     // `length` bytes from byte `offset` of the card's memory; nothing without a card or on error.
     virtual std::optional<QByteArray> read(int offset, int length) = 0;
@@ -19,6 +29,10 @@ public:
     // A PC/SC reader gives its context back after each read or write.
     virtual bool isPcsc() const { return false; }
     virtual void shutdown() {}
+
+protected:
+    int lastError_ = 0;
+    long lastResult_ = 0;
 };
 
 // A memory card in a reader that exists only in memory.
@@ -51,9 +65,14 @@ private:
 ChipCardReader* CardReader();
 void setCardReader(std::unique_ptr<ChipCardReader> reader);
 
-// The configured readers. The drivers plug in here; until a driver is built in, opening fails:
-// no reader, and `errorCode` says why (-1: no driver for this kind of reader).
+// A PC/SC reader of the smart-card service (pcsc-lite) by name, talking to 2 KB memory cards
+// through the storage-card commands of the PC/SC specification (READ BINARY FF B0 and UPDATE
+// BINARY FF D6, addressed by byte offset). Nothing when the service or the reader is not there;
+// `errorCode` is then the service's result (SCARD_E_... as a number), or -1 for an empty name.
 std::unique_ptr<ChipCardReader> openPcscReader(const QString& readerName, int* errorCode);
+// The serial card reader on COM `comPort` through the installed driver library
+// (platform/towitoko_reader.h); nothing when none is installed or no reader answers there.
 std::unique_ptr<ChipCardReader> openSerialCardReader(int comPort);
+
 
 }  // namespace vd

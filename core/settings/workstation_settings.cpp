@@ -559,6 +559,7 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "Coins3", SettingKind::Int, &S::Coins3},
         {"Settings", "Coins4", SettingKind::Int, &S::Coins4},
         {"Settings", "Coins5", SettingKind::Int, &S::Coins5},
+        {"Settings", "Coins6", SettingKind::Int, &S::Coins6},
         {"Settings", "Banknotes1", SettingKind::Int, &S::Banknotes1},
         {"Settings", "Banknotes2", SettingKind::Int, &S::Banknotes2},
         {"Settings", "Banknotes3", SettingKind::Int, &S::Banknotes3},
@@ -827,8 +828,8 @@ bool WorkstationSettings::modesVis(int n) const {
 }
 
 int WorkstationSettings::coins(int n) const {
-    static const int S::*m[5] = {&S::Coins1, &S::Coins2, &S::Coins3, &S::Coins4, &S::Coins5};
-    return n >= 1 && n <= 5 ? this->*m[n - 1] : 0;
+    static const int S::*m[6] = {&S::Coins1, &S::Coins2, &S::Coins3, &S::Coins4, &S::Coins5, &S::Coins6};
+    return n >= 1 && n <= 6 ? this->*m[n - 1] : 0;
 }
 
 int WorkstationSettings::banknotes(int n) const {

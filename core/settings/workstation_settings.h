@@ -602,6 +602,7 @@ struct WorkstationSettings {
     int Coins3 = 4;
     int Coins4 = 5;
     int Coins5 = 6;
+    int Coins6 = 0;
     int Banknotes1 = 4;
     int Banknotes2 = 3;
     int Banknotes3 = 2;
@@ -726,7 +727,7 @@ struct WorkstationSettings {
 
     // The lists of numbered keys, by their number (out of range: the key's default of "none").
     bool modesVis(int n) const;      // 1..12
-    int coins(int n) const;          // 1..6; the sixth channel is always 0
+    int coins(int n) const;          // 1..6
     int banknotes(int n) const;      // 1..4
     int entrance(int n) const;       // 1..12
     QString barcode(int digit) const;  // 0..9

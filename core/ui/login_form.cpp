@@ -266,7 +266,17 @@ void TfrmLogin::LoginByCode(const QString& code) {
     std::optional<UserRecord> user = controller_.userForCode(code);
     if (!user) return;
     edUser->setText(user->UserName);
+    if (LoginController::codeNeedsPassword(*user, code)) {
+        askPasswordOf(*user);
+        return;
+    }
     login(false, user);
+}
+
+void TfrmLogin::askPasswordOf(const UserRecord& user) {
+    edUser->setText(user.UserName);
+    edPassword->clear();
+    edPassword->setFocus();
 }
 
 void TfrmLogin::CommSwipeReceiveData(const QByteArray& bytes) {
@@ -275,6 +285,10 @@ void TfrmLogin::CommSwipeReceiveData(const QByteArray& bytes) {
     std::optional<UserRecord> user = controller_.userForSwipe(*code);
     if (!user) return;
     edUser->setText(user->UserName);
+    if (LoginController::codeNeedsPassword(*user, QString::number(*code))) {
+        askPasswordOf(*user);
+        return;
+    }
     login(false, user);
 }
 

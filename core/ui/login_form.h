@@ -79,7 +79,8 @@ public:
 public slots:
     void bbOKClick();
     void bbExitClick();
-    // A code read by another reader that belongs to a staff user logs him in directly.
+    // A code read by another reader that belongs to a staff user logs him in directly, unless
+    // it is his own number: then his name is filled in and his password asked.
     void LoginByCode(const QString& code);
     // Bytes from the swipe port.
     void CommSwipeReceiveData(const QByteArray& bytes);
@@ -90,6 +91,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void askPasswordOf(const UserRecord& user);
     // A login that fails on the way (the database unreachable, say) is reported by number and
     // leaves the dialog on screen.
     void login(bool terminal, const std::optional<UserRecord>& direct);

@@ -89,8 +89,21 @@ TfrmUsers::TfrmUsers(TData& data, QWidget* owner, bool masterMode, bool selectMo
     connect(sbCard, &QPushButton::clicked, this, &TfrmUsers::sbCardClick);
     connect(sbLink, &QPushButton::clicked, this, &TfrmUsers::sbLinkClick);
     // The week schedule, the departments and the login history are screens of their own.
-    for (QPushButton* b : {sbSchedule, sbDepartments, sbHistory})
-        connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    connect(sbSchedule, &QPushButton::clicked, this, [this] {
+        const std::optional<UserRecord> u = currentUser();
+        if (!u) return;
+        if (data_.hooks().get<UsersListScreens>().schedule)
+            data_.hooks().get<UsersListScreens>().schedule(this, *u);
+        else
+            ShowInfoMessage(501);
+    });
+    connect(sbDepartments, &QPushButton::clicked, this, [this] {
+        if (data_.hooks().get<UsersListScreens>().departments)
+            data_.hooks().get<UsersListScreens>().departments(this);
+        else
+            ShowInfoMessage(501);
+    });
+    connect(sbHistory, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(dbgUsers, &QTableView::doubleClicked, this, &TfrmUsers::sbEditClick);
     connect(edSearch, &QLineEdit::textEdited, this, &TfrmUsers::edSearchChange);
@@ -175,7 +188,13 @@ void TfrmUsers::sbLinkClick() {
     const std::optional<UserRecord> u = currentUser();
     if (!u) return;
     if (u->code.isEmpty()) {
-        ShowInfoMessage(501);  // the card-link dialog belongs to the desk's readers
+        const UsersListScreens& hooks = data_.hooks().get<UsersListScreens>();
+        if (!hooks.linkCode) {
+            ShowInfoMessage(501);
+            return;
+        }
+        hooks.linkCode(this, u->Number);
+        refresh(u->Number);
         return;
     }
     if (ConfirmMessage(67) != mrYes) return;

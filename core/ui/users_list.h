@@ -4,6 +4,7 @@
 #include "core/users/users.h"
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -15,6 +16,15 @@ class QTableView;
 namespace vd {
 
 class TData;
+
+// The users list's screens that belong to the subsystems (the staff card-link dialog of the
+// desk's readers, the week schedule of a user, the departments), filled in by their frame
+// modules in the data module's hooks; an empty one answers 501.
+struct UsersListScreens {
+    std::function<void(QWidget* owner, int userNumber)> linkCode;
+    std::function<void(QWidget* owner, const UserRecord& user)> schedule;
+    std::function<void(QWidget* owner)> departments;
+};
 
 class TfrmUsers : public QDialog {
     Q_OBJECT

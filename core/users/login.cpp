@@ -212,6 +212,12 @@ std::optional<UserRecord> LoginController::userForSwipe(int code) {
 
 std::optional<UserRecord> LoginController::userForCode(const QString& code) { return findUserByCode(data_, code); }
 
+bool LoginController::codeNeedsPassword(const UserRecord& user, const QString& code) {
+    bool ok = false;
+    const qint64 n = code.trimmed().toLongLong(&ok);
+    return ok && n == user.Number;
+}
+
 void LoginController::runLoginJobs(bool terminal) {
     // The federation functions follow the workstation's federation switch (on unless it is
     // switched off); a job of the master settings may switch them off again.

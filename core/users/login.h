@@ -149,6 +149,9 @@ public:
     std::optional<UserRecord> userForStaffCard(const QByteArray& cardBytes);
     std::optional<UserRecord> userForSwipe(int code);
     std::optional<UserRecord> userForCode(const QString& code);
+    // A code that is the user's own number (a staff key carries it, and numbers are no secret)
+    // names him but logs nobody in: his password is asked.
+    static bool codeNeedsPassword(const UserRecord& user, const QString& code);
     void fillFromUser(const UserRecord& user);
 
     // After every login, terminals included: the federation functions are switched on (the

@@ -315,6 +315,20 @@ std::optional<UserRecord> findUserByLogin(TData& data, const QString& userName, 
     return std::nullopt;
 }
 
+bool linkUserCode(TData& data, int number, const QString& code, bool ownCodeLinked) {
+    if (code.isEmpty()) return false;
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    claimInTransaction(data, QStringLiteral("Users:code:%1").arg(code));
+    QSqlQuery holders = execSql(db, QStringLiteral("SELECT Number FROM Users WHERE code = ?"), {code});
+    while (holders.next())
+        if (!(ownCodeLinked && holders.value(0).toInt() == number)) return false;
+    if (execSql(db, QStringLiteral("UPDATE Users SET code = ? WHERE Number = ?"), {code, number}).numRowsAffected() == 0) return false;
+    tx.commit();
+    data.notifyChanged(QStringLiteral("Users"));
+    return true;
+}
+
 void clearUserCode(TData& data, int number) {
     execSql(data.database(), QStringLiteral("UPDATE Users SET code = ? WHERE Number = ?"), {QString(), number});
     data.notifyChanged(QStringLiteral("Users"));

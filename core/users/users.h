@@ -129,6 +129,12 @@ int deleteUser(TData& data, const TUser& actor, int number);
 // the actor's, 502 when the card cannot be written, 0 when written or when there is no reader.
 int writeStaffCard(const TUser& actor, const UserRecord& user, ChipCardReader* reader);
 
+// Links a card, key or tag code to the user (`code`). A code names one user: when any user
+// holds it, he himself too, nothing is written and the result is false; with `ownCodeLinked` the
+// code he holds already counts as linked (his key written again). The code is claimed inside
+// the writing transaction before the check, so two desks linking one code link it once. An
+// empty code links nothing.
+bool linkUserCode(TData& data, int number, const QString& code, bool ownCodeLinked = false);
 // Removes the link between the user and his card, key or tag.
 void clearUserCode(TData& data, int number);
 // Replaces an older clear-text password of the user by the hash of the password he just typed.

@@ -21,6 +21,7 @@
 #include "desk/reader_frame_module.h"
 #include "desk/self_checkin.h"
 #include "desk/ui/manual_access_form.h"
+#include "desk/ui/search_by_finger_form.h"
 #include "desk/ui/self_checkin_form.h"
 #include "members/finger_templates.h"
 #include "members/kelvo_fingers.h"
@@ -38,7 +39,7 @@
 namespace vd {
 
 namespace {
-constexpr int kCaptionSearchByFinger = 6731;
+constexpr int kCaptionSearchByFinger = 1661;
 constexpr int kMsgFingerStored = 7264;
 constexpr int kMsgFingerNotStored = 7265;
 constexpr int kMsgDeleteFingers = 315;
@@ -80,13 +81,12 @@ void listDeskScreens(FingerScreens& s) {
         return desk && desk->isActiveWindow();
     };
     s.manualAccessShowMember.take = [](const QString& number) { TfrmManAccess::instance()->ShowMember(number); };
+    s.searchByFinger.open = [] { return openSearchByFinger() != nullptr; };
+    s.searchByFinger.take = [](int number) { openSearchByFinger()->ShowFingerMember(number); };
+    s.searchByFingerNotFound.open = s.searchByFinger.open;
+    s.searchByFingerNotFound.take = [] { openSearchByFinger()->ShowFingerNotFound(); };
 }
 }  // namespace
-
-std::function<void(QWidget*)>& searchByFingerWindow() {
-    static std::function<void(QWidget*)> window;
-    return window;
-}
 
 void setProgramFingerDevices(std::function<std::unique_ptr<FingerCapture>()> capture,
                              std::function<std::unique_ptr<FingerMatcher>()> matcher) {
@@ -155,7 +155,8 @@ void FingerprintFrameModule::installWindow(TfrmMain& frame, AppContext& context)
     // The general settings may have changed the server's address or switched it on.
     context.commands.addAfter(QStringLiteral("gsOld"), [this] { connectClient_(); });
 
-    // The search-by-finger button beside the screens' buttons, there while the server is used.
+    // The search-by-finger button beside the screens' buttons, there while the server is used;
+    // its command (the identification window, then the search window) is the KELVO module's.
     QToolButton* btKELVO = nullptr;
     if (auto* panel = frame.findChild<QFrame*>(QStringLiteral("anbHotScreens")); panel && panel->layout()) {
         btKELVO = new QToolButton(panel);
@@ -169,16 +170,6 @@ void FingerprintFrameModule::installWindow(TfrmMain& frame, AppContext& context)
         CommandTable* commands = &context.commands;
         QObject::connect(btKELVO, &QToolButton::clicked, owner, [commands] { commands->run(QStringLiteral("btKELVO")); });
     }
-    context.commands.setHandler(QStringLiteral("btKELVO"), [this, owner] {
-        const auto& window = searchByFingerWindow();
-        // Without the server, or before the search window is part of the program, the desk says so.
-        if (!client_ || !ws().KELVO || !window) {
-            ShowInfoMessage(501);
-            return;
-        }
-        client_->ActivateFingerprintMatching(ws().XKELVOCheckin, ws().YKELVOCheckin);
-        window(owner);
-    });
 
     context.login.add(LoginMoment::MainWindow, [this, &data, owner, btKELVO, runtimeFolder] {
         if (btKELVO) btKELVO->setVisible(ws().KELVO);

@@ -5,8 +5,8 @@
 // - with UseFingerPrints, once: the fingerprint program bridge (Method2) or the built-in
 //   matching, which live until the program ends.
 // The module lists the desk's screens in the finger dispatch (the check-in screen, the manual
-// access desk), fills the desk's fingerprint hooks, wires the member page's fingerprint buttons
-// and the main window's search-by-finger button (btKELVO).
+// access desk, the search-by-finger window), fills the desk's fingerprint hooks, wires the member
+// page's fingerprint buttons and puts the search-by-finger button (btKELVO) on the main window.
 #include "core/frame/frame_module.h"
 
 #include <functional>
@@ -43,9 +43,6 @@ private:
     std::unique_ptr<BuiltInFingerMatching> matching_;
 };
 
-// The search-by-finger window that btKELVO shows (modal) once the identification window is
-// open; empty while that window is not part of the program.
-std::function<void(QWidget* owner)>& searchByFingerWindow();
 // The capture device and matcher the built-in matching is made with at the next login; by
 // default readers of none (no driver yet) and the simulated matcher. Tests plug theirs in.
 void setProgramFingerDevices(std::function<std::unique_ptr<FingerCapture>()> capture,

@@ -1,4 +1,5 @@
 #include "members/ui/member_page.h"
+#include "members/ui/professions_form.h"
 #include "members/fitness_links.h"
 #include "members/ui/member_search_form.h"
 #include "members/ui/doc_groups_form.h"
@@ -517,6 +518,8 @@ void TMemberPage::buildUi() {
     fingerButton(SBFingers, &MemberFingerHooks::enrol);
     fingerButton(sbReFinger, &MemberFingerHooks::reEnrol);
     fingerButton(sbDelfinger, &MemberFingerHooks::remove);
+    connect(sbLink, &QToolButton::clicked, this, [this]() { sbLinkClick(false); });
+    connect(sbLink1, &QToolButton::clicked, this, [this]() { sbLinkClick(true); });
     state->addLayout(cards);
     state->addStretch();
     header->addLayout(state, 2);
@@ -1758,8 +1761,29 @@ void TMemberPage::lbValidClick() {
     showValidity(number);
 }
 
+namespace {
+// The link buttons work only with a reader that reads codes at this desk.
+bool cardCodeReaderConfigured() {
+    const WorkstationSettings& w = ws();
+    for (int port : {w.SwipePort, w.TechnogymPort, w.TechnogymPort2, w.TransponderPort, w.Mifareport, w.TransponderSerPort})
+        if (port > 0) return true;
+    return false;
+}
+}  // namespace
+
+void TMemberPage::sbLinkClick(bool second) {
+    if (editing_ || !shown_ || !cardCodeReaderConfigured()) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    if (!cardLinkScreen_) {
+        ShowInfoMessage(501);
+        return;
+    }
+    cardLinkScreen_(number, second);
+    ShowMember();
+}
+
 void TMemberPage::removeCardCode(const QString& column, int question) {
-    if (editing_ || !shown_) return;
+    if (editing_ || !shown_ || !cardCodeReaderConfigured()) return;
     if (ConfirmMessage(question) != mrYes) return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
     if (!guarded([&] { store_.setCardState(number, column, QVariant()); }, kMsgSaveFailed, lcMembers())) return;
@@ -1774,11 +1798,15 @@ void TMemberPage::tanningClearClick(int slot) {
 
 void TMemberPage::editLookupList(const QString& button) {
     if (!editing_) return;
-    if (!lookupEditor_) {
+    if (!lookupEditor_ && button == QLatin1String("sbEdProf")) {
+        TFrmProfessions professions(data_, this);
+        professions.exec();
+    } else if (!lookupEditor_) {
         ShowInfoMessage(501);  // the list editors are not part of this version
         return;
+    } else {
+        lookupEditor_(button);
     }
-    lookupEditor_(button);
     // The lists may hold other items now; what is chosen stays chosen.
     const QVariant status = dblcbStatus->currentData();
     const QVariant profession = dblcProfession->currentData();

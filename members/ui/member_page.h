@@ -71,6 +71,8 @@ public:
     // Refreshes everything for the current member and leaves the page read-only.
     void ShowMember();
     void UpdateCardButtons();
+    // The link buttons: the card-link dialog for the first or second card code.
+    void sbLinkClick(bool second);
     void ShowMemberDue();
     // The manual access desk's amount field, which blinks with this page's while it shows one.
     void setDeskDueField(QLineEdit* field);
@@ -112,6 +114,9 @@ public:
     void bbActClick();
     void setActivityVisitsScreen(std::function<void(int member)> screen) { activityVisits_ = std::move(screen); }
     void setLookupListEditor(std::function<void(const QString& button)> editor) { lookupEditor_ = std::move(editor); }
+    // The card-link dialog for the member (his second card code with `second`), run modally; the
+    // desk's readers provide it.
+    void setCardLinkScreen(std::function<void(int member, bool second)> screen) { cardLinkScreen_ = std::move(screen); }
     // The code lists of the post-code and city boxes: the handler adds (add) or deletes the box's
     // trimmed text in the list of the box named and answers the list's values afterwards, or
     // nothing when the list did not change. The box is then filled with them and shows the
@@ -261,6 +266,7 @@ private:
     AddFieldNameList addFieldNames_;
     std::function<void(bool)> editStateHandler_;
     std::function<void(const QString&)> lookupEditor_;
+    std::function<void(int, bool)> cardLinkScreen_;
     ComboListEditor comboListEditor_;
     std::function<std::optional<int>()> memberSearch_;
     std::function<void(int)> activityVisits_;

@@ -353,6 +353,9 @@ QWidget* Tfrmret::makeSubPage(RetentionSubPage page, QTabWidget* owner) {
         for (const RetentionColumn& c : info.columns) headers << RetentionColumnCaption(c, openedOn_);
         QTableWidget* table = makeReadOnlyGrid(tab, info.grid, headers);
         for (int c = 0; c < int(info.columns.size()); ++c) table->setColumnHidden(c, info.columns[size_t(c)].hidden);
+        // No column is sorted until a header is clicked: the header's default (the first column,
+        // descending) would put a period's January before the February of the year before.
+        table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         table->setSortingEnabled(sortable(page));
         w.table = table;
         gridWidget = table;

@@ -170,6 +170,20 @@ TEST_F(LoginDialogTest, ASwipeAndACodeLogIn) {
     EXPECT_EQ(mainWindows_, 2);
 }
 
+// A staff key carries the user's number as his code, and numbers are no secret: a code equal to
+// his number names him but asks his password, by code or by swipe.
+TEST_F(LoginDialogTest, ACodeThatIsTheUsersOwnNumberAsksHisPassword) {
+    execSql(data_->database(), "UPDATE Users SET code = ? WHERE Number = 300", {"300"});
+    auto form = makeForm();
+    form->LoginByCode("300");
+    EXPECT_EQ(mainWindows_, 0);
+    EXPECT_EQ(form->edUser->text(), "Dora");
+    EXPECT_TRUE(form->edPassword->text().isEmpty());
+    form->CommSwipeReceiveData(";0000300?\n");
+    EXPECT_EQ(mainWindows_, 0);
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(LoginDialogTest, ATerminalStartWithoutItsScreenSaysSoAndGoesOn) {
     std::vector<bool> corrections;  // the terminal flag of each run
     int normalJobs = 0;

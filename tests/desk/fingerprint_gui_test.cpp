@@ -4,7 +4,7 @@
 // member is refused with 341, and the delete asks 315 and removes the rows; with the built-in
 // matching, SBFingers stores the next capture's template sealed for the member. The self
 // check-in screen asks the server for a finger when idle, admits the member found and closes the
-// window with itself; btKELVO asks for a finger before the search window.
+// window with itself; btKELVO asks for a finger and the search window takes the member found.
 #include "app/desk_program.h"
 #include "core/db/sql.h"
 #include "core/frame/member_context.h"
@@ -14,6 +14,7 @@
 #include "core/users/login.h"
 #include "desk/self_checkin.h"
 #include "desk/ui/fingerprint_module.h"
+#include "desk/ui/search_by_finger_form.h"
 #include "desk/ui/self_checkin_form.h"
 #include "members/finger_templates.h"
 #include "members/ui/member_page.h"
@@ -21,6 +22,7 @@
 #include "platform/finger_reader.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/finger_server_peer.h"
+#include "tests/support/modal_forms.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -168,13 +170,21 @@ TEST_F(FingerprintGuiTest, TheCheckInScreenAsksForAFingerAndAdmitsTheMemberFound
     ASSERT_TRUE(server.waitForFrames(1));
     EXPECT_TRUE(server.frames[0].contains("-M:?DEACTIVATE_MODULE:-A:")) << server.frames[0].constData();
 
-    // The search-by-finger button opens the identification window, then shows the search window.
+    // The search-by-finger button opens the identification window, then shows the search
+    // window, which the server's result reaches: Bo on the member page.
     server.frames.clear();
-    int searchWindows = 0;
-    searchByFingerWindow() = [&](QWidget*) { ++searchWindows; };
-    QTest::mouseClick(main.findChild<QToolButton*>("btKELVO"), Qt::LeftButton);
-    searchByFingerWindow() = nullptr;
-    EXPECT_EQ(searchWindows, 1);
+    bool searchShown = false;
+    whenShown<TfrmSearchByFinger>([&](TfrmSearchByFinger&) {
+        searchShown = true;
+        server.send("T:DESK-F:FV.KELVO3-M:!FOUND:p10,f10-A:23}");
+    });
+    QToolButton* search = main.findChild<QToolButton*>("btKELVO");
+    ASSERT_NE(search, nullptr);
+    EXPECT_FALSE(search->isHidden());
+    QTest::mouseClick(search, Qt::LeftButton);
+    EXPECT_TRUE(searchShown);
+    EXPECT_EQ(openSearchByFinger(), nullptr) << "the window closed with the member found";
+    EXPECT_EQ(main.memberContext()->current(), 10);
     ASSERT_TRUE(server.waitForFrames(1));
     EXPECT_TRUE(server.frames[0].contains("?ACTIVATE_MODULE:SMALL,40,50,1200,1200")) << server.frames[0].constData();
 }

@@ -95,3 +95,35 @@ TEST(CardHolderLayouts, ReadMemberCardTriesTheNewLayoutThenTheOld) {
     r = ReadMemberCard(&reader, 0, StandardCardHolderLayouts());
     EXPECT_EQ(r.holderName, "Ann Peeters");
 }
+
+TEST(CardHolderLayouts, OldLayoutNamesAreTidiedByTheirOwnRules) {
+    struct Case {
+        QByteArray first, last;
+        char pad;
+        const char* holder;
+    } cases[] = {
+        {"JAN", "PEETERS", ' ', "Jan Peeters"},
+        {"MARIE ANNE", "DE SMET", ' ', "Marie Anne De Smet"},
+        {"JAN..", "SMITH-.", ' ', "Jan Smith-."},  // dots and hyphens cut from the first name only
+        {"JAN-", "SMITH", '\0', "Jan Smith"},
+        {"jan", "SMITH", ' ', "jan Smith"},
+    };
+    SimulatedChipCardReader reader;
+    for (const Case& c : cases) {
+        reader.insertCard(oldLayoutCard(c.first, c.last, c.pad));
+        EXPECT_EQ(ReadOldLayoutCardHolder(reader), QString::fromLatin1(c.holder)) << c.holder;
+    }
+}
+
+TEST(CardHolderLayouts, ANewLayoutDamagedBeyondItsBackupNamesNobodyAndIsLeftAsItWas) {
+    SimulatedChipCardReader reader;
+    const QByteArray text = QByteArray("\x01") + "Ann" + "\x04" + "Peeters";
+    QByteArray card = newLayoutCard(text);
+    card.replace(kBackup, 16, card.left(16));  // a good backup of bytes 0..15
+    card[40] = 'Z';                            // damage the backup cannot cover
+    reader.insertCard(card);
+    EXPECT_TRUE(ReadNewLayoutCardHolder(reader).isEmpty());
+    EXPECT_EQ(reader.memory(), card);  // nothing written
+    // The old layout is tried next and names nobody either.
+    EXPECT_TRUE(ReadMemberCard(&reader, 0, StandardCardHolderLayouts()).holderName.isEmpty());
+}

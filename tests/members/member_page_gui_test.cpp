@@ -714,6 +714,7 @@ TEST_F(MemberPageTest, TheCardButtonsWriteAndForgetTheMembersCards) {
     execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, FSNo, Par2, HasCard) VALUES (300, 'Bob', 'Smith', 0, 1300, 77, 78, false)");
     execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, ClubID, ClubNumber) VALUES (301, 'Eve', 'Jones', 1, 1301, 3, 12)");
     ws().Use2Swipe = true;
+    ws().SwipePort = 1;  // the code buttons work only with a reader that reads codes
     MemberContext context;
     context.setCurrent(300);
     TMemberPage page(*data_, context);
