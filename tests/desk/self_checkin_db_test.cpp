@@ -15,6 +15,7 @@
 #include "tests/desk/recording_ticket_printer.h"
 #include "tests/support/test_db.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <stdexcept>
@@ -55,7 +56,10 @@ protected:
         ws().Sound1 = ws().Sound2 = ws().Sound3 = ws().Sound4 = ws().Sound5 = ws().Sound6 = ws().Sound7 = ws().Sound8 = soundFile_;
         ws().bSound1 = ws().bSound2 = ws().bSound3 = ws().bSound4 = ws().bSound5 = ws().bSound6 = ws().bSound7 = ws().bSound8 = true;
         execSql(d(), "INSERT INTO InscrTypes (ID, Name, FitnAct) VALUES (1, 'Fitness', ?)", {true});
-        member(kAnn, "Ann", "Lee", 1005, QDate(1990, 1, 1));
+        // Born in 1990 on a day a quarter of a year from today: her birthday (a sound of its own)
+        // is never the day a test runs on, unless the test makes it so.
+        const QDate away = QDate::currentDate().addDays(QDate::currentDate().dayOfYear() > 180 ? -90 : 90);
+        member(kAnn, "Ann", "Lee", 1005, QDate(1990, away.month(), std::min(away.day(), 28)));
         devices_.door = &door_;
         devices_.sound = &sounds_;
         devices_.pole = &pole_;

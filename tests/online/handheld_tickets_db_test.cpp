@@ -157,8 +157,15 @@ TEST_P(HandheldTicketsTest, RequestBillHasLinesAndTotalOnly) {
     const QList<QByteArray> jobs = printers_.jobsOf(HandheldPrinterKind::Ticket);
     ASSERT_EQ(jobs.size(), 1);
     QByteArray stable = jobs[0];
-    // The sale date is today's: the golden file holds it as a marker.
+    // The sale date is today's: the golden file holds it as a
+    // marker, and the blanks that pad it to its column as one (a date's text is not always as wide).
     stable.replace(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toLatin1(), "<today>");
+    const qsizetype marker = stable.indexOf("<today>");
+    if (marker >= 0) {
+        qsizetype end = marker + 7;
+        while (end < stable.size() && stable[end] == ' ') ++end;
+        stable.replace(marker + 7, end - (marker + 7), " ");
+    }
     EXPECT_EQ(stable, goldenFile("online/golden/handheld_request_bill.escpos", stable));
     const QStringList l = linesOf(jobs[0]);
     EXPECT_GE(lineWith(l, "6.50"), 0);
