@@ -39,12 +39,10 @@ protected:
         logIn(3, 7, true);
         recordBoxes(boxes_, [this](const MessageBoxPlan& p) { return p.number == 315 ? 6 : int(mrOk); });
         addAnnAndBo();
-        qputenv("VELDESK_KEY_FILE", runtime_.filePath("test.key").toLocal8Bit());
     }
     void TearDown() override {
         setProgramFingerDevices({}, {});
         DeskWindowTest::TearDown();
-        qunsetenv("VELDESK_KEY_FILE");
     }
     QToolButton* button(TfrmMain& main, const char* name) {
         auto* page = main.findChild<TMemberPage*>();
