@@ -15,6 +15,7 @@
 #include "desk/ui/desk_commands_module.h"
 #include "desk/ui/desk_window_module.h"
 #include "desk/ui/doors_module.h"
+#include "desk/ui/fingerprint_module.h"
 #include "desk/ui/kelvo_module.h"
 #include "desk/ui/lights_module.h"
 #include "desk/ui/lockers_module.h"
@@ -40,6 +41,7 @@
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_layout_form.h"
 #include "pos/ui/cash_register_module.h"
+#include "pos/ui/cash_register_fingers.h"
 #include "pos/ui/pos_editor_form.h"
 #include "pos/ui/product_form.h"
 #include "reservations/ui/reservation_settings_form.h"
@@ -79,6 +81,10 @@ FrameModules frameModules() {
         return doors ? &doors->networkRelay() : nullptr;
     }));
     modules.push_back(std::make_unique<DeskWindowFrameModule>());
+    modules.push_back(std::make_unique<FingerprintFrameModule>([]() -> NetworkRelay* {
+        EntranceDoors* doors = programDoors();
+        return doors ? &doors->networkRelay() : nullptr;
+    }));
     modules.push_back(std::make_unique<StaffFrameModule>());
     modules.push_back(std::make_unique<SelfCheckinModule>());
     modules.push_back(std::make_unique<CodeLinkFrameModule>());
@@ -98,6 +104,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<CashLayoutFrameModule>());
     modules.push_back(std::make_unique<CashCountFrameModule>());
     modules.push_back(std::make_unique<CashRegisterFrameModule>());
+    modules.push_back(std::make_unique<CashRegisterFingersModule>());
     modules.push_back(std::make_unique<BillingFrameModule>());
     modules.push_back(std::make_unique<StatisticsFrameModule>());
     modules.push_back(std::make_unique<AgendaFrameModule>());

@@ -1197,6 +1197,9 @@ void writeNutrition(const QSqlDatabase& db, const Dialect& d, const Catalogue& c
 }  // namespace
 
 qint64 chainCardCode(int number) { return 1000000000LL + (qint64(number) * 7919LL) % 1000000000LL; }
+QString chainFingerPerson(int number) { return QStringLiteral("P%1").arg(number); }
+QString chainFinger(int number, int k) { return QStringLiteral("F%1-%2").arg(number).arg(k); }
+
 QString chainBarcode(int number) {
     return QStringLiteral("2%1").arg((quint64(number) * 104729ULL) % 100000000000ULL, 11, 10, QLatin1Char('0'));
 }
@@ -1964,6 +1967,15 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
     if (size.agendaData) writeAgenda(db, d, cat, size, first, days, say);
     if (size.contractData) writeContracts(db, d, cat, size, today, say);
     if (size.nutritionData) writeNutrition(db, d, cat, size, members, first, days, today, say);
+    if (size.fingerData) {
+        BulkInsert fingers(db, d, declared(cat, "KELVO"), {"Number", "KELVOID", "FINGER"});
+        for (int m = 1; m <= size.members; ++m) {
+            fingers.add({m, chainFingerPerson(m), chainFinger(m)});
+            if (m % 3 == 0) fingers.add({m, chainFingerPerson(m), chainFinger(m, 1)});
+        }
+        fingers.finish();
+        say(QStringLiteral("KELVO"), fingers.rows());
+    }
     if (size.staffData) writeStaffClocking(db, d, cat, size, today, say);
 
     // The counters stand where the numbers in use end.

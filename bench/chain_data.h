@@ -77,6 +77,10 @@ struct ChainSize {
     // fitness tests, each with its week of client menus of the test's calorie group; the menu
     // rotation's counter row. Off, the chain is row for row what it was without them.
     bool nutritionData = false;
+    // The fingers enrolled at the fingerprint server: one KELVO row for every member (person id
+    // chainFingerPerson, finger id chainFinger) and a second finger for every third member, after
+    // every other row. Off, the chain is row for row what it was without them.
+    bool fingerData = false;
     // Staff clocking, from a stream of its own, after every other row: kChainClockingStaff staff
     // users (numbers from kChainFirstClockingUser) in kChainClockingDepartments departments, each
     // clocking in and out on the working days of the last year (now and then an overtime row
@@ -134,6 +138,10 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today,
 // members up by what the desk would scan.
 qint64 chainCardCode(int number);
 QString chainBarcode(int number);
+// The fingerprint server's ids of member `number` (ChainSize::fingerData): his person id and his
+// finger `k` (0, and 1 for every third member).
+QString chainFingerPerson(int number);
+QString chainFinger(int number, int k = 0);
 int chainIdMethod(int number);
 // The catalogue products: IDs from chainFirstCatalogueProduct() on (the bar's products come
 // first); product `id`'s code and barcode, and whether it is one of the deleted ones.

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     p.addOption({QStringLiteral("retention"), QStringLiteral("Also the retention data: renewing inscriptions, visits used and last visits, limited inscriptions, analysis groups and stop periods.")});
     p.addOption({QStringLiteral("agenda"), QStringLiteral("Also the agenda: 60 staff users and ten years of appointments with participants, products and work hours.")});
     p.addOption({QStringLiteral("nutrition"), QStringLiteral("Also the nutrition data: foods, the menu catalogue, fitness tests of the members and their weeks of menus.")});
+    p.addOption({QStringLiteral("fingers"), QStringLiteral("Also the fingers enrolled at the fingerprint server: a KELVO row for every member.")});
     p.addOption({QStringLiteral("staff"), QStringLiteral("Also staff clocking: 200 staff users and a year of their clocking rows.")});
     p.process(app);
     if (p.isSet(QStringLiteral("chain-version"))) {
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     size.contractData = true;
     size.retentionData = p.isSet(QStringLiteral("retention"));
     size.nutritionData = p.isSet(QStringLiteral("nutrition"));
+    size.fingerData = p.isSet(QStringLiteral("fingers"));
     size.staffData = p.isSet(QStringLiteral("staff"));
     if (size.members < 10) {
         std::fprintf(stderr, "--members must be at least 10\n");

@@ -8,6 +8,7 @@
 #include "core/users/login.h"
 #include "desk/booking_entitlement.h"
 #include "desk/desk_log.h"
+#include "desk/finger_server.h"
 #include "desk/reader_access.h"
 #include "desk/reader_dispatch.h"
 #include "desk/reader_ports.h"
@@ -60,6 +61,13 @@ ReaderAccessHooks programReaderAccessHooks(const TData& data, std::function<Netw
     };
     hooks.pulseSecondRelayOutput = [&data, relay](int resId) {
         if (NetworkRelay* r = relay ? relay() : nullptr) PulseSecondRelayOutput(data, *r, resId);
+    };
+    // The answer and the reader's display go to the fingerprint server whose request is decided.
+    hooks.sendAnswer = [](const QByteArray& body) {
+        if (FingerServerClient* client = programFingerServer()) client->sendPermissionAnswer(body);
+    };
+    hooks.sendDisplayText = [&data](int readerId, const QString& text) {
+        if (FingerServerClient* client = programFingerServer()) client->SendReaderDisplayText(ReaderDisplayPort(data, readerId), text);
     };
     return hooks;
 }

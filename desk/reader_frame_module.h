@@ -27,7 +27,7 @@ private:
 
 struct ReaderAccessHooks;
 // The decision's hooks in the program: the relay pulses go to `relay()` when it gives one; the
-// fingerprint server's answer and the reader display are not connected in this program yet.
+// answer and the reader's display go to the program's fingerprint server client, when there is one.
 ReaderAccessHooks programReaderAccessHooks(const TData& data, std::function<NetworkRelay*()> relay);
 
 // The program's reader dispatch and ports; null before the module is installed.

@@ -21,6 +21,7 @@
 #include "core/db/table_rows.h"
 #include "members/body_data.h"
 #include "members/block_messages.h"
+#include "members/finger_templates.h"
 #include "members/kelvo_fingers.h"
 #include "ledger/minute_cards.h"
 #include "members/phones.h"
@@ -825,6 +826,7 @@ MemberDeleteResult MemberStore::deleteMember(int number, const MemberDeleteOptio
             else execSql(db, h.deleteForMasterSql(data_.dialect()), {number});
         }
         DeleteKelvoFingers(data_, number);
+        DeleteFingerTemplates(data_, number);
         DeleteMemberMinuteCard(data_, number);
         copyMemberToProspect(*member);
         execSql(db, QStringLiteral("DELETE FROM Members WHERE Number = ?"), {number});

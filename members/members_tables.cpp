@@ -355,6 +355,12 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"KELVOID", K::Text, 40, "", "server's person id"},
         {"FINGER", K::Text, 20, "", "server's finger id"},
     }, {}, {{"NUMBER", {"Number"}}, {"KELVOID", {"KELVOID"}}, {"FINGER", {"FINGER"}}}, false});
+    out.push_back({"FingerTemplates", "members", "one fingerprint template of a member for the built-in matching", {
+        {"ID", K::AutoInc, 0, "", "key"},
+        {"Number", K::Integer, 0, "", "member number"},
+        {"Sealed", K::Memo, 0, "", "the template sealed with the installation's key"},
+        {"Created", K::Timestamp, 0, "", "when it was enrolled"},
+    }, {"ID"}, {{"NUMBER", {"Number"}}}, false});
     out.push_back({"BlockMess", "members", "entrances at which a member's block message applies", {
         {"PersNo", K::Integer, 0, "", "member number"},
         {"List", K::Memo, 0, "", "gate numbers, one per line; empty = every entrance"},
@@ -390,6 +396,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"Body", "members/body_data.cpp"},
         {"BlockMess", "members/block_messages.cpp"},
         {"KELVO", "members/kelvo_fingers.cpp"},
+        {"FingerTemplates", "members/finger_templates.cpp"},
         {"Members", "members/member_store.cpp"},
         {"EntryCodes", "members/member_store.cpp"},
         {"AddFields", "members/member_store.cpp"},

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <optional>
 
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -23,6 +24,19 @@ qint64 keyNumberOf(const QString& line) {
     for (QChar c : digits)
         if (!c.isDigit() || c.unicode() > '9') return -1;
     return digits.toLongLong();
+}
+
+// The number of a "WM_FINGER_MEMBER <number>" line (a sign allowed); nothing for any other line.
+std::optional<qint64> fingerMemberOf(const QString& line) {
+    const QString prefix = QString::fromLatin1(WM_FINGER_MEMBER) + QLatin1Char(' ');
+    if (!line.startsWith(prefix)) return std::nullopt;
+    QString digits = line.mid(prefix.size());
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative) digits.remove(0, 1);
+    if (digits.isEmpty() || digits.size() > 18) return std::nullopt;
+    for (QChar c : digits)
+        if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
+    return negative ? -digits.toLongLong() : digits.toLongLong();
 }
 
 bool sendLine(const QString& runtimeFolder, const QString& endpoint, const QByteArray& line, int timeoutMs) {
@@ -119,6 +133,10 @@ void LocalMessageServer::readFrom(QLocalSocket* socket) {
             emit messageReceived(name);
         } else if (const qint64 key = keyNumberOf(name); key >= 0) {
             emit keyNumberReceived(key);
+        } else if (const std::optional<qint64> member = fingerMemberOf(name)) {
+            emit fingerMemberReceived(*member);
+        } else if (name == QLatin1String(WM_FINGER_BUSY)) {
+            emit fingerBusyReceived();
         }
     }
     // A peer that sends a long line without an end is not listened to any further.
@@ -152,6 +170,23 @@ bool sendLocalMessageToHandle(const QString& handle, const QString& name, int ti
     if (!plainEndpoint(endpoint) || runtimeFolder.isEmpty()) return false;
     return sendLocalMessage(runtimeFolder, endpoint, name, timeoutMs);
 }
+
+namespace {
+bool sendToHandle(const QString& handle, const QByteArray& line, int timeoutMs) {
+    const qsizetype at = handle.indexOf(QLatin1Char('@'));
+    if (at <= 0) return false;
+    const QString endpoint = handle.left(at);
+    const QString runtimeFolder = handle.mid(at + 1);
+    if (!plainEndpoint(endpoint) || runtimeFolder.isEmpty()) return false;
+    return sendLine(runtimeFolder, endpoint, line, timeoutMs);
+}
+}  // namespace
+
+bool sendLocalFingerMember(const QString& handle, qint64 number, int timeoutMs) {
+    return sendToHandle(handle, QByteArray(WM_FINGER_MEMBER) + ' ' + QByteArray::number(number), timeoutMs);
+}
+
+bool sendLocalFingerBusy(const QString& handle, int timeoutMs) { return sendToHandle(handle, QByteArray(WM_FINGER_BUSY), timeoutMs); }
 
 bool sendLocalKeyNumber(const QString& runtimeFolder, const QString& endpoint, qint64 number, int timeoutMs) {
     if (number < 0) return false;

@@ -31,6 +31,11 @@ const QStringList& localMessageNames();
 // number a whole number from 0 up.
 inline constexpr char WM_TGYM_KEY[] = "WM_TGYM_KEY";
 
+// The fingerprint program hands the desk program its result: "WM_FINGER_MEMBER <number>", the
+// number a whole number, below 1 for nobody identified; "WM_FINGER_BUSY" while it searches.
+inline constexpr char WM_FINGER_MEMBER[] = "WM_FINGER_MEMBER";
+inline constexpr char WM_FINGER_BUSY[] = "WM_FINGER_BUSY";
+
 // The listening names of the two programs.
 inline constexpr char kDeskEndpoint[] = "veldesk";
 inline constexpr char kSupportEndpoint[] = "velhelp";
@@ -59,6 +64,9 @@ signals:
     void messageReceived(const QString& name);
     // A key number from the key-reader program (WM_TGYM_KEY).
     void keyNumberReceived(qint64 number);
+    // The fingerprint program's result (WM_FINGER_MEMBER) and its busy notice (WM_FINGER_BUSY).
+    void fingerMemberReceived(qint64 number);
+    void fingerBusyReceived();
 
 private:
     void onNewConnection();
@@ -81,6 +89,11 @@ bool sendLocalMessageToHandle(const QString& handle, const QString& name, int ti
 // Sends a key number (WM_TGYM_KEY) to an endpoint; false as sendLocalMessage, and for a
 // negative number.
 bool sendLocalKeyNumber(const QString& runtimeFolder, const QString& endpoint, qint64 number, int timeoutMs = 2000);
+
+// The fingerprint program's messages, sent to the endpoint a handle names; false as
+// sendLocalMessageToHandle.
+bool sendLocalFingerMember(const QString& handle, qint64 number, int timeoutMs = 2000);
+bool sendLocalFingerBusy(const QString& handle, int timeoutMs = 2000);
 
 // The user id of the process at the other end of a connected local socket; -1 when unknown.
 long peerUserId(qintptr socketDescriptor);

@@ -16,8 +16,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 39; }
-const char* const kCatalogueFingerprint = "9023f05707539648";
+int catalogueVersion() { return 40; }
+const char* const kCatalogueFingerprint = "d6574e573e665c69";
 
 namespace {
 

@@ -119,6 +119,7 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "Relay1", SettingKind::Int, &S::Relay1},
         {"Settings", "UseFingerPrints", SettingKind::Bool, &S::UseFingerPrints},
         {"Settings", "Method2", SettingKind::Bool, &S::Method2},
+        {"Settings", "FingerProgram", SettingKind::Text, &S::FingerProgram},
         {"Settings", "ShowMembprod", SettingKind::Bool, &S::ShowMembprod},
         {"Settings", "OpenDoorMin", SettingKind::Int, &S::OpenDoorMin},
         {"Settings", "OpenCheckoutMin", SettingKind::Int, &S::OpenCheckoutMin},

@@ -124,6 +124,8 @@ struct WorkstationSettings {
     int Relay1 = 1;
     bool UseFingerPrints = false;
     bool Method2 = false;
+    // The fingerprint program of Method2: a name without a folder lies in the program folder.
+    QString FingerProgram = QStringLiteral("Finger");
     bool ShowMembprod = true;
     int OpenDoorMin = 15;
     int OpenCheckoutMin = 0;

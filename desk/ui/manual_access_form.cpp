@@ -1,4 +1,6 @@
 #include "desk/ui/manual_access_form.h"
+
+#include "desk/fingerprint_hooks.h"
 #include "desk/reader_codes.h"
 #include "desk/reader_frame_module.h"
 #include "desk/reader_ports.h"
@@ -155,6 +157,8 @@ TfrmManAccess::TfrmManAccess(TData& data, MemberContext& member, SoundPlayer* so
 
 TfrmManAccess::~TfrmManAccess() {
     if (gDesk == this) gDesk = nullptr;
+    // The fingerprint server closes its identification window with the desk.
+    if (ws().KELVO && fingerprintClientHooks().deactivate) fingerprintClientHooks().deactivate();
 }
 
 void TfrmManAccess::build() {
@@ -450,6 +454,8 @@ void TfrmManAccess::TranslateCaptions() {
 }
 
 void TfrmManAccess::ActivateDesk() {
+    // A finger at the desk's scanner identifies the member while the desk is active.
+    if (ws().KELVO && fingerprintClientHooks().activateMatching) fingerprintClientHooks().activateMatching(0, 0);
     minimiseShownWindows({QLatin1String(kPlannerWindow), QLatin1String(kCourtGridWindow)});
     if (!activated_) FPrevMember = memberContext_.current();
     activated_ = true;

@@ -1,5 +1,7 @@
 #include "desk/ui/self_checkin_form.h"
 
+#include "desk/fingerprint_hooks.h"
+
 #include "core/frame/windows_colors.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -219,6 +221,8 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
 }
 
 TfrmCheckin::~TfrmCheckin() {
+    // The fingerprint server closes its identification window with the screen.
+    if (ws().KELVO && fingerprintClientHooks().deactivate) fingerprintClientHooks().deactivate();
     if (g_frmCheckin == this) {
         g_frmCheckin = nullptr;
         setCheckinScreenOpen(false);
@@ -287,6 +291,10 @@ void TfrmCheckin::showDisplay() {
     const CheckinDisplay& d = logic_->display();
     LbHello->setText(d.greeting);
     const bool idle = d.state == CheckinDisplay::State::Idle;
+    // Back to idle: the fingerprint server opens its identification window for the next member.
+    if (idle && !idleShown_ && ws().KELVO && fingerprintClientHooks().activateMatching)
+        fingerprintClientHooks().activateMatching(ws().XKELVOCheckin, ws().YKELVOCheckin);
+    idleShown_ = idle;
     if (idle) {
         lbLocker->hide();
         fcLbLocker->hide();

@@ -68,6 +68,7 @@ private:
     QTimer* Timer1 = nullptr;
     QTimer* Tcarrier = nullptr;
     QTimer* TimerFocus = nullptr;
+    bool idleShown_ = false;  // the display shown last was the idle one
 };
 
 // The door and sounds the screen uses in this program (none attached: recorders). Tests and the

@@ -15,7 +15,9 @@
 #include "core/ui/message_boxes.h"
 #include "core/settings/workstation_settings.h"
 #include "members/federation_page.h"
+#include "members/finger_templates.h"
 #include "members/kelvo_fingers.h"
+#include "members/ui/member_finger_hooks.h"
 #include "members/members_hooks.h"
 #include "members/ui/add_field_boxes.h"
 #include "members/ui/due_blink.h"
@@ -500,6 +502,22 @@ void TMemberPage::buildUi() {
     connect(sbCdDelete, &QToolButton::clicked, this, &TMemberPage::sbCdDeleteClick);
     connect(sbUnLink, &QToolButton::clicked, this, [this]() { removeCardCode(QStringLiteral("FSNo"), kMsgRemoveCardCode); });
     connect(sbUnLink1, &QToolButton::clicked, this, [this]() { removeCardCode(QStringLiteral("Par2"), kMsgRemoveSecondCardCode); });
+    // The fingerprint buttons act on the member shown, through the desk's fingerprint readers.
+    const auto fingerButton = [this](QToolButton* button, std::function<void(QWidget*, int)> MemberFingerHooks::*action) {
+        connect(button, &QToolButton::clicked, this, [this, action] {
+            const auto& hook = data_.hooks().get<MemberFingerHooks>().*action;
+            if (!hook) {
+                ShowInfoMessage(501);
+                return;
+            }
+            if (!shown_) return;
+            hook(this, shown_->value(QStringLiteral("Number")).toInt());
+            UpdateCardButtons();
+        });
+    };
+    fingerButton(SBFingers, &MemberFingerHooks::enrol);
+    fingerButton(sbReFinger, &MemberFingerHooks::reEnrol);
+    fingerButton(sbDelfinger, &MemberFingerHooks::remove);
     connect(sbLink, &QToolButton::clicked, this, [this]() { sbLinkClick(false); });
     connect(sbLink1, &QToolButton::clicked, this, [this]() { sbLinkClick(true); });
     state->addLayout(cards);
@@ -1299,7 +1317,8 @@ void TMemberPage::UpdateCardButtons() {
     const bool hasCard = m.value(QStringLiteral("HasCard")).toBool();
     const bool cardCode = !m.value(QStringLiteral("FSNo")).isNull();
     const bool secondCode = !m.value(QStringLiteral("Par2")).isNull();
-    const bool fingerprints = m.value(QStringLiteral("Par1")).toInt() == 1;
+    const bool fingerprints = m.value(QStringLiteral("Par1")).toInt() == 1 ||
+                              (ws().UseFingerPrints && HasFingerTemplates(data_, m.value(QStringLiteral("Number")).toInt()));
     const bool kelvoRow = ws().KELVO && HasKelvoFingers(data_, m.value(QStringLiteral("Number")).toInt());
     sbCdDelete->setVisible(hasCard);
     sbCdCreate->setVisible(!hasCard);

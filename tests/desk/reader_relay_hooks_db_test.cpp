@@ -1,5 +1,6 @@
 // The reader decision's relay hooks in the program: a reader's relay row and a resource's second
-// output are pulsed over the program's network relay; without doors nothing is sent.
+// output are pulsed over the program's network relay; without doors nothing is sent, and without
+// a fingerprint server client neither the answer nor the display.
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/reader_access.h"
@@ -46,7 +47,11 @@ TEST_P(ReaderRelayHooksTest, PulsesGoOverTheProgramsRelayOnlyWhenThereIsOne) {
     const ReaderAccessHooks withoutDoors = programReaderAccessHooks(*data_, [&none] { return none; });
     withoutDoors.pulseRelayByID(readerRelay);
     withoutDoors.pulseSecondRelayOutput(12);
-    EXPECT_TRUE(withoutDoors.sendAnswer == nullptr && withoutDoors.sendDisplayText == nullptr);
+    // The answer and the display go to the program's fingerprint server client; without one
+    // they do nothing.
+    ASSERT_TRUE(withoutDoors.sendAnswer && withoutDoors.sendDisplayText);
+    withoutDoors.sendAnswer("=ASK4PERMISSION:1,N");
+    withoutDoors.sendDisplayText(readerRelay, "Welcome");
 
     NetworkRelay relay;
     const ReaderAccessHooks hooks = programReaderAccessHooks(*data_, [&relay] { return &relay; });
