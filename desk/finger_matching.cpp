@@ -164,7 +164,12 @@ void BuiltInFingerMatching::foundData(int count, const QString& data) {
         firstSearch_ = false;
         told_ = true;
         events();
-        dispatch_.found(FingerDataDigits(data), FingerSource::Program);
+        // A template text without a member number (no digits, or only zeros) names nobody.
+        const QString number = FingerDataDigits(data);
+        if (number.toLongLong() > 0)
+            dispatch_.found(number, FingerSource::Program);
+        else
+            dispatch_.notFound(FingerSource::Program);
     } else if (firstSearch_) {
         firstSearch_ = false;
     } else {

@@ -21,6 +21,7 @@ namespace vd {
 namespace {
 const QString kFound = QStringLiteral("!FOUND:");
 const QString kExist = QStringLiteral("!EXIST:");
+constexpr int kMsgFingerNotStored = 7267;
 
 QString latin(const QByteArray& b) { return QString::fromLatin1(b); }
 }  // namespace
@@ -28,12 +29,17 @@ QString latin(const QByteArray& b) { return QString::fromLatin1(b); }
 std::vector<QByteArray> FingerFrameBuffer::feed(const QByteArray& bytes) {
     std::vector<QByteArray> frames;
     for (const char c : bytes) {
+        if (dropping_) {
+            if (c == '}') dropping_ = false;
+            continue;
+        }
         buffer_.append(c);
         if (c == '}') {
             frames.push_back(buffer_);
             buffer_.clear();
         } else if (buffer_.size() > kMaxFrame) {
             buffer_.clear();
+            dropping_ = true;
         }
     }
     return frames;
@@ -332,19 +338,16 @@ bool FingerServerClient::enrol(const QString& finger, const QString& person, boo
     const int target = reEnrolFlag_ ? reEnrolNumber_ : (hooks_.currentMember ? hooks_.currentMember() : 0);
     if (target <= 0) return false;
     try {
-        if (exist) {
-            const std::optional<int> owner = KelvoFingerOwner(data_, finger);
-            if (owner && *owner != target) {
-                QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT IDMethod, Lastname FROM Members WHERE Number = ?"), {*owner});
-                QString idMethod, lastname;
-                if (q.next()) idMethod = q.value(0).toString(), lastname = q.value(1).toString();
-                if (hooks_.showMessage) hooks_.showMessage(GetMessageText(341).arg(idMethod, lastname));
-                return false;
-            }
+        if (const std::optional<int> owner = EnrolKelvoFinger(data_, target, finger, person, exist)) {
+            QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT IDMethod, Lastname FROM Members WHERE Number = ?"), {*owner});
+            QString idMethod, lastname;
+            if (q.next()) idMethod = q.value(0).toString(), lastname = q.value(1).toString();
+            if (hooks_.showMessage) hooks_.showMessage(GetMessageText(341).arg(idMethod, lastname));
+            return false;
         }
-        EnrolKelvoFinger(data_, target, finger, person);
     } catch (const DbError& e) {
         logError(e, lcDesk(), QStringLiteral("the enrolled finger was not stored"));
+        if (hooks_.showMessage) hooks_.showMessage(GetMessageText(kMsgFingerNotStored));
         return false;
     }
     if (hooks_.enrolled) hooks_.enrolled(target);

@@ -26,7 +26,8 @@ class TData;
 struct ReaderAccessHooks;
 
 // Cuts a byte stream into frames that end at "}". A frame grown beyond kMaxFrame without its end
-// is dropped, so a peer that never ends a frame cannot fill the memory.
+// is dropped whole, up to and with its "}", so a peer that never ends a frame cannot fill the
+// memory and the tail of a dropped frame is never taken for a frame of its own.
 class FingerFrameBuffer {
 public:
     static constexpr int kMaxFrame = 4096;
@@ -36,6 +37,7 @@ public:
 
 private:
     QByteArray buffer_;
+    bool dropping_ = false;  // inside a frame that grew too long, until its "}"
 };
 
 struct FingerFrame {

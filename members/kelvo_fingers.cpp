@@ -37,16 +37,22 @@ QString KelvoIdOfMember(const TData& data, int memberNumber) {
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-void EnrolKelvoFinger(const TData& data, int memberNumber, const QString& finger, const QString& person) {
+std::optional<int> EnrolKelvoFinger(const TData& data, int memberNumber, const QString& finger, const QString& person,
+                                    bool refuseOtherOwner) {
     const QSqlDatabase db = data.database();
     Transaction tx(db);
     // Two desks enrolling the same finger for two members: the second waits here and then takes
     // the finger from the first, so it never stays with both.
     claimInTransaction(db, QStringLiteral("KELVO"));
+    if (refuseOtherOwner) {
+        const std::optional<int> owner = KelvoFingerOwner(data, finger);
+        if (owner && *owner != memberNumber) return owner;
+    }
     execSql(db, QStringLiteral("DELETE FROM KELVO WHERE FINGER = ?"), {finger});
     execSql(db, QStringLiteral("DELETE FROM KELVO WHERE KELVOID = ? AND Number <> ?"), {person, memberNumber});
     execSql(db, QStringLiteral("INSERT INTO KELVO (Number, KELVOID, FINGER) VALUES (?, ?, ?)"), {memberNumber, person, finger});
     tx.commit();
+    return std::nullopt;
 }
 
 }  // namespace vd

@@ -23,7 +23,10 @@ QString KelvoIdOfMember(const TData& data, int memberNumber);
 
 // Stores one enrolled finger for the member, in one transaction: the rows of anybody (him too)
 // that hold the finger id and the rows of other members with the person id are deleted, then
-// the new row is added; a finger enrolled again stays one row.
-void EnrolKelvoFinger(const TData& data, int memberNumber, const QString& finger, const QString& person);
+// the new row is added; a finger enrolled again stays one row. With `refuseOtherOwner` (the
+// server said the finger exists) a finger that another member holds is left with him, decided
+// inside the same transaction: nothing is written and his number is given back.
+std::optional<int> EnrolKelvoFinger(const TData& data, int memberNumber, const QString& finger, const QString& person,
+                                    bool refuseOtherOwner = false);
 
 }  // namespace vd

@@ -131,6 +131,19 @@ TEST_P(FingerMatchingTest, ACaptureIsSearchedAndTheMemberHandedOn) {
     }
 }
 
+// A matcher's text that holds no member number (no digits, or zeros only) names nobody: the
+// check-in screen refuses rather than looking up member 0.
+TEST_P(FingerMatchingTest, AMatchWithoutAMemberNumberIsNobody) {
+    for (const char* text : {"M-", "M-000", "x"}) {
+        shown_.clear();
+        matching_->foundData(1, QString::fromLatin1(text));
+        EXPECT_EQ(shown_, QStringList{"refusal 1"}) << text;
+    }
+    shown_.clear();
+    matching_->foundData(1, QStringLiteral("M-0042"));
+    EXPECT_EQ(shown_, QStringList{"0042"});
+}
+
 TEST_P(FingerMatchingTest, ACaptureDuringASearchIsDropped) {
     ASSERT_TRUE(enrol(123, "finger-a"));
     int inner = 0;

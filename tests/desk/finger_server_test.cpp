@@ -40,6 +40,8 @@ TEST(FingerFrames, AFrameWithoutEndIsDroppedOnceTooLong) {
     FingerFrameBuffer buffer;
     EXPECT_TRUE(buffer.feed(QByteArray(FingerFrameBuffer::kMaxFrame + 10, 'x')).empty());
     EXPECT_LE(buffer.pending().size(), FingerFrameBuffer::kMaxFrame);
+    // The rest of the dropped frame, up to its end, is dropped with it: it never identifies.
+    EXPECT_TRUE(buffer.feed("xx-M:!FOUND:p1,f1-A:1}").empty());
     const auto frames = buffer.feed("T:a-F:b-M:!CLOSE-A:1}");
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(ParseFingerFrame(frames[0])->body.startsWith("!CLOSE")) << frames[0].constData();
