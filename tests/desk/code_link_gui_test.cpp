@@ -38,24 +38,7 @@ using namespace vd::test;
 namespace {
 
 // The key reader and writer on the master side of a pseudo-terminal.
-class KeyReaderLine : public PtyDevice {
-public:
-    KeyReaderLine() { startReading(); }
-    ~KeyReaderLine() override { stopReading(); }
-    void send(const QByteArray& bytes) { writeBack(bytes); }
-    QByteArray received() const {
-        std::lock_guard lock(mutex_);
-        return bytes_;
-    }
-
-private:
-    void onBytes(const QByteArray& bytes) override {
-        std::lock_guard lock(mutex_);
-        bytes_ += bytes;
-    }
-    mutable std::mutex mutex_;
-    QByteArray bytes_;
-};
+using KeyReaderLine = PtyRecorder;
 
 class CodeLinkDialogsTest : public DeskWindowTest {
 protected:

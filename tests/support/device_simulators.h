@@ -45,11 +45,12 @@ private:
     std::thread reader_;
 };
 
-// A device that only takes bytes (a printer, a display): keeps what arrived.
+// A device that keeps what arrived (a printer, a display) and may answer (a key reader).
 class PtyRecorder : public PtyDevice {
 public:
     PtyRecorder() { startReading(); }
     ~PtyRecorder() override { stopReading(); }
+    void send(const QByteArray& bytes) { writeBack(bytes); }
     QByteArray received() const {
         std::lock_guard lock(mutex_);
         return bytes_;
