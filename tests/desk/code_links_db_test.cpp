@@ -22,6 +22,7 @@ class CodeLinksTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
+        if (IsSkipped()) return;
         const QString m = "INSERT INTO Members (Number, Name, Lastname, FSNo, Par2) VALUES (?, ?, ?, ?, ?)";
         execSql(d(), m, {1, "Ann", "One", QVariant(), QVariant()});
         execSql(d(), m, {2, "Bob", "Two", 5000, QVariant()});
