@@ -204,11 +204,17 @@ FingerServerClient::FingerServerClient(TData& data, FingerServerSettings setting
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("TimerKELVO"));
     timer_->setInterval(5000);
+    // Down, or still not connected five seconds after the connect began (a connect that hangs):
+    // connect again.
     connect(timer_, &QTimer::timeout, this, [this] {
-        if (socket_->state() == QAbstractSocket::UnconnectedState) ConnectFingerprintServer();
+        if (socket_->state() != QAbstractSocket::ConnectedState) ConnectFingerprintServer();
     });
     connect(socket_, &QTcpSocket::connected, this, [this] {
+        // The introduction goes first, then what was asked while the connection was being made.
         if (messages_.settings().newer) send(messages_.introduction(), false);
+        const std::vector<std::pair<QByteArray, bool>> waiting = std::move(waiting_);
+        waiting_.clear();
+        for (const auto& [message, logged] : waiting) send(message, logged);
     });
     connect(socket_, &QTcpSocket::readyRead, this, [this] { received(socket_->readAll()); });
     // A failed connect or a dropped line is not reported: the timer connects again.
@@ -237,7 +243,13 @@ void FingerServerClient::debug(const QString& line) const {
 void FingerServerClient::ConnectFingerprintServer() {
     socket_->abort();
     buffer_ = FingerFrameBuffer();
-    socket_->connectToHost(messages_.settings().host, quint16(messages_.settings().port));
+    waiting_.clear();
+    const int port = messages_.settings().port;
+    if (port < 1 || port > 65535) {
+        qCWarning(lcDesk) << "the fingerprint server's port" << port << "is no TCP port: no connection is made";
+        return;
+    }
+    socket_->connectToHost(messages_.settings().host, quint16(port));
     timer_->start();
 }
 
@@ -246,8 +258,13 @@ void FingerServerClient::connectWhenDown() {
 }
 
 void FingerServerClient::send(const QByteArray& message, bool logged) {
-    // Written while the connection is still being made, the text goes out once it stands.
     if (socket_->state() == QAbstractSocket::UnconnectedState) return;
+    // Asked while the connection is still being made: it goes out once the connection stands,
+    // after the introduction (a new connect drops it).
+    if (socket_->state() != QAbstractSocket::ConnectedState) {
+        waiting_.emplace_back(message, logged);
+        return;
+    }
     socket_->write(message);
     if (logged) debug(QStringLiteral("<-") + latin(message));
 }

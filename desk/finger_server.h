@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTcpSocket;
@@ -157,6 +158,7 @@ private:
     QTcpSocket* socket_ = nullptr;
     QTimer* timer_ = nullptr;
     FingerFrameBuffer buffer_;
+    std::vector<std::pair<QByteArray, bool>> waiting_;  // asked while connecting: text, logged
     bool enrolMode_ = false;  // FingerEnrolMode
     std::function<QString()> random_;
     bool reEnrolFlag_ = false;

@@ -119,7 +119,9 @@ int SaveClockingRow(TData& data, const ClockingEdit& edit, int* newId) {
     QSqlDatabase db = data.database();
     const Dialect& d = data.dialect();
     Transaction tx(db);
-    if (edit.id == 0) claimUserClocking(data, edit.userId);
+    // A correction waits for a terminal clocking the same user out, and the other way round, so
+    // the two never interleave on one row.
+    claimUserClocking(data, edit.userId);
     const QVariantList values{edit.inDate, in.time(), edit.outDate, out.time(), timeOrNull(ClockedTimeOfDay(in, out)),
                               qMax(edit.department, 0),
                               edit.overtime, day.weekNo, day.weekday, day.month, day.year};

@@ -92,6 +92,21 @@ TEST_P(FingerServerTest, TheNewerSetIntroducesItselfAndAcknowledgesAllButAnswers
                                                "T:CS.CSMODULE-F:DESK1-M:=ANSWER#:31-A:5}"}));
 }
 
+// A window asked for while the connection is still being made goes out once it stands, after the
+// introduction, so the server knows who asks.
+TEST_P(FingerServerTest, ARequestMadeWhileConnectingFollowsTheIntroduction) {
+    FingerServerSettings s;
+    s.newer = true;
+    s.port = peer_.port();
+    s.module = "DESK1";
+    FingerServerClient client(*data_, s, *dispatch_);
+    client.setRandomIds([] { return QStringLiteral("5"); });
+    client.ActivateFingerprintMatching(0, 0);
+    ASSERT_TRUE(peer_.waitForFrames(2));
+    EXPECT_EQ(peer_.frames.value(0), "T:/-F:/-M:=NAME:DESK1-A:5}");
+    EXPECT_TRUE(peer_.frames.value(1).contains("?ACTIVATE_MODULE:SMALL,0,0,1200,1200")) << peer_.frames.value(1).constData();
+}
+
 TEST_P(FingerServerTest, ResultsOfBothSetsSplitOrJoined) {
     execSql(d(), "INSERT INTO KELVO (Number, KELVOID, FINGER) VALUES (21, 'p1', 'f1'), (22, 'p2', 'f2')");
     struct Case {
