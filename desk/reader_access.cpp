@@ -128,6 +128,9 @@ public:
         try {
             registration();
             out.granted = true;
+        } catch (const ReaderPassRefused& refused) {
+            out.granted = false;
+            refuseCaption(refused.caption, refused.why);
         } catch (const DbError& e) {
             qCWarning(lcDesk) << "reader pass not registered:" << e.logText();
             out.granted = false;

@@ -296,6 +296,17 @@ void RegisterReaderVisitPayPerVisit(TData& data, const ReaderPass& pass, int kin
 ReaderSessionTexts RegisterReaderTanningOnInscription(TData& data, const ReaderPass& pass, int minutes) {
     if (!pass.slot) return {};
     Transaction tx(data.database());
+    // The checks before the pass were a hint: here the bed and the member's tanning are claimed,
+    // and what another desk or reader wrote meanwhile is seen before anything is written.
+    claimInTransaction(data, QStringLiteral("sunbed:") + QString::number(pass.slot->ResID));
+    claimInTransaction(data, QStringLiteral("tanning:") + QString::number(pass.member));
+    if (IsSunbedInUse(data, pass.slot->ResID, pass.now)) throw ReaderPassRefused{1585, QStringLiteral("SB is occupied")};
+    if (minutes == 0) {
+        if (HasTanningBookingOnDate(data, pass.member, pass.now.date()))
+            throw ReaderPassRefused{1583, QStringLiteral("Client already has tanning today , > 1 not allowed")};
+        if (IsTanningWeekLimitReachedKELVO(data, pass.member, pass.now.date()))
+            throw ReaderPassRefused{1584, QStringLiteral("Clients weekly tannings limit exceeded")};
+    }
     const Attendance a = bookAttendance(data, pass, true, true, minutes);
     const int length = minutes == 0 ? GetTanningMinutesKELVO(data, pass.member, pass.slot->SB) : minutes;
     countInscriptionVisit(data, pass);

@@ -59,8 +59,18 @@ void RegisterReaderVisitOnInscription(TData& data, const ReaderPass& pass, int k
 // Kind 0: the reader's product sold. Kind 5: the attendance booked at the week's band price,
 // the visit row and the instalment, earlier attendances of the week re-priced.
 void RegisterReaderVisitPayPerVisit(TData& data, const ReaderPass& pass, int kind);
+// A pass that the registration's own checks refused inside its transaction: another desk or
+// reader took the bed or the member's tanning of the day meanwhile. Nothing was written.
+struct ReaderPassRefused {
+    int caption = 0;
+    QString why;
+};
+
 // A sun-bed or sauna session on the slot's resource (minutes 0: the member's own minutes on the
-// bench, with the bench's activation and cool-down), the visit counted and its row written.
+// bench, with the bench's activation and cool-down), the visit counted and its row written. The
+// bed and the member's tanning are claimed inside the transaction and checked again there (the
+// bed free now; on a bench, no session of the member today and his week's limit not reached):
+// throws ReaderPassRefused when they no longer hold.
 ReaderSessionTexts RegisterReaderTanningOnInscription(TData& data, const ReaderPass& pass, int minutes);
 // The reader's product sold to the member and paid as the setting says; false (nothing
 // written) when the product does not exist.

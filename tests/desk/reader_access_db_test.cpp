@@ -394,6 +394,26 @@ TEST_P(ReaderAccessTest, SunbenchRulesAndSauna) {
     EXPECT_EQ(relays_, QList<int>{32});
 }
 
+// One card shown at the bed's reader and at the desk's Quikfit at once: the bed and the member's
+// tanning of the day are taken once; the other pass is refused and writes nothing.
+TEST_P(ReaderAccessTest, TwoPassesAtOnceTakeTheBedOnce) {
+    addInscription();
+    const int bench = insertRow(*data_, "Sunbenches", {{"Name", "Bed 1"}, {"ActivationTime", 0}, {"CoolDownTime", 0}}).toInt();
+    settings_.entrance[2] = addReader("Bed", true, false, 0, 30);
+    const int res = addSlot(settings_.entrance[2], bench);
+    insertRow(*data_, "Tanning", {{"PersNo", kMember}, {"ID1", bench}, {"Min1", 10}, {"MaxVisits", 5}});
+    QString failure[2];
+    ReaderDecision r[2];
+    runOnDesks(db(), 2, failure, [&](TData& data, int desk) { r[desk] = CheckCardAccess(data, 3, 555, settings_, {}, now_); });
+    EXPECT_TRUE(failure[0].isEmpty()) << failure[0].toStdString();
+    EXPECT_TRUE(failure[1].isEmpty()) << failure[1].toStdString();
+    EXPECT_NE(r[0].granted, r[1].granted);
+    EXPECT_FALSE(r[0].failed || r[1].failed);
+    const ReaderDecision& refused = r[0].granted ? r[1] : r[0];
+    EXPECT_TRUE(refused.displayText == GetCaption(1585) || refused.displayText == GetCaption(1583)) << refused.displayText.toStdString();
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE ResID = ?", {res}).toInt(), 1);
+}
+
 VELDESK_INSTANTIATE_ENGINES(ReaderAccessTest);
 
 }  // namespace
