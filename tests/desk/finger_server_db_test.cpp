@@ -64,6 +64,17 @@ protected:
         return scalar(d(), "SELECT COUNT(*) FROM KELVO WHERE " + where, params).toInt();
     }
 
+    // A client of the newer set on the stand-in server, its ids all "5"; not yet connected.
+    std::unique_ptr<FingerServerClient> newerClient() {
+        FingerServerSettings s;
+        s.newer = true;
+        s.port = peer_.port();
+        s.module = "DESK1";
+        auto client = std::make_unique<FingerServerClient>(*data_, s, *dispatch_);
+        client->setRandomIds([] { return QStringLiteral("5"); });
+        return client;
+    }
+
     FingerServerPeer peer_;
     FingerScreens screens_;
     std::unique_ptr<FingerDispatch> dispatch_;
@@ -74,12 +85,8 @@ protected:
 };
 
 TEST_P(FingerServerTest, TheNewerSetIntroducesItselfAndAcknowledgesAllButAnswers) {
-    FingerServerSettings s;
-    s.newer = true;
-    s.port = peer_.port();
-    s.module = "DESK1";
-    FingerServerClient client(*data_, s, *dispatch_);
-    client.setRandomIds([] { return QStringLiteral("5"); });
+    std::unique_ptr<FingerServerClient> owned = newerClient();
+    FingerServerClient& client = *owned;
     client.ConnectFingerprintServer();
     ASSERT_TRUE(peer_.waitForFrames(1));
     EXPECT_EQ(peer_.frames.value(0), "T:/-F:/-M:=NAME:DESK1-A:5}");
@@ -95,12 +102,8 @@ TEST_P(FingerServerTest, TheNewerSetIntroducesItselfAndAcknowledgesAllButAnswers
 // A window asked for while the connection is still being made goes out once it stands, after the
 // introduction, so the server knows who asks.
 TEST_P(FingerServerTest, ARequestMadeWhileConnectingFollowsTheIntroduction) {
-    FingerServerSettings s;
-    s.newer = true;
-    s.port = peer_.port();
-    s.module = "DESK1";
-    FingerServerClient client(*data_, s, *dispatch_);
-    client.setRandomIds([] { return QStringLiteral("5"); });
+    std::unique_ptr<FingerServerClient> owned = newerClient();
+    FingerServerClient& client = *owned;
     client.ActivateFingerprintMatching(0, 0);
     ASSERT_TRUE(peer_.waitForFrames(2));
     EXPECT_EQ(peer_.frames.value(0), "T:/-F:/-M:=NAME:DESK1-A:5}");
