@@ -66,7 +66,7 @@ ChipCardReader* CardReader();
 void setCardReader(std::unique_ptr<ChipCardReader> reader);
 
 // A PC/SC reader of the smart-card service (pcsc-lite) by name, talking to 2 KB memory cards
-// through the storage-card commands of the PC/SC specification (READ BINARY FF B0 and UPDATE
+// through the readers' storage-card commands (READ BINARY FF B0 and UPDATE
 // BINARY FF D6, addressed by byte offset). Nothing when the service or the reader is not there;
 // `errorCode` is then the service's result (SCARD_E_... as a number), or -1 for an empty name.
 std::unique_ptr<ChipCardReader> openPcscReader(const QString& readerName, int* errorCode);

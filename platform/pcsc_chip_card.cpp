@@ -13,7 +13,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcChipCard, "veldesk.platform.chipcard")
 
-// The storage-card commands of the PC/SC specification (part 3): the class FF goes to the
+// The readers' storage-card commands: the class FF goes to the
 // reader, which talks to the memory card itself.
 constexpr int kReadChunk = 128;
 constexpr int kWriteChunk = 64;
