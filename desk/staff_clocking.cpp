@@ -313,8 +313,15 @@ void ClockingTerminal::identifyByCode(const QString& code) {
 }
 
 void ClockingTerminal::scannedText(const QString& text) {
-    if (text.trimmed().isEmpty()) return;
-    identifyByCode(StaffScannedCode(text, ws().Use2BarCode, ws().staffbarcodePrefix));
+    if (text.trimmed().isEmpty() || asking_) return;
+    const QString code = StaffScannedCode(text, ws().Use2BarCode, ws().staffbarcodePrefix);
+    // A code typed into the field that is only the user's number (a staff key puts his number
+    // into his code) names nobody: anybody could type it. A reader's code is taken as it is.
+    const std::optional<UserRecord> u = findUserByCode(data_, code);
+    if (u && !codeIsUserNumber(*u, code))
+        showIdentified(*u);
+    else
+        showNotIdentified();
 }
 
 void ClockingTerminal::loginByName(const QString& userName, const QString& password) {

@@ -156,6 +156,14 @@ TEST_P(StaffClockingTest, TheTerminalIdentifiesAndClocksByItsRules) {
     EXPECT_EQ(t.identifiedUser(), 6);
     ws().Use2BarCode = false;
     t.resetToIdle();
+    // A code that is only the user's number (his staff key's) is not enough when typed; from a
+    // reader it names him.
+    addUser(8, "Kim", 0, "8");
+    t.scannedText("8");
+    EXPECT_EQ(t.state(), ClockingTerminal::State::Idle);
+    t.identifyByCode("8");
+    EXPECT_EQ(t.identifiedUser(), 8);
+    t.resetToIdle();
     // Name and password: case does not matter, the password is checked against its hash.
     t.loginByName("EVA", "secret");
     EXPECT_EQ(t.identifiedUser(), 5);
