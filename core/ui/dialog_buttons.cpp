@@ -38,9 +38,10 @@ SaveCloseButtons addSaveCloseRow(QBoxLayout* layout, QWidget* owner, int closeCa
     return b;
 }
 
-QPushButton* namedButton(QWidget* owner, const char* name, const QString& text) {
+QPushButton* namedButton(QWidget* owner, const char* name, const QString& text, const QString& hint) {
     auto* b = new QPushButton(text, owner);
     b->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty()) b->setToolTip(hint);
     b->setAutoDefault(false);
     return b;
 }

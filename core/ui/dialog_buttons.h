@@ -25,9 +25,9 @@ struct SaveCloseButtons {
 };
 SaveCloseButtons addSaveCloseRow(QBoxLayout* layout, QWidget* owner, int closeCaption);
 
-// A key of `owner` with its component name as object name, which Enter in another control does
-// not press.
-QPushButton* namedButton(QWidget* owner, const char* name, const QString& text = QString());
+// A key of `owner` with its component name as object name and `hint` as its tooltip, which Enter
+// in another control does not press.
+QPushButton* namedButton(QWidget* owner, const char* name, const QString& text = QString(), const QString& hint = QString());
 
 // A list's tool key (new, edit, delete ...): its component name as object name, the caption as
 // text and hint, reached with Tab.

@@ -1,5 +1,6 @@
 #include "desk/ui/clock_overview_form.h"
 
+#include "core/ui/dialog_buttons.h"
 #include "core/base/date_routines.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
@@ -30,14 +31,6 @@
 namespace vd {
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint = QString()) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& value) {
     auto* e = new QDateEdit(value, parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -90,27 +83,27 @@ TfrmOverClock::TfrmOverClock(TData& data, QWidget* owner, bool moveOutAllowed, c
     dtpDate = dateEdit(this, "dtpDate", today);
     dtpFrom = dateEdit(this, "dtpFrom", AddMonths(today, -1));
     dtpTo = dateEdit(this, "dtpTo", today);
-    btSearch = button(this, "btSearch", QStringLiteral("..."));
+    btSearch = namedButton(this, "btSearch", QStringLiteral("..."));
     st = new QLineEdit(this);
     st->setObjectName(QStringLiteral("st"));
     st->setReadOnly(true);
-    btClearStaffMember = button(this, "btClearStaffMember", QStringLiteral("X"));
+    btClearStaffMember = namedButton(this, "btClearStaffMember", QStringLiteral("X"));
     DBLCBDepartments = new QComboBox(this);
     DBLCBDepartments->setObjectName(QStringLiteral("DBLCBDepartments"));
     fillDepartments(data_, DBLCBDepartments);
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("X"));
+    BitBtn1 = namedButton(this, "BitBtn1", QStringLiteral("X"));
     cbmainTime = new QCheckBox(GetCaption(1741), this);
     cbmainTime->setObjectName(QStringLiteral("cbmainTime"));
     cbOverTime = new QCheckBox(GetCaption(1731), this);
     cbOverTime->setObjectName(QStringLiteral("cbOverTime"));
-    btRefresh = button(this, "btRefresh", GetCaption(410));
-    sbNew = button(this, "sbNew", GetCaption(27), GetCaption(27));
-    sbEdit = button(this, "sbEdit", GetCaption(26), GetCaption(26));
-    sbDel = button(this, "sbDel", GetCaption(34), GetCaption(34));
-    btDeleteAll = button(this, "btDeleteAll", GetCaption(1735));
-    btExport = button(this, "btExport", GetCaption(285));
-    sbExcel = button(this, "sbExcel", QStringLiteral("Excel"));
-    bbClose = button(this, "bbClose", GetCaption(92));
+    btRefresh = namedButton(this, "btRefresh", GetCaption(410));
+    sbNew = namedButton(this, "sbNew", GetCaption(27), GetCaption(27));
+    sbEdit = namedButton(this, "sbEdit", GetCaption(26), GetCaption(26));
+    sbDel = namedButton(this, "sbDel", GetCaption(34), GetCaption(34));
+    btDeleteAll = namedButton(this, "btDeleteAll", GetCaption(1735));
+    btExport = namedButton(this, "btExport", GetCaption(285));
+    sbExcel = namedButton(this, "sbExcel", QStringLiteral("Excel"));
+    bbClose = namedButton(this, "bbClose", GetCaption(92));
     btDeleteAll->setVisible(moveOutAllowed);
     btExport->setVisible(moveOutAllowed);
 
@@ -337,12 +330,12 @@ TfrmEdOvClock::TfrmEdOvClock(TData& data, const ClockingEdit& row, QWidget* owne
     DBLCBDepartments->setObjectName(QStringLiteral("DBLCBDepartments"));
     fillDepartments(data_, DBLCBDepartments);
     if (row.department > 0) DBLCBDepartments->setCurrentIndex(qMax(0, DBLCBDepartments->findData(row.department)));
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("X"));
+    BitBtn1 = namedButton(this, "BitBtn1", QStringLiteral("X"));
     cbOverTime = new QCheckBox(GetCaption(1731), this);
     cbOverTime->setObjectName(QStringLiteral("cbOverTime"));
     cbOverTime->setChecked(row.overtime);
-    bbSave = button(this, "bbSave", QStringLiteral("Save"));
-    bbClose = button(this, "bbClose", QStringLiteral("Close"));
+    bbSave = namedButton(this, "bbSave", QStringLiteral("Save"));
+    bbClose = namedButton(this, "bbClose", QStringLiteral("Close"));
 
     auto* form = new QFormLayout;
     form->addRow(GetCaption(1736), dtpInDate);

@@ -1,5 +1,6 @@
 #include "desk/ui/staff_forms.h"
 
+#include "core/ui/dialog_buttons.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
@@ -18,13 +19,6 @@
 namespace vd {
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* readOnlyEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -55,11 +49,11 @@ TfrmUserShed::TfrmUserShed(TData& data, const UserRecord& user, QWidget* owner, 
     neWeekNo = readOnlyEdit(this, "neWeekNo");
     edFrom = readOnlyEdit(this, "edFrom");
     edTo = readOnlyEdit(this, "edTo");
-    bbDown = button(this, "bbDown", QStringLiteral("<"));
-    bbUp = button(this, "bbUp", QStringLiteral(">"));
-    bbSetPrevShed = button(this, "bbSetPrevShed", GetCaption(576));
-    bbSave = button(this, "bbSave", GetCaption(29));
-    bbClose = button(this, "bbClose", GetCaption(92));
+    bbDown = namedButton(this, "bbDown", QStringLiteral("<"));
+    bbUp = namedButton(this, "bbUp", QStringLiteral(">"));
+    bbSetPrevShed = namedButton(this, "bbSetPrevShed", GetCaption(576));
+    bbSave = namedButton(this, "bbSave", GetCaption(29));
+    bbClose = namedButton(this, "bbClose", GetCaption(92));
 
     asg = new QTableWidget(7, 4, this);
     asg->setObjectName(QStringLiteral("asg"));
@@ -168,10 +162,10 @@ TfrmDepartments::TfrmDepartments(TData& data, QWidget* owner) : QDialog(owner), 
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels({GetCaption(217)});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    sbNew = button(this, "sbNew", GetCaption(27));
-    sbDelete = button(this, "sbDelete", GetCaption(34));
-    bbSave = button(this, "bbSave", GetCaption(29));
-    bbClose = button(this, "bbClose", GetCaption(92));
+    sbNew = namedButton(this, "sbNew", GetCaption(27));
+    sbDelete = namedButton(this, "sbDelete", GetCaption(34));
+    bbSave = namedButton(this, "bbSave", GetCaption(29));
+    bbClose = namedButton(this, "bbClose", GetCaption(92));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(sbNew);
     buttons->addWidget(sbDelete);
@@ -226,7 +220,7 @@ TfrmSelDep::TfrmSelDep(const std::vector<DepartmentChoice>& departments, QWidget
     setStyleSheet(QStringLiteral("QDialog { background-color: aqua; } QPushButton { font-size: 20pt; padding: 8px; }"));
     auto* all = new QVBoxLayout(this);
     for (int i = 0; i < 12; ++i) {
-        auto* lb = button(this, qPrintable(QStringLiteral("lb%1").arg(i + 1)), QString());
+        auto* lb = namedButton(this, qPrintable(QStringLiteral("lb%1").arg(i + 1)), QString());
         lb->setFlat(true);
         lb->hide();
         labels.push_back(lb);
@@ -243,7 +237,7 @@ TfrmSelDep::TfrmSelDep(const std::vector<DepartmentChoice>& departments, QWidget
         }
     }
     // Without departments (or to clock in without one) the choice closes with none.
-    auto* none = button(this, "bbClose", GetCaption(92));
+    auto* none = namedButton(this, "bbClose", GetCaption(92));
     connect(none, &QPushButton::clicked, this, &QDialog::reject);
     all->addWidget(none);
 }

@@ -1,5 +1,6 @@
 #include "members/ui/professions_form.h"
 
+#include "core/ui/dialog_buttons.h"
 #include "core/base/languages.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
@@ -14,16 +15,6 @@
 
 namespace vd {
 
-namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint = QString()) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-}  // namespace
-
 TFrmProfessions::TFrmProfessions(TData& data, QWidget* owner)
     : QDialog(owner), data_(data), language_(languageIndexOf(currentLanguage())) {
     setObjectName(QStringLiteral("FrmProfessions"));
@@ -34,12 +25,12 @@ TFrmProfessions::TFrmProfessions(TData& data, QWidget* owner)
     DBGProf->horizontalHeader()->setStretchLastSection(true);
     DBGProf->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGProf->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sbNew = button(this, "sbNew", QStringLiteral("+"), GetCaption(27));
-    sbEdit = button(this, "sbEdit", GetCaption(26), GetCaption(26));
-    sbDelete = button(this, "sbDelete", QStringLiteral("-"), GetCaption(34));
-    sbCancel = button(this, "sbCancel", QStringLiteral("X"));
-    sbsave = button(this, "sbsave", GetCaption(29));
-    bbClose = button(this, "bbClose", GetCaption(92));
+    sbNew = namedButton(this, "sbNew", QStringLiteral("+"), GetCaption(27));
+    sbEdit = namedButton(this, "sbEdit", GetCaption(26), GetCaption(26));
+    sbDelete = namedButton(this, "sbDelete", QStringLiteral("-"), GetCaption(34));
+    sbCancel = namedButton(this, "sbCancel", QStringLiteral("X"));
+    sbsave = namedButton(this, "sbsave", GetCaption(29));
+    bbClose = namedButton(this, "bbClose", GetCaption(92));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {sbNew, sbEdit, sbDelete, sbCancel, sbsave}) buttons->addWidget(b);
     buttons->addStretch();
