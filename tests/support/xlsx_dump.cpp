@@ -36,7 +36,10 @@ int columnOf(const QString& ref) {
 
 int dump(const QString& path, QTextStream& out) {
     QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip)) return 1;
+    if (!zip.open(QuaZip::mdUnzip)) {
+        QTextStream(stderr) << "not opened as a zip file: error " << zip.getZipError() << "\n";
+        return 1;
+    }
 
     std::vector<QString> shared;
     {

@@ -1,7 +1,10 @@
 #include "tests/support/xlsx_reader.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+
+#include <iostream>
 
 namespace vd::test {
 
@@ -25,7 +28,15 @@ QString unescaped(const QString& t) {
 std::vector<XlsxSheet> ReadXlsx(const QString& path) {
     QProcess p;
     p.start(QStringLiteral(XLSX_DUMP), {path});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        // Said, so that a workbook that reads back empty tells whether it was there at all.
+        const QFileInfo file(path);
+        std::cerr << "ReadXlsx: " << path.toStdString() << (file.exists() ? " exists, " : " does not exist, ")
+                  << file.size() << " bytes; the reader " << (p.state() == QProcess::NotRunning ? "ended" : "hung")
+                  << " with status " << p.exitStatus() << ", code " << p.exitCode() << ", error " << p.error()
+                  << ": " << p.readAllStandardError().toStdString() << std::endl;
+        return {};
+    }
     std::vector<XlsxSheet> sheets;
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = line.split(QLatin1Char('\t'));
