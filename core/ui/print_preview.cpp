@@ -4,6 +4,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/print_ticket.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ bool HasPagePrinter() {
 }
 
 void InstallPrintSystemPrinters() {
-    setSystemPrinterSource([] { return QPrinterInfo::availablePrinterNames(); });
+    setSystemPrinterSource([] { return printerList().names(); });
 }
 
 void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint, const QString& objectName,

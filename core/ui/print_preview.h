@@ -15,8 +15,8 @@ inline constexpr int kMsgPdfWritten = 5281;  // %1: the path of the PDF file wri
 // True when the system has a page printer to print on (a default one or any).
 bool HasPagePrinter();
 
-// Makes the print system's queues (QPrinterInfo, in its order) the settings' list of the
-// system's printers (setSystemPrinterSource), which the login and the printer settings read.
+// Makes the printer list of the tickets (printerList(), the print system's queues in their
+// order unless another is installed) the settings' list of the system's printers (setSystemPrinterSource), which the login and the printer settings read.
 void InstallPrintSystemPrinters();
 
 // Shows the pages `paint` draws in a modal preview named `objectName`, from which they may be

@@ -1,7 +1,7 @@
 #include "desk/ui/fitness_ticket_printer.h"
 
 #include "core/settings/workstation_settings.h"
-#include "core/ui/print_preview.h"
+#include "core/ui/print_ticket.h"
 #include "desk/desk_log.h"
 #include "desk/tanning_ticket.h"
 #include "platform/ticket_printer.h"
@@ -9,7 +9,6 @@
 
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextDocument>
 
 namespace vd {
@@ -34,13 +33,13 @@ bool PrintTanningTicketOfLine(const TData& data, int bookingLineId, WithoutPrint
     return printOnTicketPrinter(buildTanningTicketOfLine(data, bookingLineId), none, parent);
 }
 
-QPrinterInfo chosenTicketPrinter() {
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    const int index = ws().TicketPrinter;
-    QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
-    if (!ws().Terminalserver && index >= 0 && index < printers.size()) chosen = printers.at(index);
-    return chosen;
+namespace {
+
+bool printedOrShown(const PageTicket& page, WithoutPrinter none, QWidget* parent) {
+    return PrintTicketOn(page, ws().TicketPrinter, {none == WithoutPrinter::Preview, parent}) != TicketOutcome::NotPrinted;
 }
+
+}  // namespace
 
 bool printOnTicketPrinter(const FitnessTicket& ticket, WithoutPrinter none, QWidget* parent) {
     // A workstation with an ESC/POS ticket printer prints its desk tickets there too.
@@ -49,20 +48,11 @@ bool printOnTicketPrinter(const FitnessTicket& ticket, WithoutPrinter none, QWid
         qCWarning(lcDesk) << "the ticket printer did not take the ticket:" << device->lastError();
         return false;
     }
-    const QPrinterInfo chosen = chosenTicketPrinter();
-    if (chosen.isNull()) {
-        if (none == WithoutPrinter::Log) {
-            qCInfo(lcDesk) << "no ticket printer: the ticket was not printed";
-            return false;
-        }
-        qCInfo(lcDesk) << "no ticket printer: the ticket opens in the preview";
-        QPrinter printer(QPrinter::HighResolution);
-        setTicketPage(ticket, printer);
-        ShowPrintPreview(printer, [&ticket](QPrinter* p) { paintFitnessTicket(ticket, *p); }, QStringLiteral("ticketPreview"), parent);
-        return true;
-    }
-    QPrinter printer(chosen);
-    return printFitnessTicket(ticket, printer);
+    PageTicket page;
+    page.setUpPage = [&ticket](QPrinter& p) { setTicketPage(ticket, p); };
+    page.paint = [&ticket](QPrinter& p) { paintFitnessTicket(ticket, p); };
+    page.text = ticketText(fitnessTicketLayout(ticket));
+    return printedOrShown(page, none, parent);
 }
 
 bool printDocumentOnTicketPrinter(QTextDocument& document, WithoutPrinter none, QWidget* parent) {
@@ -77,19 +67,10 @@ bool printDocumentOnTicketPrinter(QTextDocument& document, WithoutPrinter none, 
         qCWarning(lcDesk) << "the ticket printer did not take the ticket:" << device->lastError();
         return false;
     }
-    const QPrinterInfo chosen = chosenTicketPrinter();
-    if (chosen.isNull()) {
-        if (none == WithoutPrinter::Log) {
-            qCInfo(lcDesk) << "no ticket printer: the ticket was not printed";
-            return false;
-        }
-        QPrinter printer(QPrinter::HighResolution);
-        ShowPrintPreview(printer, [&document](QPrinter* p) { printTemplateTicket(document, *p); }, QStringLiteral("ticketPreview"), parent);
-        return true;
-    }
-    QPrinter printer(chosen);
-    printTemplateTicket(document, printer);
-    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    PageTicket page;
+    page.paint = [&document](QPrinter& p) { printTemplateTicket(document, p); };
+    page.document = &document;
+    return printedOrShown(page, none, parent);
 }
 
 ReservationTicketPrinter workstationReservationTicketPrinter(WithoutPrinter none, QWidget* parent) {

@@ -1,10 +1,9 @@
 #pragma once
 // The fitness ticket on a printer: the ticket printer of this workstation (TicketPrinter), or a
-// PDF file when a printer is set up to print to one.
+// PDF file when a printer is set up to print to one. Every page ticket goes through PrintTicket.
 #include "desk/fitness_ticket.h"
 
 class QPrinter;
-class QPrinterInfo;
 class QTextDocument;
 class QWidget;
 
@@ -17,19 +16,17 @@ enum class WithoutPrinter { Log, Preview };
 
 // Prints the ticket on `printer` on a page of the ticket's own size; false when nothing printed.
 bool printFitnessTicket(const FitnessTicket& ticket, QPrinter& printer);
-// The page printer that takes this workstation's tickets: TicketPrinter by its index (none set
-// up, or Terminalserver: the system's default printer); null when there is none.
-QPrinterInfo chosenTicketPrinter();
-// Any ticket of this layout on the ticket printer (none set up, or Terminalserver: the system's
-// default printer); false when nothing printed. Shown in the preview counts as printed.
+// Any ticket of this layout on the ticket printer: the ESC/POS device when one is set up, else
+// PrintTicketOn for TicketPrinter (core/ui/print_ticket.h; the preview, with Preview1 or without
+// a printer, only with WithoutPrinter::Preview); false when nothing printed. Shown in the
+// preview counts as printed.
 bool printOnTicketPrinter(const FitnessTicket& ticket, WithoutPrinter none = WithoutPrinter::Log, QWidget* parent = nullptr);
 // A text laid out as a ticket (a letter template merged for it) on the ticket printer: a text
 // printer takes it line by line, a page printer on the reservation ticket's paper.
 bool printDocumentOnTicketPrinter(QTextDocument& document, WithoutPrinter none = WithoutPrinter::Log, QWidget* parent = nullptr);
 // A check-in's reservation tickets on this workstation's ticket printer.
 ReservationTicketPrinter workstationReservationTicketPrinter(WithoutPrinter none, QWidget* parent);
-// The ticket of the member on the ticket printer (none set up, or Terminalserver: the system's
-// default printer).
+// The ticket of the member on the ticket printer (printOnTicketPrinter).
 bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId,
                         WithoutPrinter none = WithoutPrinter::Log, QWidget* parent = nullptr);
 

@@ -6,6 +6,8 @@
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/num_edit.h"
+#include "core/ui/set_date_form.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
 #include "members/member_fields.h"
@@ -15,10 +17,8 @@
 #include "memberships/ui/contract_page.h"
 #include "memberships/ui/week_grid.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -43,28 +43,8 @@ TfrmInscr* gInstance = nullptr;
 constexpr int kRightInscriptionDetails = 33;
 constexpr int kMsgNotAvailable = 501;
 
-std::optional<QDate> pickWithCalendar(QWidget* parent, const QDate& shown) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("frmSetDate"));
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setObjectName(QStringLiteral("Calendar"));
-    calendar->setFirstDayOfWeek(Qt::Monday);
-    calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(GetCaption(2201), QDialogButtonBox::AcceptRole);
-    buttons->addButton(GetCaption(31), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(calendar);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return calendar->selectedDate();
-}
-
 TfrmInscr::DatePicker& datePicker() {
-    static TfrmInscr::DatePicker picker = pickWithCalendar;
+    static TfrmInscr::DatePicker picker = PickDate;
     return picker;
 }
 
@@ -98,7 +78,7 @@ double percentOf(const QLineEdit* e) { return parseDecimalNumber(e->text().trimm
 
 TfrmInscr* TfrmInscr::instance() { return gInstance; }
 
-void TfrmInscr::setDatePicker(DatePicker picker) { datePicker() = picker ? std::move(picker) : pickWithCalendar; }
+void TfrmInscr::setDatePicker(DatePicker picker) { datePicker() = picker ? std::move(picker) : TfrmInscr::DatePicker(PickDate); }
 
 TfrmInscr::TfrmInscr(TData& data, bool isNew, bool forCompany, const InscriptionFormKeys& keys, QWidget* parent)
     : QDialog(parent), data_(data), keys_(keys), hooks_(standardInscriptionRuleHooks(data)), isNew_(isNew),
@@ -189,13 +169,20 @@ void TfrmInscr::buildControls() {
         e->setMaximumWidth(90);
         return e;
     };
+    // Amounts and percentages take only what can belong to a number with decimals.
+    auto amountEdit = [this](const char* name) {
+        auto* e = named(new TNumEdit(this), name);
+        e->setRealType(true);
+        e->setMaximumWidth(90);
+        return e;
+    };
     DBEMax = numberEdit("DBEMax");
     DBEdWeek = numberEdit("DBEdWeek");
     DBEdit1 = numberEdit("DBEdit1");
     dbBonus = numberEdit("dbBonus");
     DBEdit2 = numberEdit("DBEdit2");
-    DBPriceInclVat = numberEdit("DBPriceInclVat");
-    DBVat = numberEdit("DBVat");
+    DBPriceInclVat = amountEdit("DBPriceInclVat");
+    DBVat = amountEdit("DBVat");
     DBEdit10 = numberEdit("DBEdit10");
     DBEdit13 = numberEdit("DBEdit13");
     DBEdit8 = numberEdit("DBEdit8");
@@ -203,9 +190,9 @@ void TfrmInscr::buildControls() {
     DBEdit11 = numberEdit("DBEdit11");
     DBEdit12 = numberEdit("DBEdit12");
     lbRest = named(new QLabel(this), "lbRest");
-    DBEdRest = numberEdit("DBEdRest");
+    DBEdRest = amountEdit("DBEdRest");
     lbRest1 = named(new QLabel(this), "lbRest1");
-    dbedRest1 = numberEdit("dbedRest1");
+    dbedRest1 = amountEdit("dbedRest1");
     lbRestarted = named(new QLabel(this), "lbRestarted");
 
     auto* top = new QGridLayout;

@@ -4,15 +4,15 @@
 #include "core/texts/captions.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/num_edit.h"
+#include "core/ui/set_date_form.h"
 #include "core/users/rights.h"
 #include "memberships/membership_store.h"
 #include "memberships/ui/type_forms_common.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace vd {
 
@@ -43,26 +44,6 @@ std::optional<int> optOf(const QString& text) {
 Money moneyOf(const QString& text) { return Money::fromDouble(parseDecimalNumber(text.trimmed()).value_or(0.0)); }
 
 }  // namespace
-
-std::optional<QDate> PickMembershipDate(QWidget* owner, const QDate& current) {
-    QDialog dlg(owner);
-    dlg.setObjectName(QStringLiteral("TfrmSetDate"));
-    auto* calendar = new QCalendarWidget(&dlg);
-    calendar->setObjectName(QStringLiteral("Calendar"));
-    if (current.isValid()) calendar->setSelectedDate(current);
-    auto* buttons = new QDialogButtonBox(&dlg);
-    QPushButton* ok = buttons->addButton(GetCaption(33), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("bbOk"));
-    buttons->addButton(GetCaption(31), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("bbCancel"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dlg, &QDialog::accept);
-    auto* lay = new QVBoxLayout(&dlg);
-    lay->addWidget(calendar);
-    lay->addWidget(buttons);
-    if (runTypeDialog(dlg) != QDialog::Accepted) return std::nullopt;
-    return calendar->selectedDate();
-}
 
 Tfrmmembership* Tfrmmembership::CreateMembership(TData& data, QWidget* owner, bool isNew, bool forCompany, int clientId,
                                                  int membershipId) {
@@ -114,6 +95,13 @@ void Tfrmmembership::build() {
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
+    // Amounts and percentages take only what can belong to a number with decimals.
+    auto amount = [this](const char* name) {
+        auto* e = new TNumEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setRealType(true);
+        return e;
+    };
     DBLCBInsTypes = new QComboBox(this);
     DBLCBInsTypes->setObjectName(QStringLiteral("DBLCBInsTypes"));
     DBLCBInsTypes->addItem(QString(), 0);
@@ -145,11 +133,11 @@ void Tfrmmembership::build() {
     restart->addWidget(lbRestarted);
     form->addRow(QString(), restart);
     lbOrigPrice = new QLabel(GetCaption(1282), this);
-    DBEdRest = line("DBEdRest");
+    DBEdRest = amount("DBEdRest");
     form->addRow(lbOrigPrice, DBEdRest);
-    form->addRow(GetCaption(148), DBPriceInclVat = line("DBPriceInclVat"));
-    form->addRow(GetCaption(118), DBVat = line("DBVat"));
-    form->addRow(GetCaption(1120), DBEdit3 = line("DBEdit3"));
+    form->addRow(GetCaption(148), DBPriceInclVat = amount("DBPriceInclVat"));
+    form->addRow(GetCaption(118), DBVat = amount("DBVat"));
+    form->addRow(GetCaption(1120), DBEdit3 = amount("DBEdit3"));
     form->addRow(GetCaption(517), DBEdit2 = line("DBEdit2"));
     cbCaution = new QCheckBox(GetCaption(788), this);
     cbCaution->setObjectName(QStringLiteral("cbCaution"));
@@ -292,11 +280,15 @@ void Tfrmmembership::DBCBRestartClick() {
 }
 
 bool Tfrmmembership::pickDate(QLineEdit* edit, QDate& value) {
-    const auto chosen = PickMembershipDate(this, value);
-    if (!chosen) return false;
-    value = *chosen;
-    edit->setText(dateText(value));
-    return true;
+    bool picked = false;
+    std::unique_ptr<TfrmSetDate> form(TfrmSetDate::CreateForField(this, {[&value] { return value; },
+                                                                         [&](const QDate& day) {
+                                                                             value = day;
+                                                                             edit->setText(dateText(value));
+                                                                             picked = true;
+                                                                         }}));
+    runTypeDialog(*form);
+    return picked;
 }
 
 void Tfrmmembership::sbStartDateClick() {

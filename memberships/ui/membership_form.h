@@ -96,7 +96,4 @@ private:
     int savedId_ = 0;
 };
 
-// The date picker of a date field: the date chosen, or nothing on Cancel.
-std::optional<QDate> PickMembershipDate(QWidget* owner, const QDate& current);
-
 }  // namespace vd

@@ -2,6 +2,7 @@
 
 #include "core/settings/workstation_settings.h"
 #include "core/ui/print_preview.h"
+#include "core/ui/print_ticket.h"
 #include "core/users/login.h"
 #include "platform/ticket_printer.h"
 #include "pos/greek_receipts.h"
@@ -11,7 +12,6 @@
 #include "core/letters/ticket_escpos.h"
 
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace vd {
 
@@ -35,18 +35,12 @@ TicketSink PrinterSink(std::function<std::unique_ptr<TicketPrinter>()> device, i
             qCWarning(lcPos) << "the ticket printer did not take the ticket:" << printer->lastError();
             return false;
         }
-        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-        const QPrinterInfo chosen = !ws().Terminalserver && pageIndex >= 0 && pageIndex < printers.size()
-                                        ? printers.at(pageIndex)
-                                        : QPrinterInfo::defaultPrinter();
-        if (chosen.isNull()) {
-            // No printer takes it: the ticket is shown, so it is never lost unseen.
-            qCInfo(lcPos) << "no printer for the ticket: it opens in the preview";
-            previewTicket(ticket, parent);
-            return previewCounts;
+        switch (PrintTicketOn(pageTicket(ticket), pageIndex, {true, parent})) {
+        case TicketOutcome::Printed: return true;
+        case TicketOutcome::Previewed: return previewCounts;
+        case TicketOutcome::NotPrinted: break;
         }
-        QPrinter printer(chosen);
-        return printTicketOn(ticket, printer);
+        return false;
     };
 }
 

@@ -19,9 +19,10 @@ bool printTicketOn(const TicketLayout& ticket, QPrinter& printer);
 // Shows the ticket's pages in a preview dialog, from which it may be printed.
 void previewTicket(const TicketLayout& ticket, QWidget* parent = nullptr);
 // The sink of one printer of this workstation: the ESC/POS printer `device` makes (when it
-// makes one), else the page printer of index `pageIndex` among the system's printers (on a
-// terminal server, or when the index names none: the default printer), else the preview over
-// `parent`; a ticket shown in the preview counts as printed only with `previewCounts`.
+// makes one), else PrintTicketOn for printer `pageIndex` (the preview with Preview1; the
+// default printer when the index names none; on a terminal server the printer of that name),
+// else the preview over `parent`; a ticket shown in the preview counts as printed only with
+// `previewCounts`.
 TicketSink PrinterSink(std::function<std::unique_ptr<TicketPrinter>()> device, int pageIndex, bool previewCounts,
                        QWidget* parent = nullptr);
 // The sink of this workstation's receipts (read when each ticket prints): the ticket printer

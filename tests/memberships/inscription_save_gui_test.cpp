@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/set_date_form.h"
 #include "core/users/rights.h"
 #include "members/ui/member_page_install.h"
 #include "core/users/current_user.h"
@@ -15,7 +16,9 @@
 #include "memberships/ui/inscription_save_ui.h"
 #include "memberships/ui/week_grid.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +135,36 @@ TEST_F(InscriptionSaveFormTest, EndDateAndShiftOfAnExistingInscription) {
     // start, end, warning and payment-start dates.
     EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 12"), 5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), 1);
+}
+
+// A date button opens the date dialog on the field's day; OK puts the picked day in the field,
+// Escape leaves it.
+TEST_F(InscriptionSaveFormTest, ADateButtonOpensTheDateDialog) {
+    execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, Type, TypeDef, Status, StartDate, EndDate, ExpirDate, "
+                 "StartPayDate, PriceInclVat, PaymentPeriods) VALUES (12, ?, 1, 1, 1, ?, ?, ?, ?, 600, 0)",
+            {typeId_, QDate(2026, 1, 31), QDate(2026, 4, 30), QDate(2026, 3, 30), QDate(2026, 1, 31)});
+    const int id = scalar(d(), "SELECT MAX(ID) FROM Inscriptions").toInt();
+    TfrmInscr form(*data_, false, false, {12, 0, id});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    QDate shown;
+    whenShown<TfrmSetDate>([&shown](TfrmSetDate& f) {
+        shown = f.MCalendar->selectedDate();
+        f.MCalendar->setSelectedDate(QDate(2026, 3, 20));
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    QTest::mouseClick(form.sbExpDate, Qt::LeftButton);
+    EXPECT_EQ(shown, QDate(2026, 3, 30));
+    EXPECT_EQ(form.row().ExpirDate, QDate(2026, 3, 30));
+
+    whenShown<TfrmSetDate>([](TfrmSetDate& f) {
+        f.MCalendar->setSelectedDate(QDate(2026, 3, 20));
+        QTest::mouseClick(f.btOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.sbExpDate, Qt::LeftButton);
+    EXPECT_EQ(form.row().ExpirDate, QDate(2026, 3, 20));
+    EXPECT_EQ(form.DBEndAbo->text(), QStringLiteral("20-03-2026"));
 }
 
 TEST_F(InscriptionSaveFormTest, SoldFromTheMainWindowItsRowsShowOnTheInscriptionPage) {
