@@ -18,6 +18,8 @@
 #include "ledger/unbooked_payments.h"
 #include "ledger/vat_split.h"
 
+#include <algorithm>
+
 namespace vd {
 
 int MoveBookedPaymentsToPos(const QSqlDatabase& db, const QString& moves, const QVariantList& params) {
@@ -105,6 +107,34 @@ int SetUnpaidBookedPaymentAmounts(TData& data, int bookedPaymentId, Money excl, 
                              QStringLiteral("%1 = ? AND COALESCE(%2, 0) = 0").arg(d.ident(bp::ID), d.ident(bp::AmountPaid)),
                              {bookedPaymentId});
     if (n > 0) data.notifyChanged(QString(bp::TABLE));
+    return n;
+}
+
+int SetBookedPaymentSplits(TData& data, const std::vector<BookedPaymentSplit>& splits) {
+    if (splits.empty()) return 0;
+    const QSqlDatabase db = data.database();
+    const Dialect& d = data.dialect();
+    // Each column from a list of (ID, amount) bound as one value: two joined updates a batch,
+    // whatever the number of rows, instead of one statement per row.
+    const QString sql = QStringLiteral("UPDATE BookedPayments SET %1 = v.amount FROM %2 v WHERE BookedPayments.ID = v.n");
+    const QString setExcl = sql.arg(d.ident(tbl::BookedPayments::AmountExclVat), d.numberAmountList());
+    const QString setVat = sql.arg(d.ident(tbl::BookedPayments::AmountVAT), d.numberAmountList());
+    constexpr size_t kBatch = 20000;
+    Transaction tx(db);
+    int n = 0;
+    std::vector<std::pair<int, Money>> excl, vat;
+    for (size_t from = 0; from < splits.size(); from += kBatch) {
+        excl.clear();
+        vat.clear();
+        for (size_t i = from; i < std::min(splits.size(), from + kBatch); ++i) {
+            excl.emplace_back(splits[i].id, RoundToCents(splits[i].excl));
+            vat.emplace_back(splits[i].id, RoundToCents(splits[i].vat));
+        }
+        n += execSql(db, setExcl, {Dialect::numberAmountListValue(excl)}).numRowsAffected();
+        execSql(db, setVat, {Dialect::numberAmountListValue(vat)});
+    }
+    tx.commit();
+    if (n > 0) data.notifyChanged(QString(tbl::BookedPayments::TABLE));
     return n;
 }
 
