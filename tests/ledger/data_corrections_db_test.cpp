@@ -199,6 +199,18 @@ TEST_P(DataCorrectionsTest, TheWholeRunMarksWhatTheRowByRowPaidAmountSays) {
     }
 }
 
+// The gauge moves now and then, forward, and ends full; not once a row.
+TEST_P(DataCorrectionsTest, TheGaugeMovesEveryFewThousandRowsAndEndsFull) {
+    execSql(d(), "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 10000) "
+                 "INSERT INTO Inscriptions (ClientID, PriceInclVat, PaymentStatus) SELECT 5, (n % 2) * 0.25, 0 FROM k");
+    std::vector<std::pair<int, int>> steps;
+    EXPECT_EQ(CorrectPaidInscriptions(*data_, [&](int done, int total) { steps.emplace_back(done, total); }, {}), 10000);
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_LE(steps.size(), 10u);
+    for (size_t k = 1; k < steps.size(); ++k) EXPECT_GE(steps[k].first, steps[k - 1].first);
+    EXPECT_EQ(steps.back(), std::make_pair(10000, 10000));
+}
+
 TEST_P(DataCorrectionsTest, AMembershipPaidInFullByDirectDebitTakesItsTotalAsPaid) {
     struct Case {
         const char* what;
