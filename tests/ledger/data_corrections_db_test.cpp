@@ -290,22 +290,31 @@ TEST_P(DataCorrectionsTest, ABookedPaymentIsSplitFromItsOwnAmountAtItsObjectsVat
     EXPECT_EQ(CorrectBookedPaymentVat(*data_, {}, {}), 0);
 }
 
-// A failure at the third row: the correction throws and every row is as before, the rows the
-// run had already written included (the VAT split writes its parts without VAT first, the VAT
-// after, and the third row's VAT is refused).
+// A failure at the third row: the correction throws and every row is as before. The VAT split
+// also where the failing row is in a later batch of its writes than rows it had already written.
 TEST_P(DataCorrectionsTest, AFailureAtTheThirdRowLeavesEveryRowAsItWas) {
-    const int ms = membership(121.0, 0, 21);
-    std::vector<int> ids;
-    for (int k = 0; k < 5; ++k) ids.push_back(booked({.type = 3, .object = ms, .incl = 121.0, .excl = 1.0, .vat = 1.0}));
-    refuseUpdate(QStringLiteral("BookedPayments"), ids[2], QStringLiteral("AmountVAT"));
-    EXPECT_THROW(CorrectBookedPaymentVat(*data_, {}, {}), DbError);
-    for (int id : ids) EXPECT_EQ(split(id), std::make_pair(m(1), m(1)));
-
     std::vector<int> ins;
     for (int k = 0; k < 5; ++k) ins.push_back(inscription({0, 0, 0, 0, 0, 0}));
     refuseUpdate(QStringLiteral("Inscriptions"), ins[2]);
     EXPECT_THROW(CorrectPaidInscriptions(*data_, {}, {}), DbError);
     for (int id : ins) EXPECT_EQ(status("Inscriptions", id), 0);
+
+    const int ms = membership(121.0, 0, 21);
+    std::vector<int> ids;
+    for (int k = 0; k < 5; ++k) ids.push_back(booked({.type = 3, .object = ms, .incl = 121.0, .excl = 1.0, .vat = 1.0}));
+    refuseUpdate(QStringLiteral("BookedPayments"), ids[2]);
+    EXPECT_THROW(CorrectBookedPaymentVat(*data_, {}, {}), DbError);
+    for (int id : ids) EXPECT_EQ(split(id), std::make_pair(m(1), m(1)));
+
+    execSql(d(), data_->dialect().isPostgres() ? "DROP TRIGGER refuse_bookedpayments ON bookedpayments" : "DROP TRIGGER refuse_bookedpayments");
+    execSql(d(), "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 25000) "
+                 "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, PaymentStatus, AmountInclVat, AmountExclVat, AmountVAT) "
+                 "SELECT 5, 3, ?, 1, 121, 1, 1 FROM k",
+            {ms});
+    const int last = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+    refuseUpdate(QStringLiteral("BookedPayments"), last - 2);
+    EXPECT_THROW(CorrectBookedPaymentVat(*data_, {}, {}), DbError);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE AmountExclVat = 1 AND AmountVAT = 1").toInt(), 25005);
 }
 
 // Inside the caller's transaction: a caller that rolls back takes the correction's changes with
