@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 using namespace vd;
 using namespace vd::test;
@@ -315,6 +316,22 @@ TEST_P(DataCorrectionsTest, AFailureAtTheThirdRowLeavesEveryRowAsItWas) {
     refuseUpdate(QStringLiteral("BookedPayments"), last - 2);
     EXPECT_THROW(CorrectBookedPaymentVat(*data_, {}, {}), DbError);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE AmountExclVat = 1 AND AmountVAT = 1").toInt(), 25005);
+}
+
+// Two desks marking paid at once (as if both found the flag open): each inscription is changed
+// by one of them, so their counts add up to the rows that needed it.
+TEST_P(DataCorrectionsTest, TwoDesksMarkingPaidAtOnceChangeEachInscriptionOnce) {
+    std::vector<int> ids;
+    for (int k = 0; k < 40; ++k) {
+        ids.push_back(inscription({double(k % 2), 0, 0, 0, 0, 0}));  // 0.00 or 1.00 to pay, nothing paid
+    }
+    QString failures[2];
+    std::atomic<int> changed{0};
+    runOnDesks(db(), 2, failures, [&](TData& data, int) { changed += CorrectPaidInscriptions(data, {}, {}); });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(changed.load(), 20);
+    for (size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(status("Inscriptions", ids[k]), k % 2 == 0 ? 1 : 0);
 }
 
 // Inside the caller's transaction: a caller that rolls back takes the correction's changes with
