@@ -71,6 +71,17 @@ int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, in
 // rows changed (0 or 1).
 int SetUnpaidBookedPaymentAmounts(TData& data, int bookedPaymentId, Money excl, Money vat, Money incl);
 
+// A booked payment's amount split anew: its part without VAT and its VAT (its AmountInclVat
+// stays). Rounded to cents when written.
+struct BookedPaymentSplit {
+    int id = 0;
+    Money excl;
+    Money vat;
+};
+// The splits written, many rows a statement, inside the caller's transaction; the number of
+// booked payments changed (an ID that is gone changes nothing).
+int SetBookedPaymentSplits(TData& data, const std::vector<BookedPaymentSplit>& splits);
+
 // The payment state of one booked payment alone (0 open, 1 closed, 8 held); the number of rows
 // changed (0 or 1).
 int SetBookedPaymentStatus(TData& data, int bookedPaymentId, int paymentStatus);

@@ -52,6 +52,13 @@ struct LedgerHooks {
     // The inscription (type 1 or 4) or membership (type 3) that a credited or unbooked payment
     // paid is open again (PaymentStatus 0); nothing when it is gone.
     std::function<void(TData&, int type, int id)> reopenSubscriptionPayment;
+    // --- once-only repairs of stored data
+    // The inscriptions (type 1) or memberships (type 3) among `ids` that are not marked paid
+    // (PaymentStatus 1) are marked so; the number changed.
+    std::function<int(TData&, int type, const std::vector<int>& ids)> closeSubscriptionPayments;
+    // The memberships among `ids` take their total (AmountInclVat2) as their paid amount
+    // (Amountpaid) where the two differ; the number changed.
+    std::function<int(TData&, const std::vector<int>& ids)> setMembershipsPaidInFull;
 };
 
 // The data module's ledger hooks.

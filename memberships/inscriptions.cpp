@@ -142,6 +142,23 @@ void openInscriptionPayment(TData& data, int inscriptionId) {
         data.notifyChanged(ins::TABLE);
 }
 
+int closeInscriptionPayments(TData& data, const std::vector<int>& ids) {
+    if (ids.empty()) return 0;
+    const Dialect& d = data.dialect();
+    const QString sql = QStringLiteral("UPDATE Inscriptions SET %1 = ? WHERE %2 IN (SELECT n FROM %3 v) AND COALESCE(%1, 0) <> ?")
+                            .arg(d.ident(ins::PaymentStatus), d.ident(ins::ID), d.numberList());
+    constexpr size_t kBatch = 20000;
+    Transaction tx(data.database());
+    int n = 0;
+    for (size_t from = 0; from < ids.size(); from += kBatch) {
+        const std::vector<int> part(ids.begin() + qsizetype(from), ids.begin() + qsizetype(std::min(ids.size(), from + kBatch)));
+        n += execSql(data.database(), sql, {int(psCLOSED), Dialect::numberListValue(part), int(psCLOSED)}).numRowsAffected();
+    }
+    tx.commit();
+    if (n > 0) data.notifyChanged(ins::TABLE);
+    return n;
+}
+
 bool markInscriptionRestarted(TData& data, int inscriptionId, const std::optional<QDate>& endDate, bool autoRenewing) {
     const Dialect& d = data.dialect();
     QVariantMap set{{QString(ins::Restarted), true}};

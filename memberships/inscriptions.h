@@ -64,6 +64,9 @@ bool closeInscriptionPayment(TData& data, int inscriptionId);
 
 // The inscription's payment open again (PaymentStatus 0): a debit of it was unbooked.
 void openInscriptionPayment(TData& data, int inscriptionId);
+// The inscriptions among `ids` whose PaymentStatus is not 1 marked paid (1), many a statement;
+// the number changed.
+int closeInscriptionPayments(TData& data, const std::vector<int>& ids);
 
 // The claim of a renewal, inside the renewal's transaction: marks the inscription renewed
 // (Restarted) only while it is still open for one (not marked yet, still active: another desk may

@@ -4,6 +4,8 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 
+#include <algorithm>
+
 namespace vd {
 
 namespace ms = tbl::MemberShips;
@@ -248,6 +250,44 @@ void openMembershipPayment(TData& data, int id) {
     namespace ms = tbl::MemberShips;
     if (updateRows(data, ms::TABLE, {{ms::PaymentStatus, 0}}, data.dialect().ident(ms::ID) + QStringLiteral(" = ?"), {id}) > 0)
         data.notifyChanged(QString(ms::TABLE));
+}
+
+namespace {
+
+// The statement run over `ids` in batches, each bound as one list value after `before`; the
+// rows it changed.
+int overMemberships(TData& data, const QString& sql, const QVariantList& before, const QVariantList& after,
+                    const std::vector<int>& ids) {
+    if (ids.empty()) return 0;
+    constexpr size_t kBatch = 20000;
+    Transaction tx(data.database());
+    int n = 0;
+    for (size_t from = 0; from < ids.size(); from += kBatch) {
+        const std::vector<int> part(ids.begin() + qsizetype(from), ids.begin() + qsizetype(std::min(ids.size(), from + kBatch)));
+        n += execSql(data.database(), sql, QVariantList(before) << Dialect::numberListValue(part) << after).numRowsAffected();
+    }
+    tx.commit();
+    if (n > 0) data.notifyChanged(QString(ms::TABLE));
+    return n;
+}
+
+}  // namespace
+
+int closeMembershipPayments(TData& data, const std::vector<int>& ids) {
+    const Dialect& d = data.dialect();
+    return overMemberships(data,
+                           QStringLiteral("UPDATE MemberShips SET %1 = ? WHERE %2 IN (SELECT n FROM %3 v) AND COALESCE(%1, 0) <> ?")
+                               .arg(d.ident(ms::PaymentStatus), d.ident(ms::ID), d.numberList()),
+                           {1}, {1}, ids);
+}
+
+int setMembershipsPaidInFull(TData& data, const std::vector<int>& ids) {
+    const Dialect& d = data.dialect();
+    return overMemberships(data,
+                           QStringLiteral("UPDATE MemberShips SET %1 = COALESCE(%2, 0) WHERE %3 IN (SELECT n FROM %4 v) "
+                                          "AND COALESCE(%1, 0) <> COALESCE(%2, 0)")
+                               .arg(d.ident(ms::Amountpaid), d.ident(ms::AmountInclVat2), d.ident(ms::ID), d.numberList()),
+                           {}, {}, ids);
 }
 
 bool addMembershipPaid(TData& data, int id, Money amount) {

@@ -75,6 +75,12 @@ void setMembershipTransaction(TData& data, int id, int transactionNo);
 bool addMembershipPaid(TData& data, int id, Money amount);
 // The membership's payment open again (PaymentStatus 0): a debit of it was unbooked.
 void openMembershipPayment(TData& data, int id);
+// The memberships among `ids` whose PaymentStatus is not 1 marked paid (1), many a statement;
+// the number changed.
+int closeMembershipPayments(TData& data, const std::vector<int>& ids);
+// The memberships among `ids` whose paid amount differs from their total (AmountInclVat2, an
+// empty one 0) take the total as paid; the number changed.
+int setMembershipsPaidInFull(TData& data, const std::vector<int>& ids);
 }  // namespace vd
 
 // Memberships put on a sales document.

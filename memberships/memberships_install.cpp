@@ -18,6 +18,12 @@ void installMembershipsHooks(HookRegistry& hooks) {
         if (type == ptMEMBERSHIP) openMembershipPayment(data, id);
         else openInscriptionPayment(data, id);
     };
+    hooks.get<LedgerHooks>().closeSubscriptionPayments = [](TData& data, int type, const std::vector<int>& ids) {
+        return type == ptMEMBERSHIP ? closeMembershipPayments(data, ids) : closeInscriptionPayments(data, ids);
+    };
+    hooks.get<LedgerHooks>().setMembershipsPaidInFull = [](TData& data, const std::vector<int>& ids) {
+        return setMembershipsPaidInFull(data, ids);
+    };
     MembersHooks& members = hooks.get<MembersHooks>();
     members.memberValidity = [](const TData& data, int member) { return MemberValidityOf(data, member); };
     members.companyValidity = [](const TData& data, int company) { return CompanyValidityOf(data, company); };
