@@ -127,6 +127,7 @@ RelationFields RelationFieldsOf(const QVariantMap& relation, const RelationLooku
     }
     f.DoneStr = DoneMark(valueOf(relation, QStringLiteral("bDone")).toBool());
     f.Sheduled = scheduledOf(found.agendaItem);
+    f.userName = text(found.user, "Name");
     return f;
 }
 
@@ -137,6 +138,7 @@ RelationFields LoadRelationFields(const TData& data, const QVariantMap& relation
     if (cliType == 0) found.company = rowByNumber(data, tbl::Companies::TABLE, client);
     else if (cliType == 1) found.member = rowByNumber(data, tbl::Members::TABLE, client);
     found.agendaItem = agendaItemOf(data, valueOf(relation, QStringLiteral("AgendaID")));
+    found.user = rowByNumber(data, tbl::Users::TABLE, valueOf(relation, QStringLiteral("User")));
     return RelationFieldsOf(relation, found, programCaptions());
 }
 

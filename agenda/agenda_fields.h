@@ -50,11 +50,13 @@ struct RelationFields {
     QString Phone2;
     QString DoneStr;
     QDateTime Sheduled;  // the linked appointment's date and start; invalid when none
+    QString userName;    // the Name of the staff user who keeps the follow-up (its User)
 };
 struct RelationLookups {
     QVariantMap company;  // CliType 0: the company whose Number is IDComp
     QVariantMap member;   // CliType 1: the member whose Number is IDComp
     QVariantMap agendaItem;  // the Agenda row of AgendaID
+    QVariantMap user;        // the Users row whose Number is User
 };
 RelationFields RelationFieldsOf(const QVariantMap& relation, const RelationLookups& found, const CaptionText& caption);
 RelationFields LoadRelationFields(const TData& data, const QVariantMap& relation);

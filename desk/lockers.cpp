@@ -3,6 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "desk/key_links.h"
 
 #include <cmath>
@@ -242,11 +243,15 @@ void FreeLockerOfKeyLink(TData& data, const QString& trNo, int memberNumber) {
     bool ok = false;
     const int nr = trNo.trimmed().toInt(&ok);
     if (!ok || memberNumber <= 0) return;
-    execSql(data.database(),
-            QStringLiteral("UPDATE Lockers1 SET Status = 0, CLITYPE = NULL, CLINUM = NULL "
-                           "WHERE Nr = ? AND Status = 1 AND (CLINUM IS NULL OR CLINUM = ?) "
-                           "AND Gender = (SELECT COALESCE(MAX(Sex), 0) FROM Members WHERE Number = ?)"),
-            {nr, memberNumber, memberNumber});
+    // A member without a gender (or no member at all) has no section: the comparison with the
+    // empty gender matches no locker.
+    const int freed = execSql(data.database(),
+                              QStringLiteral("UPDATE Lockers1 SET Status = 0, CLITYPE = NULL, CLINUM = NULL "
+                                             "WHERE Nr = ? AND Status = 1 AND (CLINUM IS NULL OR CLINUM = ?) "
+                                             "AND Gender = (SELECT MAX(Sex) FROM Members WHERE Number = ?)"),
+                              {nr, memberNumber, memberNumber})
+                          .numRowsAffected();
+    if (freed > 0) notifyLockers(data);
 }
 
 int LockerTerminal::HandleLockerAtCheckin(int memberNumber, int gender) {
@@ -316,6 +321,8 @@ std::vector<std::pair<int, QString>> LockerPointsOfSale(const TData& data) {
     while (q.next()) out.emplace_back(q.value(0).toInt(), q.value(1).toString());
     return out;
 }
+
+QString LockerStatusText(int status) { return GetCaption(status == 1 ? 693 : 827); }
 
 QString KeyBatteryText(int level) {
     return QString::number(static_cast<int>(std::lround(level / 255.0 * 100.0))) + QLatin1Char('%');

@@ -84,7 +84,8 @@ int GiveKey(TData& data, int lockerId, int memberNumber, const QString& fullName
 
 // Frees the locker a member's key link stood for: the taken locker whose number is the link's
 // key number (TrNo), of the member's gender, held by him or by nobody recorded (a key given at the
-// register). Nothing when the key number is no locker number. Runs in the caller's transaction.
+// register). Nothing when the key number is no locker number ("A7") or the member has no gender.
+// Runs in the caller's transaction.
 void FreeLockerOfKeyLink(TData& data, const QString& trNo, int memberNumber);
 
 // The locker step of a locker terminal for one member; the screen's questions and the opening
@@ -123,6 +124,9 @@ private:
 
 // The club's points of sale (Pos, Name), for the lockers' point-of-sale boxes.
 std::vector<std::pair<int, QString>> LockerPointsOfSale(const TData& data);
+
+// A locker's state as the lockers list shows it: caption 693 taken (Status 1), else 827 free.
+QString LockerStatusText(int status);
 
 // The key status dialog's battery: level / 255 x 100, rounded, followed by "%".
 QString KeyBatteryText(int level);

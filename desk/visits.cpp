@@ -13,11 +13,14 @@ namespace v = tbl::Visits;
 
 namespace {
 
-// What every post of a visit carries: the day's year, month and ISO week, club 0 (this club),
-// and the club's own registration (its ID and province), which the visit statistics select on.
-void stampDay(const TData& data, QVariantMap& row) {
+// What every post of a visit carries: the day's calendar year and month and its ISO week (1 January
+// 2027 is in week 53, 31 December 2024 in week 1), and the club's own registration (its ID and
+// province), which the visit statistics select on; without a registration those stay as they are.
+// A new visit is this club's (club 0); an edited one keeps the club it was stored with, so a
+// visit taken over from another club stays that club's when it is corrected here.
+void stampDay(const TData& data, QVariantMap& row, bool isNew) {
     const QDate day = valueOf(row, QString(v::VisitDate)).toDate();
-    row.insert(QString(v::ClubID), 0);
+    if (isNew) row.insert(QString(v::ClubID), 0);
     row.insert(QString(v::Year), day.isValid() ? QVariant(day.year()) : QVariant());
     row.insert(QString(v::Month), day.isValid() ? QVariant(day.month()) : QVariant());
     row.insert(QString(v::Week), day.isValid() ? QVariant(day.weekNumber()) : QVariant());
@@ -66,7 +69,7 @@ int minutesSince(const QTime& t, const QDateTime& now) {
 }
 
 int insertVisit(TData& data, QVariantMap row) {
-    stampDay(data, row);
+    stampDay(data, row, true);
     const QVariant id = insertRow(data, v::TABLE, row);
     if (!id.isValid()) throw DbError(QStringLiteral("The new visit got no ID."));
     data.notifyChanged(v::TABLE);
@@ -76,7 +79,7 @@ int insertVisit(TData& data, QVariantMap row) {
 bool updateVisitFields(TData& data, int visitId, const QVariantMap& values) {
     QVariantMap set = values;
     set.remove(QString(v::ID));
-    if (set.contains(QString(v::VisitDate))) stampDay(data, set);
+    if (set.contains(QString(v::VisitDate))) stampDay(data, set, false);
     if (set.isEmpty()) return readVisit(data, visitId).has_value();
     const int n = updateRows(data, v::TABLE, set, data.dialect().ident(v::ID) + QStringLiteral(" = ?"), {visitId});
     if (n > 0) data.notifyChanged(v::TABLE);

@@ -37,8 +37,8 @@ struct VisitRecord {
 // Appends a visit row with the given columns (declared names); the row carries ClubID 0 and the
 // Year, Month and ISO Week of its VisitDate whatever the caller put there. The new row's ID.
 int insertVisit(TData& data, QVariantMap row);
-// Sets the given columns of one visit; Year, Month and Week follow a changed VisitDate. False
-// when the visit is gone.
+// Sets the given columns of one visit; Year, Month and Week follow a changed VisitDate, and the
+// stored ClubID stays. False when the visit is gone.
 bool updateVisitFields(TData& data, int visitId, const QVariantMap& values);
 std::optional<VisitRecord> readVisit(const TData& data, int visitId);
 // Deletes a member's visit row on an inscription; false when it is not (any longer) there.

@@ -33,35 +33,45 @@ std::optional<ResourceRow> findResource(TData& data, int resourceId) {
     return r;
 }
 
-// The stamp by which the light drivers of every workstation notice a change. Each raise makes it
-// strictly later than the stamp it replaces, also for two changes within the clock's resolution
-// or from two desks at once: a driver that read the earlier stamp must see the later change. The
-// replacement succeeds only while the stamp is still the one read, else it is read again.
+// The stamp by which the light drivers of every workstation notice a change. It is the
+// database's clock, the one every desk shares: a desk whose own clock runs behind would set it
+// back, and a driver that had read the later stamp would take the change for none. Each raise
+// makes it strictly later than the stamp it replaces, also for two changes within the clock's
+// resolution or from two desks at once: the new value is worked out in the statement that writes
+// it, from the row as that statement finds it (on PostgreSQL an update that waited for another
+// desk's raise works on the row that raise left; SQLite writes one connection at a time).
 void raiseStamp(TData& data) {
-    const QString read = data.dialect().limit(QStringLiteral("SELECT stamp FROM Stamp"), 1);
-    QDateTime next;
-    bool raised = false;
-    for (int attempt = 0; attempt < 8 && !raised; ++attempt) {
-        next = QDateTime::currentDateTime();
-        QSqlQuery cur = execSql(data.database(), read);
-        if (!cur.next()) {
-            execSql(data.database(), QStringLiteral("INSERT INTO Stamp (stamp) VALUES (?)"), {next});
-            raised = true;
-            break;
-        }
-        const QVariant old = cur.value(0);
-        cur.finish();
-        if (old.isNull()) {
-            raised = execSql(data.database(), QStringLiteral("UPDATE Stamp SET stamp = ? WHERE stamp IS NULL"), {next}).numRowsAffected() > 0;
-            continue;
-        }
-        const QDateTime before = old.toDateTime();
-        if (before.isValid() && next <= before) next = before.addMSecs(1);
-        raised = execSql(data.database(), QStringLiteral("UPDATE Stamp SET stamp = ? WHERE stamp = ?"), {next, old}).numRowsAffected() > 0;
+    const Dialect& d = data.dialect();
+    const QSqlDatabase db = data.database();
+    const QString now = d.clockTimestamp();
+    const QString raise = QStringLiteral("UPDATE Stamp SET stamp = CASE WHEN stamp IS NULL OR %1 > stamp THEN %1 ELSE %2 END")
+                              .arg(now, d.addMilliseconds(QStringLiteral("stamp"), 1));
+    Transaction tx(db);
+    if (execSql(db, raise).numRowsAffected() <= 0) {
+        // The first change ever: one desk adds the row; a desk that came at the same moment waits
+        // for it and raises the row it added.
+        claimInTransaction(data, QStringLiteral("Stamp:row"));
+        if (execSql(db, QStringLiteral("INSERT INTO Stamp (stamp) SELECT %1 WHERE NOT EXISTS (SELECT 1 FROM Stamp)").arg(now))
+                .numRowsAffected() <= 0)
+            execSql(db, raise);
     }
-    // Desks that keep racing each other: the stamp is set all the same, the change must not go unseen.
-    if (!raised) execSql(data.database(), QStringLiteral("UPDATE Stamp SET stamp = ?"), {next});
+    tx.commit();
     data.notifyChanged(QStringLiteral("Stamp"));
+}
+
+// Whether a light line as stored now announces itself to the drivers: every line does, but one
+// whose Change is 0 while the special light-off handling is on (its drivers switch such a line
+// only on a change).
+bool lightLineAnnounced(TData& data, int idAct) {
+    if (!ws().SpecLightOff) return true;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Change FROM LightConfig WHERE IDAct = ?"), {idAct});
+    return q.next() && q.value(0).toInt() != 0;
+}
+
+// A relay stored with a switch request pending (Trigger not 0) is announced to the drivers.
+bool relayTriggered(TData& data, int relayId) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT \"trigger\" FROM TCPIPRelay WHERE ID = ?"), {relayId});
+    return q.next() && q.value(0).toInt() != 0;
 }
 
 bool changedRows(TData& data, const QString& table, const QString& sql, const QVariantList& params) {
@@ -278,7 +288,7 @@ void SaveLightLine(TData& data, std::optional<int> originalIdAct, const LightLin
                 values + QVariantList{row.status});
     }
     data.notifyChanged(QStringLiteral("LightConfig"));
-    raiseStamp(data);
+    if (lightLineAnnounced(data, row.idAct)) raiseStamp(data);
     tx.commit();
 }
 
@@ -324,6 +334,7 @@ int SaveRelay(TData& data, const NetworkRelayRow& row) {
     // A turnstile relay is named everywhere by minus its own ID.
     if (row.turngate > 0) execSql(db, QStringLiteral("UPDATE TCPIPRelay SET IDAct = ? WHERE ID = ?"), {-id, id});
     data.notifyChanged(QStringLiteral("TCPIPRelay"));
+    if (relayTriggered(data, id)) raiseStamp(data);
     tx.commit();
     return id;
 }

@@ -63,7 +63,9 @@ void SwitchRelay(TData& data, int relayId, int state);
 // ---- The light driver's side: every request is claimed by one conditional statement, so that of
 // the workstations' drivers that all see a request only one carries it out (rows affected 1).
 
-// Renews the stamp by which every workstation's light driver notices a switch request.
+// Renews the stamp by which every workstation's light driver notices a switch request: the
+// database's time, or a millisecond after the stamp it replaces when that is not earlier, so that
+// it never goes back whatever the desks' clocks say.
 void RaiseLightStamp(TData& data);
 // The stamp's value; invalid while the table has no row.
 QDateTime ReadLightStamp(const TData& data);
@@ -117,15 +119,17 @@ struct NetworkRelayRow {
     int line1 = 0;
 };
 // Saves a serial light line; `originalIdAct` names the line edited (empty: a new line). The
-// stamp is renewed (a changed line is switched at the driver's next pass). Throws DbError (a line
-// for an activity that has one already).
+// stamp is renewed (a changed line is switched at the driver's next pass), unless the line's
+// Change is 0 while SpecLightOff is on. Throws DbError (a line for an activity that has one
+// already).
 void SaveLightLine(TData& data, std::optional<int> originalIdAct, const LightLineRow& row);
 void DeleteLightLine(TData& data, int idAct);
 // The manual on/off of a serial line: Status 1 minus the old, modulo 2 (2 becomes 1), Change 1,
 // the stamp renewed. The new Status; -1 when the line does not exist.
 int ToggleLightLine(TData& data, int idAct);
 // Saves a network relay and gives its ID. A turnstile relay (kind 1 or 2) gets IDAct = minus its
-// ID in the same transaction as its insert.
+// ID in the same transaction as its insert. A relay stored with a switch request pending
+// (Trigger not 0) renews the stamp.
 int SaveRelay(TData& data, const NetworkRelayRow& row);
 void DeleteRelay(TData& data, int relayId);
 

@@ -23,14 +23,17 @@ std::vector<GroupListEntry> BookingGroupList(const TData& data) {
 std::vector<ResourceListEntry> GroupResourceList(const TData& data, int groupId, bool shownOnly) {
     std::vector<ResourceListEntry> out;
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT ID, Name, IsActivity, Active, Visible, MaxQty, Startdate, EndDate FROM Resourses "
-                                         "WHERE IDBook = ? ORDER BY Name, ID"),
+                          QStringLiteral("SELECT R.ID, R.Name, R.IsActivity, R.Active, R.Visible, R.MaxQty, R.Startdate, R.EndDate, "
+                                         "F.ID, F.Name, F.StartDate, F.EndDate FROM Resourses R "
+                                         "LEFT JOIN Resourses F ON R.madeFrom <> 0 AND F.ID = R.madeFrom "
+                                         "WHERE R.IDBook = ? ORDER BY R.Name, R.ID"),
                           {groupId});
     while (q.next()) {
         ResourceListEntry e{q.value(0).toInt(), q.value(1).toString(), {}, q.value(2).toBool(), q.value(3).toBool(),
                             q.value(4).toBool(), q.value(5).toInt()};
         if (shownOnly && !(e.active && e.visible)) continue;
         e.listName = ResourceListName(e.name, e.isActivity, q.value(6).toDate(), q.value(7).toDate());
+        if (!q.value(8).isNull()) e.madeFromName = ResourceMadeFromName(q.value(9).toString(), q.value(10).toDate(), q.value(11).toDate());
         out.push_back(std::move(e));
     }
     return out;

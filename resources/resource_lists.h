@@ -27,6 +27,7 @@ struct ResourceListEntry {
     bool active = false;
     bool visible = false;
     int maxQty = 0;
+    QString madeFromName;  // the resource it was copied from, with that one's period; empty when none
 };
 // The group's resources by name; `shownOnly`: only the active, visible ones (what a planner lists).
 std::vector<ResourceListEntry> GroupResourceList(const TData& data, int groupId, bool shownOnly);

@@ -44,6 +44,10 @@ QString ResourceListName(const QString& name, bool isActivity, const QDate& star
     return name + QLatin1Char(' ') + startDate.toString(format) + QLatin1Char('-') + endDate.toString(format);
 }
 
+QString ResourceMadeFromName(const QString& name, const QDate& startDate, const QDate& endDate) {
+    return ResourceListName(name, true, startDate, endDate);
+}
+
 SaveOutcome SaveResource(TData& data, int resId, QVariantMap values) {
     QVariantMap stored;
     if (resId > 0) {

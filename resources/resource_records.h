@@ -17,6 +17,9 @@ inline constexpr int kMaxResourceId = 32767;
 // The name the lists show: an activity's name with its period ("Yoga 01-01-2026-31-12-2026"),
 // any other resource's bare name.
 QString ResourceListName(const QString& name, bool isActivity, const QDate& startDate, const QDate& endDate);
+// The resource another was copied from, as the copy's list names it: its name, a blank and its
+// period (start "-" end), whether or not it is an activity.
+QString ResourceMadeFromName(const QString& name, const QDate& startDate, const QDate& endDate);
 
 // Stores a resource (id 0: a new one) from columns of the table by name. A new resource takes
 // the group's cancellation lead time and sun-bed flag unless given them. `minutes` follows

@@ -34,6 +34,8 @@ std::vector<QVariantMap> RoomsList(const TData& data) {
     return selectRows(data, tbl::Rooms::TABLE, QString(), {}, QStringLiteral("ID"));
 }
 
+QString RoomInUseText(bool inUse) { return GetCaption(inUse ? 84 : 85); }
+
 SaveOutcome SaveRoom(TData& data, int roomId, const QVariantMap& values) { return save(data, tbl::Rooms::TABLE, roomId, values); }
 
 bool DeleteRoom(TData& data, int roomId) { return remove(data, tbl::Rooms::TABLE, roomId); }

@@ -21,6 +21,8 @@ inline constexpr int kMsgConfirmDeleteRoom = 6841;
 QVariantMap NewRoomValues();
 // The rooms in stored order.
 std::vector<QVariantMap> RoomsList(const TData& data);
+// A room's use as its list shows it: caption 84 in use, 85 not.
+QString RoomInUseText(bool inUse);
 
 // Stores a room (id 0: a new one) from columns of the table by name.
 SaveOutcome SaveRoom(TData& data, int roomId, const QVariantMap& values);

@@ -1,6 +1,8 @@
 #include "core/db/dialect.h"
 // structure: writes the tables its callers name (the upsert statement of a declared table).
 
+#include <cstdlib>
+
 namespace vd {
 
 QString Dialect::ident(const QString& name) const {
@@ -103,6 +105,19 @@ QString Dialect::currentTimestamp() const {
     // SQLite keeps date-times as the ISO text that the Qt driver writes for bound values.
     return isPostgres() ? QStringLiteral("LOCALTIMESTAMP")
                         : QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now','localtime')");
+}
+
+QString Dialect::clockTimestamp() const {
+    // SQLite's 'now' is read once per statement.
+    return isPostgres() ? QStringLiteral("CAST(date_trunc('milliseconds', clock_timestamp()) AS timestamp)")
+                        : QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now','localtime')");
+}
+
+QString Dialect::addMilliseconds(const QString& timestampExpr, int milliseconds) const {
+    if (isPostgres()) return QStringLiteral("(%1 + interval '%2 milliseconds')").arg(timestampExpr).arg(milliseconds);
+    return QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f', %1, '%2%3 seconds')")
+        .arg(timestampExpr, milliseconds < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(QString::number(std::abs(milliseconds) / 1000.0, 'f', 3));
 }
 
 QString Dialect::tableColumnsQuery() const {

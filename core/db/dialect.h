@@ -44,6 +44,12 @@ public:
     QString likeInsensitive(const QString& expr, const QString& placeholder) const;
     QString currentDate() const;
     QString currentTimestamp() const;
+    // The database's clock as the statement runs (not as the transaction began), in local time and
+    // to the millisecond, the precision a date-time is read back with: the one clock that every
+    // workstation writing a shared moment agrees on.
+    QString clockTimestamp() const;
+    // A date-time expression moved by a whole number of milliseconds (a literal).
+    QString addMilliseconds(const QString& timestampExpr, int milliseconds) const;
     // A date expression moved by a whole number of days (an integer expression or literal).
     QString addDays(const QString& dateExpr, const QString& daysExpr) const;
     // Days from date a to date b, as an integer expression.

@@ -172,7 +172,7 @@ void TfrmLockers::refill() {
         for (size_t i = 0; i < rows.size(); ++i) {
             ids_.push_back(rows[i].id);
             grid_->setItem(static_cast<int>(i), 0, new QTableWidgetItem(QString::number(rows[i].nr)));
-            grid_->setItem(static_cast<int>(i), 1, new QTableWidgetItem(GetCaption(rows[i].status == 1 ? 693 : 827)));
+            grid_->setItem(static_cast<int>(i), 1, new QTableWidgetItem(LockerStatusText(rows[i].status)));
             if (rows[i].id == keep) grid_->setCurrentCell(static_cast<int>(i), 0);
         }
     }, kMsgActionFailed, lcDesk());

@@ -370,6 +370,7 @@ void TfrmBookGrNames::fillResources(int select) {
         lbResources->clear();
         for (const ResourceListEntry& r : GroupResourceList(data_, currentGroup(), false)) {
             auto* item = new QListWidgetItem(r.listName, lbResources);
+            item->setToolTip(r.madeFromName);
             item->setData(Qt::UserRole, r.id);
             item->setData(Qt::UserRole + 1, r.isActivity);
         }

@@ -112,7 +112,7 @@ void TfrmRooms::fill(int select) {
     for (int r = 0; r < int(rooms.size()); ++r) {
         const QVariantMap& room = rooms[size_t(r)];
         const QStringList texts{valueOf(room, "Number").toString(), valueOf(room, "Name").toString(), valueOf(room, "Capacity").toString(),
-                                GetCaption(valueOf(room, "InUse").toBool() ? 729 : 730)};
+                                RoomInUseText(valueOf(room, "InUse").toBool())};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts.at(c));
             if (c == 0) item->setData(Qt::UserRole, valueOf(room, "ID").toInt());

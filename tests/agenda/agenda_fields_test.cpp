@@ -45,7 +45,7 @@ TEST(AgendaFields, RelationShowsTheCompanyCodeAndTheMembersIdentification) {
     const QVariantMap item{{"ID", 3}, {"Date", QDate(2024, 3, 15)}, {"StartTime", QTime(10, 0)}};
 
     const RelationFields c = RelationFieldsOf({{"CliType", 0}, {"IDComp", 17}, {"InOut", 0}, {"bDone", true}, {"AgendaID", 3}},
-                                              {company, {}, item}, cap);
+                                              {company, {}, item, {{"Number", 2}, {"Name", "Anna"}, {"UserName", "anna1"}}}, cap);
     EXPECT_EQ(c.cliID.toInt(), 4711);  // the code, not the number 17
     EXPECT_EQ(c.TypeStr, "#860");
     EXPECT_EQ(c.cliname, "Acme");
@@ -53,6 +53,7 @@ TEST(AgendaFields, RelationShowsTheCompanyCodeAndTheMembersIdentification) {
     EXPECT_EQ(c.Flux, "#915");
     EXPECT_EQ(c.DoneStr, QString(QChar(0xFE)));
     EXPECT_EQ(c.Sheduled, QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+    EXPECT_EQ(c.userName, "Anna");  // the name shown, not the login
 
     const RelationFields m = RelationFieldsOf({{"CliType", 1}, {"IDComp", 17}, {"InOut", 1}, {"bDone", false}}, {{}, member, {}}, cap);
     EXPECT_EQ(m.cliID.toInt(), 9001);
@@ -64,7 +65,7 @@ TEST(AgendaFields, RelationShowsTheCompanyCodeAndTheMembersIdentification) {
     EXPECT_FALSE(m.Sheduled.isValid());
 
     const RelationFields gone = RelationFieldsOf({{"CliType", 1}, {"IDComp", 99}}, {}, cap);
-    EXPECT_TRUE(gone.cliname.isEmpty() && gone.cliID.isNull() && gone.TypeStr.isEmpty());
+    EXPECT_TRUE(gone.cliname.isEmpty() && gone.cliID.isNull() && gone.TypeStr.isEmpty() && gone.userName.isEmpty());
 }
 
 TEST(AgendaFields, GeneratedTaskWithoutItsInscriptionShowsOnlyTheMember) {

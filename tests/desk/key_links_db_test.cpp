@@ -100,6 +100,31 @@ TEST_P(KeyLinksTest, ADeletedMembersLinkFreesOnlyHisLockerAndATabbedLinkStays) {
     EXPECT_EQ(lockerStatus(3, 0, 12), 1);
 }
 
+// Only a whole locker number of a member with a gender names a locker; the link goes all the same.
+TEST_P(KeyLinksTest, AKeyThatNamesNoLockerOfHisSectionFreesNone) {
+    execSql(d(), "INSERT INTO Members (Number, LastName, Sex) VALUES (5, 'A', NULL), (6, 'B', 1)");
+    const struct {
+        int member;
+        const char* key;
+    } cases[] = {
+        {5, "12"},  // no gender: neither section
+        {6, "A7"},  // no locker number
+        {9, "12"},  // no such member
+    };
+    for (const auto& c : cases) {
+        execSql(d(), "DELETE FROM Lockers1");
+        addLocker(1, 0, 12, 1, c.member);
+        addLocker(1, 1, 12, 1, c.member);
+        addLocker(1, 1, 7, 1, c.member);
+        const int link = AddKeyLink(*data_, member(c.member, c.key));
+        EXPECT_EQ(DeleteKeyLink(*data_, link), KeyLinkDeleted::Deleted) << c.key;
+        EXPECT_FALSE(FindKeyLink(*data_, link)) << c.key;
+        EXPECT_EQ(lockerStatus(1, 0, 12), 10) << c.member << " " << c.key;
+        EXPECT_EQ(lockerStatus(1, 1, 12), 10) << c.member << " " << c.key;
+        EXPECT_EQ(lockerStatus(1, 1, 7), 10) << c.member << " " << c.key;
+    }
+}
+
 TEST_P(KeyLinksTest, ClearingTheLinksKeepsEveryTabbedLinkOfAnyDay) {
     execSql(d(), "INSERT INTO Members (Number, LastName, Sex) VALUES (5, 'A', 0)");
     addLocker(1, 0, 21, 1, 5);

@@ -38,9 +38,28 @@ TEST_P(VisitsTest, EveryPostedVisitCarriesItsDayAndTheClubsRegistration) {
     const int id = insertVisit(*data_, {{"ClientID", 3}, {"VisitDate", QDate(2025, 6, 4)}, {"Checkin", QTime(10, 0)},
                                         {"ClubTs", 99}, {"Province", 98}});
     EXPECT_EQ(stamps(id), (QVariantList{0, 2025, 6, 23, 7, 2}));
-    // A visit moved to another day is stamped again.
+    // A visit moved to another day is stamped again; one stored for another club stays that club's.
+    execSql(d(), "UPDATE Visits SET ClubID = 4 WHERE ID = ?", {before});
     ASSERT_TRUE(updateVisitFields(*data_, before, {{"VisitDate", QDate(2025, 1, 1)}}));
-    EXPECT_EQ(stamps(before), (QVariantList{0, 2025, 1, 1, 7, 2}));
+    EXPECT_EQ(stamps(before), (QVariantList{4, 2025, 1, 1, 7, 2}));
+}
+
+// The year and month are the calendar's, the week the ISO week, which around New Year belongs
+// to the neighbouring year.
+TEST_P(VisitsTest, AVisitCarriesTheCalendarYearAndTheIsoWeekOfItsDay) {
+    const struct {
+        QDate day;
+        int year, month, week;
+    } cases[] = {
+        {QDate(2027, 1, 1), 2027, 1, 53},  // a Friday: the last week of 2026
+        {QDate(2024, 12, 31), 2024, 12, 1},  // a Tuesday: the first week of 2025
+        {QDate(2025, 12, 29), 2025, 12, 1},  // a Monday: the first week of 2026
+        {QDate(2026, 3, 29), 2026, 3, 13},  // the spring's clock change does not move a day
+    };
+    for (const auto& c : cases) {
+        const int id = insertVisit(*data_, {{"ClientID", 3}, {"VisitDate", c.day}, {"Checkin", QTime(9, 0)}, {"ClubID", 5}});
+        EXPECT_EQ(stamps(id).mid(0, 4), (QVariantList{0, c.year, c.month, c.week})) << c.day.toString(Qt::ISODate).toStdString();
+    }
 }
 
 // A pass reads the member's visits of the day, over and over: on a club with years of visits,

@@ -224,6 +224,10 @@ TEST_F(BookingGroupsScreenTest, WizardFromTheActivitiesEntryMakesAGroupAndYearBu
         EXPECT_EQ(screen.lbResources->count(), 3);
         const int copy = screen.currentResource();
         EXPECT_EQ(scalar(d(), "SELECT madeFrom FROM Resourses WHERE ID = ?", {copy}).toInt(), yoga);
+        // The copy names the resource it was made from with that one's period; the original names none.
+        EXPECT_EQ(screen.lbResources->currentItem()->toolTip(), ResourceMadeFromName("Yoga", QDate(2025, 9, 1), QDate(2026, 6, 30)));
+        for (int i = 0; i < screen.lbResources->count(); ++i)
+            if (screen.lbResources->item(i)->data(Qt::UserRole).toInt() == yoga) EXPECT_TRUE(screen.lbResources->item(i)->toolTip().isEmpty());
         EXPECT_EQ(scalar(d(), "SELECT EndDate FROM Resourses WHERE ID = ?", {copy}).toDate(), QDate(2027, 6, 30));
         worked = true;
         screen.bbClose->click();

@@ -245,6 +245,7 @@ TEST_F(ResourceDetailsScreenTest, TheRoomsCommandKeepsRoomsAndAsksBeforeADelete)
         });
         rooms->sbNew->click();
         EXPECT_EQ(rooms->DBGrid1->rowCount(), 1);
+        EXPECT_EQ(rooms->DBGrid1->item(0, 3)->text(), GetCaption(84));
         rooms->sbDelete->click();
         EXPECT_EQ(rooms->DBGrid1->rowCount(), 0);
         rooms->bbClose->click();

@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QTime>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 using namespace vd;
@@ -195,6 +197,91 @@ TEST_P(ResourceLightsTest, PlannerNameClickSwitchesThroughTheSessionControl) {
         EXPECT_EQ(told.size(), c.told ? 1u : 0u) << c.what;
     }
     EXPECT_FALSE(SwitchPlannerLight(*data_, 99, true, true, plannerLightHooks(*data_, {})));
+}
+
+// A stored light line or relay tells the drivers of a change through the stamp: every light line
+// but one whose Change is 0 while SpecLightOff is on, and a relay with a switch request pending.
+TEST_P(ResourceLightsTest, StoringALineOrARelayMovesTheStampOnlyWhenItHasSomethingToSwitch) {
+    const QDateTime old(QDate(2020, 1, 1), QTime(8, 0));
+    struct Case {
+        const char* what;
+        bool specLightOff;
+        std::function<void()> store;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"new line, Change 0", false, [&] { SaveLightLine(*data_, std::nullopt, {10, 1, 1, 1, 1, 0}); }, true},
+        {"new line, Change 0, light-off handling", true, [&] { SaveLightLine(*data_, std::nullopt, {10, 1, 1, 1, 1, 0}); }, false},
+        {"edited line, Change 1, light-off handling", true,
+         [&] {
+             execSql(d(), "INSERT INTO LightConfig (IDAct, Status, Change) VALUES (10, 1, 1)");
+             SaveLightLine(*data_, 10, {10, 2, 1, 1, 2, 1});
+         },
+         true},
+        {"relay without a request", false, [&] { SaveRelay(*data_, NetworkRelayRow{}); }, false},
+        {"relay with a request pending", false,
+         [&] {
+             addRelay(10, false, 1, 0);
+             execSql(d(), "UPDATE TCPIPRelay SET \"trigger\" = 1");
+             NetworkRelayRow r;
+             r.id = 1;
+             r.idAct = 10;
+             r.name = "Court 1";
+             SaveRelay(*data_, r);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        execSql(d(), "DELETE FROM LightConfig");
+        execSql(d(), "DELETE FROM TCPIPRelay");
+        execSql(d(), "DELETE FROM Stamp");
+        execSql(d(), "INSERT INTO Stamp (stamp) VALUES (?)", {old});
+        ws().SpecLightOff = c.specLightOff;
+        c.store();
+        EXPECT_EQ(ReadLightStamp(*data_) != old, c.moved) << c.what;
+    }
+}
+
+// The stamp is the database's time: a stamp left behind by a desk whose clock ran ahead is never
+// set back, each raise then moving it by one millisecond; an old one becomes the database's now.
+TEST_P(ResourceLightsTest, TheStampIsTheDatabasesTimeAndNeverGoesBack) {
+    RaiseLightStamp(*data_);  // the first raise adds the row
+    const QDateTime dbNow = scalar(d(), "SELECT " + data_->dialect().clockTimestamp()).toDateTime();
+    ASSERT_TRUE(dbNow.isValid());
+    EXPECT_LE(std::abs(ReadLightStamp(*data_).msecsTo(dbNow)), 60000);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Stamp").toInt(), 1);
+
+    const QDateTime ahead(QDate(2099, 1, 1), QTime(10, 0));
+    execSql(d(), "UPDATE Stamp SET stamp = ?", {ahead});
+    RaiseLightStamp(*data_);
+    EXPECT_EQ(ReadLightStamp(*data_), ahead.addMSecs(1));
+
+    execSql(d(), "UPDATE Stamp SET stamp = ?", {QDateTime(QDate(2020, 1, 1), QTime(8, 0))});
+    RaiseLightStamp(*data_);
+    const QDateTime later = scalar(d(), "SELECT " + data_->dialect().clockTimestamp()).toDateTime();
+    EXPECT_GE(ReadLightStamp(*data_), dbNow);
+    EXPECT_LE(ReadLightStamp(*data_), later);
+}
+
+// Desks raising the stamp at the same moment each move it from the value the other left: no raise
+// is lost, none is worked out from a stamp read before the other desk's raise.
+TEST_P(ResourceLightsTest, DesksRaisingTogetherEachMoveTheStampOnce) {
+    const QDateTime ahead(QDate(2099, 1, 1), QTime(10, 0));
+    execSql(d(), "INSERT INTO Stamp (stamp) VALUES (?)", {ahead});
+    constexpr int kDesks = 2, kRaises = 25;
+    QString failures[kDesks];
+    runOnDesks(db(), kDesks, failures, [&](TData& data, int desk) {
+        QDateTime seen = ahead;
+        for (int i = 0; i < kRaises; ++i) {
+            RaiseLightStamp(data);
+            const QDateTime now = ReadLightStamp(data);
+            if (now <= seen) failures[desk] = QStringLiteral("the stamp went from %1 to %2").arg(seen.toString(Qt::ISODateWithMs),
+                                                                                                 now.toString(Qt::ISODateWithMs));
+            seen = now;
+        }
+    });
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(ReadLightStamp(*data_), ahead.addMSecs(kDesks * kRaises));
 }
 
 VELDESK_INSTANTIATE_ENGINES(ResourceLightsTest);
