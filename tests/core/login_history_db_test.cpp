@@ -7,6 +7,8 @@
 #include "core/users/users.h"
 #include "tests/support/test_db.h"
 
+#include <atomic>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -95,6 +97,25 @@ TEST_P(LoginHistoryTest, TheListIsOneUsersOrEverybodysNewestFirst) {
     EXPECT_FALSE(LoadLoginHistory(*data_, 1)[0].logOff.isValid());
     EXPECT_EQ(LoadLoginHistory(*data_, 1)[1].logOff, at(28, 17));
     EXPECT_TRUE(LoadLoginHistory(*data_, 3).empty());
+}
+
+TEST_P(LoginHistoryTest, TwoDesksEachGetTheirOwnRowAndALogoffIsWrittenOnce) {
+    QString failures[2];
+    int ids[2] = {0, 0};
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) { ids[desk] = RecordLogon(data, desk + 1, "desk", desk + 1); });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(rows(), 2);
+    // Both desks close the first desk's row at once (its program end and a next login there).
+    std::atomic<int> written{0};
+    runOnDesks(db(), 2, failures, [&](TData& data, int) {
+        if (RecordLogoff(data, ids[0])) ++written;
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(written.load(), 1);
+    EXPECT_TRUE(scalar(d(), "SELECT LogOff FROM LoginHistory WHERE ID = ?", {ids[1]}).isNull()) << "the other desk's row is its own";
 }
 
 VELDESK_INSTANTIATE_ENGINES(LoginHistoryTest);
