@@ -204,8 +204,9 @@ std::optional<int> ExportFederationFile(TData& data, FederationStation& station,
 bool RunReraVuvur(FederationStation& station) {
     if (!toolExists(station, kFederationScanTool)) return false;
     if (station.showWait) station.showWait();
-    return startTool(station, toolPath(station, kFederationScanTool),
-                     {station.downloadEmails ? QStringLiteral("1") : QStringLiteral("0"), station.messageHandle});
+    const QStringList args{station.downloadEmails ? QStringLiteral("1") : QStringLiteral("0"), station.messageHandle};
+    if (station.startScan) return station.startScan(toolPath(station, kFederationScanTool), args, station.programFolder);
+    return startTool(station, toolPath(station, kFederationScanTool), args);
 }
 
 FederationRunResult RunFederationExchange(TData& data, FederationStation& station, int currentHour, int& lastHour) {

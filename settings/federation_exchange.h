@@ -52,6 +52,9 @@ struct FederationStation {
     std::function<bool(const QString& program, const QStringList& args, const QString& workFolder)> startTool;
     // Shows the wait window while the scan tool runs (TfrmKRBWait).
     std::function<void()> showWait;
+    // Starts the mail-scan tool and watches it to its end (FederationScanWatch), which takes the
+    // replies in and frees the wait window; unset: startTool, and the tool's report does that.
+    std::function<bool(const QString& program, const QStringList& args, const QString& workFolder)> startScan;
     // A club: asked (message 162) when members wait to be sent; false keeps them. Unset: yes.
     std::function<bool()> offerMembers;
     // Lets the user interface breathe after each received set.
@@ -100,7 +103,8 @@ struct FederationRunResult {
 FederationRunResult RunFederationExchange(TData& data, FederationStation& station, int currentHour, int& lastHour);
 
 // The mail-scan tool's start (done by the run): shows the wait window and starts the tool with
-// "1" or "0" and our endpoint. False when the tool is missing: no wait window then.
+// "1" or "0" (DownLoadEmails) and our local-message endpoint, where the Windows tool took a
+// window handle. False when the tool is missing: no wait window then.
 bool RunReraVuvur(FederationStation& station);
 
 // What a hand-off did.

@@ -16,8 +16,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 40; }
-const char* const kCatalogueFingerprint = "d6574e573e665c69";
+int catalogueVersion() { return 41; }
+const char* const kCatalogueFingerprint = "cf3abf76566e6969";
 
 namespace {
 

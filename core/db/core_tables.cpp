@@ -202,6 +202,14 @@ void declareCoreTables(std::vector<TableDef>& out) {
         {"A2", K::Text, 40, "", "FTP password"},
         {"RDir", K::Text, 40, "", "FTP base folder"},
     }, {}, {}, false});
+    out.push_back({"LoginHistory", "core", "one login of a user at a workstation and its log-off", {
+        {"ID", K::AutoInc, 0, "", "row number"},
+        {"UserNumber", K::Integer, 0, "", "user Number; 0 for a service login"},
+        {"Name", K::Text, 36, "", "the user's name at the login"},
+        {"LogOn", K::Timestamp, 0, "", "moment of the login (the database's clock)"},
+        {"LogOff", K::Timestamp, 0, "", "moment of the log-off or program end; empty while logged in"},
+        {"Computer", K::Integer, 0, "", "workstation number (CompNo)"},
+    }, {"ID"}, {{"USERNUMBER_LOGON", {"UserNumber", "LogOn"}}, {"LOGON", {"LogOn"}}}, false});
     out.push_back({"SuppComp", "core", "support row of one workstation", {
         {"IdVelm", K::Integer, 0, "", "workstation number (CompNo)"},
         {"Name", K::Text, 64, "", "computer network name"},
@@ -257,6 +265,7 @@ void declareCoreTables(std::vector<TableDef>& out) {
         {"Reindexes", "core/db/data_module.cpp"},
         {"Registration", "core/users/login.cpp"},
         {"SuppComp", "core/users/login.cpp"},
+        {"LoginHistory", "core/users/login_history.cpp"},
         {"Users", "core/users/users.cpp"},
         {"UserActivities", "core/users/users.cpp"},
         {"uploadtasks", "core/users/users.cpp"},

@@ -342,6 +342,8 @@ void TfrmLogin::loginSteps(bool terminal, const std::optional<UserRecord>& direc
         return;
     }
 
+    // A terminal screen is nobody's session: only a user's own login is in the history.
+    if (!terminal) controller_.recordLogin();
     controller_.runLoginJobs(terminal);
 
     hide();
@@ -367,6 +369,7 @@ void TfrmLogin::loginSteps(bool terminal, const std::optional<UserRecord>& direc
     }
 
     const bool again = launcher_ ? launcher_() : true;
+    controller_.recordLogoff();
     if (again) {
         show();
     } else {

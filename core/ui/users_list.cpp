@@ -5,6 +5,7 @@
 #include "core/users/rights.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
+#include "core/ui/login_history_form.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/ui_log.h"
 #include "core/ui/user_editor.h"
@@ -103,7 +104,16 @@ TfrmUsers::TfrmUsers(TData& data, QWidget* owner, bool masterMode, bool selectMo
         else
             ShowInfoMessage(501);
     });
-    connect(sbHistory, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    // The chosen user's logins; with no user in the list, everybody's.
+    connect(sbHistory, &QPushButton::clicked, this, [this] {
+        const std::optional<UserRecord> u = currentUser();
+        std::optional<int> number;
+        if (u) number = u->Number;
+        guarded([&] {
+            TfrmLoginHistory history(data_, number, this);
+            history.exec();
+        }, kMsgReadFailed, lcUi());
+    });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(dbgUsers, &QTableView::doubleClicked, this, &TfrmUsers::sbEditClick);
     connect(edSearch, &QLineEdit::textEdited, this, &TfrmUsers::edSearchChange);

@@ -6,6 +6,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
+#include "core/users/login_history.h"
 #include "core/users/rights.h"
 #include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
@@ -381,7 +382,29 @@ void LoginController::prepareAtStart() {
     StoreSupportRow(data_, ws().ComputerNumber, options_.args, iniText);
 }
 
+void LoginController::recordLogin() {
+    recordLogoff();
+    const TUser& u = CurrentUser();
+    try {
+        historyId_ = RecordLogon(data_, u.Number, u.Name, ws().ComputerNumber);
+    } catch (const DbError& e) {
+        qCWarning(lcUsers).noquote() << "the login could not be written to the login history:" << e.logText();
+    }
+}
+
+void LoginController::recordLogoff() {
+    if (historyId_ <= 0) return;
+    const int id = historyId_;
+    historyId_ = 0;
+    try {
+        RecordLogoff(data_, id);
+    } catch (const DbError& e) {
+        qCWarning(lcUsers).noquote() << "the log-off could not be written to the login history:" << e.logText();
+    }
+}
+
 void LoginController::programEnd() {
+    recordLogoff();
     storeSettingsAtProgramEnd();
     loginHooks().run(LoginMoment::ProgramEnd);
     CurrentUser() = TUser();

@@ -177,11 +177,20 @@ public:
     // system's by default).
     void setDatabaseAliases(const DatabaseAliases& aliases) { aliases_ = &aliases; }
     bool dayPointsDefined() const { return dayPointsDefined_; }
-    // At program end: the planner scale goes back to the ini file, the current user is freed.
+    // At program end: the planner scale goes back to the ini file, the user's login-history
+    // row gets its log-off, the current user is freed.
     void programEnd();
+
+    // The login history: a row for the current user once he is logged in (a row still open
+    // from an earlier login is closed first), and its log-off when he leaves the main window.
+    // A failing write is logged and the login goes on: the history never keeps anybody out.
+    void recordLogin();
+    void recordLogoff();
+    int loginHistoryId() const { return historyId_; }
 
 private:
     TData& data_;
+    int historyId_ = 0;  // the open login-history row of this workstation, 0 when none
     StartupOptions options_;
     const DatabaseAliases* aliases_ = nullptr;
     bool dayPointsDefined_ = false;

@@ -13,6 +13,7 @@
 #include "platform/local_messages.h"
 #include "settings/federation_exchange.h"
 #include "settings/federation_members.h"
+#include "settings/federation_scan.h"
 #include "settings/settings_log.h"
 
 #include <QApplication>
@@ -53,12 +54,18 @@ TfrmKRBWait::TfrmKRBWait(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
 
 namespace {
 
-// What lives between the runs: the hour of the last run and the wait window.
+// What lives between the runs: the timer with the hour of the last run, the wait window and the
+// scan tool's watch.
 struct FederationState {
-    int lastHour = 0;
+    FederationTimer timer;
     QPointer<TfrmKRBWait> wait;
+    QPointer<FederationScanWatch> scan;
+    FederationImportResult lastImport;
     QString runtimeFolder;
 };
+
+void takeInReplies(TData& data, FederationState& state);
+void freeWait(FederationState& state);
 
 FederationStation stationOf(TData& data, FederationState& state) {
     FederationStation station = federationStationFrom(ws(), data.AppDir, QDate::currentDate());
@@ -73,16 +80,27 @@ FederationStation stationOf(TData& data, FederationState& state) {
         state.wait->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    // One scan at a time: a run meanwhile leaves the running one to end.
+    station.startScan = [&data, &state](const QString& program, const QStringList& args, const QString& folder) {
+        if (state.scan && !state.scan->ended()) return true;
+        FederationScanHooks hooks;
+        hooks.importReplies = [&data, &state] { takeInReplies(data, state); };
+        hooks.freeWait = [&state] { freeWait(state); };
+        auto* watch = new FederationScanWatch(std::move(hooks));
+        state.scan = watch;
+        watch->start(program, args, folder);
+        return true;
+    };
     station.offerMembers = [] { return ConfirmMessage(kMsgSendFederationMembers) == 6; };
     station.processEvents = [] { QCoreApplication::processEvents(); };
     return station;
 }
 
 // `asked`: the user chose the menu entry, and is told when the run cannot happen here.
-void runExchange(TData& data, FederationState& state, bool asked = false) {
+void runExchange(TData& data, FederationState& state, int hour, bool asked = false) {
     FederationStation station = stationOf(data, state);
     try {
-        const FederationRunResult r = RunFederationExchange(data, station, QTime::currentTime().hour(), state.lastHour);
+        const FederationRunResult r = RunFederationExchange(data, station, hour, state.timer.lastHour());
         if (!r.ran && asked) ShowInfoMessage(kMsgFederationRunNotHere);
     } catch (const std::exception& e) {
         qCWarning(lcSettings).noquote() << "the federation exchange run failed:" << e.what();
@@ -92,23 +110,32 @@ void runExchange(TData& data, FederationState& state, bool asked = false) {
     }
 }
 
-void handOff(TData& data, FederationState& state) {
+void takeInReplies(TData& data, FederationState& state) {
     FederationStation station = stationOf(data, state);
-    FederationImportResult result;
+    state.lastImport = FederationImportResult();
     try {
-        result = ImportFederationReplies(data, station);
+        state.lastImport = ImportFederationReplies(data, station);
     } catch (const std::exception& e) {
-        result.failed = true;
-        result.error = QString::fromUtf8(e.what());
+        state.lastImport.failed = true;
+        state.lastImport.error = QString::fromUtf8(e.what());
     }
-    // The wait window goes, whatever happened.
+}
+
+// The wait window goes, whatever happened; then a failed hand-off is told.
+void freeWait(FederationState& state) {
     if (state.wait) state.wait->close();
     state.wait = nullptr;
-    if (result.failed) {
+    if (state.lastImport.failed) {
         MessageBoxPlan plan = planErrorMessage(kMsgFederationHandOffFailed);
-        plan.text = plan.text.arg(result.error);
+        plan.text = plan.text.arg(state.lastImport.error);
+        state.lastImport = FederationImportResult();
         ShowMessagePlan(plan);
     }
+}
+
+void handOff(TData& data, FederationState& state) {
+    takeInReplies(data, state);
+    freeWait(state);
 }
 
 }  // namespace
@@ -117,12 +144,13 @@ void FederationFrameModule::install(AppContext& context) {
     auto state = std::make_shared<FederationState>();
     state->runtimeFolder = context.runtimeFolder;
     TData& data = context.data;
-    context.commands.setHandler(QStringLiteral("msKRB"), [&data, state] { runExchange(data, *state, true); });
-    context.login.add(LoginMoment::NormalLogin, [&data, state] { runExchange(data, *state); });
-    context.login.federationTimer = [&data, state](bool loginFormActive) {
-        if (FederationRunDue(ws().InternetCompKRB, loginFormActive, QTime::currentTime().hour(), state->lastHour, ws().ProcMails))
-            runExchange(data, *state);
-    };
+    context.commands.setHandler(QStringLiteral("msKRB"),
+                                [&data, state] { runExchange(data, *state, state->timer.now().hour(), true); });
+    context.login.add(LoginMoment::NormalLogin, [&data, state] { runExchange(data, *state, state->timer.now().hour()); });
+    // The timer lives in the state: a plain pointer back, so that the two do not keep each other.
+    FederationState* self = state.get();
+    state->timer.setRun([&data, self](int hour, int&) { runExchange(data, *self, hour); });
+    context.login.federationTimer = [state](bool loginFormActive) { state->timer.tick(ws(), loginFormActive); };
     data.hooks().get<MembersHooks>().exportFederationRecords = [](TData& d, int company, QString* error) {
         return ExportFederationClubRecords(d, d.AppDir, company, error);
     };
@@ -135,7 +163,10 @@ void FederationFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     TData& data = context.data;
     if (LocalMessageServer* messages = frame.localMessages())
         QObject::connect(messages, &LocalMessageServer::messageReceived, &frame, [&data, state](const QString& name) {
-            if (name == QLatin1String(WM_KRB_MAIL)) handOff(data, *state);
+            if (name != QLatin1String(WM_KRB_MAIL)) return;
+            // The watched tool's report ends its watch; a report without one is taken in as it comes.
+            if (state->scan && !state->scan->ended()) state->scan->reported();
+            else handOff(data, *state);
         });
 }
 
