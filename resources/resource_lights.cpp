@@ -44,8 +44,11 @@ void raiseStamp(TData& data) {
     const Dialect& d = data.dialect();
     const QSqlDatabase db = data.database();
     const QString now = d.clockTimestamp();
-    const QString raise = QStringLiteral("UPDATE Stamp SET stamp = CASE WHEN stamp IS NULL OR %1 > stamp THEN %1 ELSE %2 END")
-                              .arg(now, d.addMilliseconds(QStringLiteral("stamp"), 1));
+    // The clock is read once for the statement: read twice, a clock set back between the two reads
+    // (the autumn change, a time server's step) could write a moment before the stamp.
+    const QString raise =
+        QStringLiteral("UPDATE Stamp SET stamp = CASE WHEN stamp IS NULL OR c.t > stamp THEN c.t ELSE %2 END FROM (SELECT %1 AS t) c")
+            .arg(now, d.addMilliseconds(QStringLiteral("stamp"), 1));
     Transaction tx(db);
     if (execSql(db, raise).numRowsAffected() <= 0) {
         // The first change ever: one desk adds the row; a desk that came at the same moment waits

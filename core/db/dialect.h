@@ -45,8 +45,9 @@ public:
     QString currentDate() const;
     QString currentTimestamp() const;
     // The database's clock as the statement runs (not as the transaction began), in local time and
-    // to the millisecond, the precision a date-time is read back with: the one clock that every
-    // workstation writing a shared moment agrees on.
+    // to the millisecond, the precision a date-time is read back with. On PostgreSQL it is the
+    // server's, the one clock every workstation writing a shared moment agrees on; an embedded
+    // SQLite database has no clock of its own, so there it is the writing program's.
     QString clockTimestamp() const;
     // A date-time expression moved by a whole number of milliseconds (a literal).
     QString addMilliseconds(const QString& timestampExpr, int milliseconds) const;

@@ -42,6 +42,8 @@ TEST_F(OverviewEndToEndTest, JanuarysVisitsArePreviewedAndExportedFromTheMainWin
     execSql(d(), visit, {3, QDate(2008, 1, 31), 41, 0});
     execSql(d(), visit, {4, QDate(2007, 1, 15), 50, 1});
     TfrmMain& main = startMainWindow(0);
+    std::vector<int> boxes;
+    recordBoxes(boxes);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("overview.pdf"), xlsx = dir.filePath("visits.xlsx");
     QString proposed;
@@ -66,7 +68,7 @@ TEST_F(OverviewEndToEndTest, JanuarysVisitsArePreviewedAndExportedFromTheMainWin
             proposed = dialog.selectedFiles().value(0);
             dialog.selectFile(xlsx);
             QMetaObject::invokeMethod(&dialog, "accept");
-        });
+        }, 3000);  // the dialog comes after the build, which a loaded machine makes slow
         form.btExcel->click();
         ASSERT_TRUE(waitFor([&] { return finished.size() == 2; }));
         form.bbClose->click();
@@ -84,6 +86,8 @@ TEST_F(OverviewEndToEndTest, JanuarysVisitsArePreviewedAndExportedFromTheMainWin
 
     EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(GetCaption(433) + QStringLiteral("_2008_") + GetCaption(706)))
         << proposed.toStdString();
+    // No message: a workbook that was not written says why.
+    EXPECT_EQ(boxes, std::vector<int>{});
     const std::vector<XlsxSheet> book = ReadXlsx(xlsx);
     ASSERT_EQ(book.size(), 1u);
     bool found = false;
