@@ -1,0 +1,105 @@
+#include "core/users/data_corrections.h"
+
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/users/login.h"
+#include "core/users/users.h"
+
+#include <QLoggingCategory>
+
+namespace vd {
+
+namespace {
+Q_LOGGING_CATEGORY(lcCorrections, "veldesk.core.corrections")
+
+constexpr const char* kFlagNames[kCorrectionSlots] = {"Corr6", "Corr10", "Corr8", "Corr7", "ResRecalc",
+                                                      "Corr2", "Corr3",  "Corr5", "genMr"};
+}  // namespace
+
+QString CorrectionFlagName(CorrectionSlot slot) { return QString::fromLatin1(kFlagNames[int(slot)]); }
+
+bool CorrectionRunsAtEveryLogin(CorrectionSlot slot) { return int(slot) <= int(CorrectionSlot::Corr7); }
+
+bool CorrectionShowsGauge(CorrectionSlot slot) {
+    return slot == CorrectionSlot::Corr6 || slot == CorrectionSlot::Corr10 || slot == CorrectionSlot::Corr7;
+}
+
+void CorrectionRunner::set(CorrectionSlot slot, CorrectionFn fn) { slots_[int(slot)] = std::move(fn); }
+
+bool CorrectionRunner::filled(CorrectionSlot slot) const { return bool(slots_[int(slot)]); }
+
+void CorrectionRunner::run(TData& data, CorrectionMoment moment, const CorrectionDisplay& display) const {
+    for (int i = 0; i < kCorrectionSlots; ++i) {
+        const auto slot = CorrectionSlot(i);
+        if (CorrectionRunsAtEveryLogin(slot) != (moment == CorrectionMoment::EveryLogin)) continue;
+        runSlot(data, slot, display);
+    }
+}
+
+CorrectionOutcome CorrectionRunner::runSlot(TData& data, CorrectionSlot slot, const CorrectionDisplay& display) const {
+    const CorrectionFn& fn = slots_[int(slot)];
+    if (!fn) return CorrectionOutcome::Empty;  // not installed: its flag waits for it
+    const QString name = CorrectionFlagName(slot);
+    const bool gauge = CorrectionShowsGauge(slot);
+    bool shown = false;
+    const auto hide = [&] {
+        if (shown && display.end) display.end();
+        shown = false;
+    };
+    try {
+        Transaction tx(data.database());
+        // The claim first: on SQLite the guard holds the write lock already, on PostgreSQL the
+        // claimed row stays locked until the commit, so a second workstation waits here and then
+        // finds the flag done.
+        if (!ClaimCorrectionFlag(data, slot)) {
+            tx.commit();
+            return CorrectionOutcome::DoneBefore;
+        }
+        if (display.begin) display.begin(gauge);
+        shown = true;
+        CorrectionProgress progress;
+        if (gauge) {
+            progress.step = [&display](int done, int total) {
+                if (display.percent && total > 0) display.percent(int(qint64(done) * 100 / total));
+            };
+            progress.counted = [&display](int changed) {
+                if (display.count) display.count(changed);
+            };
+        }
+        const int changed = fn(data, progress);
+        tx.commit();
+        hide();
+        qCInfo(lcCorrections).noquote() << QStringLiteral("the once-only correction %1 changed %2 rows").arg(name).arg(changed);
+        return CorrectionOutcome::Ran;
+    } catch (const CorrectionStopped&) {
+        hide();
+        qCInfo(lcCorrections).noquote() << QStringLiteral("the once-only correction %1 was stopped; it runs at the next login").arg(name);
+        if (display.tell) display.tell(kMsgDataCorrectionStopped, name);
+        return CorrectionOutcome::Stopped;
+    } catch (const DbError& e) {
+        hide();
+        qCWarning(lcCorrections).noquote() << QStringLiteral("the once-only correction %1 failed and was rolled back:").arg(name)
+                                           << e.logText();
+        if (display.tell) display.tell(kMsgDataCorrectionFailed, name + QStringLiteral(": ") + e.text());
+        return CorrectionOutcome::Failed;
+    } catch (const std::exception& e) {
+        hide();
+        qCWarning(lcCorrections).noquote() << QStringLiteral("the once-only correction %1 failed and was rolled back:").arg(name)
+                                           << e.what();
+        if (display.tell) display.tell(kMsgDataCorrectionFailed, name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        return CorrectionOutcome::Failed;
+    }
+}
+
+CorrectionRunner& dataCorrections() {
+    static CorrectionRunner runner = [] {
+        CorrectionRunner r;
+        r.set(CorrectionSlot::Corr3, [](TData& data, const CorrectionProgress&) { return ResetRightsStrings(data); });
+        return r;
+    }();
+    return runner;
+}
+
+void SetCorrection(CorrectionSlot slot, CorrectionFn fn) { dataCorrections().set(slot, std::move(fn)); }
+
+}  // namespace vd
