@@ -71,7 +71,8 @@ int minutesSince(const QTime& t, const QDateTime& now);
 // The once-only removal of visits stored twice: of the member visits (ClientID above 0) that agree
 // in client, day, check-in, inscription (SubscrID) and visit type, the first (lowest ID) stays and
 // so does every copy a key link (TrLink) or a visit detail names; the other copies are deleted.
-// Two visits of one day at different times are two visits. One statement inside the caller's
+// Two visits of one day at different times are two visits; a visit without a day or a check-in
+// time is never taken for a copy. One statement inside the caller's
 // transaction; the visits deleted.
 int RemoveDuplicateVisits(TData& data);
 

@@ -269,6 +269,10 @@ TEST_P(DataCorrectionsTest, OnlyExactCopiesOfAVisitGoAndLinkedOnesStay) {
     const int noInsFirst = insertRow(*data_, "Visits", {{"ClientID", 9}, {"VisitDate", QDate(2026, 3, 2)}, {"Checkin", QTime(7, 0)}, {"VisitType", 0}}).toInt();
     const int noInsCopy = insertRow(*data_, "Visits", {{"ClientID", 9}, {"VisitDate", QDate(2026, 3, 2)}, {"Checkin", QTime(7, 0)}, {"VisitType", 0}}).toInt();
 
+    // Without a check-in time nothing says they are one visit.
+    const int noTime1 = insertRow(*data_, "Visits", {{"ClientID", 10}, {"VisitDate", QDate(2026, 3, 2)}, {"SubscrID", 7}, {"VisitType", 0}}).toInt();
+    const int noTime2 = insertRow(*data_, "Visits", {{"ClientID", 10}, {"VisitDate", QDate(2026, 3, 2)}, {"SubscrID", 7}, {"VisitType", 0}}).toInt();
+
     Transaction tx(d());
     EXPECT_EQ(RemoveDuplicateVisits(*data_), 3);
     tx.commit();
@@ -282,7 +286,8 @@ TEST_P(DataCorrectionsTest, OnlyExactCopiesOfAVisitGoAndLinkedOnesStay) {
                  {"first of linked", linkedFirst, true}, {"detail names it", detailed, true}, {"key link names it", keyed, true},
                  {"other inscription", otherIns, true}, {"other type", otherType, true}, {"other day", otherDay, true},
                  {"no member", guest1, true},          {"no member", guest2, true},
-                 {"first without inscription", noInsFirst, true}, {"copy without inscription", noInsCopy, false}};
+                 {"first without inscription", noInsFirst, true}, {"copy without inscription", noInsCopy, false},
+                 {"no check-in time", noTime1, true},  {"no check-in time", noTime2, true}};
     for (const auto& c : cases) EXPECT_EQ(exists(c.id), c.kept) << c.what << " " << c.id;
     EXPECT_EQ(RemoveDuplicateVisits(*data_), 0);
 }
