@@ -61,6 +61,7 @@ protected:
         row.insert(flag, 0);
         insertRow(*data_, "Registration", row);
     }
+    QString rights(int number) { return scalar(d(), "SELECT ManageItem FROM Users WHERE Number = ?", {number}).toString(); }
     std::vector<MessageBoxPlan> boxes_;
     int mainWindows_ = 0;
     QString userAtMainWindow_;
@@ -268,6 +269,36 @@ TEST_F(LoginDialogTest, ACorrectionShowsTheWaitCaptionGaugeAndCounterWhileItRuns
     EXPECT_TRUE(form->lbWait->text().isEmpty());
     EXPECT_EQ(scalar(d(), "SELECT Corr6 FROM Registration WHERE ID = 1").toInt(), 1);
     EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(LoginDialogTest, ATerminalRunsTheCorrectionsOfEveryLoginAndTheFirstNormalLoginTheRest) {
+    clubWithCorrectionPending("Corr6");
+    execSql(d(), "UPDATE Registration SET Corr3 = ?", {false});
+    execSql(d(), "UPDATE Users SET ManageItem = ? WHERE Number = 300", {NoRightsString()});
+    int corr6 = 0;
+    SetCorrection(CorrectionSlot::Corr6, [&corr6](TData&, const CorrectionProgress&) { return ++corr6; });
+    auto form = makeForm({"RES"});
+    form->bbCheckin->click();
+    EXPECT_EQ(corr6, 1);
+    EXPECT_FALSE(scalar(d(), "SELECT Corr3 FROM Registration").toBool());
+    EXPECT_EQ(rights(300), NoRightsString());
+
+    // Dora, level 2, logs in normally: the rights reset runs, and she works with what it stored
+    // for her, not with every right.
+    QString rightsAtMainWindow;
+    form->setMainWindowLauncher([&] {
+        rightsAtMainWindow = CurrentUser().ManageItem;
+        return true;
+    });
+    form->show();
+    QTest::keyClicks(form->edUser, "Dora");
+    QTest::keyClicks(form->edPassword, "x");
+    form->bbOK->click();
+    SetCorrection(CorrectionSlot::Corr6, {});
+    EXPECT_EQ(corr6, 1);
+    EXPECT_TRUE(scalar(d(), "SELECT Corr3 FROM Registration").toBool());
+    EXPECT_EQ(rights(300), ResetRightsString(2));
+    EXPECT_EQ(rightsAtMainWindow, ResetRightsString(2));
 }
 
 TEST_F(LoginDialogTest, AFailedCorrectionIsToldByNumberAndTheLoginGoesOn) {
