@@ -6,6 +6,9 @@
 #include "core/users/users.h"
 
 #include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QStringList>
+#include <vector>
 
 namespace vd {
 
@@ -29,11 +32,28 @@ void CorrectionRunner::set(CorrectionSlot slot, CorrectionFn fn) { slots_[int(sl
 bool CorrectionRunner::filled(CorrectionSlot slot) const { return bool(slots_[int(slot)]); }
 
 void CorrectionRunner::run(TData& data, CorrectionMoment moment, const CorrectionDisplay& display) const {
+    std::vector<CorrectionSlot> due;
+    QStringList columns;
     for (int i = 0; i < kCorrectionSlots; ++i) {
         const auto slot = CorrectionSlot(i);
-        if (CorrectionRunsAtEveryLogin(slot) != (moment == CorrectionMoment::EveryLogin)) continue;
-        runSlot(data, slot, display);
+        if (CorrectionRunsAtEveryLogin(slot) != (moment == CorrectionMoment::EveryLogin) || !slots_[i]) continue;
+        due.push_back(slot);
+        columns << data.dialect().ident(CorrectionFlagName(slot));
     }
+    if (due.empty()) return;
+    // One read first, so that a login after the repairs takes no write lock for them; the claim
+    // inside each slot's transaction still decides. A read that fails leaves it to the claims.
+    std::vector<bool> pending(due.size(), true);
+    try {
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT %1 FROM Registration WHERE ID = ?").arg(columns.join(QStringLiteral(", "))),
+                              {data.registrationRowId()});
+        if (!q.next()) return;  // no club row: nothing to repair
+        for (size_t k = 0; k < due.size(); ++k) pending[k] = q.value(int(k)).isNull() || q.value(int(k)).toInt() == 0;
+    } catch (const DbError& e) {
+        qCWarning(lcCorrections).noquote() << "the once-only correction flags could not be read:" << e.logText();
+    }
+    for (size_t k = 0; k < due.size(); ++k)
+        if (pending[k]) runSlot(data, due[k], display);
 }
 
 CorrectionOutcome CorrectionRunner::runSlot(TData& data, CorrectionSlot slot, const CorrectionDisplay& display) const {

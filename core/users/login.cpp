@@ -339,12 +339,6 @@ QVariantMap CorrectionFlagsDone() {
     return values;
 }
 
-bool ReservationRelinkPending(const TData& data) {
-    const QVariant v = scalar(data.database(), QStringLiteral("SELECT ResRecalc FROM Registration WHERE ID = ?"),
-                              {data.registrationRowId()});
-    return v.isValid() && v.toInt() == 0;
-}
-
 void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText) {
     QString ip;
     for (const QHostAddress& a : QNetworkInterface::allAddresses()) {

@@ -319,8 +319,6 @@ bool ClaimPaymentRowDatingRun(TData& data);
 // workstation runs it and a run that fails or is stopped leaves it to the next login. True when
 // this call did.
 bool ClaimReservationRelinkRun(TData& data);
-// The link is still to be made (ResRecalc 0): a hint for the login before it opens its window.
-bool ReservationRelinkPending(const TData& data);
 
 // The club record's flag of a once-only correction claimed: it moves from its initial value
 // (0 or false; empty counts as initial) to done (1 or true) in the statement that checks it, so
