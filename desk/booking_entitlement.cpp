@@ -362,6 +362,14 @@ int LinkReservationsToInscriptions(TData& data, const std::function<bool(int per
         tx.commit();  // done before, or by the workstation that claimed it first
         return -1;
     }
+    const int linked = RelinkReservedLines(data, progress, now);
+    if (linked < 0) return -1;  // stopped: the guard rolls it all back
+    tx.commit();
+    return linked;
+}
+
+int RelinkReservedLines(TData& data, const std::function<bool(int percent)>& progress, const QDateTime& now) {
+    Transaction tx(data.database());
     // Lines whose resource is gone have no booking group and stay as they are.
     struct Line {
         int id, member, group;

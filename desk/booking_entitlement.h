@@ -95,5 +95,10 @@ inline int findInscriptionForTheDay(TData& data, int clientId, int bookGroupId, 
 // -1 when the relink had been done already (or was stopped).
 int LinkReservationsToInscriptions(TData& data, const std::function<bool(int percent)>& progress = {},
                                    const QDateTime& now = QDateTime::currentDateTime());
+// The same link without the claim, for the login's correction runner, which claimed the flag in
+// the transaction it runs this in. -1 when `progress` stopped it: the caller's transaction then
+// rolls back.
+int RelinkReservedLines(TData& data, const std::function<bool(int percent)>& progress = {},
+                        const QDateTime& now = QDateTime::currentDateTime());
 
 }  // namespace vd

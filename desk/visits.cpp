@@ -141,4 +141,26 @@ bool deleteInscriptionVisit(TData& data, int visitId, int memberNumber, int insc
     return deleted;
 }
 
+int RemoveDuplicateVisits(TData& data) {
+    // A visit without an inscription or a type may have copies (empty counts as equal there, as
+    // GROUP BY groups them); one without a day or a check-in time is never taken for a copy. The
+    // plain equalities on the day and time let the engine find a group's visits by the client's
+    // day index.
+    const auto same = [](const char* column) {
+        return QStringLiteral("(v.%1 = g.%1 OR (v.%1 IS NULL AND g.%1 IS NULL))").arg(QLatin1String(column));
+    };
+    const QString copies =
+        QStringLiteral("SELECT v.ID FROM Visits v JOIN ("
+                       "SELECT ClientID, VisitDate, Checkin, SubscrID, VisitType, MIN(ID) AS FirstID FROM Visits "
+                       "WHERE ClientID > 0 GROUP BY ClientID, VisitDate, Checkin, SubscrID, VisitType HAVING COUNT(*) > 1) g "
+                       "ON v.ClientID = g.ClientID AND v.VisitDate = g.VisitDate AND v.Checkin = g.Checkin AND %1 AND %2 "
+                       "AND v.ID > g.FirstID "
+                       "WHERE NOT EXISTS (SELECT 1 FROM TrLink t WHERE t.VisitID = v.ID) "
+                       "AND NOT EXISTS (SELECT 1 FROM VisitDetails d WHERE d.VisitID = v.ID)")
+            .arg(same("SubscrID"), same("VisitType"));
+    const int n = execSql(data.database(), QStringLiteral("DELETE FROM Visits WHERE ID IN (%1)").arg(copies)).numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(v::TABLE));
+    return n;
+}
+
 }  // namespace vd

@@ -68,4 +68,12 @@ int LatestVisitOfDay(const TData& data, int clientId, const QDate& day);
 // Minutes from the time `t` of the day of `now` to now (negative when `t` lies later).
 int minutesSince(const QTime& t, const QDateTime& now);
 
+// The once-only removal of visits stored twice: of the member visits (ClientID above 0) that agree
+// in client, day, check-in, inscription (SubscrID) and visit type, the first (lowest ID) stays and
+// so does every copy a key link (TrLink) or a visit detail names; the other copies are deleted.
+// Two visits of one day at different times are two visits; a visit without a day or a check-in
+// time is never taken for a copy. One statement inside the caller's
+// transaction; the visits deleted.
+int RemoveDuplicateVisits(TData& data);
+
 }  // namespace vd

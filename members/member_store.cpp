@@ -1243,4 +1243,14 @@ bool ClubCardCovers(const TData& data, int number, Money amount, Money maxCredit
                .toInt() > 0;
 }
 
+int FillEmptyMemberTitles(TData& data) {
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Members SET Title = CASE WHEN COALESCE(Sex, 0) = 0 THEN ? ELSE ? END "
+                                         "WHERE Title IS NULL OR TRIM(Title) = ''"),
+                          {GetCaption(1006), GetCaption(1007)})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QStringLiteral("Members"));
+    return n;
+}
+
 }  // namespace vd

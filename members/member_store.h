@@ -387,4 +387,10 @@ int DeleteClientAddFields(const TData& data, int clientNumber);
 // charge itself is claimClubCard's. False when there is no such member.
 bool ClubCardCovers(const TData& data, int number, Money amount, Money maxCredit);
 
+// The once-only titles of the members: every member without a title (empty or blank) gets
+// caption 1006 when his Sex is 0 (or empty, as a member's save reads it), else caption 1007; a
+// title somebody typed is kept. One statement inside the caller's transaction; the members
+// given a title.
+int FillEmptyMemberTitles(TData& data);
+
 }  // namespace vd

@@ -233,6 +233,14 @@ PaymentRowDatingRun RunPaymentRowDating(TData& data, int firstPaymentDay) {
         tx.commit();
         return run;
     }
+    run = DatePaymentRowsClaimed(data, firstPaymentDay);
+    tx.commit();
+    return run;
+}
+
+PaymentRowDatingRun DatePaymentRowsClaimed(TData& data, int firstPaymentDay) {
+    PaymentRowDatingRun run;
+    Transaction tx(data.database());
     run.ran = true;
     const std::map<int, InscriptionTypeRecord> types = readTypes(data);
     dateUndatedRows(data, types, run);

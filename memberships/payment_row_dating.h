@@ -53,5 +53,8 @@ struct PaymentRowDatingRun {
 PaymentRowDatingRun RunPaymentRowDating(TData& data, int firstPaymentDay);
 // The same with this workstation's first monthly payment day (setting MPDay1).
 PaymentRowDatingRun RunPaymentRowDating(TData& data);
+// The dating without the claim, for the login's correction runner, which claimed the mark in the
+// transaction it runs this in.
+PaymentRowDatingRun DatePaymentRowsClaimed(TData& data, int firstPaymentDay);
 
 }  // namespace vd

@@ -79,6 +79,39 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     Gauge->setObjectName(QStringLiteral("Gauge"));
     Gauge->setGeometry(220, 100, 150, 14);
     Gauge->hide();
+    lbCnt->hide();
+    // While a once-only correction runs: the wait caption, and for the long walks the gauge and
+    // the counter; all hidden again when it ends.
+    CorrectionDisplay corrections;
+    corrections.begin = [this](bool gauge) {
+        lbWait->setText(GetCaption(744));
+        lbWait->show();
+        Gauge->setValue(0);
+        Gauge->setVisible(gauge);
+        lbCnt->setText(gauge ? QStringLiteral("0") : QString());
+        lbCnt->setVisible(gauge);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    corrections.percent = [this](int percent) {
+        Gauge->setValue(percent);
+        Gauge->repaint();
+    };
+    corrections.count = [this](int changed) {
+        lbCnt->setText(QString::number(changed));
+        lbCnt->repaint();
+    };
+    corrections.end = [this] {
+        lbWait->clear();
+        lbWait->hide();
+        Gauge->hide();
+        lbCnt->hide();
+    };
+    corrections.tell = [](int message, const QString& detail) {
+        MessageBoxPlan plan = planErrorMessage(message);
+        plan.text = plan.text.arg(detail);
+        ShowMessagePlan(plan);
+    };
+    controller_.setCorrectionDisplay(std::move(corrections));
     lbInitScan = label(this, "lbInitScan", QRect(100, 116, 270, 16));
     lbInitScan->hide();
 
@@ -248,6 +281,7 @@ void TfrmLogin::runContractRepair() {
         w->setEnabled(false);
     edPassword->clear();
     lbWait->setText(GetCaption(744));
+    lbWait->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const LoginHooks& h = loginHooks();
     int status = kRepairExitNotRun;

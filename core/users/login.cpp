@@ -220,6 +220,7 @@ void LoginController::runLoginJobs(bool terminal) {
     // switched off); a job of the master settings may switch them off again.
     data_.FederationModule = ws().KRB;
     loginHooks().run(LoginMoment::EveryLogin, terminal);
+    dataCorrections().run(data_, CorrectionMoment::EveryLogin, correctionDisplay_);
 }
 
 void LoginController::applyTerminalLogin() { CurrentUser().AccessLevel = 1; }
@@ -231,6 +232,7 @@ LoginRoute LoginController::route(bool terminal) const {
 }
 
 void LoginController::runNormalLoginJobs() {
+    dataCorrections().run(data_, CorrectionMoment::NormalLogin, correctionDisplay_);
     const LoginHooks& h = loginHooks();
     h.run(LoginMoment::NormalLogin);
     if (ws().Reminder) h.run(LoginMoment::DailyReminders);
@@ -297,28 +299,45 @@ bool ClaimCorrectedPaymentsRun(TData& data) {
                .numRowsAffected() > 0;
 }
 
-bool ClaimPaymentRowDatingRun(TData& data) {
+bool ClaimPaymentRowDatingRun(TData& data) { return ClaimCorrectionFlag(data, CorrectionSlot::Corr2); }
+
+bool ClaimReservationRelinkRun(TData& data) { return ClaimCorrectionFlag(data, CorrectionSlot::ResRecalc); }
+
+namespace {
+// The flags declared as Booleans; the others are integers 0 -> 1.
+bool booleanCorrectionFlag(CorrectionSlot slot) {
+    switch (slot) {
+    case CorrectionSlot::Corr8:
+    case CorrectionSlot::Corr2:
+    case CorrectionSlot::Corr3:
+    case CorrectionSlot::Corr5:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+bool ClaimCorrectionFlag(TData& data, CorrectionSlot slot) {
     const int id = data.registrationRowId();
-    const int n = execSql(data.database(),
-                          QStringLiteral("UPDATE Registration SET Corr2 = ? WHERE ID = ? AND COALESCE(Corr2, false) = false"), {true, id})
-                      .numRowsAffected();
+    // The column comes from the fixed list of slots, its values are the two literals of its kind.
+    const QString column = data.dialect().ident(CorrectionFlagName(slot));
+    const bool boolean = booleanCorrectionFlag(slot);
+    const QString done = boolean ? data.dialect().boolLiteral(true) : QStringLiteral("1");
+    const QString initial = boolean ? data.dialect().boolLiteral(false) : QStringLiteral("0");
+    const QString sql = QStringLiteral("UPDATE Registration SET %1 = %2 WHERE ID = ? AND COALESCE(%1, %3) = %3").arg(column, done, initial);
+    const int n = execSql(data.database(), sql, {id}).numRowsAffected();
     if (n > 0) data.notifyChanged(QStringLiteral("Registration"));
     return n > 0;
 }
 
-bool ClaimReservationRelinkRun(TData& data) {
-    const int id = data.registrationRowId();
-    const int n = execSql(data.database(),
-                          QStringLiteral("UPDATE Registration SET ResRecalc = 1 WHERE ID = ? AND COALESCE(ResRecalc, 0) = 0"), {id})
-                      .numRowsAffected();
-    if (n > 0) data.notifyChanged(QStringLiteral("Registration"));
-    return n > 0;
-}
-
-bool ReservationRelinkPending(const TData& data) {
-    const QVariant v = scalar(data.database(), QStringLiteral("SELECT ResRecalc FROM Registration WHERE ID = ?"),
-                              {data.registrationRowId()});
-    return v.isValid() && v.toInt() == 0;
+QVariantMap CorrectionFlagsDone() {
+    QVariantMap values;
+    for (int i = 0; i < kCorrectionSlots; ++i) {
+        const auto slot = CorrectionSlot(i);
+        values.insert(CorrectionFlagName(slot), booleanCorrectionFlag(slot) ? QVariant(true) : QVariant(1));
+    }
+    return values;
 }
 
 void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText) {
@@ -582,6 +601,8 @@ int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const Clu
             values.insert(reg::PVLPassword, SecretStore::installation().protect(after.PVLPassword));
         id = data.TSMultiClub && data.TSClubID > 0 ? data.TSClubID : 1;
         values.insert(reg::ID, id);
+        // A new club has no old data for the once-only corrections to repair.
+        values.insert(CorrectionFlagsDone());
         insertRow(data, reg::TABLE, values);
     }
     if (after.Parvolo != loaded.Parvolo) {
@@ -616,7 +637,9 @@ std::vector<std::pair<int, QString>> CountryChoices(TData& data, const QString& 
 int AddClubRegistration(TData& data) {
     Transaction tx(data.database());
     const int id = insertRowWithNextNumber(data, reg::TABLE, reg::ID, 1);
-    updateRows(data, reg::TABLE, {{reg::Central, false}}, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {id});
+    QVariantMap values = CorrectionFlagsDone();
+    values.insert(reg::Central, false);
+    updateRows(data, reg::TABLE, values, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {id});
     data.notifyChanged(reg::TABLE);
     tx.commit();
     return id;

@@ -3,11 +3,13 @@
 // filling the current user, the jobs that run at each login, where the program goes next, and
 // program end. The login dialog (core/ui/login_form.h) is a thin form over this.
 #include "core/users/current_user.h"
+#include "core/users/data_corrections.h"
 #include "core/base/startup_options.h"
 #include "core/users/users.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <map>
 #include <optional>
@@ -155,13 +157,17 @@ public:
     void fillFromUser(const UserRecord& user);
 
     // After every login, terminals included: the federation functions are switched on (the
-    // master settings may switch them off again), then the jobs of LoginMoment::EveryLogin.
+    // master settings may switch them off again), then the jobs of LoginMoment::EveryLogin,
+    // then the once-only corrections of every login.
     void runLoginJobs(bool terminal);
     // A terminal login: level 1.
     void applyTerminalLogin();
     // Where the login goes next.
     LoginRoute route(bool terminal) const;
-    // The further jobs of a normal (not terminal) login.
+    // What the login dialog shows while the once-only corrections run.
+    void setCorrectionDisplay(CorrectionDisplay display) { correctionDisplay_ = std::move(display); }
+    // The further jobs of a normal (not terminal) login: first the once-only corrections of a
+    // normal login.
     void runNormalLoginJobs();
 
     // Reads the workstation's ini file into ws(). The program does so before it makes the main
@@ -193,6 +199,7 @@ private:
     int historyId_ = 0;  // the open login-history row of this workstation, 0 when none
     StartupOptions options_;
     const DatabaseAliases* aliases_ = nullptr;
+    CorrectionDisplay correctionDisplay_;
     bool dayPointsDefined_ = false;
     bool settingsRead_ = false;
 };
@@ -321,7 +328,13 @@ bool ClaimPaymentRowDatingRun(TData& data);
 // workstation runs it and a run that fails or is stopped leaves it to the next login. True when
 // this call did.
 bool ClaimReservationRelinkRun(TData& data);
-// The link is still to be made (ResRecalc 0): a hint for the login before it opens its window.
-bool ReservationRelinkPending(const TData& data);
+
+// The club record's flag of a once-only correction claimed: it moves from its initial value
+// (0 or false; empty counts as initial) to done (1 or true) in the statement that checks it, so
+// of two workstations one claims it. Run it first inside the correction's transaction: a
+// correction that fails then leaves the flag to the next login. True when this call did.
+bool ClaimCorrectionFlag(TData& data, CorrectionSlot slot);
+// Every correction flag at done: a club row made by this program has no old data to repair.
+QVariantMap CorrectionFlagsDone();
 
 }  // namespace vd

@@ -2,6 +2,7 @@
 
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
+#include "core/users/current_user.h"
 #include "core/users/rights.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -349,6 +350,36 @@ UserCodeLink linkUserCode(TData& data, int number, const QString& code, bool own
 void clearUserCode(TData& data, int number) {
     execSql(data.database(), QStringLiteral("UPDATE Users SET code = ? WHERE Number = ?"), {QString(), number});
     data.notifyChanged(QStringLiteral("Users"));
+}
+
+QString ResetRightsString(int accessLevel) {
+    QString s = AllRightsString();
+    if (accessLevel != 1 && accessLevel != 2) return s;
+    for (int position : {15, 27, 28, 33, 35, 36}) s[position - 1] = QLatin1Char('0');
+    if (accessLevel == 1) s[18 - 1] = QLatin1Char('0');
+    return s;
+}
+
+int ResetRightsStrings(TData& data) {
+    QSqlDatabase db = data.database();
+    const int n = execSql(db,
+                          QStringLiteral("UPDATE Users SET ManageItem = CASE WHEN AccessLevel = 1 THEN ? "
+                                         "WHEN AccessLevel = 2 THEN ? ELSE ? END"),
+                          {ResetRightsString(1), ResetRightsString(2), ResetRightsString(3)})
+                      .numRowsAffected();
+    data.notifyChanged(QStringLiteral("Users"));
+    const int number = CurrentUser().Number;
+    if (number > 0) {
+        const QVariant stored = scalar(db, QStringLiteral("SELECT ManageItem FROM Users WHERE Number = ?"), {number});
+        // Only what was committed: a reset that rolls back leaves the user as he logged in.
+        if (stored.isValid()) {
+            const QString rights = stored.toString().left(kRightsLength);
+            runAfterCommit(db, QStringLiteral("ResetRightsStrings"), [number, rights] {
+                if (CurrentUser().Number == number) CurrentUser().ManageItem = rights;
+            });
+        }
+    }
+    return n;
 }
 
 }  // namespace vd

@@ -159,4 +159,13 @@ std::optional<UserRecord> checkUserPassword(TData& data, int number, const QStri
 // `userName` without regard to case and whose password matches as checkUserPassword checks it.
 std::optional<UserRecord> findUserByLogin(TData& data, const QString& userName, const QString& typedPassword);
 
+// The rights string a reset gives a user of `accessLevel`: all rights, but for levels 1 and 2
+// none at positions 15, 27, 28, 33, 35 and 36 (counted from 1) and for level 1 none at 18 either.
+QString ResetRightsString(int accessLevel);
+// The once-only reset of every user's first rights string (ManageItem; ManageItem1 is left
+// alone) to ResetRightsString of his level, in one statement inside the caller's transaction.
+// Once that commits, the current user's first string is what his row now holds (a service
+// login, without a row, keeps his). The users changed.
+int ResetRightsStrings(TData& data);
+
 }  // namespace vd

@@ -8,7 +8,9 @@
 #include "core/ui/window_steps.h"
 #include "core/ui/error_boundary.h"
 #include "core/texts/captions.h"
+#include "core/users/data_corrections.h"
 #include "core/users/login.h"
+#include "desk/visits.h"
 #include "desk/booking_entitlement.h"
 #include "desk/desk_log.h"
 #include "memberships/ui/mass_change_progress.h"
@@ -35,15 +37,15 @@ DeskWindowFrameModule::DeskWindowFrameModule(std::shared_ptr<SoundPlayer> sound)
 }
 
 void DeskWindowFrameModule::install(AppContext& context) {
-    TData* data = &context.data;
-    context.login.add(LoginMoment::EveryLogin, [data](bool) {
-        guarded(
-            [data] {
-                if (!ReservationRelinkPending(*data)) return;
-                RunProgress wait(nullptr, GetCaption(kCaptionRelinkingReservations), 100);
-                LinkReservationsToInscriptions(*data, [&wait](int percent) { return wait.step(percent, 100); });
-            },
-            kMsgSaveFailed, lcDesk());
+    (void)context;
+    // The once-only repairs of the desk's rows, run by the login's correction runner. The link
+    // of reservations shows its please-wait bar; Cancel there leaves it to the next login.
+    SetCorrection(CorrectionSlot::Corr8, [](TData& data, const CorrectionProgress&) { return RemoveDuplicateVisits(data); });
+    SetCorrection(CorrectionSlot::ResRecalc, [](TData& data, const CorrectionProgress&) {
+        RunProgress wait(nullptr, GetCaption(kCaptionRelinkingReservations), 100);
+        const int linked = RelinkReservedLines(data, [&wait](int percent) { return wait.step(percent, 100); });
+        if (linked < 0) throw CorrectionStopped();
+        return linked;
     });
 }
 

@@ -6,7 +6,9 @@
 #include "core/ui/main_window.h"
 #include "core/frame/member_context.h"
 #include "core/frame/app_context.h"
+#include "core/users/data_corrections.h"
 #include "core/users/login.h"
+#include "members/member_store.h"
 #include "members/ui/card_editor_form.h"
 #include "members/ui/company_page.h"
 #include "members/ui/member_page.h"
@@ -138,6 +140,11 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
 }
 
 }  // namespace
+
+void MembersFrameModule::install(AppContext&) {
+    // The members' once-only titles at the first normal login after an update.
+    SetCorrection(CorrectionSlot::genMr, [](TData& data, const CorrectionProgress&) { return FillEmptyMemberTitles(data); });
+}
 
 void MembersFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     QPointer<TMemberPage> page = installMemberPage(frame, context);

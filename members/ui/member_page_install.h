@@ -17,6 +17,7 @@ TMemberPage* installMemberPage(TfrmMain& frmMain);
 // The members subsystem's frame module.
 class MembersFrameModule : public FrameModule {
 public:
+    void install(AppContext& context) override;
     void installWindow(TfrmMain& frame, AppContext& context) override;
 };
 

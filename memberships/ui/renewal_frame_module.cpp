@@ -3,6 +3,8 @@
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/ui/main_window.h"
+#include "core/settings/workstation_settings.h"
+#include "core/users/data_corrections.h"
 #include "core/users/login.h"
 #include "memberships/payment_row_dating.h"
 #include "memberships/ui/renewal_dialog.h"
@@ -10,8 +12,12 @@
 namespace vd {
 
 void RenewalFrameModule::install(AppContext& context) {
-    TData* data = &context.data;
-    context.login.add(LoginMoment::EveryLogin, [data](bool) { RunPaymentRowDating(*data); });
+    (void)context;
+    // The once-only due dating of undated payment rows, run by the login's correction runner.
+    SetCorrection(CorrectionSlot::Corr2, [](TData& data, const CorrectionProgress&) {
+        const PaymentRowDatingRun run = DatePaymentRowsClaimed(data, ws().MPDay1);
+        return run.dated + run.redated + run.removed;
+    });
 }
 
 void RenewalFrameModule::installWindow(TfrmMain& frame, AppContext& context) {

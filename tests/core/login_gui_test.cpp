@@ -1,8 +1,10 @@
 // The login dialog driven with the keyboard and the card reader, under the offscreen platform.
 #include "core/texts/captions.h"
+#include "core/users/data_corrections.h"
 #include "core/users/login.h"
 #include "core/users/rights.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/ui/login_form.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/users.h"
@@ -11,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +53,15 @@ protected:
         form->FormCreate();
         return form;
     }
+    // The club's row with every correction done but `flag` (an integer flag) still to run.
+    void clubWithCorrectionPending(const char* flag) {
+        QVariantMap row = CorrectionFlagsDone();
+        row.insert("ID", 1);
+        row.insert("Name", "Club");
+        row.insert(flag, 0);
+        insertRow(*data_, "Registration", row);
+    }
+    QString rights(int number) { return scalar(d(), "SELECT ManageItem FROM Users WHERE Number = ?", {number}).toString(); }
     std::vector<MessageBoxPlan> boxes_;
     int mainWindows_ = 0;
     QString userAtMainWindow_;
@@ -208,6 +220,100 @@ TEST_F(LoginDialogTest, ATerminalStartWithoutItsScreenSaysSoAndGoesOn) {
     form->bbCheckin->click();
     EXPECT_EQ(opened, TerminalScreen::ReservationKiosk);
     EXPECT_FALSE(form->isVisible());  // the terminal screen alone
+}
+
+TEST_F(LoginDialogTest, ACorrectionShowsTheWaitCaptionGaugeAndCounterWhileItRuns) {
+    clubWithCorrectionPending("Corr6");
+    auto form = makeForm();
+    struct Seen {
+        bool formVisible = false, waitVisible = false, gaugeVisible = false, countVisible = false;
+        QString wait, count;
+        int gauge = -1;
+    } seen;
+    int runs = 0;
+    SetCorrection(CorrectionSlot::Corr6, [&](TData&, const CorrectionProgress& p) {
+        ++runs;
+        // A slow walk over three rows; what the dialog shows after the second.
+        for (int row = 1; row <= 3; ++row) {
+            QTest::qWait(20);
+            p.step(row, 4);
+            p.counted(row);
+            if (row == 2) {
+                seen.formVisible = form->isVisible();
+                seen.waitVisible = form->lbWait->isVisible();
+                seen.wait = form->lbWait->text();
+                seen.gaugeVisible = form->Gauge->isVisible();
+                seen.gauge = form->Gauge->value();
+                seen.countVisible = form->lbCnt->isVisible();
+                seen.count = form->lbCnt->text();
+            }
+        }
+        return 3;
+    });
+    QTest::keyClicks(form->edUser, "anna");
+    QTest::keyClicks(form->edPassword, "secret");
+    form->bbOK->click();
+    SetCorrection(CorrectionSlot::Corr6, {});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(mainWindows_, 1);
+    EXPECT_TRUE(seen.formVisible);
+    EXPECT_TRUE(seen.waitVisible);
+    EXPECT_EQ(seen.wait, GetCaption(744));
+    EXPECT_TRUE(seen.gaugeVisible);
+    EXPECT_EQ(seen.gauge, 50);
+    EXPECT_TRUE(seen.countVisible);
+    EXPECT_EQ(seen.count, "2");
+    // Hidden when it ended; the flag is done, so the next login runs nothing.
+    EXPECT_FALSE(form->Gauge->isVisible());
+    EXPECT_FALSE(form->lbCnt->isVisible());
+    EXPECT_TRUE(form->lbWait->text().isEmpty());
+    EXPECT_EQ(scalar(d(), "SELECT Corr6 FROM Registration WHERE ID = 1").toInt(), 1);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(LoginDialogTest, ATerminalRunsTheCorrectionsOfEveryLoginAndTheFirstNormalLoginTheRest) {
+    clubWithCorrectionPending("Corr6");
+    execSql(d(), "UPDATE Registration SET Corr3 = ?", {false});
+    execSql(d(), "UPDATE Users SET ManageItem = ? WHERE Number = 300", {NoRightsString()});
+    int corr6 = 0;
+    SetCorrection(CorrectionSlot::Corr6, [&corr6](TData&, const CorrectionProgress&) { return ++corr6; });
+    auto form = makeForm({"RES"});
+    form->bbCheckin->click();
+    EXPECT_EQ(corr6, 1);
+    EXPECT_FALSE(scalar(d(), "SELECT Corr3 FROM Registration").toBool());
+    EXPECT_EQ(rights(300), NoRightsString());
+
+    // Dora, level 2, logs in normally: the rights reset runs, and she works with what it stored
+    // for her, not with every right.
+    QString rightsAtMainWindow;
+    form->setMainWindowLauncher([&] {
+        rightsAtMainWindow = CurrentUser().ManageItem;
+        return true;
+    });
+    form->show();
+    QTest::keyClicks(form->edUser, "Dora");
+    QTest::keyClicks(form->edPassword, "x");
+    form->bbOK->click();
+    SetCorrection(CorrectionSlot::Corr6, {});
+    EXPECT_EQ(corr6, 1);
+    EXPECT_TRUE(scalar(d(), "SELECT Corr3 FROM Registration").toBool());
+    EXPECT_EQ(rights(300), ResetRightsString(2));
+    EXPECT_EQ(rightsAtMainWindow, ResetRightsString(2));
+}
+
+TEST_F(LoginDialogTest, AFailedCorrectionIsToldByNumberAndTheLoginGoesOn) {
+    clubWithCorrectionPending("Corr10");
+    auto form = makeForm();
+    SetCorrection(CorrectionSlot::Corr10, [](TData&, const CorrectionProgress&) -> int { throw DbError(QStringLiteral("disk full")); });
+    QTest::keyClicks(form->edUser, "anna");
+    QTest::keyClicks(form->edPassword, "secret");
+    form->bbOK->click();
+    SetCorrection(CorrectionSlot::Corr10, {});
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, kMsgDataCorrectionFailed);
+    EXPECT_TRUE(boxes_[0].text.contains("Corr10")) << boxes_[0].text.toStdString();
+    EXPECT_EQ(mainWindows_, 1);
+    EXPECT_EQ(scalar(d(), "SELECT Corr10 FROM Registration WHERE ID = 1").toInt(), 0);
 }
 
 TEST_F(LoginDialogTest, CashWithoutTheCashRegisterOpensTheMainWindow) {

@@ -1,5 +1,6 @@
-// The first login's link of the future reservations to inscriptions: behind the please-wait
-// window with its progress, once; stopped from the window, it is left to the next login.
+// The first normal login's link of the future reservations to inscriptions, in its slot of the
+// login's corrections: behind the please-wait window with its progress, once; stopped from the
+// window, it is left to the next login.
 #include "core/db/sql.h"
 #include "core/frame/app_context.h"
 #include "core/frame/member_context.h"
@@ -7,6 +8,7 @@
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "core/users/current_user.h"
+#include "core/users/data_corrections.h"
 #include "core/users/login.h"
 #include "desk/ui/desk_window_module.h"
 #include "memberships/ui/mass_change_progress.h"
@@ -65,24 +67,26 @@ TEST_P(ReservationRelinkTest, TheFirstLoginLinksBehindThePleaseWaitWindow) {
         labels << dialog.labelText();
         values << dialog.value();
     });
-    hooks.run(LoginMoment::EveryLogin);
+    // Not at a terminal's login: at the first normal one.
+    EXPECT_FALSE(CorrectionRunsAtEveryLogin(CorrectionSlot::ResRecalc));
+    EXPECT_EQ(dataCorrections().runSlot(*data_, CorrectionSlot::ResRecalc), CorrectionOutcome::Ran);
     EXPECT_EQ(linked(), 2);
     EXPECT_EQ(labels, (QStringList{GetCaption(744), GetCaption(744)}));
     EXPECT_EQ(values.value(1), 100);
     EXPECT_EQ(scalar(d(), "SELECT ResRecalc FROM Registration").toInt(), 1);
     // Done: no window at the next login.
     labels.clear();
-    hooks.run(LoginMoment::EveryLogin);
+    EXPECT_EQ(dataCorrections().runSlot(*data_, CorrectionSlot::ResRecalc), CorrectionOutcome::DoneBefore);
     EXPECT_TRUE(labels.isEmpty());
 }
 
 TEST_P(ReservationRelinkTest, CancelLeavesItToTheNextLogin) {
     RunProgress::setStepObserver([](QProgressDialog& dialog, int) { dialog.cancel(); });
-    hooks.run(LoginMoment::EveryLogin);
+    EXPECT_EQ(dataCorrections().runSlot(*data_, CorrectionSlot::ResRecalc), CorrectionOutcome::Stopped);
     EXPECT_EQ(linked(), 0);
     EXPECT_EQ(scalar(d(), "SELECT ResRecalc FROM Registration").toInt(), 0);
     RunProgress::setStepObserver({});
-    hooks.run(LoginMoment::EveryLogin);
+    EXPECT_EQ(dataCorrections().runSlot(*data_, CorrectionSlot::ResRecalc), CorrectionOutcome::Ran);
     EXPECT_EQ(linked(), 2);
 }
 
