@@ -1,5 +1,6 @@
 #include "core/db/dialect.h"
 // structure: writes the tables its callers name (the upsert statement of a declared table).
+#include "core/db/schema_builder.h"
 
 namespace vd {
 
@@ -110,6 +111,36 @@ QString Dialect::tableColumnsQuery() const {
         return QStringLiteral("SELECT column_name, LOWER(data_type) FROM information_schema.columns "
                               "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position");
     return QStringLiteral("SELECT name, LOWER(type) FROM pragma_table_info(?) ORDER BY cid");
+}
+
+QString Dialect::tableIndexesQuery() const {
+    if (isPostgres())
+        return QStringLiteral(
+            "SELECT i.relname, x.indisunique, x.indisprimary, x.indisvalid FROM pg_index x "
+            "JOIN pg_class c ON c.oid = x.indrelid JOIN pg_class i ON i.oid = x.indexrelid "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relname = ? "
+            "ORDER BY i.relname");
+    return QStringLiteral("SELECT name, \"unique\", origin = 'pk', 1 FROM pragma_index_list(?) ORDER BY name");
+}
+
+QString Dialect::lockWait(int ms) const {
+    if (isPostgres())
+        return ms < 0 ? QStringLiteral("RESET lock_timeout") : QStringLiteral("SET lock_timeout = %1").arg(qMax(ms, 1));
+    return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms < 0 ? kLockWaitMs : ms);
+}
+
+QString Dialect::rebuildLock(const QString& table) const {
+    if (!isPostgres()) return QString();
+    return QStringLiteral("LOCK TABLE %1 IN SHARE UPDATE EXCLUSIVE MODE").arg(ident(table));
+}
+
+QString Dialect::rebuildIndex(const QString& storedIndexName) const {
+    return (isPostgres() ? QStringLiteral("REINDEX INDEX CONCURRENTLY ") : QStringLiteral("REINDEX ")) + ident(storedIndexName);
+}
+
+QString Dialect::dropIndexOutsideTransaction(const QString& storedIndexName) const {
+    return (isPostgres() ? QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") : QStringLiteral("DROP INDEX IF EXISTS ")) +
+           ident(storedIndexName);
 }
 
 QString Dialect::storedTableName(const QString& table) const { return isPostgres() ? table.toLower() : table; }
