@@ -116,11 +116,12 @@ QString Dialect::tableColumnsQuery() const {
 QString Dialect::tableIndexesQuery() const {
     if (isPostgres())
         return QStringLiteral(
-            "SELECT i.relname, x.indisunique, x.indisprimary, x.indisvalid FROM pg_index x "
-            "JOIN pg_class c ON c.oid = x.indrelid JOIN pg_class i ON i.oid = x.indexrelid "
-            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relname = ? "
-            "ORDER BY i.relname");
-    return QStringLiteral("SELECT name, \"unique\", origin = 'pk', 1 FROM pragma_index_list(?) ORDER BY name");
+            "SELECT i.relname, x.indisunique, x.indisprimary, x.indisvalid FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_index x ON x.indrelid = c.oid "
+            "LEFT JOIN pg_class i ON i.oid = x.indexrelid "
+            "WHERE n.nspname = current_schema() AND c.relname = ? AND c.relkind IN ('r', 'p') ORDER BY i.relname");
+    return QStringLiteral("SELECT l.name, l.\"unique\", l.origin = 'pk', 1 FROM sqlite_master m "
+                          "LEFT JOIN pragma_index_list(m.name) l WHERE m.type = 'table' AND m.name = ? ORDER BY l.name");
 }
 
 QString Dialect::lockWait(int ms) const {
@@ -129,9 +130,10 @@ QString Dialect::lockWait(int ms) const {
     return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms < 0 ? kLockWaitMs : ms);
 }
 
-QString Dialect::rebuildLock(const QString& table) const {
-    if (!isPostgres()) return QString();
-    return QStringLiteral("LOCK TABLE %1 IN SHARE UPDATE EXCLUSIVE MODE").arg(ident(table));
+bool Dialect::isLockTimeout(const QString& nativeCode) const {
+    // PostgreSQL: lock_not_available; SQLite: SQLITE_BUSY, SQLITE_LOCKED.
+    if (isPostgres()) return nativeCode == QLatin1String("55P03");
+    return nativeCode == QLatin1String("5") || nativeCode == QLatin1String("6");
 }
 
 QString Dialect::rebuildIndex(const QString& storedIndexName) const {

@@ -74,17 +74,16 @@ public:
     // declaration (an import's), in stored order: rows of (name, type), the name as stored and
     // the type in lower case ("date", "integer", ...). One '?' takes storedTableName(table).
     QString tableColumnsQuery() const;
-    // The indexes a table has in the database now: rows of (name as stored, unique, primary
-    // key, valid), a table that does not exist has none. One '?' takes storedTableName(table).
-    // An index is invalid on PostgreSQL when a concurrent build of it failed half-way.
+    // A table and its indexes as the database has them now: one row per index, of (name as
+    // stored, unique, primary key, valid), and a table without indexes gives one row whose name
+    // is null; a table that does not exist gives none. One '?' takes storedTableName(table). An
+    // index is invalid on PostgreSQL when a concurrent build of it failed half-way.
     QString tableIndexesQuery() const;
     // Bounds how long the statements after it on this connection wait for a lock another
     // connection holds (milliseconds); a negative wait puts back the connection's own.
     QString lockWait(int ms) const;
-    // The statement that takes, inside a short transaction, the lock that rebuilding the
-    // table's indexes needs (others may read and write meanwhile, nobody may change the table's
-    // structure): empty on SQLite, where the transaction's write lock is that lock.
-    QString rebuildLock(const QString& table) const;
+    // Whether an error is a lock that was not had within the wait (lockWait).
+    bool isLockTimeout(const QString& nativeCode) const;
     // Rebuilds one index, named as the database stores it, while the table stays in use: on
     // PostgreSQL a concurrent rebuild, which cannot run inside a transaction block.
     QString rebuildIndex(const QString& storedIndexName) const;

@@ -33,21 +33,26 @@ struct StoredIndex {
     bool valid = true;
 };
 
-std::vector<StoredIndex> storedIndexes(const QSqlDatabase& db, const Dialect& d, const TableDef& t) {
-    std::vector<StoredIndex> out;
+// A table as the database has it: whether it exists, and its indexes.
+struct StoredTable {
+    bool exists = false;
+    std::vector<StoredIndex> indexes;
+};
+
+StoredTable storedTable(const QSqlDatabase& db, const Dialect& d, const TableDef& t) {
+    StoredTable out;
     QSqlQuery q = execSql(db, d.tableIndexesQuery(), {d.storedTableName(t.name)});
-    while (q.next()) out.push_back({q.value(0).toString(), q.value(2).toBool(), q.value(3).toBool()});
+    while (q.next()) {
+        out.exists = true;
+        if (!q.value(0).isNull()) out.indexes.push_back({q.value(0).toString(), q.value(2).toBool(), q.value(3).toBool()});
+    }
     return out;
 }
 
-bool tableExists(const QSqlDatabase& db, const Dialect& d, const TableDef& t) {
-    return scalar(db, d.tableColumnsQuery(), {d.storedTableName(t.name)}).isValid();
-}
-
 // The name the database holds the declared index `ix` of `t` under; empty when it has none.
-QString storedNameOf(const std::vector<StoredIndex>& stored, const TableDef& t, const IndexDef& ix) {
+QString storedNameOf(const StoredTable& stored, const TableDef& t, const IndexDef& ix) {
     const QString own = QStringLiteral("ix_") + t.name.toLower() + QLatin1Char('_') + ix.name.toLower();
-    for (const StoredIndex& s : stored) {
+    for (const StoredIndex& s : stored.indexes) {
         if (!s.valid) continue;
         if (ix.primaryKey ? s.primary : s.name.compare(own, Qt::CaseInsensitive) == 0) return s.name;
     }
@@ -73,61 +78,63 @@ private:
     const Dialect& d_;
 };
 
+enum class Rebuilt { Done, Failed, NotLocked };
+
+// The tables of one walk, each read from the database once, when the walk comes to it.
 class Walk {
 public:
-    Walk(const QSqlDatabase& db, const Dialect& d, const Catalogue& c) : db_(db), d_(d), catalogue_(c) {}
+    Walk(const QSqlDatabase& db, const Dialect& d) : db_(db), d_(d) {}
 
-    // Whether the table's lock is had within the wait: taken in a short transaction and given
-    // back at once; the rebuilds take it again each for itself.
-    bool lockHad(const TableDef& t) {
-        try {
-            Transaction tx(db_);
-            if (const QString lock = d_.rebuildLock(t.name); !lock.isEmpty()) execSql(db_, lock);
-            tx.commit();
-            return true;
-        } catch (const DbError& e) {
-            if (e.connectionLost()) throw;
-            qCWarning(lcDb).noquote() << "the indexes of" << t.name << "are not rebuilt, its lock is not had:" << e.logText();
-            return false;
-        }
-    }
+    // Whether the database has the table.
+    bool exists(const TableDef& t) { return table(t).exists; }
 
-    // Rebuilds one listed index of `t`; false when it cannot be.
-    bool rebuild(const TableDef& t, const QString& indName) {
+    // Rebuilds one listed index of `t`. The rebuild takes the table's lock itself, within the
+    // run's wait: NotLocked when another connection held it all that time.
+    Rebuilt rebuild(const TableDef& t, const QString& indName) {
         const IndexDef* ix = t.index(indName);
         if (!ix) {
             qCWarning(lcDb).noquote() << "the list names an index" << indName << "that" << t.name << "does not declare";
-            return false;
+            return Rebuilt::Failed;
         }
         QString stored;
         try {
-            stored = storedNameOf(storedIndexes(db_, d_, t), t, *ix);
+            stored = storedNameOf(table(t), t, *ix);
             if (stored.isEmpty()) {
                 if (ix->primaryKey) {
                     qCWarning(lcDb).noquote() << "the key of" << t.name << "has no index in the database";
-                    return false;
+                    return Rebuilt::Failed;
                 }
                 // Missing in the database: made again from the declaration's columns.
+                tables_.remove(t.name.toLower());  // read again when it is needed
                 execSql(db_, d_.createIndex(t, *ix));
-                return true;
+                return Rebuilt::Done;
             }
             execSql(db_, d_.rebuildIndex(stored));
-            return true;
+            return Rebuilt::Done;
         } catch (const DbError& e) {
             if (e.connectionLost()) throw;
-            qCWarning(lcDb).noquote() << "the index" << indName << "of" << t.name << "is not rebuilt:" << e.logText();
+            const bool locked = d_.isLockTimeout(e.nativeCode());
+            qCWarning(lcDb).noquote() << "the index" << indName << "of" << t.name
+                                      << (locked ? "is not rebuilt, its lock is not had:" : "is not rebuilt:") << e.logText();
             if (!stored.isEmpty()) dropHalfBuilt(t);
-            return false;
+            return locked ? Rebuilt::NotLocked : Rebuilt::Failed;
         }
     }
 
 private:
+    const StoredTable& table(const TableDef& t) {
+        auto it = tables_.find(t.name.toLower());
+        if (it == tables_.end()) it = tables_.insert(t.name.toLower(), storedTable(db_, d_, t));
+        return *it;
+    }
+
     // A concurrent rebuild that failed leaves its new copy behind, invalid: it is removed, so
     // the table keeps only the old index and no write pays for the copy.
     void dropHalfBuilt(const TableDef& t) {
         if (!d_.isPostgres()) return;
+        tables_.remove(t.name.toLower());
         try {
-            for (const StoredIndex& s : storedIndexes(db_, d_, t))
+            for (const StoredIndex& s : storedTable(db_, d_, t).indexes)
                 if (!s.valid && s.name.contains(QLatin1String("_ccnew"))) execSql(db_, d_.dropIndexOutsideTransaction(s.name));
         } catch (const DbError& e) {
             if (e.connectionLost()) throw;
@@ -137,7 +144,7 @@ private:
 
     QSqlDatabase db_;
     const Dialect& d_;
-    const Catalogue& catalogue_;
+    QHash<QString, StoredTable> tables_;  // by the table's name in lower case
 };
 
 std::vector<IndexListRow> readIndexList(const QSqlDatabase& db, const Dialect& d, const Catalogue& catalogue) {
@@ -207,20 +214,14 @@ ReindexRun playIndexList(const QSqlDatabase& db, const Dialect& d, const Catalog
     ReindexRun run;
     run.listed = int(rows.size());
     LockWait wait(db, d, lockWaitMs);
-    Walk walk(db, d, catalogue);
-    QHash<QString, bool> exists;  // by the table's name in lower case
+    Walk walk(db, d);
     std::optional<int> lastTable;
     bool open = false;  // the current table's lock was had: its further indexes are rebuilt
     for (int i = 0; i < run.listed; ++i) {
         const IndexListRow& row = rows[size_t(i)];
         // Only the catalogue's tables, by the catalogue's name: the stored text chooses nothing.
         const TableDef* t = catalogue.table(row.table, false);
-        if (t) {
-            auto known = exists.constFind(t->name.toLower());
-            if (known == exists.constEnd()) known = exists.insert(t->name.toLower(), tableExists(db, d, *t));
-            if (!*known) t = nullptr;
-        }
-        if (!t) {  // not there: passed over without a word
+        if (!t || !walk.exists(*t)) {  // not there: passed over without a word
             open = false;
             continue;
         }
@@ -228,17 +229,13 @@ ReindexRun playIndexList(const QSqlDatabase& db, const Dialect& d, const Catalog
         report(progress, label, i * 100 / run.listed);
         if (!lastTable || *lastTable != row.id) {
             lastTable = row.id;
-            open = walk.lockHad(*t);
-            if (!open) {
-                label += QStringLiteral(" -");
-            } else if (walk.rebuild(*t, row.indName)) {
-                ++run.rebuilt;
-                label += QStringLiteral(" OK");
-            } else {
-                label += QStringLiteral(" -");
-            }
+            const Rebuilt r = walk.rebuild(*t, row.indName);
+            // A failed first index leaves the table's others to try; a lock not had, none.
+            open = r != Rebuilt::NotLocked;
+            if (r == Rebuilt::Done) ++run.rebuilt;
+            label += r == Rebuilt::Done ? QStringLiteral(" OK") : QStringLiteral(" -");
         } else if (open) {
-            if (walk.rebuild(*t, row.indName)) ++run.rebuilt;
+            if (walk.rebuild(*t, row.indName) == Rebuilt::Done) ++run.rebuilt;
             else label += QStringLiteral(" -");
         }
         report(progress, label, (i + 1) * 100 / run.listed);

@@ -201,7 +201,7 @@ TEST_P(ReindexTest, ATableLockedElsewhereIsMarkedWithinTheWaitAndTheRunGoesOn) {
         EXPECT_LT(clock.elapsed(), 5000);
         ASSERT_TRUE(run.ok);
         EXPECT_TRUE(labels_.contains("Alpha -"));
-        EXPECT_TRUE(rebuilds_.filter("alpha", Qt::CaseInsensitive).isEmpty());  // its other index is not tried
+        EXPECT_EQ(rebuilds_.filter("alpha", Qt::CaseInsensitive).size(), 1);  // its other index is not tried
         if (pg()) {
             EXPECT_TRUE(labels_.contains("Beta OK"));
             EXPECT_EQ(run.rebuilt, 4);  // Beta's two, Indexes' and Gone's
