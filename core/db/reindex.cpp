@@ -122,24 +122,42 @@ public:
     }
 
 private:
+    // The table as the database has it, read when the walk first comes to it; a half-built copy
+    // an earlier run left is removed then.
     const StoredTable& table(const TableDef& t) {
         auto it = tables_.find(t.name.toLower());
-        if (it == tables_.end()) it = tables_.insert(t.name.toLower(), storedTable(db_, d_, t));
+        if (it == tables_.end()) {
+            StoredTable read = storedTable(db_, d_, t);
+            if (dropHalfBuilt(t, read)) read = storedTable(db_, d_, t);
+            it = tables_.insert(t.name.toLower(), std::move(read));
+        }
         return *it;
     }
 
-    // A concurrent rebuild that failed leaves its new copy behind, invalid: it is removed, so
-    // the table keeps only the old index and no write pays for the copy.
+    // A concurrent rebuild that failed (another desk's open transaction on the table outlasted
+    // the wait, say) leaves its new copy behind, invalid: it is removed, so the table keeps only
+    // the old index and no write pays for the copy. Also within the wait: one that cannot be
+    // removed now is removed by a later run. True when one was removed.
+    bool dropHalfBuilt(const TableDef& t, const StoredTable& stored) {
+        if (!d_.isPostgres()) return false;
+        bool dropped = false;
+        for (const StoredIndex& s : stored.indexes) {
+            if (s.valid || !s.name.contains(QLatin1String("_ccnew"))) continue;
+            try {
+                execSql(db_, d_.dropIndexOutsideTransaction(s.name));
+                dropped = true;
+            } catch (const DbError& e) {
+                if (e.connectionLost()) throw;
+                qCWarning(lcDb).noquote() << "a half-built index of" << t.name << "is not removed:" << e.logText();
+            }
+        }
+        return dropped;
+    }
     void dropHalfBuilt(const TableDef& t) {
         if (!d_.isPostgres()) return;
-        tables_.remove(t.name.toLower());
-        try {
-            for (const StoredIndex& s : storedTable(db_, d_, t).indexes)
-                if (!s.valid && s.name.contains(QLatin1String("_ccnew"))) execSql(db_, d_.dropIndexOutsideTransaction(s.name));
-        } catch (const DbError& e) {
-            if (e.connectionLost()) throw;
-            qCWarning(lcDb).noquote() << "a half-built index of" << t.name << "is not removed:" << e.logText();
-        }
+        StoredTable read = storedTable(db_, d_, t);
+        if (dropHalfBuilt(t, read)) read = storedTable(db_, d_, t);
+        tables_.insert(t.name.toLower(), std::move(read));
     }
 
     QSqlDatabase db_;

@@ -222,6 +222,34 @@ TEST_P(ReindexTest, ATableLockedElsewhereIsMarkedWithinTheWaitAndTheRunGoesOn) {
     else EXPECT_EQ(scalar(d(), "PRAGMA busy_timeout").toInt(), kLockWaitMs);
 }
 
+// A desk's open transaction that wrote to a table outlasts the wait of a concurrent rebuild,
+// which then leaves its half-built copy behind: removed as soon as it can be, never kept.
+TEST_P(ReindexTest, AHalfBuiltCopyOfAFailedRebuildIsRemoved) {
+    if (!pg()) GTEST_SKIP() << "SQLite rebuilds an index in one step";
+    setList({{2, "Beta", "NUMBER_"}, {2, "Beta", "ID_NAMETOWN"}});
+    auto halfBuilt = [&] {
+        return scalar(d(), "SELECT COUNT(*) FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                           "WHERE NOT x.indisvalid AND i.relname LIKE '%ccnew%'").toInt();
+    };
+    const QString name = "reindex-writer-" + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(d().connectionName(), name);
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(other.transaction());
+        execSql(other, "UPDATE Beta SET Town = 'Brugge' WHERE Number = 1");
+        const ReindexRun run = play(300);
+        ASSERT_TRUE(run.ok);
+        EXPECT_EQ(run.rebuilt, 0);
+        EXPECT_TRUE(labels_.contains("Beta -"));
+        other.commit();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    const ReindexRun again = play();
+    EXPECT_EQ(again.rebuilt, 2);
+    EXPECT_EQ(halfBuilt(), 0);
+}
+
 TEST_P(ReindexTest, AnEmptyListIsMadeFromTheCatalogueFirst) {
     ASSERT_TRUE(indexListEmpty(d(), data_->dialect(), cat_));
     const ReindexRun run = play();
