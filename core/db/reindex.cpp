@@ -253,8 +253,13 @@ ReindexRun playIndexList(const QSqlDatabase& db, const Dialect& d, const Catalog
             if (r == Rebuilt::Done) ++run.rebuilt;
             label += r == Rebuilt::Done ? QStringLiteral(" OK") : QStringLiteral(" -");
         } else if (open) {
-            if (walk.rebuild(*t, row.indName) == Rebuilt::Done) ++run.rebuilt;
-            else label += QStringLiteral(" -");
+            const Rebuilt r = walk.rebuild(*t, row.indName);
+            if (r == Rebuilt::Done) {
+                ++run.rebuilt;
+            } else {
+                label += QStringLiteral(" -");
+                open = r != Rebuilt::NotLocked;  // held by another desk meanwhile: the rest waits no more
+            }
         }
         report(progress, label, (i + 1) * 100 / run.listed);
     }
