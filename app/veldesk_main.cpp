@@ -55,8 +55,11 @@ int main(int argc, char** argv) {
 
     installFixedRowFillers();
     try {
-        // The reindex the command line asks for shows its window, before the login.
+        // The reindex the command line asks for shows its window, before the login, in the
+        // splash's place.
+        if (options.reindexAtStart) splash->hide();
         TfrmReind::DataCreate(data, options);
+        if (options.reindexAtStart) splash->show();
         // Every text is read before anybody acts: no save fills a cache inside its transaction.
         preloadTexts();
     } catch (const StartupError& e) {

@@ -55,8 +55,8 @@ bool indexListEmpty(const QSqlDatabase& db, const Dialect& d, const Catalogue& c
 // Play: rebuilds the indexes the list names, in the order of ID; a catalogue without the
 // Indexes table walks indexListFromCatalogue. Each table's lock is waited for at most
 // `lockWaitMs`. Fills listed and rebuilt and sets ok; recording the run is the caller's
-// (reindexRunCounts). Must run outside a transaction. Throws DbError only when the
-// connection is lost or the list cannot be read.
+// (reindexRunCounts). Runs outside a transaction only (DbError inside one). Throws DbError
+// only then, when the connection is lost, or when the list or the lock wait cannot be set up.
 ReindexRun playIndexList(const QSqlDatabase& db, const Dialect& d, const Catalogue& catalogue,
                          const ReindexProgress& progress = {}, int lockWaitMs = kLockWaitMs);
 
