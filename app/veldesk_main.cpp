@@ -12,6 +12,7 @@
 #include "core/ui/application.h"
 #include "core/ui/login_form.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/reind_form.h"
 #include "core/ui/splash.h"
 #include "platform/instance_guard.h"
 
@@ -54,7 +55,11 @@ int main(int argc, char** argv) {
 
     installFixedRowFillers();
     try {
-        data.DataCreate(options);
+        // The reindex the command line asks for shows its window, before the login, in the
+        // splash's place.
+        if (options.reindexAtStart) splash->hide();
+        TfrmReind::DataCreate(data, options);
+        if (options.reindexAtStart) splash->show();
         // Every text is read before anybody acts: no save fills a cache inside its transaction.
         preloadTexts();
     } catch (const StartupError& e) {

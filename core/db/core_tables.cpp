@@ -262,6 +262,7 @@ void declareCoreTables(std::vector<TableDef>& out) {
         {"Messages", "core/db/shipped_texts.cpp"},
         {"helptexts", "core/db/shipped_texts.cpp"},
         {"IDS", "core/db/number_series.cpp"},
+        {"Indexes", "core/db/reindex.cpp"},
         {"Reindexes", "core/db/data_module.cpp"},
         {"Registration", "core/users/login.cpp"},
         {"SuppComp", "core/users/login.cpp"},

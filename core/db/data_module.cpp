@@ -459,7 +459,7 @@ void TData::openDatabases(const Catalogue& catalogue) {
 
     // Caches of rows read from the database (texts) see a new generation and read again.
     generation_ = ++g_openGeneration;
-    if (reindexAtStart_) reindexDatabase();  // gathers the planner statistics as well
+    if (reindexAtStart_) reindexDatabase(reindexProgress_);  // gathers the planner statistics as well
     else refreshPlannerStatistics(database(), dialect_, schemaReport, QDate::currentDate(),
                                   clubListing_.read ? &clubListing_.info : nullptr);
     if (!LastReindexDate.isValid() && catalogue.table(QStringLiteral("Reindexes"))) {
@@ -580,25 +580,38 @@ int TData::GetNextIDMethodFromMembers() const {
     return v.isNull() ? 1 : v.toInt() + 1;
 }
 
-bool TData::reindexDatabase(QString* error) {
+ReindexRun TData::reindexDatabase(const ReindexProgress& progress, int lockWaitMs, QString* error) {
+    ReindexRun run;
     try {
         QSqlDatabase db = database();
-        if (dialect_.isPostgres()) {
-            for (const TableDef& t : catalogue_->tables())
-                if (!t.scratch) execSql(db, QStringLiteral("REINDEX TABLE ") + dialect_.ident(t.name));
-        } else {
-            execSql(db, QStringLiteral("REINDEX"));
+        if (catalogue_->table(QStringLiteral("Indexes")) && indexListEmpty(db, dialect_, *catalogue_))
+            makeIndexList(db, dialect_, *catalogue_);
+        run = playIndexList(db, dialect_, *catalogue_, progress, lockWaitMs);
+        if (reindexRunCounts(run.listed, run.rebuilt) && catalogue_->table(QStringLiteral("Reindexes"))) {
+            const QDateTime now = QDateTime::currentDateTime();
+            execSql(db, QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"), {now});
+            LastReindexDate = now;
+            run.recorded = true;
         }
-        gatherPlannerStatistics(db, dialect_);
-        clubListing_.read = false;  // SchemaInfo holds the new statistics day
-        LastReindexDate = QDateTime::currentDateTime();
-        if (catalogue_->table(QStringLiteral("Reindexes")))
-            execSql(db, QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"), {LastReindexDate});
-        return true;
+        qCInfo(lcDb).noquote() << "reindex:" << run.rebuilt << "of" << run.listed << "indexes rebuilt"
+                               << (run.recorded ? "(recorded)" : "(too few to record)");
+        // The statistics wait no longer than the rebuilds for a table another desk holds; without
+        // them the run stands all the same.
+        try {
+            execSql(db, dialect_.lockWait(lockWaitMs));
+            gatherPlannerStatistics(db, dialect_);
+            clubListing_.read = false;  // SchemaInfo holds the new statistics day
+        } catch (const DbError& e) {
+            if (e.connectionLost()) throw;
+            qCWarning(lcDb).noquote() << "the planner statistics after the reindex are not gathered:" << e.logText();
+        }
+        execSql(db, dialect_.lockWait(-1));
+        return run;
     } catch (const DbError& e) {
         qCWarning(lcDb).noquote() << "the reindex failed:" << e.logText();
         if (error) *error = e.text();
-        return false;
+        run.ok = false;
+        return run;
     }
 }
 

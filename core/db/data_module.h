@@ -4,6 +4,7 @@
 // Nothing else opens the club database; a thread gets its own connection from it by name.
 #include "core/db/dialect.h"
 #include "core/db/hook_registry.h"
+#include "core/db/reindex.h"
 #include "core/db/schema.h"
 #include "core/db/schema_builder.h"
 #include "core/base/startup_options.h"
@@ -136,8 +137,15 @@ public:
     int GetNextTableNumber(const QString& table) const;
     // The largest IDMethod of Members plus 1.
     int GetNextIDMethodFromMembers() const;
-    // Rebuilds every index of the club database and records the run; false on failure.
-    bool reindexDatabase(QString* error = nullptr);
+    // Rebuilds the indexes of the club database as the index list names them (made from the
+    // catalogue first when it is empty), reporting progress, then gathers the planner
+    // statistics. A run that rebuilt more than 80 % of the list is recorded in Reindexes and
+    // sets LastReindexDate. ok is false on a failure (its text in `error`).
+    ReindexRun reindexDatabase(const ReindexProgress& progress = {}, int lockWaitMs = kLockWaitMs,
+                               QString* error = nullptr);
+    // Where the reindex that the command line asks for at start reports its progress (the
+    // reindex window); empty: nowhere.
+    void setReindexProgress(ReindexProgress progress) { reindexProgress_ = std::move(progress); }
     // The row of Registration that belongs to this club (its ID; 0 when there is none).
     int registrationRowId() const;
     // The same row for a statement that joins Registration itself, saving the look-up's round
@@ -210,6 +218,7 @@ private:
     Dialect dialect_{Engine::SQLite};
     const Catalogue* catalogue_ = nullptr;
     bool reindexAtStart_ = false;
+    ReindexProgress reindexProgress_;
     bool clubConnected_ = false;  // opened by connectClub and not closed by close()
     // The club database's schema and SchemaInfo rows as the connection found them when it
     // opened; marked stale once this module changes either.

@@ -1,5 +1,6 @@
 #include "core/db/dialect.h"
 // structure: writes the tables its callers name (the upsert statement of a declared table).
+#include "core/db/schema_builder.h"
 
 #include <cstdlib>
 
@@ -125,6 +126,38 @@ QString Dialect::tableColumnsQuery() const {
         return QStringLiteral("SELECT column_name, LOWER(data_type) FROM information_schema.columns "
                               "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position");
     return QStringLiteral("SELECT name, LOWER(type) FROM pragma_table_info(?) ORDER BY cid");
+}
+
+QString Dialect::tableIndexesQuery() const {
+    if (isPostgres())
+        return QStringLiteral(
+            "SELECT i.relname, x.indisunique, x.indisprimary, x.indisvalid FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_index x ON x.indrelid = c.oid "
+            "LEFT JOIN pg_class i ON i.oid = x.indexrelid "
+            "WHERE n.nspname = current_schema() AND c.relname = ? AND c.relkind IN ('r', 'p') ORDER BY i.relname");
+    return QStringLiteral("SELECT l.name, l.\"unique\", l.origin = 'pk', 1 FROM sqlite_master m "
+                          "LEFT JOIN pragma_index_list(m.name) l WHERE m.type = 'table' AND m.name = ? ORDER BY l.name");
+}
+
+QString Dialect::lockWait(int ms) const {
+    if (isPostgres())
+        return ms < 0 ? QStringLiteral("RESET lock_timeout") : QStringLiteral("SET lock_timeout = %1").arg(qMax(ms, 1));
+    return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms < 0 ? kLockWaitMs : ms);
+}
+
+bool Dialect::isLockTimeout(const QString& nativeCode) const {
+    // PostgreSQL: lock_not_available; SQLite: SQLITE_BUSY, SQLITE_LOCKED.
+    if (isPostgres()) return nativeCode == QLatin1String("55P03");
+    return nativeCode == QLatin1String("5") || nativeCode == QLatin1String("6");
+}
+
+QString Dialect::rebuildIndex(const QString& storedIndexName) const {
+    return (isPostgres() ? QStringLiteral("REINDEX INDEX CONCURRENTLY ") : QStringLiteral("REINDEX ")) + ident(storedIndexName);
+}
+
+QString Dialect::dropIndexOutsideTransaction(const QString& storedIndexName) const {
+    return (isPostgres() ? QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") : QStringLiteral("DROP INDEX IF EXISTS ")) +
+           ident(storedIndexName);
 }
 
 QString Dialect::storedTableName(const QString& table) const { return isPostgres() ? table.toLower() : table; }

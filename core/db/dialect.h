@@ -81,6 +81,22 @@ public:
     // declaration (an import's), in stored order: rows of (name, type), the name as stored and
     // the type in lower case ("date", "integer", ...). One '?' takes storedTableName(table).
     QString tableColumnsQuery() const;
+    // A table and its indexes as the database has them now: one row per index, of (name as
+    // stored, unique, primary key, valid), and a table without indexes gives one row whose name
+    // is null; a table that does not exist gives none. One '?' takes storedTableName(table). An
+    // index is invalid on PostgreSQL when a concurrent build of it failed half-way.
+    QString tableIndexesQuery() const;
+    // Bounds how long the statements after it on this connection wait for a lock another
+    // connection holds (milliseconds); a negative wait puts back the connection's own.
+    QString lockWait(int ms) const;
+    // Whether an error is a lock that was not had within the wait (lockWait).
+    bool isLockTimeout(const QString& nativeCode) const;
+    // Rebuilds one index, named as the database stores it, while the table stays in use: on
+    // PostgreSQL a concurrent rebuild, which cannot run inside a transaction block.
+    QString rebuildIndex(const QString& storedIndexName) const;
+    // Removes an index named as the database stores it (the half-built copy that a failed
+    // concurrent rebuild leaves behind), outside a transaction.
+    QString dropIndexOutsideTransaction(const QString& storedIndexName) const;
     // A table's name as the engine's catalogue holds it (PostgreSQL folds it to lower case).
     QString storedTableName(const QString& table) const;
     // The hidden column that orders the rows of a table without a key as they were stored

@@ -65,7 +65,7 @@ TEST_P(PlannerStatisticsTest, GatheredWithANewSchemaAndAgainWhenTooOld) {
     // A reindex gathers them on both engines.
     auto data = db().openData(cat);
     setInfo(data->database(), data->dialect(), "statistics_day", int(today.addDays(-2).toJulianDay()));
-    ASSERT_TRUE(data->reindexDatabase());
+    ASSERT_TRUE(data->reindexDatabase().ok);
     EXPECT_EQ(plannerStatisticsDay(data->database(), data->dialect()), today);
 }
 
