@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/data_corrections.h"
 #include "core/users/login.h"
+#include "ledger/data_corrections.h"
 #include "memberships/payment_row_dating.h"
 #include "memberships/ui/renewal_dialog.h"
 
@@ -18,6 +19,15 @@ void RenewalFrameModule::install(AppContext& context) {
         const PaymentRowDatingRun run = DatePaymentRowsClaimed(data, ws().MPDay1);
         return run.dated + run.redated + run.removed;
     });
+    // The ledger's repairs of old money rows; they write the inscriptions and memberships through
+    // the hooks this subsystem fills.
+    const auto ledger = [](int (*repair)(TData&, const CorrectionStep&, const CorrectionCounted&)) {
+        return [repair](TData& data, const CorrectionProgress& progress) { return repair(data, progress.step, progress.counted); };
+    };
+    SetCorrection(CorrectionSlot::Corr6, ledger(&CorrectPaidInscriptions));
+    SetCorrection(CorrectionSlot::Corr10, ledger(&CorrectDirectDebitMemberships));
+    SetCorrection(CorrectionSlot::Corr7, ledger(&CorrectPaidMemberships));
+    SetCorrection(CorrectionSlot::Corr5, ledger(&CorrectBookedPaymentVat));
 }
 
 void RenewalFrameModule::installWindow(TfrmMain& frame, AppContext& context) {

@@ -19,7 +19,7 @@ namespace {
 
 Money m(double v) { return Money::fromDouble(v); }
 
-class DataCorrectionsTest : public DataTest {
+class LedgerRepairsTest : public DataTest {
 protected:
     // An inscription with its six total parts (price, second part, two advances, stop payment,
     // first month) and its PaymentStatus; its ID.
@@ -82,7 +82,7 @@ protected:
 
 }  // namespace
 
-TEST_P(DataCorrectionsTest, AnInscriptionShortOfItsTotalByLessThanHalfAUnitIsMarkedPaid) {
+TEST_P(LedgerRepairsTest, AnInscriptionShortOfItsTotalByLessThanHalfAUnitIsMarkedPaid) {
     struct Case {
         const char* what;
         std::array<double, 6> parts;
@@ -133,7 +133,7 @@ TEST_P(DataCorrectionsTest, AnInscriptionShortOfItsTotalByLessThanHalfAUnitIsMar
     EXPECT_EQ(CorrectPaidInscriptions(*data_, {}, {}), 0);
 }
 
-TEST_P(DataCorrectionsTest, AMembershipShortOfItsTotalByLessThanHalfAUnitIsMarkedPaid) {
+TEST_P(LedgerRepairsTest, AMembershipShortOfItsTotalByLessThanHalfAUnitIsMarkedPaid) {
     struct Case {
         const char* what;
         QVariant total;
@@ -161,7 +161,7 @@ TEST_P(DataCorrectionsTest, AMembershipShortOfItsTotalByLessThanHalfAUnitIsMarke
 // varied fixture (amounts to four decimals, empty amounts, open, closed and other-type payments)
 // each inscription and membership ends marked paid exactly when its own total less
 // GetInscriptionPaidAmount / GetMembershipPaidAmount is under 0.50.
-TEST_P(DataCorrectionsTest, TheWholeRunMarksWhatTheRowByRowPaidAmountSays) {
+TEST_P(LedgerRepairsTest, TheWholeRunMarksWhatTheRowByRowPaidAmountSays) {
     QRandomGenerator rng(66);
     const auto amount = [&](int upTo) { return QVariant(double(rng.bounded(upTo * 10000)) / 10000.0); };
     const auto maybe = [&](int upTo) { return rng.bounded(5) == 0 ? QVariant() : amount(upTo); };
@@ -201,7 +201,7 @@ TEST_P(DataCorrectionsTest, TheWholeRunMarksWhatTheRowByRowPaidAmountSays) {
 }
 
 // The gauge moves now and then, forward, and ends full; not once a row.
-TEST_P(DataCorrectionsTest, TheGaugeMovesEveryFewThousandRowsAndEndsFull) {
+TEST_P(LedgerRepairsTest, TheGaugeMovesEveryFewThousandRowsAndEndsFull) {
     execSql(d(), "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 10000) "
                  "INSERT INTO Inscriptions (ClientID, PriceInclVat, PaymentStatus) SELECT 5, (n % 2) * 0.25, 0 FROM k");
     std::vector<std::pair<int, int>> steps;
@@ -212,7 +212,7 @@ TEST_P(DataCorrectionsTest, TheGaugeMovesEveryFewThousandRowsAndEndsFull) {
     EXPECT_EQ(steps.back(), std::make_pair(10000, 10000));
 }
 
-TEST_P(DataCorrectionsTest, AMembershipPaidInFullByDirectDebitTakesItsTotalAsPaid) {
+TEST_P(LedgerRepairsTest, AMembershipPaidInFullByDirectDebitTakesItsTotalAsPaid) {
     struct Case {
         const char* what;
         Booked payment;  // `object` filled in
@@ -245,7 +245,7 @@ TEST_P(DataCorrectionsTest, AMembershipPaidInFullByDirectDebitTakesItsTotalAsPai
     }
 }
 
-TEST_P(DataCorrectionsTest, ABookedPaymentIsSplitFromItsOwnAmountAtItsObjectsVat) {
+TEST_P(LedgerRepairsTest, ABookedPaymentIsSplitFromItsOwnAmountAtItsObjectsVat) {
     const int single = inscription({600, 0, 0, 0, 0, 0});
     const int twoRates = inscription({400, 100, 0, 0, 0, 0}, 0, 21, 6);
     const int firstMonth = inscription({650, 0, 0, 0, 0, 50});  // the first month is no part of the price split
@@ -293,7 +293,7 @@ TEST_P(DataCorrectionsTest, ABookedPaymentIsSplitFromItsOwnAmountAtItsObjectsVat
 
 // A failure at the third row: the correction throws and every row is as before. The VAT split
 // also where the failing row is in a later batch of its writes than rows it had already written.
-TEST_P(DataCorrectionsTest, AFailureAtTheThirdRowLeavesEveryRowAsItWas) {
+TEST_P(LedgerRepairsTest, AFailureAtTheThirdRowLeavesEveryRowAsItWas) {
     std::vector<int> ins;
     for (int k = 0; k < 5; ++k) ins.push_back(inscription({0, 0, 0, 0, 0, 0}));
     refuseUpdate(QStringLiteral("Inscriptions"), ins[2]);
@@ -320,7 +320,7 @@ TEST_P(DataCorrectionsTest, AFailureAtTheThirdRowLeavesEveryRowAsItWas) {
 
 // Two desks marking paid at once (as if both found the flag open): each inscription is changed
 // by one of them, so their counts add up to the rows that needed it.
-TEST_P(DataCorrectionsTest, TwoDesksMarkingPaidAtOnceChangeEachInscriptionOnce) {
+TEST_P(LedgerRepairsTest, TwoDesksMarkingPaidAtOnceChangeEachInscriptionOnce) {
     std::vector<int> ids;
     for (int k = 0; k < 40; ++k) {
         ids.push_back(inscription({double(k % 2), 0, 0, 0, 0, 0}));  // 0.00 or 1.00 to pay, nothing paid
@@ -336,7 +336,7 @@ TEST_P(DataCorrectionsTest, TwoDesksMarkingPaidAtOnceChangeEachInscriptionOnce) 
 
 // Inside the caller's transaction: a caller that rolls back takes the correction's changes with
 // it; one that commits keeps them.
-TEST_P(DataCorrectionsTest, TheCorrectionsJoinTheCallersTransaction) {
+TEST_P(LedgerRepairsTest, TheCorrectionsJoinTheCallersTransaction) {
     const int i = inscription({10, 0, 0, 0, 0, 0});
     booked({.type = 1, .object = i, .incl = 10.0, .paid = 10.0});
     const int ms = membership(45.0, 0, 21);
@@ -362,4 +362,4 @@ TEST_P(DataCorrectionsTest, TheCorrectionsJoinTheCallersTransaction) {
     EXPECT_EQ(split(scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt()), std::make_pair(m(37.19), m(7.81)));
 }
 
-VELDESK_INSTANTIATE_ENGINES(DataCorrectionsTest);
+VELDESK_INSTANTIATE_ENGINES(LedgerRepairsTest);
