@@ -99,8 +99,8 @@ int FederationIntervalHours(int procMails) {
     return procMails >= 0 && procMails < 8 ? hours[procMails] : 24;
 }
 
-bool FederationRunDue(bool internetComputer, bool loginFormActive, int currentHour, int lastHour, int procMails) {
-    if (!internetComputer || loginFormActive) return false;
+bool FederationRunDue(bool internetComputer, bool loginFormShown, int currentHour, int lastHour, int procMails) {
+    if (!internetComputer || loginFormShown) return false;
     return currentHour - lastHour >= FederationIntervalHours(procMails) || lastHour > currentHour;
 }
 

@@ -72,9 +72,9 @@ FederationStation federationStationFrom(const WorkstationSettings& settings, con
 // outside 0 to 7.
 int FederationIntervalHours(int procMails);
 // The federation timer's rule at each tick: a run is due when this workstation runs the exchange,
-// the login form is not the active window, and the hours since the last run reach the interval,
+// the login form is not shown (nobody is logged in while it is), and the hours since the last run reach the interval,
 // or the last run's hour is later than now (a new day began).
-bool FederationRunDue(bool internetComputer, bool loginFormActive, int currentHour, int lastHour, int procMails);
+bool FederationRunDue(bool internetComputer, bool loginFormShown, int currentHour, int lastHour, int procMails);
 
 // The input of an outgoing set.
 struct FederationExportInput {

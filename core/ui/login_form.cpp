@@ -167,7 +167,7 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     connect(edPassword, &QLineEdit::returnPressed, bbOK, &QPushButton::click);
     connect(TimerLogin, &QTimer::timeout, this, &TfrmLogin::TimerLoginTimer);
     connect(TimerSBN, &QTimer::timeout, this, [this] {
-        if (const auto& tick = loginHooks().federationTimer) tick(isActiveWindow());
+        if (const auto& tick = loginHooks().federationTimer) tick(isVisible());
     });
 }
 
@@ -353,7 +353,10 @@ void TfrmLogin::TimerLoginTimer() {
 }
 
 void TfrmLogin::login(bool terminal, const std::optional<UserRecord>& direct) {
-    if (!guarded([&] { loginSteps(terminal, direct); }, kMsgReadFailed, lcUi()) && !terminating_ && !isVisible()) show();
+    if (guarded([&] { loginSteps(terminal, direct); }, kMsgReadFailed, lcUi())) return;
+    // A login that failed half-way (its jobs or the main window) is over: its row gets its log-off.
+    controller_.recordLogoff();
+    if (!terminating_ && !isVisible()) show();
 }
 
 void TfrmLogin::loginSteps(bool terminal, const std::optional<UserRecord>& direct) {
@@ -398,6 +401,8 @@ void TfrmLogin::loginSteps(bool terminal, const std::optional<UserRecord>& direc
     controller_.runNormalLoginJobs();
     if (controller_.route(false) == LoginRoute::Cash) {
         clearFields();
+        // The cash register is this login's session; its log-off is written when the program
+        // ends (programEnd) or at the next login.
         if (h.openCashRegister && h.openCashRegister()) return;
         ShowInfoMessage(501);  // without a cash register the main window opens
     }

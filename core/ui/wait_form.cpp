@@ -45,8 +45,12 @@ Tfrmwait::Tfrmwait(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWi
     const QRect area = owner ? owner->frameGeometry()
                              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect());
     if (area.isValid()) move(area.center() - rect().center());
-    // The label is painted before the job takes the event loop.
-    lbwait->repaint();
+}
+
+void Tfrmwait::showNow() {
+    show();
+    // Painted now, before the job takes the event loop: a paint before the show is lost.
+    repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

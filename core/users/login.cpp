@@ -399,6 +399,14 @@ void LoginController::prepareAtStart() {
     if (QFile::exists(iniFilePath()))
         iniText = iniTextWithoutSecrets(IniFile::load(iniFilePath()).toText());
     StoreSupportRow(data_, ws().ComputerNumber, options_.args, iniText);
+    // Nobody is logged in here before this start's first login: a row still open is from a run
+    // that ended without its log-off.
+    try {
+        if (const int n = CloseOpenLogins(data_, ws().ComputerNumber))
+            qCInfo(lcUsers).noquote() << n << "login(s) of an earlier run without a log-off were closed at this start";
+    } catch (const DbError& e) {
+        qCWarning(lcUsers).noquote() << "the open logins of an earlier run could not be closed:" << e.logText();
+    }
 }
 
 void LoginController::recordLogin() {

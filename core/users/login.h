@@ -120,8 +120,8 @@ struct LoginHooks {
     // (ClubRegistrationMissing); false: not available.
     std::function<bool()> showClubRegistration;
     // The federation timer's tick (the login form's TimerSBN, every 60 s from its start), told
-    // whether the login form is the active window. Empty: the timer does not run.
-    std::function<void(bool loginFormActive)> federationTimer;
+    // whether the login form is shown (then nobody is logged in). Empty: the timer does not run.
+    std::function<void(bool loginFormShown)> federationTimer;
 
 private:
     std::map<LoginMoment, std::vector<Job>> jobs_;

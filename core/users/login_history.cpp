@@ -38,6 +38,16 @@ bool RecordLogoff(TData& data, int id) {
     return n > 0;
 }
 
+int CloseOpenLogins(TData& data, int computer) {
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE LoginHistory SET LogOff = %1 WHERE Computer = ? AND LogOff IS NULL")
+                              .arg(data.dialect().currentTimestamp()),
+                          {computer})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(kTable);
+    return n;
+}
+
 std::vector<LoginHistoryRow> LoadLoginHistory(TData& data, std::optional<int> userNumber) {
     QString sql = QStringLiteral("SELECT ID, UserNumber, Name, LogOn, LogOff, Computer FROM LoginHistory");
     QVariantList params;

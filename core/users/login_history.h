@@ -24,6 +24,10 @@ struct LoginHistoryRow {
 int RecordLogon(TData& data, int userNumber, const QString& name, int computer);
 // Fills the row's LogOff once; false when it was filled already or is not there.
 bool RecordLogoff(TData& data, int id);
+// Closes the rows of `computer` still open from an earlier run of the program (it crashed or was
+// killed before its log-off was written): their LogOff becomes now, the start of this run, the
+// first moment known to be after them. Returns how many were closed.
+int CloseOpenLogins(TData& data, int computer);
 // The logins of one user, or of all users when none is named, newest first.
 std::vector<LoginHistoryRow> LoadLoginHistory(TData& data, std::optional<int> userNumber = std::nullopt);
 

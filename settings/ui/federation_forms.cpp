@@ -59,7 +59,7 @@ namespace {
 struct FederationState {
     FederationTimer timer;
     QPointer<TfrmKRBWait> wait;
-    QPointer<FederationScanWatch> scan;
+    std::unique_ptr<FederationScans> scans;
     FederationImportResult lastImport;
     QString runtimeFolder;
 };
@@ -72,6 +72,8 @@ FederationStation stationOf(TData& data, FederationState& state) {
     station.toolFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     station.messageHandle = localMessageHandle(state.runtimeFolder, QString::fromLatin1(kDeskEndpoint));
     station.showWait = [&state] {
+        // A scan still running keeps its own wait window (or freed it already): no second one.
+        if (state.scans->running()) return;
         if (!state.wait) {
             state.wait = new TfrmKRBWait(QApplication::activeWindow());
             state.wait->setAttribute(Qt::WA_DeleteOnClose);
@@ -80,16 +82,10 @@ FederationStation stationOf(TData& data, FederationState& state) {
         state.wait->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    // One scan at a time: a run meanwhile leaves the running one to end.
-    station.startScan = [&data, &state](const QString& program, const QStringList& args, const QString& folder) {
-        if (state.scan && !state.scan->ended()) return true;
-        FederationScanHooks hooks;
-        hooks.importReplies = [&data, &state] { takeInReplies(data, state); };
-        hooks.freeWait = [&state] { freeWait(state); };
-        auto* watch = new FederationScanWatch(std::move(hooks));
-        state.scan = watch;
-        watch->start(program, args, folder);
-        return true;
+    // One scan at a time, counting a tool still alive after its report: a run meanwhile leaves
+    // the running one to end and starts none.
+    station.startScan = [&state](const QString& program, const QStringList& args, const QString& folder) {
+        return state.scans->start(program, args, folder);
     };
     station.offerMembers = [] { return ConfirmMessage(kMsgSendFederationMembers) == 6; };
     station.processEvents = [] { QCoreApplication::processEvents(); };
@@ -144,13 +140,19 @@ void FederationFrameModule::install(AppContext& context) {
     auto state = std::make_shared<FederationState>();
     state->runtimeFolder = context.runtimeFolder;
     TData& data = context.data;
+    // The scans live in the state: a plain pointer back, so that the two do not keep each other.
+    FederationState* owner = state.get();
+    state->scans = std::make_unique<FederationScans>([&data, owner] {
+        FederationScanHooks hooks;
+        hooks.importReplies = [&data, owner] { takeInReplies(data, *owner); };
+        hooks.freeWait = [owner] { freeWait(*owner); };
+        return hooks;
+    });
     context.commands.setHandler(QStringLiteral("msKRB"),
                                 [&data, state] { runExchange(data, *state, state->timer.now().hour(), true); });
     context.login.add(LoginMoment::NormalLogin, [&data, state] { runExchange(data, *state, state->timer.now().hour()); });
-    // The timer lives in the state: a plain pointer back, so that the two do not keep each other.
-    FederationState* self = state.get();
-    state->timer.setRun([&data, self](int hour, int&) { runExchange(data, *self, hour); });
-    context.login.federationTimer = [state](bool loginFormActive) { state->timer.tick(ws(), loginFormActive); };
+    state->timer.setRun([&data, owner](int hour, int&) { runExchange(data, *owner, hour); });
+    context.login.federationTimer = [state](bool loginFormShown) { state->timer.tick(ws(), loginFormShown); };
     data.hooks().get<MembersHooks>().exportFederationRecords = [](TData& d, int company, QString* error) {
         return ExportFederationClubRecords(d, d.AppDir, company, error);
     };
@@ -164,9 +166,9 @@ void FederationFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     if (LocalMessageServer* messages = frame.localMessages())
         QObject::connect(messages, &LocalMessageServer::messageReceived, &frame, [&data, state](const QString& name) {
             if (name != QLatin1String(WM_KRB_MAIL)) return;
-            // The watched tool's report ends its watch; a report without one is taken in as it comes.
-            if (state->scan && !state->scan->ended()) state->scan->reported();
-            else handOff(data, *state);
+            // The watched tool's report ends its watch, and a late one takes nothing in again; only
+            // a report while this program started no scan is taken in as it comes.
+            if (state->scans->reported() == FederationScans::Report::Unwatched) handOff(data, *state);
         });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/chip_card.h"
 #include "tests/support/desk_window_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -324,6 +325,27 @@ TEST_F(LoginDialogTest, CashWithoutTheCashRegisterOpensTheMainWindow) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].number, 501);
     EXPECT_EQ(mainWindows_, 1);
+}
+
+TEST_F(LoginDialogTest, TheFederationTimerIsToldTheDialogIsShownAlsoWhenItIsNotActive) {
+    std::vector<bool> told;
+    loginHooks().federationTimer = [&](bool loginFormShown) { told.push_back(loginFormShown); };
+    auto form = makeForm();
+    ASSERT_TRUE(form->TimerSBN->isActive());
+    // Another window has the focus; the dialog is still there and nobody is logged in.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isActiveWindow(); }, 2000));
+    form->TimerSBN->setInterval(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 2000));
+    EXPECT_TRUE(told.back());
+    // Logged in, the dialog hidden: the timer's tick may run the exchange.
+    form->hide();
+    told.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 2000));
+    EXPECT_FALSE(told.back());
 }
 
 }  // namespace

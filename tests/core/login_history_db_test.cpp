@@ -7,6 +7,7 @@
 #include "core/users/users.h"
 #include "tests/support/test_db.h"
 
+#include <QFile>
 #include <atomic>
 
 using namespace vd;
@@ -36,11 +37,13 @@ protected:
         controller_->recordLogin();
     }
     int rows() { return scalar(d(), "SELECT COUNT(*) FROM LoginHistory").toInt(); }
+    QDateTime databaseNow() { return scalar(d(), "SELECT " + data_->dialect().currentTimestamp()).toDateTime(); }
     std::unique_ptr<LoginController> controller_;
 };
 
 TEST_P(LoginHistoryTest, ALoginWritesItsRowAndTheLogoffFillsItOnce) {
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    // The database's own clock on both sides: the server's time zone need not be the client's.
+    const QDateTime before = databaseNow();
     logIn("anna", "secret");
     const int id = controller_->loginHistoryId();
     ASSERT_GT(id, 0);
@@ -51,6 +54,7 @@ TEST_P(LoginHistoryTest, ALoginWritesItsRowAndTheLogoffFillsItOnce) {
     EXPECT_EQ(all[0].name, "Anna Smit");
     EXPECT_EQ(all[0].computer, 7);
     EXPECT_GE(all[0].logOn, before);
+    EXPECT_LE(all[0].logOn, databaseNow());
     EXPECT_FALSE(all[0].logOff.isValid()) << "still logged in";
 
     controller_->recordLogoff();
@@ -116,6 +120,31 @@ TEST_P(LoginHistoryTest, TwoDesksEachGetTheirOwnRowAndALogoffIsWrittenOnce) {
     EXPECT_EQ(failures[1], "");
     EXPECT_EQ(written.load(), 1);
     EXPECT_TRUE(scalar(d(), "SELECT LogOff FROM LoginHistory WHERE ID = ?", {ids[1]}).isNull()) << "the other desk's row is its own";
+}
+
+TEST_P(LoginHistoryTest, TheStartClosesTheRowsThatAnEarlierRunOfThisComputerLeftOpen) {
+    const auto at = [](int hour) { return QDateTime(QDate(2026, 12, 30), QTime(hour, 0)); };
+    const QString ins = "INSERT INTO LoginHistory (UserNumber, Name, LogOn, LogOff, Computer) VALUES (?, ?, ?, ?, ?)";
+    execSql(d(), ins, {1, "Anna Smit", at(9), QVariant(), 7});   // the run crashed
+    execSql(d(), ins, {2, "Bert Jansen", at(8), at(9), 7});      // closed as it should
+    execSql(d(), ins, {2, "Bert Jansen", at(10), QVariant(), 8});  // still at work on another desk
+    {
+        QFile f(db().iniFile());  // this computer, as the start reads it
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\r\nCompNo=7\r\n");
+    }
+    const QDateTime before = databaseNow();
+    controller_->prepareAtStart();
+    ASSERT_EQ(ws().ComputerNumber, 7);
+    const QDateTime after = databaseNow();
+    const QDateTime crashed = scalar(d(), "SELECT LogOff FROM LoginHistory WHERE Computer = 7 AND UserNumber = 1").toDateTime();
+    ASSERT_TRUE(crashed.isValid()) << "closed at this start";
+    EXPECT_GE(crashed, before);
+    EXPECT_LE(crashed, after);
+    EXPECT_EQ(scalar(d(), "SELECT LogOff FROM LoginHistory WHERE Computer = 7 AND UserNumber = 2").toDateTime(), at(9));
+    EXPECT_TRUE(scalar(d(), "SELECT LogOff FROM LoginHistory WHERE Computer = 8").isNull()) << "another computer's row is its own";
+    EXPECT_EQ(CloseOpenLogins(*data_, 7), 0) << "nothing left open here";
+    EXPECT_EQ(rows(), 3);
 }
 
 VELDESK_INSTANTIATE_ENGINES(LoginHistoryTest);

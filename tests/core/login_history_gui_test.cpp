@@ -10,6 +10,7 @@
 #include "core/users/users.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
+#include "core/ui/message_boxes.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <stdexcept>
 
 using namespace vd;
 using namespace vd::test;
@@ -105,6 +107,60 @@ TEST_F(LoginHistoryWindowTest, ThePleaseWaitFormIsBorderlessRedWithItsGaugeHidde
     form->grab().save("/tmp/frmwait.png");
     delete form;
     EXPECT_EQ(frmwait(), nullptr);
+}
+
+TEST_F(LoginHistoryWindowTest, ALoginThatFailsHalfWayOrEndsInTheCashRegisterGetsItsLogoff) {
+    std::vector<MessageBoxPlan> boxes;
+    recordBoxes(boxes);
+    const auto logOffOf = [this](int user) { return scalar(d(), "SELECT LogOff FROM LoginHistory WHERE UserNumber = ?", {user}); };
+    {
+        // The main window's preparation throws: the dialog is back and the login is over.
+        loginHooks().add(LoginMoment::MainWindow, [](bool) { throw std::runtime_error("the main window cannot be prepared"); });
+        TfrmLogin login(*data_, StartupOptions::parse({}));
+        int mainWindows = 0;
+        login.setMainWindowLauncher([&] { return ++mainWindows, true; });
+        login.FormCreate();
+        QTest::keyClicks(login.edUser, "anna");
+        QTest::keyClicks(login.edPassword, "secret");
+        QTest::keyClick(login.edPassword, Qt::Key_Return);
+        EXPECT_EQ(mainWindows, 0);
+        EXPECT_FALSE(boxes.empty()) << "the failure is told";
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM LoginHistory WHERE UserNumber = 1").toInt(), 1);
+        EXPECT_FALSE(logOffOf(1).isNull()) << "the failed login was left open";
+        loginHooks() = LoginHooks();
+    }
+    {
+        // A cash start: the cash register is the session; the program's end writes its log-off.
+        bool cashOpened = false;
+        loginHooks().openCashRegister = [&] { return cashOpened = true; };
+        auto login = std::make_unique<TfrmLogin>(*data_, StartupOptions::parse({"cash"}));
+        login->setMainWindowLauncher([] { return true; });
+        login->FormCreate();
+        QTest::keyClicks(login->edUser, "bert");
+        QTest::keyClicks(login->edPassword, "other");
+        QTest::keyClick(login->edPassword, Qt::Key_Return);
+        ASSERT_TRUE(cashOpened);
+        EXPECT_TRUE(logOffOf(2).isNull()) << "at work in the cash register";
+        login.reset();  // the program ends
+        EXPECT_FALSE(logOffOf(2).isNull());
+    }
+}
+
+TEST_F(LoginHistoryWindowTest, ThePleaseWaitFormIsPaintedWhenItIsShown) {
+    struct Paints : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++n;
+            return false;
+        }
+    } paints;
+    Tfrmwait form;
+    form.lbwait->installEventFilter(&paints);
+    form.showNow();
+    // No event loop between: a job runs next.
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_GT(paints.n, 0) << "the label was not painted before the job";
 }
 
 }  // namespace

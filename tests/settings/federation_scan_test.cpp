@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <signal.h>
+#include <cerrno>
 #include <stdexcept>
 
 using namespace vd;
@@ -25,7 +27,7 @@ TEST(FederationTimerTick, RunsByTheClockOnlyWhenDue) {
         const char* name;
         QTime now;
         int last, procMails;
-        bool internet, loginActive, runInstalled;
+        bool internet, loginShown, runInstalled;
         bool runs;
         int lastAfter;
     };
@@ -35,7 +37,7 @@ TEST(FederationTimerTick, RunsByTheClockOnlyWhenDue) {
         {"daily, past midnight", QTime(0, 0), 22, 7, true, false, true, true, 0},
         {"daily, late the same day", QTime(23, 59), 22, 7, true, false, true, false, 22},
         {"out of the list: daily", QTime(23, 0), 0, 12, true, false, true, false, 0},
-        {"login form active", QTime(10, 0), 9, 0, true, true, true, false, 9},
+        {"login form shown", QTime(10, 0), 9, 0, true, true, true, false, 9},
         {"not the exchange's workstation", QTime(10, 0), 9, 0, false, false, true, false, 9},
         {"no exchange installed", QTime(10, 0), 9, 0, true, false, false, false, 9},
     };
@@ -51,7 +53,7 @@ TEST(FederationTimerTick, RunsByTheClockOnlyWhenDue) {
                 ranAt.push_back(hour);
                 last = hour;  // as the exchange does
             });
-        EXPECT_EQ(timer.tick(s, c.loginActive), c.runs) << c.name;
+        EXPECT_EQ(timer.tick(s, c.loginShown), c.runs) << c.name;
         EXPECT_EQ(ranAt.size(), c.runs ? 1u : 0u) << c.name;
         EXPECT_EQ(timer.lastHour(), c.lastAfter) << c.name;
     }
@@ -212,6 +214,78 @@ TEST_F(FederationScanTest, AFailingHandOffStillFreesTheWaitWindow) {
     watch->start(dir_.path() + "/reravuvur", {"0", "h"}, dir_.path());
     ASSERT_TRUE(waitUntil([&] { return watch.isNull(); }));
     EXPECT_EQ(steps_, (QStringList{"import", "free"}));
+}
+
+// The process whose number the stand-in wrote is gone (killed and reaped).
+bool processGone(const QString& pidFile) {
+    QFile f(pidFile);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const int pid = QString::fromUtf8(f.readAll()).trimmed().toInt();
+    return pid > 0 && ::kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+TEST_F(FederationScanTest, AHungToolIsGoneBeforeTheRepliesAreTakenIn) {
+    const QString pidFile = dir_.path() + "/pid";
+    tool(QString("echo $$ > \"%1\"\nexec sleep 30").arg(pidFile));
+    std::optional<bool> goneAtImport;
+    FederationScanHooks h = hooks(300);
+    h.importReplies = [&] {
+        steps_ << "import";
+        goneAtImport = processGone(pidFile);
+    };
+    QPointer<FederationScanWatch> watch = new FederationScanWatch(h);
+    watch->start(dir_.path() + "/reravuvur", {"0", "h"}, dir_.path());
+    ASSERT_TRUE(waitUntil([&] { return watch.isNull(); }));
+    EXPECT_EQ(steps_, (QStringList{"import", "free"}));
+    ASSERT_TRUE(goneAtImport.has_value());
+    EXPECT_TRUE(*goneAtImport) << "the tool was still alive when its replies were taken in";
+}
+
+TEST_F(FederationScanTest, OneScanAtATimeEachTakenInOnceAlsoWhenTheToolReportsAfterItsEnd) {
+    tool("exit 0");
+    FederationScans scans([this] { return hooks(); });
+    EXPECT_EQ(scans.reported(), FederationScans::Report::Unwatched) << "no scan started here: the caller takes it in";
+    ASSERT_TRUE(scans.start(dir_.path() + "/reravuvur", {"0", "h"}, dir_.path()));
+    ASSERT_TRUE(waitUntil([&] { return !scans.running(); }));
+    EXPECT_EQ(steps_, (QStringList{"import", "free"}));
+    // The tool's report is handled after its end (the message came late), then once more.
+    EXPECT_EQ(scans.reported(), FederationScans::Report::Late);
+    EXPECT_EQ(scans.reported(), FederationScans::Report::Late);
+    EXPECT_EQ(steps_, (QStringList{"import", "free"})) << "one import per scan";
+
+    // The next scan is taken in once by its report, and its end adds nothing.
+    tool("sleep 1");
+    steps_.clear();
+    ASSERT_TRUE(scans.start(dir_.path() + "/reravuvur", {"0", "h"}, dir_.path()));
+    EXPECT_EQ(scans.reported(), FederationScans::Report::EndedTheScan);
+    EXPECT_EQ(steps_, (QStringList{"import", "free"}));
+    EXPECT_TRUE(scans.running()) << "the tool is still alive after its report";
+    EXPECT_FALSE(scans.start(dir_.path() + "/reravuvur", {"0", "h"}, dir_.path())) << "one scan at a time";
+    ASSERT_TRUE(waitUntil([&] { return !scans.running(); }));
+    EXPECT_EQ(scans.reported(), FederationScans::Report::Late);
+    EXPECT_EQ(steps_, (QStringList{"import", "free"}));
+}
+
+TEST_F(FederationScanTest, AToolThatReportedAndHangsIsKilledAtItsTimeOut) {
+    const QString pidFile = dir_.path() + "/pid";
+    tool(QString("echo $$ > \"%1\"\nexec sleep 30").arg(pidFile));
+    FederationScans scans([this] { return hooks(300); });
+    ASSERT_TRUE(scans.start(dir_.path() + "/reravuvur", {"0", "h"}, dir_.path()));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(pidFile) && QFile(pidFile).size() > 0; }));
+    EXPECT_EQ(scans.reported(), FederationScans::Report::EndedTheScan);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(waitUntil([&] { return !scans.running(); }, 8000)) << "the hung tool was never stopped";
+    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_TRUE(processGone(pidFile));
+    EXPECT_EQ(steps_, (QStringList{"import", "free"}));
+}
+
+TEST_F(FederationScanTest, AToolThatCannotStartIsNoScan) {
+    FederationScans scans([this] { return hooks(); });
+    EXPECT_FALSE(scans.start(dir_.path() + "/not-there", {"0", "h"}, dir_.path()));
+    EXPECT_TRUE(waitUntil([&] { return !scans.running(); }));
+    EXPECT_EQ(steps_, (QStringList{"import", "free"})) << "the wait window is freed also then";
 }
 
 }  // namespace
