@@ -154,7 +154,10 @@ int CorrectBookedPaymentVat(TData& data, const CorrectionStep& step, const Corre
                 // An instalment's split: in proportion to the inscription's two price parts.
                 const Money price = Money::fromVariant(q.value(6)) - Money::fromVariant(q.value(7));
                 const Money second = Money::fromVariant(q.value(9));
-                split = SumOfSplits(SplitInclVat(incl, {{price, q.value(8).toDouble()}, {second, q.value(10).toDouble()}}));
+                // Neither part weighs anything (the whole price in the first month): the
+                // inscription's own rate, not the second part's.
+                if (price.isZero() && second.isZero()) split = SplitInclVat(incl, q.value(8).toDouble());
+                else split = SumOfSplits(SplitInclVat(incl, {{price, q.value(8).toDouble()}, {second, q.value(10).toDouble()}}));
             } else {
                 if (q.value(11).isNull()) continue;
                 split = SplitInclVat(incl, q.value(12).toDouble());

@@ -1,7 +1,9 @@
 #pragma once
 // The edit in which an amount, a quantity or a count is typed: keys that cannot belong to a
 // number are discarded (core/base/number_keys.h), and so are such characters in pasted or
-// dropped text. Text set by the program is shown as given.
+// dropped text: the edit's validator takes them out before the change is announced, so
+// textEdited and textChanged carry the text as it stands. Text set by the program is shown as
+// given.
 #include "core/base/number_keys.h"
 
 #include <QLineEdit>
@@ -26,7 +28,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void filterEdit(const QString& edited);
+    friend class NumberTextFilter;
+    // `edited` with what the user's change put in filtered; the cursor behind the kept part.
+    void filterEdit(QString& edited, int& cursor) const;
 
     NumberKeys keys_;
     QString shown_;  // the text before the user's last change

@@ -1,6 +1,5 @@
 #include "core/ui/print_ticket.h"
 
-#include "core/letters/ticket_escpos.h"
 #include "core/letters/ticket_layout.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/print_preview.h"
@@ -8,8 +7,6 @@
 
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace vd {
 
@@ -32,17 +29,13 @@ void preview(const PageTicket& ticket, QWidget* parent) {
     ShowPrintPreview(printer, [&ticket](QPrinter* p) { ticket.paint(*p); }, QStringLiteral("ticketPreview"), parent);
 }
 
-// The ticket's text as one document, all of it in the ticket font.
-void printText(const PageTicket& ticket, QPrinter& printer) {
-    std::unique_ptr<QTextDocument> document(ticket.document ? ticket.document->clone() : new QTextDocument);
-    if (!ticket.document) document->setPlainText(ticket.text);
-    QTextCursor all(document.get());
-    all.select(QTextCursor::Document);
-    QTextCharFormat font;
-    font.setFontFamilies({ws().TicketFont});
-    all.mergeCharFormat(font);
+// The ticket as the terminal server prints it: drawn as anywhere else, in the ticket font when
+// one is set.
+void paintOnTerminalServer(const PageTicket& ticket, QPrinter& printer) {
     printer.setDocName(kTerminalServerJob);
-    document->print(&printer);
+    const QString family = ws().TicketFont.trimmed();
+    if (ticket.paintInFont && !family.isEmpty()) ticket.paintInFont(printer, family);
+    else ticket.paint(printer);
 }
 
 }  // namespace
@@ -62,18 +55,16 @@ const PrinterList& printerList() {
 
 void setPrinterList(std::shared_ptr<const PrinterList> list) { installedList() = std::move(list); }
 
-QString ticketText(const TicketLayout& layout) {
-    QStringList lines;
-    for (const TicketBand& band : layout.bands)
-        for (const TicketLine& line : band.lines) lines += escPosLineTexts(line, ws().TicketPrinterChars);
-    return lines.join(QLatin1Char('\n'));
-}
-
 PageTicket pageTicket(const TicketLayout& layout) {
     PageTicket page;
     page.setUpPage = [&layout](QPrinter& p) { setTicketPageLayout(layout, p); };
     page.paint = [&layout](QPrinter& p) { paintTicket(layout, p); };
-    page.text = ticketText(layout);
+    page.paintInFont = [&layout](QPrinter& p, const QString& family) {
+        // The second font of the totals keeps its own family when the layout names one.
+        TicketLayout inFont = layout;
+        inFont.fontFamily = family;
+        paintTicket(inFont, p);
+    };
     return page;
 }
 
@@ -99,7 +90,7 @@ TicketOutcome PrintTicket(const PageTicket& ticket, int r, int p, const TicketPr
         QPrinter printer;
         list.setUp(printer, target);
         if (ticket.setUpPage) ticket.setUpPage(printer);
-        printText(ticket, printer);
+        paintOnTerminalServer(ticket, printer);
         return printedWell(printer) ? TicketOutcome::Printed : TicketOutcome::NotPrinted;
     }
     if (ws().Preview1 && options.mayPreview) {

@@ -2,7 +2,7 @@
 // Every ticket on a page printer goes through PrintTicket: the preview with Preview1, else the
 // printer the ticket is meant for by its index; on a terminal server (Terminalserver), where
 // session printers carry the session in their names and their indexes shift, the printer is
-// found by its name and the ticket's text is printed in TicketFont as the job "CR ticket".
+// found by its name and the ticket is drawn in TicketFont as the job "CR ticket".
 // The list of the system's printers is injected (a test gives names that print to PDF files).
 // A workstation with an ESC/POS ticket printer sends its bytes there before any of this.
 #include "core/base/printer_names.h"
@@ -13,7 +13,6 @@
 #include <memory>
 
 class QPrinter;
-class QTextDocument;
 class QWidget;
 
 namespace vd {
@@ -43,19 +42,16 @@ public:
 const PrinterList& printerList();
 void setPrinterList(std::shared_ptr<const PrinterList> list);
 
-// One ticket for a page printer: how its page is set up and drawn, and its text as the
-// terminal-server mode prints it (a document's own text when `document` is set, else `text`).
+// One ticket for a page printer: how its page is set up and drawn, and how it is drawn on a
+// terminal server, its own font (the one it uses where nothing else is said) replaced by `family`.
 struct PageTicket {
     std::function<void(QPrinter&)> setUpPage;  // unset: the printer's own page
     std::function<void(QPrinter&)> paint;
-    QString text;
-    const QTextDocument* document = nullptr;
+    std::function<void(QPrinter&, const QString& family)> paintInFont;  // unset: paint
 };
 
 struct TicketLayout;
-// The lines of a ticket layout as text, each in the ticket printer's columns (TicketPrinterChars).
-QString ticketText(const TicketLayout& layout);
-// A ticket layout as a page ticket: its page, its drawing and its text. It refers to `layout`.
+// A ticket layout as a page ticket: its page and its drawing. It refers to `layout`.
 PageTicket pageTicket(const TicketLayout& layout);
 
 enum class TicketOutcome { Printed, Previewed, NotPrinted };
@@ -77,8 +73,9 @@ void RestorePrinter(int r);
 // Prints `ticket` for printer `p` (TicketPrinterIndex := p), `r` being what SelectTicketPrinter
 // gave. Normal mode: with Preview1 (and mayPreview) only the preview; else on printer p, on the
 // default printer when p names none, in the preview when there is no printer at all (or, without
-// mayPreview, not at all). Terminal server: the ticket's text in TicketFont on the printer found
-// by the name of printer p (of r when p is -5 or -1), as one document named "CR ticket".
+// mayPreview, not at all). Terminal server: the ticket drawn as in normal mode (its layout, bold
+// lines, sizes, columns, placed fields, photo), its own font replaced by TicketFont, on the
+// printer found by the name of printer p (of r when p is -5 or -1), as the job "CR ticket".
 TicketOutcome PrintTicket(const PageTicket& ticket, int r, int p, const TicketPrintOptions& options = {});
 // The whole round for printer `p`: SelectTicketPrinter, PrintTicket, RestorePrinter.
 TicketOutcome PrintTicketOn(const PageTicket& ticket, int p, const TicketPrintOptions& options = {});

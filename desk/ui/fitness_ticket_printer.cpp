@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace vd {
@@ -51,7 +52,11 @@ bool printOnTicketPrinter(const FitnessTicket& ticket, WithoutPrinter none, QWid
     PageTicket page;
     page.setUpPage = [&ticket](QPrinter& p) { setTicketPage(ticket, p); };
     page.paint = [&ticket](QPrinter& p) { paintFitnessTicket(ticket, p); };
-    page.text = ticketText(fitnessTicketLayout(ticket));
+    page.paintInFont = [&ticket](QPrinter& p, const QString& family) {
+        FitnessTicket inFont = ticket;
+        inFont.fontFamily = family;
+        paintFitnessTicket(inFont, p);
+    };
     return printedOrShown(page, none, parent);
 }
 
@@ -69,7 +74,16 @@ bool printDocumentOnTicketPrinter(QTextDocument& document, WithoutPrinter none, 
     }
     PageTicket page;
     page.paint = [&document](QPrinter& p) { printTemplateTicket(document, p); };
-    page.document = &document;
+    page.paintInFont = [&document](QPrinter& p, const QString& family) {
+        // The merged text keeps its bold and sizes; only the family becomes the ticket font.
+        std::unique_ptr<QTextDocument> inFont(document.clone());
+        QTextCursor all(inFont.get());
+        all.select(QTextCursor::Document);
+        QTextCharFormat font;
+        font.setFontFamilies({family});
+        all.mergeCharFormat(font);
+        printTemplateTicket(*inFont, p);
+    };
     return printedOrShown(page, none, parent);
 }
 

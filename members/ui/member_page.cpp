@@ -1,4 +1,5 @@
 #include "members/ui/member_page.h"
+
 #include "members/ui/professions_form.h"
 #include "members/fitness_links.h"
 #include "members/ui/member_search_form.h"
@@ -13,6 +14,7 @@
 #include "core/db/sql.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/set_date_form.h"
 #include "core/settings/workstation_settings.h"
 #include "members/federation_page.h"
 #include "members/finger_templates.h"
@@ -58,9 +60,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QCalendarWidget>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QMenu>
@@ -1092,26 +1092,6 @@ void TMemberPage::TimerRefreshPVLTimer() {
     if (shown_ && PageControl2->currentWidget() == tsKRB) guarded([&] { ShowFederationState(); }, kMsgReadFailed, lcMembers());
 }
 
-namespace {
-// The MK start's own picker: a calendar with OK and Cancel.
-std::optional<QDate> pickPortalDate(QWidget* parent, const QDate& current) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("frmSetDate"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setObjectName(QStringLiteral("Calendar"));
-    calendar->setSelectedDate(current);
-    layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return calendar->selectedDate();
-}
-}  // namespace
-
 void TMemberPage::btRegPvlClick() {
     if (!shown_ || editing_ || portalReadOnly()) return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
@@ -1130,9 +1110,10 @@ void TMemberPage::btMkStartClick() {
         sbEditClick();
         if (!editing_) return;
     }
-    QDate current = QDate::fromString(DBMKStart->text(), dateFormat(data_.DateSeparator));
-    if (!current.isValid() || current <= QDate(1999, 1, 1)) current = QDate::currentDate();
-    const std::optional<QDate> start = datePicker_ ? datePicker_(current) : pickPortalDate(this, current);
+    // The program's one date dialog, which starts on today for an empty or an old field.
+    const QDate stored = QDate::fromString(DBMKStart->text(), dateFormat(data_.DateSeparator));
+    const std::optional<QDate> start =
+        datePicker_ ? datePicker_(TfrmSetDate::StartDay(stored, QDate::currentDate())) : PickDate(this, stored);
     if (!start || !start->isValid()) return;
     DBMKStart->setText(start->toString(dateFormat(data_.DateSeparator)));
     DBMKEnd->setText(PortalMkEnd(*start).toString(dateFormat(data_.DateSeparator)));

@@ -42,6 +42,9 @@ TfrmInscr* gInstance = nullptr;
 // The right to change limits, prices and dates of inscriptions.
 constexpr int kRightInscriptionDetails = 33;
 constexpr int kMsgNotAvailable = 501;
+// %1: the field's label. Nothing is saved while a field holds text that is no number.
+constexpr int kMsgFieldNotANumber = 5350;
+constexpr int kMsgFieldNotAWholeNumber = 4000;
 
 TfrmInscr::DatePicker& datePicker() {
     static TfrmInscr::DatePicker picker = PickDate;
@@ -73,6 +76,26 @@ std::optional<Money> optMoneyOf(const QLineEdit* e) {
 }
 QString percentText(double v) { return formatDecimalNumber(v); }
 double percentOf(const QLineEdit* e) { return parseDecimalNumber(e->text().trimmed()).value_or(0.0); }
+
+// Empty is a field left open (no limit, no amount); anything else must read as its number.
+bool holdsMoney(const QLineEdit* e) {
+    bool ok = true;
+    if (!e->text().trimmed().isEmpty()) Money::fromString(e->text().trimmed(), &ok);
+    return ok;
+}
+bool holdsPercent(const QLineEdit* e) { return e->text().trimmed().isEmpty() || parseDecimalNumber(e->text().trimmed()); }
+bool holdsWholeNumber(const QLineEdit* e) { return e->text().trimmed().isEmpty() || numberOf(e); }
+
+// The field's name as its label shows it, without accelerator and colon.
+QString labelOf(const QWidget* form, const QLineEdit* e) {
+    for (const QLabel* l : form->findChildren<QLabel*>())
+        if (l->buddy() == e) {
+            QString text = l->text().remove(QLatin1Char('&')).trimmed();
+            if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+            return text.trimmed();
+        }
+    return e->objectName();
+}
 
 }  // namespace
 
@@ -164,8 +187,9 @@ void TfrmInscr::buildControls() {
     auto* lbMonth = named(new QLabel(this), "lbMonth");
     btShift = named(new QPushButton(this), "btShift");
 
+    // Counts take digits (and a minus) only.
     auto numberEdit = [this](const char* name) {
-        auto* e = named(new QLineEdit(this), name);
+        auto* e = named(new TNumEdit(this), name);
         e->setMaximumWidth(90);
         return e;
     };
@@ -183,12 +207,12 @@ void TfrmInscr::buildControls() {
     DBEdit2 = numberEdit("DBEdit2");
     DBPriceInclVat = amountEdit("DBPriceInclVat");
     DBVat = amountEdit("DBVat");
-    DBEdit10 = numberEdit("DBEdit10");
-    DBEdit13 = numberEdit("DBEdit13");
-    DBEdit8 = numberEdit("DBEdit8");
-    DBEdit9 = numberEdit("DBEdit9");
-    DBEdit11 = numberEdit("DBEdit11");
-    DBEdit12 = numberEdit("DBEdit12");
+    DBEdit10 = amountEdit("DBEdit10");
+    DBEdit13 = amountEdit("DBEdit13");
+    DBEdit8 = amountEdit("DBEdit8");
+    DBEdit9 = amountEdit("DBEdit9");
+    DBEdit11 = amountEdit("DBEdit11");
+    DBEdit12 = amountEdit("DBEdit12");
     lbRest = named(new QLabel(this), "lbRest");
     DBEdRest = amountEdit("DBEdRest");
     lbRest1 = named(new QLabel(this), "lbRest1");
@@ -267,6 +291,8 @@ void TfrmInscr::buildControls() {
     addPrice(1, 2, "lbVat4", DBEdit9);
     addPrice(1, 4, "lbAdv2", DBEdit11);
     addPrice(1, 6, "lbVat5", DBEdit12);
+    lbRest->setBuddy(DBEdRest);
+    lbRest1->setBuddy(dbedRest1);
     prices->addWidget(lbRest, 2, 0);
     prices->addWidget(DBEdRest, 2, 1);
     prices->addWidget(lbRest1, 2, 2);
@@ -838,6 +864,35 @@ void TfrmInscr::enterContractStep() {
     btOk->setText(QStringLiteral("OK"));
 }
 
+bool TfrmInscr::numbersReadable() {
+    struct Check {
+        QLineEdit* edit;
+        bool (*holds)(const QLineEdit*);
+        int message;
+    };
+    const Check checks[] = {
+        {DBEMax, holdsWholeNumber, kMsgFieldNotAWholeNumber},   {DBEdWeek, holdsWholeNumber, kMsgFieldNotAWholeNumber},
+        {DBEdit1, holdsWholeNumber, kMsgFieldNotAWholeNumber},  {dbBonus, holdsWholeNumber, kMsgFieldNotAWholeNumber},
+        {DBEdit2, holdsWholeNumber, kMsgFieldNotAWholeNumber},  {DBPriceInclVat, holdsMoney, kMsgFieldNotANumber},
+        {DBVat, holdsPercent, kMsgFieldNotANumber},             {DBEdit10, holdsMoney, kMsgFieldNotANumber},
+        {DBEdit13, holdsPercent, kMsgFieldNotANumber},          {DBEdit8, holdsMoney, kMsgFieldNotANumber},
+        {DBEdit9, holdsPercent, kMsgFieldNotANumber},           {DBEdit11, holdsMoney, kMsgFieldNotANumber},
+        {DBEdit12, holdsPercent, kMsgFieldNotANumber},          {DBEdRest, holdsMoney, kMsgFieldNotANumber},
+        {dbedRest1, holdsMoney, kMsgFieldNotANumber},
+    };
+    for (const Check& c : checks) {
+        // A hidden field holds only what the form put there itself.
+        if (!c.edit->isVisibleTo(this) || c.holds(c.edit)) continue;
+        c.edit->setFocus();
+        c.edit->selectAll();
+        MessageBoxPlan plan = planErrorMessage(c.message);
+        plan.text = GetMessageText(c.message).arg(labelOf(this, c.edit));
+        ShowMessagePlan(plan);
+        return false;
+    }
+    return true;
+}
+
 void TfrmInscr::btOkClick() {
     if (contractStep_) {
         if (ContractReservationsComplete()) accept();
@@ -856,6 +911,7 @@ void TfrmInscr::btOkClick() {
         ShowErrorMessage(windows.message);
         return;
     }
+    if (!numbersReadable()) return;
     if (!saveHandler_(*this)) return;
     if (ContractReservationsComplete()) accept();
     else enterContractStep();

@@ -120,6 +120,9 @@ public:
     // True when the type needs no contract reservations or every booking group of it has one;
     // otherwise message 179 with the first group's name, and false.
     bool ContractReservationsComplete();
+    // Every count, amount and percentage field empty or readable as its number; else the first
+    // that is not gets the focus and a message naming it, and false.
+    bool numbersReadable();
     // After a save that left a group without contract reservations: the form stays open on the
     // contract page, and OK only checks again.
     bool inContractStep() const { return contractStep_; }

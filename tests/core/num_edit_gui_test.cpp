@@ -93,3 +93,28 @@ TEST(NumEdit, PastedTextIsFilteredAndProgramTextIsNot) {
     f.edit->paste();
     EXPECT_EQ(f.edit->text(), "0,25");
 }
+
+// Whoever listens to the edit hears the text that stands, and the next paste is judged on it.
+TEST(NumEdit, ListenersHearTheFilteredText) {
+    EditInDialog f;
+    f.edit->setRealType(true);
+    QStringList changed, edited;
+    QObject::connect(f.edit, &QLineEdit::textChanged, [&changed](const QString& t) { changed << t; });
+    QObject::connect(f.edit, &QLineEdit::textEdited, [&edited](const QString& t) { edited << t; });
+    QApplication::clipboard()->setText(QStringLiteral("1x,5"));
+    f.edit->paste();
+    EXPECT_EQ(f.edit->text(), "1,5");
+    EXPECT_EQ(changed, QStringList{"1,5"});
+    EXPECT_EQ(edited, QStringList{"1,5"});
+    // A second paste with a separator: the field already holds one.
+    QApplication::clipboard()->setText(QStringLiteral(",7a"));
+    f.edit->paste();
+    EXPECT_EQ(f.edit->text(), "1,57");
+    EXPECT_EQ(changed.last(), "1,57");
+    EXPECT_EQ(edited.last(), "1,57");
+    // The program's text still stands as given, and the user's next key is judged on it.
+    f.edit->setText(QStringLiteral("9x"));
+    EXPECT_EQ(f.edit->text(), "9x");
+    QTest::keyClicks(f.edit, "2y");
+    EXPECT_EQ(f.edit->text(), "9x2");
+}

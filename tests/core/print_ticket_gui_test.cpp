@@ -1,5 +1,5 @@
 // The one ticket printing: the preview with Preview1, the printer by index in normal mode, and on
-// a terminal server the printer found by name, the ticket's text in TicketFont as "CR ticket".
+// a terminal server the printer found by name, the ticket drawn in TicketFont as "CR ticket".
 // The system's printers are a list of names each printing to a PDF file of its own.
 #include "core/ui/print_ticket.h"
 
@@ -131,7 +131,7 @@ TEST_F(PrintTicketTest, NormalModePrintsOnThePrinterOfItsIndex) {
     EXPECT_EQ(PrintTicketOn(pageTicket(layout_), 0, {false, nullptr}), TicketOutcome::NotPrinted);
 }
 
-TEST_F(PrintTicketTest, OnATerminalServerThePrinterIsFoundByNameAndTheTextIsInTheTicketFont) {
+TEST_F(PrintTicketTest, OnATerminalServerThePrinterIsFoundByNameAndTheTicketIsInTheTicketFont) {
     ws().Terminalserver = true;
     ws().Preview1 = true;  // normal mode only
     EXPECT_EQ(PrintTicketOn(pageTicket(layout_), 1), TicketOutcome::Printed);
@@ -150,8 +150,11 @@ TEST_F(PrintTicketTest, OnATerminalServerThePrinterIsFoundByNameAndTheTextIsInTh
     ws().TicketPrinter = 2;
     FitnessTicket ticket;
     ticket.mainBand = {{QStringLiteral("Name :"), QStringLiteral("Meyer")}};
+    ticket.fontFamily = QStringLiteral("DejaVu Serif");
     EXPECT_TRUE(printOnTicketPrinter(ticket, WithoutPrinter::Log));
     EXPECT_TRUE(PdfText(file(2)).contains("Meyer"));
+    EXPECT_TRUE(RunPdfTool("pdffonts", {file(2)}).contains("DejaVuSans"));
+    EXPECT_FALSE(RunPdfTool("pdffonts", {file(2)}).contains("DejaVuSerif"));
     QFile::remove(file(2));
     EXPECT_EQ(PrintTicketOn(pageTicket(layout_), -5), TicketOutcome::Printed);
     EXPECT_EQ(written(), (QStringList{"printer1.pdf", "printer2.pdf"}));
@@ -164,6 +167,27 @@ TEST_F(PrintTicketTest, OnATerminalServerThePrinterIsFoundByNameAndTheTextIsInTh
     EXPECT_EQ(PrintTicket(pageTicket(layout_), 0, 1), TicketOutcome::Printed);
     EXPECT_EQ(written(), QStringList{"printer1.pdf"});
     EXPECT_EQ(CurrentPrinterName(printers_->names()), "Bon in session 7");
+}
+
+// A pre-printed form has only placed fields and no bands: its texts are on the page, at their
+// places, and the page counts as printed only because it holds them.
+TEST_F(PrintTicketTest, OnATerminalServerAFormOfPlacedFieldsIsPrintedWhole) {
+    ws().Terminalserver = true;
+    TicketLayout form;
+    form.pageWidthMm = 148;
+    form.pageHeightMm = 105;
+    form.marginLeftMm = form.marginRightMm = form.marginTopMm = form.marginBottomMm = 0;
+    form.fieldLineMm = 4.5;
+    form.fields.push_back({10, 10, 80, 10, {QStringLiteral("Papadopoulos Nikos")}});
+    form.fields.push_back({100, 40, 40, 20, {QStringLiteral("12,40"), QStringLiteral("7,60")}, TicketAlign::Right});
+    EXPECT_EQ(PrintTicketOn(pageTicket(form), 0), TicketOutcome::Printed);
+    ASSERT_EQ(written(), QStringList{"printer0.pdf"});
+    const QString text = PdfText(file(0));
+    EXPECT_TRUE(text.contains("Papadopoulos Nikos") && text.contains("12,40") && text.contains("7,60")) << text.toStdString();
+    EXPECT_TRUE(RunPdfTool("pdfinfo", {file(0)}).contains(QRegularExpression("Title:\\s+CR ticket")));
+    EXPECT_TRUE(RunPdfTool("pdffonts", {file(0)}).contains("DejaVuSans"));
+    EXPECT_TRUE(RunPdfTool("pdfinfo", {file(0)}).contains(QRegularExpression("Page size:\\s+(419|420)")))
+        << "the form's own page, " << RunPdfTool("pdfinfo", {file(0)}).toStdString();
 }
 
 TEST_F(PrintTicketTest, AnEscPosPrinterTakesTheBytesWhatever) {

@@ -249,6 +249,7 @@ TEST_P(LedgerRepairsTest, ABookedPaymentIsSplitFromItsOwnAmountAtItsObjectsVat) 
     const int single = inscription({600, 0, 0, 0, 0, 0});
     const int twoRates = inscription({400, 100, 0, 0, 0, 0}, 0, 21, 6);
     const int firstMonth = inscription({650, 0, 0, 0, 0, 50});  // the first month is no part of the price split
+    const int allInFirstMonth = inscription({50, 0, 0, 0, 0, 50}, 0, 21, 6);  // neither part weighs: VATPercent
     const int ms = membership(121.0, 0, 21);
     const int ms6 = membership(45.0, 0, 6);
     struct Case {
@@ -263,6 +264,7 @@ TEST_P(LedgerRepairsTest, ABookedPaymentIsSplitFromItsOwnAmountAtItsObjectsVat) 
         // 40.00 of it at 21 % (6.94 VAT), 10.00 at 6 % (0.57 VAT).
         {"instalment, two rates", {.type = 1, .object = twoRates, .incl = 50.0, .excl = 50.0, .vat = 0}, {m(42.49), m(7.51)}, true},
         {"instalment beside a first month", {.type = 1, .object = firstMonth, .incl = 121.0, .excl = 1.0, .vat = 1.0}, {m(100), m(21)}, true},
+        {"both parts weightless", {.type = 1, .object = allInFirstMonth, .incl = 121.0, .excl = 1.0, .vat = 1.0}, {m(100), m(21)}, true},
         {"membership at 21 %", {.type = 3, .object = ms, .incl = 121.0, .excl = 121.0, .vat = 0}, {m(100), m(21)}, true},
         {"membership at 6 %", {.type = 3, .object = ms6, .incl = 45.0, .excl = 40.0, .vat = 5.0}, {m(42.45), m(2.55)}, true},
         {"already split so", {.type = 3, .object = ms, .incl = 121.0, .excl = 100.0, .vat = 21.0}, {m(100), m(21)}, false},
@@ -282,7 +284,7 @@ TEST_P(LedgerRepairsTest, ABookedPaymentIsSplitFromItsOwnAmountAtItsObjectsVat) 
     }
     std::pair<int, int> last{-1, -1};
     EXPECT_EQ(CorrectBookedPaymentVat(*data_, [&](int done, int total) { last = {done, total}; }, {}), changes);
-    EXPECT_EQ(last, std::make_pair(11, 11));  // the rows of inscriptions and memberships
+    EXPECT_EQ(last, std::make_pair(12, 12));  // the rows of inscriptions and memberships
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(split(ids[i]), cases[i].expected);

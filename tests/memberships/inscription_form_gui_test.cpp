@@ -6,12 +6,14 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/num_edit.h"
 #include "core/users/current_user.h"
 #include "memberships/ui/inscription_form.h"
 #include "memberships/ui/week_grid.h"
 #include "tests/support/desk_window_fixture.h"
 #include "ledger/client_numbers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -271,4 +273,59 @@ TEST_F(InscriptionFormTest, RefusedChoicesAndTheStartMovedBack) {
     EXPECT_EQ(form.DBStartInsc->text(), shown(picked));
     EXPECT_EQ(form.DBEndInsc->text(), shown(AddMonths(picked, 12)));
     EXPECT_EQ(form.cbPayment->currentIndex(), 2);  // the user's choice stays
+}
+
+// Every amount and percentage takes a number with decimals, every count a whole one; text that
+// does not read as its number stops the save with a message naming the field, nothing saved.
+TEST_F(InscriptionFormTest, AmountsAndCountsAreNumbersOrNothingIsSaved) {
+    TfrmInscr form(*data_, true, false, {12, 0, 0});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (QLineEdit* e : {form.DBPriceInclVat, form.DBVat, form.DBEdit10, form.DBEdit13, form.DBEdit8, form.DBEdit9,
+                         form.DBEdit11, form.DBEdit12, form.DBEdRest, form.dbedRest1}) {
+        auto* n = qobject_cast<TNumEdit*>(e);
+        ASSERT_TRUE(n && n->RealType()) << e->objectName().toStdString();
+    }
+    for (QLineEdit* e : {form.DBEMax, form.DBEdWeek, form.DBEdit1, form.dbBonus, form.DBEdit2}) {
+        auto* n = qobject_cast<TNumEdit*>(e);
+        ASSERT_TRUE(n && !n->RealType()) << e->objectName().toStdString();
+    }
+    form.DBEdit10->clear();
+    form.DBEdit10->setFocus();
+    QTest::keyClicks(form.DBEdit10, "12,5x.5");
+    EXPECT_EQ(form.DBEdit10->text(), "125.5");
+
+    int saves = 0;
+    form.setSaveHandler([&saves](TfrmInscr&) { ++saves; return false; });
+    const struct {
+        QLineEdit* TfrmInscr::*field;
+        const char* text;
+        int message;
+    } cases[] = {
+        {&TfrmInscr::DBEdit10, "12-5", 5350},
+        {&TfrmInscr::DBEdit8, "1.2.3", 5350},
+        {&TfrmInscr::DBPriceInclVat, "-", 5350},
+        {&TfrmInscr::DBEdit9, "2-1", 5350},
+        {&TfrmInscr::DBEdit11, "4-", 5350},
+        {&TfrmInscr::DBEMax, "1-2", 4000},
+    };
+    for (const auto& c : cases) {
+        boxes_.clear();
+        QLineEdit* e = form.*c.field;
+        const QString before = e->text();
+        e->setText(QString::fromLatin1(c.text));
+        QTest::mouseClick(form.btOk, Qt::LeftButton);
+        EXPECT_EQ(saves, 0) << c.text;
+        ASSERT_EQ(messageNumbers(), std::vector<int>{c.message}) << c.text;
+        EXPECT_FALSE(boxes_[0].text.contains(QLatin1String("%1"))) << boxes_[0].text.toStdString();
+        EXPECT_EQ(form.focusWidget(), e) << c.text;
+        e->setText(before);
+    }
+    boxes_.clear();
+    form.DBEdit10->setText(QStringLiteral("12.50"));
+    form.DBEMax->clear();  // an open limit
+    QTest::mouseClick(form.btOk, Qt::LeftButton);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(form.row().AdvancedPayment, Money::fromString(QStringLiteral("12.50")));
 }

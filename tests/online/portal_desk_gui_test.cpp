@@ -8,6 +8,7 @@
 #include "core/texts/captions.h"
 #include "core/ui/login_form.h"
 #include "core/ui/main_window.h"
+#include "core/ui/set_date_form.h"
 #include "members/ui/member_page.h"
 #include "online/faq_search.h"
 #include "online/ui/about_form.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -234,6 +236,31 @@ TEST_F(PortalDeskTest, TheMkStartGivesItsEndAndPlusExtendsItSavesAndSendsTheMemb
     EXPECT_EQ(page->DBMKEnd->text(), "14-03-2026");
     EXPECT_FALSE(page->btRegPvl->isVisibleTo(page));
     EXPECT_TRUE(boxes_.empty());
+}
+
+// The MK start's button opens the program's date dialog: on today for an empty field, and only
+// OK writes the day.
+TEST_F(PortalDeskTest, TheMkStartButtonOpensTheDateDialog) {
+    TfrmMain& main = startMainWindow(4);
+    TMemberPage* page = internetTab(main);
+    ASSERT_NE(page, nullptr);
+    const QString empty = page->DBMKStart->text();
+    QDate shown;
+    whenShown<TfrmSetDate>([&shown](TfrmSetDate& f) {
+        shown = f.MCalendar->selectedDate();
+        f.MCalendar->setSelectedDate(QDate(2024, 5, 2));
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    page->btMkStart->click();
+    EXPECT_EQ(shown, QDate::currentDate());
+    EXPECT_EQ(page->DBMKStart->text(), empty);
+    whenShown<TfrmSetDate>([](TfrmSetDate& f) {
+        f.MCalendar->setSelectedDate(QDate(2024, 5, 2));
+        QTest::mouseClick(f.btOK, Qt::LeftButton);
+    });
+    page->btMkStart->click();
+    EXPECT_EQ(page->DBMKStart->text(), "02-05-2024");
+    EXPECT_EQ(page->DBMKEnd->text(), "01-05-2025");
 }
 
 TEST_F(PortalDeskTest, TooShortAPortalPasswordIsRefusedWhereItIsTyped) {
