@@ -60,7 +60,7 @@ protected:
     }
     static void choose(const QString& path) {
         whenShown<QFileDialog>([path](QFileDialog& dialog) {
-            dialog.selectFile(path);
+            typeFileName(dialog, path);
             QMetaObject::invokeMethod(&dialog, "accept");
         });
     }

@@ -229,7 +229,7 @@ TEST_F(StaffGuiTest, TheOverviewsNewRowIsOnItsDayAndItsFilesGetTheirSuffix) {
     QTemporaryDir dir;
     const auto typeName = [&] {
         whenShown<QFileDialog>([&](QFileDialog& dialog) {
-            dialog.selectFile(dir.filePath("march"));
+            typeFileName(dialog, dir.filePath("march"));
             QMetaObject::invokeMethod(&dialog, "accept");
         });
     };

@@ -48,7 +48,7 @@ protected:
         whenShown<QFileDialog>([this, name, whileOpen](QFileDialog& dialog) {
             dialogFolder_ = dialog.directory().absolutePath();
             if (whileOpen) whileOpen();
-            dialog.selectFile(name);
+            typeFileName(dialog, name);
             QMetaObject::invokeMethod(&dialog, "accept");
         });
     }

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QListWidget>
@@ -46,7 +47,11 @@ TEST_F(OverviewEndToEndTest, JanuarysVisitsArePreviewedAndExportedFromTheMainWin
     recordBoxes(boxes);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("overview.pdf"), xlsx = dir.filePath("visits.xlsx");
-    QString proposed;
+    QString proposed, accepted;
+    // The dialog proposes its name in the working folder: the test's own, so nothing is left in
+    // the build's.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
     bool opened = false;
     whenShown<TfrmOverRepSel>([&](TfrmOverRepSel& form) {
         opened = true;
@@ -66,7 +71,8 @@ TEST_F(OverviewEndToEndTest, JanuarysVisitsArePreviewedAndExportedFromTheMainWin
         // The workbook: the save dialog answered with a path.
         whenShown<QFileDialog>([&](QFileDialog& dialog) {
             proposed = dialog.selectedFiles().value(0);
-            dialog.selectFile(xlsx);
+            QObject::connect(&dialog, &QFileDialog::fileSelected, [&accepted](const QString& path) { accepted = path; });
+            typeFileName(dialog, xlsx);
             QMetaObject::invokeMethod(&dialog, "accept");
         }, 3000);  // the dialog comes after the build, which a loaded machine makes slow
         form.btExcel->click();
@@ -88,7 +94,10 @@ TEST_F(OverviewEndToEndTest, JanuarysVisitsArePreviewedAndExportedFromTheMainWin
         << proposed.toStdString();
     // No message: a workbook that was not written says why.
     EXPECT_EQ(boxes, std::vector<int>{});
-    const std::vector<XlsxSheet> book = ReadXlsx(xlsx);
+    QDir::setCurrent(workingFolder);
+    // The workbook is where the dialog was answered with.
+    EXPECT_EQ(accepted, xlsx);
+    const std::vector<XlsxSheet> book = ReadXlsx(accepted.isEmpty() ? xlsx : accepted);
     ASSERT_EQ(book.size(), 1u);
     bool found = false;
     for (const auto& row : book[0].rows)

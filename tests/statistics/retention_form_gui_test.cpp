@@ -164,7 +164,7 @@ TEST_F(RetentionFormTest, FromTheMainWindowTheFrequencyAndTheCohortsArePrintedAn
     };
     const auto saveTo = [](Tfrmret& form, P page, const char* entry, const QString& file) {
         whenShown<QFileDialog>([file](QFileDialog& dialog) {
-            dialog.selectFile(file);
+            typeFileName(dialog, file);
             QMetaObject::invokeMethod(&dialog, "accept");
         });
         form.menu(page)->findChild<QAction*>(QString::fromLatin1(entry))->trigger();

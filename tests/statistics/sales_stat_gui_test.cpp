@@ -438,7 +438,7 @@ TEST_F(SalesStatFormTest, AManagerComputesPrintsAndExportsTheBookkeepingPage) {
         ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }));
 
         whenShown<QFileDialog>([&](QFileDialog& dialog) {
-            dialog.selectFile(xlsx);
+            typeFileName(dialog, xlsx);
             static_cast<QDialog&>(dialog).accept();
         });
         form.sbExcel->click();

@@ -3,6 +3,9 @@
 // of the event loop on the visible top-level window of that class (the call's exec() runs that
 // loop), so a test fills in and closes the form the call opened.
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -21,6 +24,19 @@ void whenShown(std::function<void(Form&)> work, int triesLeft = 200) {
             }
         if (triesLeft > 0) whenShown<Form>(work, triesLeft - 1);
     });
+}
+
+// Types `path` into the program's own file dialog as a user would: the folder of an absolute
+// path, then the name in the name field. selectFile() leaves that field alone once it has the
+// focus, which a shown dialog gives it at a moment of its own, so the dialog would answer with
+// the name it proposed.
+inline void typeFileName(QFileDialog& dialog, const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isRelative()) dialog.setDirectory(info.absolutePath());
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(info.isRelative() ? path : info.fileName());
+    else
+        dialog.selectFile(path);
 }
 
 }  // namespace vd::test
