@@ -605,12 +605,20 @@ ReindexRun TData::reindexDatabase(const ReindexProgress& progress, int lockWaitM
             if (e.connectionLost()) throw;
             qCWarning(lcDb).noquote() << "the planner statistics after the reindex are not gathered:" << e.logText();
         }
-        execSql(db, dialect_.lockWait(-1));
+        // The usual wait again; a run that was recorded stands even when this fails.
+        try {
+            execSql(db, dialect_.lockWait(-1));
+        } catch (const DbError& e) {
+            if (e.connectionLost()) throw;
+            qCWarning(lcDb).noquote() << "the lock wait after the reindex is not put back:" << e.logText();
+        }
+        lastReindex_ = run;
         return run;
     } catch (const DbError& e) {
         qCWarning(lcDb).noquote() << "the reindex failed:" << e.logText();
         if (error) *error = e.text();
         run.ok = false;
+        lastReindex_ = run;
         return run;
     }
 }

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
+#include <optional>
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -146,6 +147,8 @@ public:
     // Where the reindex that the command line asks for at start reports its progress (the
     // reindex window); empty: nowhere.
     void setReindexProgress(ReindexProgress progress) { reindexProgress_ = std::move(progress); }
+    // The last reindex run of this session (ok false when it failed); empty before one ran.
+    const std::optional<ReindexRun>& lastReindex() const { return lastReindex_; }
     // The row of Registration that belongs to this club (its ID; 0 when there is none).
     int registrationRowId() const;
     // The same row for a statement that joins Registration itself, saving the look-up's round
@@ -219,6 +222,7 @@ private:
     const Catalogue* catalogue_ = nullptr;
     bool reindexAtStart_ = false;
     ReindexProgress reindexProgress_;
+    std::optional<ReindexRun> lastReindex_;
     bool clubConnected_ = false;  // opened by connectClub and not closed by close()
     // The club database's schema and SchemaInfo rows as the connection found them when it
     // opened; marked stale once this module changes either.

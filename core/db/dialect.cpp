@@ -148,7 +148,11 @@ QString Dialect::lockWait(int ms) const {
 bool Dialect::isLockTimeout(const QString& nativeCode) const {
     // PostgreSQL: lock_not_available; SQLite: SQLITE_BUSY, SQLITE_LOCKED.
     if (isPostgres()) return nativeCode == QLatin1String("55P03");
-    return nativeCode == QLatin1String("5") || nativeCode == QLatin1String("6");
+    // The driver reports extended codes (SQLITE_BUSY_SNAPSHOT 517, SQLITE_LOCKED_SHAREDCACHE 262):
+    // their low byte is the primary code.
+    bool number = false;
+    const int primary = nativeCode.toInt(&number) & 0xff;
+    return number && (primary == 5 || primary == 6);
 }
 
 QString Dialect::rebuildIndex(const QString& storedIndexName) const {

@@ -234,13 +234,15 @@ ReindexRun playIndexList(const QSqlDatabase& db, const Dialect& d, const Catalog
     LockWait wait(db, d, lockWaitMs);
     Walk walk(db, d);
     std::optional<int> lastTable;
+    QString shown;      // the label as it stands
     bool open = false;  // the current table's lock was had: its further indexes are rebuilt
     for (int i = 0; i < run.listed; ++i) {
         const IndexListRow& row = rows[size_t(i)];
         // Only the catalogue's tables, by the catalogue's name: the stored text chooses nothing.
         const TableDef* t = catalogue.table(row.table, false);
-        if (!t || !walk.exists(*t)) {  // not there: passed over without a word
+        if (!t || !walk.exists(*t)) {  // not there: passed over without a word, the gauge moves on
             open = false;
+            report(progress, shown, (i + 1) * 100 / run.listed);
             continue;
         }
         QString label = t->name;
@@ -262,6 +264,7 @@ ReindexRun playIndexList(const QSqlDatabase& db, const Dialect& d, const Catalog
             }
         }
         report(progress, label, (i + 1) * 100 / run.listed);
+        shown = label;
     }
     run.ok = true;
     return run;

@@ -9,6 +9,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/ui/print_preview.h"
 #include "core/ui/ui_log.h"
+#include "core/ui/wait_form.h"
 #include "core/users/users.h"
 #include "core/settings/workstation_settings.h"
 #include "platform/chip_card.h"
@@ -83,7 +84,17 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     // While a once-only correction runs: the wait caption, and for the long walks the gauge and
     // the counter; all hidden again when it ends.
     CorrectionDisplay corrections;
+    // The runner calls begin before a correction's transaction opens, the others inside it: only
+    // begin lets pending events through.
     corrections.begin = [this](bool gauge) {
+        if (!isVisible()) {
+            // After the dialog went (the jobs of a normal login): the please-wait form.
+            wait_ = std::make_unique<Tfrmwait>();
+            wait_->Gauge->setValue(0);
+            wait_->Gauge->setVisible(gauge);
+            wait_->showNow();
+            return;
+        }
         lbWait->setText(GetCaption(744));
         lbWait->show();
         Gauge->setValue(0);
@@ -93,14 +104,16 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     corrections.percent = [this](int percent) {
-        Gauge->setValue(percent);
-        Gauge->repaint();
+        QProgressBar* bar = wait_ ? wait_->Gauge : Gauge;
+        bar->setValue(percent);
+        bar->repaint();
     };
     corrections.count = [this](int changed) {
         lbCnt->setText(QString::number(changed));
         lbCnt->repaint();
     };
     corrections.end = [this] {
+        wait_.reset();
         lbWait->clear();
         lbWait->hide();
         Gauge->hide();
@@ -353,7 +366,13 @@ void TfrmLogin::TimerLoginTimer() {
 }
 
 void TfrmLogin::login(bool terminal, const std::optional<UserRecord>& direct) {
-    if (guarded([&] { loginSteps(terminal, direct); }, kMsgReadFailed, lcUi())) return;
+    // A staff card or swipe read while a login runs (its corrections let events through) waits
+    // for the dialog to come back.
+    if (loggingIn_) return;
+    loggingIn_ = true;
+    const bool done = guarded([&] { loginSteps(terminal, direct); }, kMsgReadFailed, lcUi());
+    loggingIn_ = false;
+    if (done) return;
     // A login that failed half-way (its jobs or the main window) is over: its row gets its log-off.
     controller_.recordLogoff();
     if (!terminating_ && !isVisible()) show();

@@ -5,6 +5,7 @@
 #include "core/users/login.h"
 
 #include <QWidget>
+#include <memory>
 #include <functional>
 #include <optional>
 
@@ -111,7 +112,10 @@ private:
     bool terminating_ = false;
     bool ended_ = false;
     bool exitRequested_ = false;
+    bool loggingIn_ = false;  // a login runs: a card or swipe read meanwhile starts no second one
     int exitStatus_ = 0;
+    // The please-wait form of a correction that runs while the dialog is hidden.
+    std::unique_ptr<class Tfrmwait> wait_;
 };
 
 }  // namespace vd

@@ -16,6 +16,7 @@ namespace vd {
 
 namespace {
 constexpr int kMsgIndexListNotMade = 7283;
+constexpr int kMsgReindexFailed = 7284;
 
 std::function<void(TfrmReind&)>& observer() {
     static std::function<void(TfrmReind&)> o;
@@ -73,8 +74,9 @@ void TfrmReind::btMakeClick() {
 }
 
 void TfrmReind::bbPlayClick() {
-    data_.reindexDatabase(progress());
+    const ReindexRun run = data_.reindexDatabase(progress());
     close();
+    if (!run.ok) ShowErrorMessage(kMsgReindexFailed);
 }
 
 void TfrmReind::DataCreate(TData& data, const StartupOptions& options) {
@@ -92,6 +94,9 @@ void TfrmReind::DataCreate(TData& data, const StartupOptions& options) {
     } forget{data};
     data.DataCreate(options);
     form.close();
+    // A run that failed as a whole (the list unreadable, the connection lost) is told; the
+    // program goes on with the indexes as they were.
+    if (data.lastReindex() && !data.lastReindex()->ok) ShowErrorMessage(kMsgReindexFailed);
 }
 
 }  // namespace vd

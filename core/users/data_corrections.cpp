@@ -46,7 +46,7 @@ void CorrectionRunner::run(TData& data, CorrectionMoment moment, const Correctio
     std::vector<bool> pending(due.size(), true);
     try {
         QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT %1 FROM Registration WHERE ID = ?").arg(columns.join(QStringLiteral(", "))),
-                              {data.registrationRowId()});
+                              {CorrectionFlagsRowId(data)});
         if (!q.next()) return;  // no club row: nothing to repair
         for (size_t k = 0; k < due.size(); ++k) pending[k] = q.value(int(k)).isNull() || q.value(int(k)).toInt() == 0;
     } catch (const DbError& e) {
@@ -67,16 +67,19 @@ CorrectionOutcome CorrectionRunner::runSlot(TData& data, CorrectionSlot slot, co
         shown = false;
     };
     try {
+        // Shown, and pending events let through, before the transaction opens: nothing an event
+        // sets off may write inside a repair's transaction, or wait on its locks.
+        if (display.begin) display.begin(gauge);
+        shown = true;
         Transaction tx(data.database());
         // The claim first: on SQLite the guard holds the write lock already, on PostgreSQL the
         // claimed row stays locked until the commit, so a second workstation waits here and then
         // finds the flag done.
         if (!ClaimCorrectionFlag(data, slot)) {
             tx.commit();
+            hide();
             return CorrectionOutcome::DoneBefore;
         }
-        if (display.begin) display.begin(gauge);
-        shown = true;
         CorrectionProgress progress;
         if (gauge) {
             progress.step = [&display](int done, int total) {

@@ -318,8 +318,15 @@ bool booleanCorrectionFlag(CorrectionSlot slot) {
 }
 }  // namespace
 
+int CorrectionFlagsRowId(const TData& data) {
+    // The installation's first club row, also where one database holds several clubs: the
+    // repairs change the rows of every club, so they run once for all of them.
+    const QVariant v = scalar(data.database(), QStringLiteral("SELECT MIN(ID) FROM Registration"));
+    return v.isNull() ? 0 : v.toInt();
+}
+
 bool ClaimCorrectionFlag(TData& data, CorrectionSlot slot) {
-    const int id = data.registrationRowId();
+    const int id = CorrectionFlagsRowId(data);
     // The column comes from the fixed list of slots, its values are the two literals of its kind.
     const QString column = data.dialect().ident(CorrectionFlagName(slot));
     const bool boolean = booleanCorrectionFlag(slot);

@@ -329,6 +329,9 @@ bool ClaimPaymentRowDatingRun(TData& data);
 // this call did.
 bool ClaimReservationRelinkRun(TData& data);
 
+// The club row that holds the installation's once-only correction flags: its first, also when
+// the database holds several clubs; 0 without one.
+int CorrectionFlagsRowId(const TData& data);
 // The club record's flag of a once-only correction claimed: it moves from its initial value
 // (0 or false; empty counts as initial) to done (1 or true) in the statement that checks it, so
 // of two workstations one claims it. Run it first inside the correction's transaction: a

@@ -27,23 +27,18 @@
 
 namespace vd {
 
-namespace {
-// "Repairing contract reservations, please wait..."
-constexpr int kCaptionRelinkingReservations = 744;
-}  // namespace
-
 DeskWindowFrameModule::DeskWindowFrameModule(std::shared_ptr<SoundPlayer> sound) : sound_(std::move(sound)) {
     if (!sound_) sound_ = MakeDeskSoundPlayer();
 }
 
 void DeskWindowFrameModule::install(AppContext& context) {
     (void)context;
-    // The once-only repairs of the desk's rows, run by the login's correction runner. The link
-    // of reservations shows its please-wait bar; Cancel there leaves it to the next login.
+    // The once-only repairs of the desk's rows, run by the login's correction runner.
     SetCorrection(CorrectionSlot::Corr8, [](TData& data, const CorrectionProgress&) { return RemoveDuplicateVisits(data); });
+    // The login shows its please-wait form meanwhile; no event is let through while the link's
+    // transaction is open, so it has no Cancel.
     SetCorrection(CorrectionSlot::ResRecalc, [](TData& data, const CorrectionProgress&) {
-        RunProgress wait(nullptr, GetCaption(kCaptionRelinkingReservations), 100);
-        const int linked = RelinkReservedLines(data, [&wait](int percent) { return wait.step(percent, 100); });
+        const int linked = RelinkReservedLines(data, [](int) { return true; });
         if (linked < 0) throw CorrectionStopped();
         return linked;
     });

@@ -53,6 +53,23 @@ constexpr CorrectionSlot kAll[] = {CorrectionSlot::Corr6, CorrectionSlot::Corr10
                                    CorrectionSlot::Corr7, CorrectionSlot::ResRecalc, CorrectionSlot::Corr2,
                                    CorrectionSlot::Corr3, CorrectionSlot::Corr5, CorrectionSlot::genMr};
 
+TEST_P(DataCorrectionsTest, OneDatabaseOfSeveralClubsRepairsOnceForAllOfThem) {
+    // A terminal server's clubs share one database: the repairs change every club's rows, so the
+    // flags are the installation's (its first club row), whichever club logs in.
+    execSql(d(), "INSERT INTO Registration (ID, Name, Corr6) VALUES (2, 'Second club', 0)");
+    int runs = 0;
+    CorrectionRunner runner;
+    runner.set(CorrectionSlot::Corr6, [&runs](TData&, const CorrectionProgress&) { return ++runs; });
+    data_->setTerminalServerClub(2, true);
+    runner.run(*data_, CorrectionMoment::EveryLogin);
+    data_->setTerminalServerClub(1, true);
+    runner.run(*data_, CorrectionMoment::EveryLogin);
+    data_->setTerminalServerClub(0, false);
+    runner.run(*data_, CorrectionMoment::EveryLogin);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(done(CorrectionSlot::Corr6));
+}
+
 TEST_P(DataCorrectionsTest, SlotsRunInTheirOrderAtTheirLoginsOnceAndEmptyOnesWait) {
     std::vector<QString> ran;
     CorrectionRunner runner;

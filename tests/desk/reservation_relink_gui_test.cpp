@@ -44,7 +44,6 @@ protected:
         module.install(*context);
     }
     void TearDown() override {
-        RunProgress::setStepObserver({});
         context.reset();
         frame.reset();
         DataTest::TearDown();
@@ -60,34 +59,24 @@ protected:
 
 }  // namespace
 
-TEST_P(ReservationRelinkTest, TheFirstLoginLinksBehindThePleaseWaitWindow) {
-    QStringList labels;
-    QList<int> values;
-    RunProgress::setStepObserver([&](QProgressDialog& dialog, int) {
-        labels << dialog.labelText();
-        values << dialog.value();
-    });
+TEST_P(ReservationRelinkTest, TheFirstLoginLinksOnceAndShowsItsWaitBeforeItsTransaction) {
     // Not at a terminal's login: at the first normal one.
     EXPECT_FALSE(CorrectionRunsAtEveryLogin(CorrectionSlot::ResRecalc));
-    EXPECT_EQ(dataCorrections().runSlot(*data_, CorrectionSlot::ResRecalc), CorrectionOutcome::Ran);
+    // The display lets events through: never while the link's transaction is open.
+    std::vector<bool> openAtBegin;
+    int ended = 0;
+    CorrectionDisplay display;
+    display.begin = [&](bool) { openAtBegin.push_back(transactionOpen(d().connectionName())); };
+    display.end = [&] { ++ended; };
+    EXPECT_EQ(dataCorrections().runSlot(*data_, CorrectionSlot::ResRecalc, display), CorrectionOutcome::Ran);
     EXPECT_EQ(linked(), 2);
-    EXPECT_EQ(labels, (QStringList{GetCaption(744), GetCaption(744)}));
-    EXPECT_EQ(values.value(1), 100);
+    EXPECT_EQ(openAtBegin, std::vector<bool>{false});
+    EXPECT_EQ(ended, 1);
     EXPECT_EQ(scalar(d(), "SELECT ResRecalc FROM Registration").toInt(), 1);
-    // Done: no window at the next login.
-    labels.clear();
-    EXPECT_EQ(dataCorrections().runSlot(*data_, CorrectionSlot::ResRecalc), CorrectionOutcome::DoneBefore);
-    EXPECT_TRUE(labels.isEmpty());
-}
-
-TEST_P(ReservationRelinkTest, CancelLeavesItToTheNextLogin) {
-    RunProgress::setStepObserver([](QProgressDialog& dialog, int) { dialog.cancel(); });
-    EXPECT_EQ(dataCorrections().runSlot(*data_, CorrectionSlot::ResRecalc), CorrectionOutcome::Stopped);
+    // Done: the next login links nothing.
+    execSql(d(), "UPDATE ReservDetails SET SubscrID = 0, Status = 0");
+    EXPECT_EQ(dataCorrections().runSlot(*data_, CorrectionSlot::ResRecalc, display), CorrectionOutcome::DoneBefore);
     EXPECT_EQ(linked(), 0);
-    EXPECT_EQ(scalar(d(), "SELECT ResRecalc FROM Registration").toInt(), 0);
-    RunProgress::setStepObserver({});
-    EXPECT_EQ(dataCorrections().runSlot(*data_, CorrectionSlot::ResRecalc), CorrectionOutcome::Ran);
-    EXPECT_EQ(linked(), 2);
 }
 
 VELDESK_INSTANTIATE_ENGINES(ReservationRelinkTest);
