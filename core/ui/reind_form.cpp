@@ -66,7 +66,13 @@ ReindexProgress TfrmReind::progress() {
 
 void TfrmReind::btMakeClick() {
     try {
-        makeIndexList(data_.database(), data_.dialect(), data_.catalogue(), progress());
+        // The list is written in one transaction: the window is repainted, no event let through.
+        makeIndexList(data_.database(), data_.dialect(), data_.catalogue(), [this](const QString& label, int gauge) {
+            lbFile->setText(label);
+            Gauge->setValue(gauge);
+            if (observer()) observer()(*this);
+            repaint();
+        });
     } catch (const DbError& e) {
         qCWarning(lcUi).noquote() << "the index list is not made:" << e.logText();
         ShowErrorMessage(kMsgIndexListNotMade);
