@@ -110,45 +110,23 @@ int SetUnpaidBookedPaymentAmounts(TData& data, int bookedPaymentId, Money excl, 
     return n;
 }
 
-namespace {
-
-// Triples of an ID and two amounts bound as one JSON value ("[[id,excl,vat],...]", the amounts as
-// decimal text, exact to the four decimals of Money), read as a row source of columns n, excl
-// and vat: both amounts of a row in one joined update, whatever the number of rows.
-QString splitList(const Dialect& d) {
-    return d.isPostgres() ? QStringLiteral("(SELECT CAST(e->>0 AS INTEGER) AS n, CAST(e->>1 AS NUMERIC(19,4)) AS excl, "
-                                           "CAST(e->>2 AS NUMERIC(19,4)) AS vat FROM json_array_elements(CAST(? AS json)) e)")
-                          : QStringLiteral("(SELECT CAST(json_extract(value, '$[0]') AS INTEGER) AS n, "
-                                           "CAST(json_extract(value, '$[1]') AS NUMERIC) AS excl, "
-                                           "CAST(json_extract(value, '$[2]') AS NUMERIC) AS vat FROM json_each(?))");
-}
-
-QString splitListValue(const std::vector<BookedPaymentSplit>& splits, size_t from, size_t to) {
-    QString out;
-    out.reserve(int(to - from) * 32 + 2);
-    out += QLatin1Char('[');
-    for (size_t i = from; i < to; ++i) {
-        if (i > from) out += QLatin1Char(',');
-        out += QLatin1Char('[') + QString::number(splits[i].id) + QLatin1Char(',') + RoundToCents(splits[i].excl).toString() +
-               QLatin1Char(',') + RoundToCents(splits[i].vat).toString() + QLatin1Char(']');
-    }
-    out += QLatin1Char(']');
-    return out;
-}
-
-}  // namespace
-
 int SetBookedPaymentSplits(TData& data, const std::vector<BookedPaymentSplit>& splits) {
     if (splits.empty()) return 0;
     const QSqlDatabase db = data.database();
     const Dialect& d = data.dialect();
-    const QString sql = QStringLiteral("UPDATE BookedPayments SET %1 = v.excl, %2 = v.vat FROM %3 v WHERE BookedPayments.ID = v.n")
-                            .arg(d.ident(tbl::BookedPayments::AmountExclVat), d.ident(tbl::BookedPayments::AmountVAT), splitList(d));
+    // Both amounts of a row in one joined update, many rows a statement.
+    const QString sql = QStringLiteral("UPDATE BookedPayments SET %1 = v.a1, %2 = v.a2 FROM %3 v WHERE BookedPayments.ID = v.n")
+                            .arg(d.ident(tbl::BookedPayments::AmountExclVat), d.ident(tbl::BookedPayments::AmountVAT), d.numberAmountPairList());
     constexpr size_t kBatch = 20000;
     Transaction tx(db);
     int n = 0;
-    for (size_t from = 0; from < splits.size(); from += kBatch)
-        n += execSql(db, sql, {splitListValue(splits, from, std::min(splits.size(), from + kBatch))}).numRowsAffected();
+    std::vector<std::pair<int, std::pair<Money, Money>>> rows;
+    for (size_t from = 0; from < splits.size(); from += kBatch) {
+        rows.clear();
+        for (size_t i = from; i < std::min(splits.size(), from + kBatch); ++i)
+            rows.push_back({splits[i].id, {RoundToCents(splits[i].excl), RoundToCents(splits[i].vat)}});
+        n += execSql(db, sql, {Dialect::numberAmountPairListValue(rows)}).numRowsAffected();
+    }
     tx.commit();
     if (n > 0) data.notifyChanged(QString(tbl::BookedPayments::TABLE));
     return n;

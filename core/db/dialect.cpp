@@ -277,6 +277,18 @@ QString Dialect::numberAmountListValue(const std::vector<std::pair<int, Money>>&
     return pairListValue(rows, 20, [](Money m) { return m.toString(); });
 }
 
+QString Dialect::numberAmountPairList() const {
+    return isPostgres() ? QStringLiteral("(SELECT CAST(e->>0 AS INTEGER) AS n, CAST(e->>1 AS NUMERIC(19,4)) AS a1, "
+                                         "CAST(e->>2 AS NUMERIC(19,4)) AS a2 FROM json_array_elements(CAST(? AS json)) e)")
+                        : QStringLiteral("(SELECT CAST(json_extract(value, '$[0]') AS INTEGER) AS n, "
+                                         "CAST(json_extract(value, '$[1]') AS NUMERIC) AS a1, "
+                                         "CAST(json_extract(value, '$[2]') AS NUMERIC) AS a2 FROM json_each(?))");
+}
+
+QString Dialect::numberAmountPairListValue(const std::vector<std::pair<int, std::pair<Money, Money>>>& rows) {
+    return pairListValue(rows, 32, [](const std::pair<Money, Money>& a) { return a.first.toString() + QLatin1Char(',') + a.second.toString(); });
+}
+
 QString Dialect::numberDateList() const {
     // SQLite keeps a date as its ISO text, which the JSON element already is.
     return isPostgres() ? QStringLiteral("(SELECT CAST(e->>0 AS INTEGER) AS n, CAST(e->>1 AS DATE) AS d "

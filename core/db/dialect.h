@@ -111,6 +111,10 @@ public:
     // row source of two columns, n and amount (exact to the four decimals of Money).
     QString numberAmountList() const;
     static QString numberAmountListValue(const std::vector<std::pair<int, Money>>& rows);
+    // A whole number and two amounts bound as one value (numberAmountPairListValue), read as a row
+    // source of the columns n, a1 and a2: both amounts of a row in one joined update.
+    QString numberAmountPairList() const;
+    static QString numberAmountPairListValue(const std::vector<std::pair<int, std::pair<Money, Money>>>& rows);
     // Pairs of a whole number and a date bound as one value (numberDateListValue), read as a row
     // source of two columns, n and d (a date as the engine stores one).
     QString numberDateList() const;
