@@ -3,6 +3,7 @@
 #include "core/base/date_routines.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
+#include "core/db/row_reader.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
@@ -99,17 +100,35 @@ double GetAgeBandReduction(const InscriptionTypeRecord& type, const std::vector<
     return ageBandPercent(*row, birthDate, onDate).value_or(0.0);
 }
 
-std::optional<MemberReductionValues> loadMemberReductionValues(const TData& data, int memberNumber) {
+QString federationNumberColumn(const TData& data) {
+    namespace k = tbl::KNVB;
     namespace m = tbl::Members;
-    const auto rows = selectColumns(data, m::TABLE,
-                                    {QString(m::Status), QString(m::BirthDate), QString(m::FixedReduction), QString(m::Reduction),
-                                     QString(m::Days)},
-                                    data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
-    if (rows.empty()) return std::nullopt;
-    return memberReductionValuesOf(data, memberNumber, rows.front());
+    const Dialect& d = data.dialect();
+    return QStringLiteral("(SELECT k.%1 FROM %2 k WHERE k.%3 = %4.%5 LIMIT 1) AS %1")
+        .arg(d.ident(k::KNVBNr), d.ident(k::TABLE), d.ident(k::Number), d.ident(m::TABLE), d.ident(m::Number));
 }
 
-MemberReductionValues memberReductionValuesOf(const TData& data, int memberNumber, const QVariantMap& row) {
+std::optional<MemberReductionValues> loadMemberReductionValues(const TData& data, int memberNumber) {
+    namespace m = tbl::Members;
+    const Dialect& d = data.dialect();
+    RowReader r(data.database(),
+                QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 = ?")
+                    .arg(d.ident(m::Status), d.ident(m::BirthDate), d.ident(m::FixedReduction), d.ident(m::Reduction),
+                         d.ident(m::Days), federationNumberColumn(data), d.ident(m::TABLE), d.ident(m::Number)),
+                {memberNumber});
+    if (!r.next()) return std::nullopt;
+    MemberReductionValues v;
+    v.Number = memberNumber;
+    v.Status = int(r.int64(0));
+    v.BirthDate = r.date(1);
+    v.FixedReduction = r.boolean(2);
+    v.Reduction = r.real(3);
+    v.Days = int(r.int64(4));
+    v.KNVBNr = r.isNull(5) ? QString() : r.text(5);
+    return v;
+}
+
+MemberReductionValues memberReductionValuesOf(int memberNumber, const QVariantMap& row) {
     namespace m = tbl::Members;
     MemberReductionValues v;
     v.Number = memberNumber;
@@ -118,14 +137,20 @@ MemberReductionValues memberReductionValuesOf(const TData& data, int memberNumbe
     v.FixedReduction = valueOf(row, m::FixedReduction).toBool();
     v.Reduction = valueOf(row, m::Reduction).toDouble();
     v.Days = valueOf(row, m::Days).toInt();
-    namespace k = tbl::KNVB;
-    const QVariant nr = scalar(data.database(),
-                               QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                   .arg(data.dialect().ident(k::KNVBNr), data.dialect().ident(k::TABLE),
-                                        data.dialect().ident(k::Number)),
-                               {memberNumber});
+    const QVariant nr = valueOf(row, tbl::KNVB::KNVBNr);
     v.KNVBNr = nr.isNull() ? QString() : nr.toString();
     return v;
+}
+
+MemberReductionValues memberReductionValuesOf(const TData& data, int memberNumber, const QVariantMap& row) {
+    namespace k = tbl::KNVB;
+    QVariantMap withNumber = row;
+    withNumber.insert(QString(k::KNVBNr),
+                      scalar(data.database(),
+                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                 .arg(data.dialect().ident(k::KNVBNr), data.dialect().ident(k::TABLE), data.dialect().ident(k::Number)),
+                             {memberNumber}));
+    return memberReductionValuesOf(memberNumber, withNumber);
 }
 
 std::vector<StatusReductionRow> loadStatusReductions(const TData& data, int typeId) {
