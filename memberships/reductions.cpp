@@ -142,17 +142,6 @@ MemberReductionValues memberReductionValuesOf(int memberNumber, const QVariantMa
     return v;
 }
 
-MemberReductionValues memberReductionValuesOf(const TData& data, int memberNumber, const QVariantMap& row) {
-    namespace k = tbl::KNVB;
-    QVariantMap withNumber = row;
-    withNumber.insert(QString(k::KNVBNr),
-                      scalar(data.database(),
-                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                 .arg(data.dialect().ident(k::KNVBNr), data.dialect().ident(k::TABLE), data.dialect().ident(k::Number)),
-                             {memberNumber}));
-    return memberReductionValuesOf(memberNumber, withNumber);
-}
-
 std::vector<StatusReductionRow> loadStatusReductions(const TData& data, int typeId) {
     namespace s = tbl::InsTypeStatusReductions;
     std::vector<StatusReductionRow> out;
