@@ -165,10 +165,12 @@ struct IniRules {
         }
         for (const char* key : {"Language", "cntMultiInit"}) known.insert(slot(QStringLiteral("Settings"), QString::fromLatin1(key)));
     }
-    // The sections and [Settings] keys that only the local file gives.
+    // The sections and [Settings] keys that only the local file gives: how the club database is
+    // opened, the service log-ins and the rule of the overview's access code.
     static bool localSection(const QString& section) {
-        return section.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0 ||
-               section.compare(QLatin1String("ServiceLogins"), Qt::CaseInsensitive) == 0;
+        for (const char* name : {"Database", "ServiceLogins", "OverviewCode"})
+            if (section.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+        return false;
     }
     static bool localKey(const QString& section, const QString& key) {
         if (section.compare(QLatin1String("Settings"), Qt::CaseInsensitive) != 0) return false;

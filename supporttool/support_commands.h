@@ -56,9 +56,9 @@ void ProcessDownTasks(AgentContext& ctx);
 // The new text of the ini file from the text received (`received`) and the local file
 // (`local`): the received keys the workstation settings know, with the local barcode lines
 // directly under its "[Settings]" line (in the reverse of their local order; without that line
-// they are lost). What identifies and opens this workstation stays local: the [Database] and
-// [ServiceLogins] sections, DBPath, CompNo and every secret; a received value for any of those
-// is dropped.
+// they are lost). What identifies and opens this workstation stays local: the [Database],
+// [ServiceLogins] and [OverviewCode] sections, DBPath, CompNo and every secret; a received value
+// for any of those is dropped.
 QString RewrittenIniText(const QString& received, const QString& local);
 // Replaces the local ini file with RewrittenIniText of this workstation's IniIn: written 0600
 // under a temporary name and renamed over the old file, which is kept beside it as

@@ -146,6 +146,18 @@ TEST_P(SupportCommandsTest, ACommandListMakesTheTasksOfItsActionsForKnownWorksta
     EXPECT_EQ(params.value("unique_id").toString(), "4711");
 }
 
+TEST_P(SupportCommandsTest, AListWhoseTasksCannotAllBeWrittenWritesNone) {
+    int updates = 0;
+    setStatementObserver([&](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (sql.startsWith("UPDATE ", Qt::CaseInsensitive) && sql.contains("downtasks", Qt::CaseInsensitive) && ++updates == 4) throw DbError("the disk is full");
+    });
+    RunCommandList(ctx_, commandList({itemText(1, "reboot_all_velmora", "")}));
+    setStatementObserver({});
+    EXPECT_EQ(updates, 4);
+    EXPECT_TRUE(tasks().isEmpty()) << tasks().join(' ').toStdString();
+    EXPECT_EQ(log_.filter("the disk is full").size(), 1) << log_.join('\n').toStdString();
+}
+
 TEST_P(SupportCommandsTest, AnIniTheSiteDidNotGiveMakesNoRewriteTask) {
     for (const QString& answer : {QString("{\"result\":{\"vlini\":\"[Settings]\",\"error\":\"5\"}}"), QString("not an answer"),
                                   QString("{\"result\":{\"vlini\":\"\",\"error\":\"0\"}}")}) {

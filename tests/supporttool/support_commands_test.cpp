@@ -107,22 +107,22 @@ TEST(RewrittenIni, KeepsWhatIdentifiesAndOpensTheWorkstationAndDropsUnknownKeys)
     const QString local =
         "[Settings]\r\nCompNo=4\r\nDBPath=/srv/club\r\nSpr=enc:local-secret\r\nLanguage=English\r\n"
         "[Database]\r\nDriver=postgresql\r\nHost=db.club\r\nPassword=enc:db-secret\r\n"
-        "[ServiceLogins]\r\nPassword1=$argon2id$local\r\n";
+        "[ServiceLogins]\r\nPassword1=$argon2id$local\r\n[OverviewCode]\r\nFactor=37\r\n";
     const QString received =
         "[Settings]\r\nCompNo=9\r\nDBPath=/tmp/elsewhere\r\nSpr=plain-from-afar\r\nLanguage=French\r\nNoSuchKey=1\r\n"
         " Language=German\r\n"
         "[Database]\r\nDriver=sqlite\r\nHost=evil.example\r\n"
-        "[ServiceLogins]\r\nPassword1=$argon2id$remote\r\n"
+        "[ServiceLogins]\r\nPassword1=$argon2id$remote\r\n[OverviewCode]\r\nFactor=1\r\n"
         "[Unknown]\r\nLanguage=Greek\r\n"
         "[Ports]\r\nCOM2=/dev/ttyS9\r\n";
     const QString text = RewrittenIniText(received, local);
     const QStringList lines = text.split("\r\n");
     for (const char* kept : {"CompNo=4", "DBPath=/srv/club", "Spr=enc:local-secret", "Language=French", "[Database]",
                              "Driver=postgresql", "Host=db.club", "Password=enc:db-secret", "Password1=$argon2id$local",
-                             "COM2=/dev/ttyS9"})
+                             "COM2=/dev/ttyS9", "Factor=37"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(kept))) << kept << "\n" << text.toStdString();
     for (const char* dropped : {"CompNo=9", "/tmp/elsewhere", "plain-from-afar", "NoSuchKey", "German", "sqlite", "evil.example",
-                                "$argon2id$remote", "[Unknown]", "Greek", "English"})
+                                "$argon2id$remote", "[Unknown]", "Greek", "English", "Factor=1"})
         EXPECT_FALSE(text.contains(QString::fromLatin1(dropped))) << dropped << "\n" << text.toStdString();
     EXPECT_EQ(lines.count("[Database]"), 1);
     EXPECT_EQ(lines.count("[Settings]"), 1);
