@@ -7,7 +7,9 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/print_preview.h"
 #include "core/ui/xlsx_export.h"
+#include "desk/ui/self_checkin_form.h"
 #include "desk/ui/visit_overview_form.h"
+#include "members/member_photo.h"
 #include "desk/desk_log.h"
 
 #include <QBarCategoryAxis>
@@ -27,6 +29,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -175,9 +178,10 @@ TVisitorsPage::TVisitorsPage(TData& data, QWidget* parent) : QWidget(parent), da
     tsClients = buildClientsTab();
     tsStatistics = buildStatisticsTab();
     tsVisDetails = buildDetailsTab();
+    tsDenied = buildDeniedTab();
     askExportFile = [this] { return AskXlsxPath(this); };
     // Each grid's pop-up exports it ("->Excel"), as the page toolbar's export button does.
-    const std::pair<QTableView*, const char*> exports[] = {{dxVisitors, "Excel1"}, {dbgVisStat, "MenuItem3"}, {dxDBVisDet, "MenuItem7"}};
+    const std::pair<QTableView*, const char*> exports[] = {{dxVisitors, "Excel1"}, {dbgVisStat, "MenuItem3"}, {dxDBVisDet, "MenuItem1"}, {dxDBGridDenied, "MenuItem7"}};
     for (const auto& [view, name] : exports) {
         auto* menu = new QMenu(view);
         QAction* excel = menu->addAction(QStringLiteral("->Excel"));
@@ -190,6 +194,7 @@ TVisitorsPage::TVisitorsPage(TData& data, QWidget* parent) : QWidget(parent), da
     pcVisitors->addTab(tsClients, GetCaption(3900));
     pcVisitors->addTab(tsStatistics, GetCaption(414));
     pcVisitors->addTab(tsVisDetails, GetCaption(450));
+    pcVisitors->addTab(tsDenied, GetCaption(1167));
     setMultiClub(false);
     chbTodayClick();
     showStatistics(StatisticsView::AgeZone);
@@ -214,7 +219,15 @@ QWidget* TVisitorsPage::buildClientsTab() {
     visitorsModel_ = new QStandardItemModel(0, 13, this);
     setHeaders(visitorsModel_, {83, 223, 2630, 9, 41, 3912, 174, 196, 585, 3911, 1881, 22, 1243});
     dxVisitors = grid(tab, "dxVisitors", visitorsModel_);
-    layout->addWidget(dxVisitors);
+    fcImPhotoVis = named(new QLabel(tab), "fcImPhotoVis");
+    fcImPhotoVis->setFixedSize(160, 200);
+    fcImPhotoVis->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    fcImPhotoVis->hide();
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(dxVisitors, 1);
+    listRow->addWidget(fcImPhotoVis, 0, Qt::AlignTop);
+    layout->addLayout(listRow);
+    connect(dxVisitors->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TVisitorsPage::showVisitorPhoto);
     connect(bbRefreshLH, &QPushButton::clicked, this, &TVisitorsPage::bbRefreshLHClick);
     connect(neLastHours, &QLineEdit::returnPressed, this, &TVisitorsPage::bbRefreshLHClick);
     setTabOrder(CBShowClients, neLastHours);
@@ -355,13 +368,40 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     return tab;
 }
 
+QWidget* TVisitorsPage::buildDeniedTab() {
+    auto* tab = named(new QWidget, "tsDenied");
+    auto* layout = new QVBoxLayout(tab);
+    auto* bar = new QHBoxLayout;
+    DTPFromDen = dateEdit(tab, "DTPFromDen");
+    DTPToDen = dateEdit(tab, "DTPToDen");
+    bbSelDenied = named(new QPushButton(GetCaption(3909), tab), "bbSelDenied");
+    auto* from = new QLabel(GetCaption(3905), tab);
+    from->setBuddy(DTPFromDen);
+    auto* until = new QLabel(GetCaption(3906), tab);
+    until->setBuddy(DTPToDen);
+    for (QWidget* w : std::initializer_list<QWidget*>{from, DTPFromDen, until, DTPToDen, bbSelDenied}) bar->addWidget(w);
+    bar->addStretch();
+    layout->addLayout(bar);
+    deniedModel_ = new QStandardItemModel(0, 6, this);
+    setHeaders(deniedModel_, {83, 223, 208, 215, 1837, 83});
+    // The member number in the last column, where the refusal came from a card of no member.
+    deniedModel_->setHeaderData(5, Qt::Horizontal, QStringLiteral("ClientID"));
+    dxDBGridDenied = grid(tab, "dxDBGridDenied", deniedModel_);
+    layout->addWidget(dxDBGridDenied);
+    connect(bbSelDenied, &QPushButton::clicked, this, &TVisitorsPage::BbselDeniedClick);
+    setTabOrder(DTPFromDen, DTPToDen);
+    setTabOrder(DTPToDen, bbSelDenied);
+    setTabOrder(bbSelDenied, dxDBGridDenied);
+    return tab;
+}
+
 void TVisitorsPage::PageShown() {
     const bool tasks = ws().ShowTasksOnVisits;
     for (int c : {cTasks, cCom, cStopPer}) dxVisitors->setColumnHidden(c, !tasks);
     fillLookups();
     // A page left open from an earlier day opens on today, not on the day the program started.
     if (const QDate today = QDate::currentDate(); datesDay_ != today) {
-        for (QDateEdit* d : {dtpFrom, dtpUntil, DTPFrom1, DTPUntil1}) d->setDate(today);
+        for (QDateEdit* d : {dtpFrom, dtpUntil, DTPFrom1, DTPUntil1, DTPFromDen, DTPToDen}) d->setDate(today);
         datesDay_ = today;
     }
     bbRefreshLHClick();
@@ -419,12 +459,45 @@ void TVisitorsPage::bbRefreshLHClick() {
     std::vector<TodayVisitor> rows;
     if (!guarded([&] { rows = TodayVisitors(data_, o); }, kMsgReadFailed, lcDesk())) return;
     visitorsModel_->removeRows(0, visitorsModel_->rowCount());
+    visitorClients_.clear();
     for (const TodayVisitor& t : rows) {
+        visitorClients_.push_back(t.ClientID);
         visitorsModel_->appendRow({cell(t.IDmethod), cell(t.Name), cell(t.Age), cell(t.genderstr), cell(t.Inscription),
                                    cell(t.ActName), cell(t.VisitsDone), cell(t.MaxVisits), cell(t.Checkin), cell(t.CheckOut),
                                    cell(t.TasksStr), cell(t.ComStr), cell(t.StopPer)});
     }
     dxVisitors->resizeColumnsToContents();
+    // The list opens on its first visitor, whose photo shows.
+    if (!rows.empty()) dxVisitors->setCurrentIndex(visitorsModel_->index(0, cName));
+    showVisitorPhoto();
+}
+
+void TVisitorsPage::showVisitorPhoto() {
+    fcImPhotoVis->hide();
+    const int row = dxVisitors->currentIndex().row();
+    if (row < 0 || row >= static_cast<int>(visitorClients_.size()) || visitorClients_[row] == 0) return;
+    const QString file = MemberPhotoFile(data_, visitorClients_[row]);
+    if (file.isEmpty()) return;
+    // While the check-in screen is open the picture it shows is not read a second time here.
+    if (!TfrmCheckin::instance()) {
+        QPixmap picture;
+        if (!picture.load(file)) {
+            qCWarning(lcDesk) << "the visitor's photo could not be read:" << file;
+            return;
+        }
+        fcImPhotoVis->setPixmap(picture.scaled(fcImPhotoVis->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    fcImPhotoVis->show();
+}
+
+void TVisitorsPage::BbselDeniedClick() {
+    std::vector<DeniedEntry> rows;
+    if (!guarded([&] { rows = DeniedEntries(data_, DTPFromDen->date(), DTPToDen->date()); }, kMsgReadFailed, lcDesk())) return;
+    deniedModel_->removeRows(0, deniedModel_->rowCount());
+    for (const DeniedEntry& r : rows)
+        deniedModel_->appendRow({cell(r.IDmethod), cell(r.CliName), cell(QLocale::system().toString(r.VisitDate, QLocale::ShortFormat)),
+                                 cell(r.VisitTime), cell(r.Reason), cell(r.ClientID)});
+    dxDBGridDenied->resizeColumnsToContents();
 }
 
 StatisticsFilter TVisitorsPage::statisticsFilter() const {
@@ -531,7 +604,7 @@ void TVisitorsPage::bbPrint1Click() {
 
 void TVisitorsPage::ExportShownTab() {
     QWidget* tab = pcVisitors->currentWidget();
-    QTableView* view = tab == tsStatistics ? dbgVisStat : tab == tsVisDetails ? dxDBVisDet : dxVisitors;
+    QTableView* view = tab == tsStatistics ? dbgVisStat : tab == tsVisDetails ? dxDBVisDet : tab == tsDenied ? dxDBGridDenied : dxVisitors;
     ExportSheetAsked(askExportFile, SheetOfView(*view, pcVisitors->tabText(pcVisitors->currentIndex())));
 }
 

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
@@ -49,6 +50,11 @@ public:
     void ExportShownTab();
     std::function<QString()> askExportFile;
     void chbTodayClick();
+    // The refused entries of the period DTPFromDen..DTPToDen, with the members' names.
+    void BbselDeniedClick();
+    // The photo of today's list's current visitor: his ".jpg", else his ".bmp"; hidden for a
+    // visitor without a member or without a photo file.
+    void showVisitorPhoto();
 
     // The acquirers chosen with the main window's member search (0 = none), with their names.
     void setStatAcquirer(int number, const QString& name);
@@ -72,11 +78,13 @@ public:
     QWidget* tsClients = nullptr;
     QWidget* tsStatistics = nullptr;
     QWidget* tsVisDetails = nullptr;
+    QWidget* tsDenied = nullptr;
     // Today's visitors
     QCheckBox* CBShowClients = nullptr;
     QLineEdit* neLastHours = nullptr;
     QPushButton* bbRefreshLH = nullptr;
     QTableView* dxVisitors = nullptr;
+    QLabel* fcImPhotoVis = nullptr;
     // Statistics
     QCheckBox* chbToday = nullptr;
     QDateEdit* dtpFrom = nullptr;
@@ -107,11 +115,17 @@ public:
     QCheckBox* cbFitness = nullptr;
     QPushButton* bbSelect1 = nullptr;
     QTableView* dxDBVisDet = nullptr;
+    // Refused entries
+    QDateEdit* DTPFromDen = nullptr;
+    QDateEdit* DTPToDen = nullptr;
+    QPushButton* bbSelDenied = nullptr;
+    QTableView* dxDBGridDenied = nullptr;
 
 private:
     QWidget* buildClientsTab();
     QWidget* buildStatisticsTab();
     QWidget* buildDetailsTab();
+    QWidget* buildDeniedTab();
     void fillLookups();
     StatisticsFilter statisticsFilter() const;
     void showStatistics(StatisticsView view);
@@ -120,6 +134,8 @@ private:
     QStandardItemModel* visitorsModel_ = nullptr;
     QStandardItemModel* statModel_ = nullptr;
     QStandardItemModel* detailModel_ = nullptr;
+    QStandardItemModel* deniedModel_ = nullptr;
+    std::vector<int> visitorClients_;  // ClientID of each row of today's list
     std::vector<StatisticsRow> stats_;
     StatisticsFilter lastFilter_;
     StatisticsReportTexts lastTexts_;

@@ -32,7 +32,8 @@ TVisitorsPage* installVisitorsPage(TfrmMain& frmMain, AppContext& context) {
     // The page toolbar's buttons choose the tab; its print button prints the statistics while
     // they are shown.
     const std::pair<const char*, QWidget*> tabs[] = {
-        {"atbVisClients", page->tsClients}, {"atbVisStatistics", page->tsStatistics}, {"atbVisDetails", page->tsVisDetails}};
+        {"atbVisClients", page->tsClients}, {"atbVisStatistics", page->tsStatistics}, {"atbVisDetails", page->tsVisDetails},
+        {"atbVisDenied", page->tsDenied}};
     for (const auto& [name, tab] : tabs) {
         QWidget* t = tab;
         context.commands.setHandler(QString::fromLatin1(name), [page, t] { page->pcVisitors->setCurrentWidget(t); });
