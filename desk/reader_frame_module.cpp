@@ -97,6 +97,7 @@ ReaderFrameModule::ReaderFrameModule(std::function<NetworkRelay*()> relay) : rel
 
 ReaderDispatch* deskReaderDispatch() { return dispatchInstance().get(); }
 ReaderPorts* deskReaderPorts() { return portsInstance().get(); }
+QTimer* deskTransponderTimer() { return transponderTimer().get(); }
 
 void ReopenDeskReaderPorts(const TData& data) {
     if (!dispatchInstance() || !portsInstance()) return;
