@@ -101,7 +101,7 @@ public:
 private:
     QSerialPort* openPort(const QString& component, int comPort);
     QByteArray transponderRequest(const QByteArray& request, int answerBytes);
-    std::int64_t feigKey();
+    std::int64_t feigKey(bool logEmpty);
 
     ReaderDispatch& dispatch_;
     ReaderPortSettings settings_;
