@@ -383,9 +383,8 @@ QWidget* TVisitorsPage::buildDeniedTab() {
     bar->addStretch();
     layout->addLayout(bar);
     deniedModel_ = new QStandardItemModel(0, 6, this);
-    setHeaders(deniedModel_, {83, 223, 208, 215, 1837, 83});
-    // The member number in the last column, where the refusal came from a card of no member.
-    deniedModel_->setHeaderData(5, Qt::Horizontal, QStringLiteral("ClientID"));
+    // The member number last: a refusal of no member shows it without a name.
+    setHeaders(deniedModel_, {83, 223, 208, 215, 1837, 6800});
     dxDBGridDenied = grid(tab, "dxDBGridDenied", deniedModel_);
     layout->addWidget(dxDBGridDenied);
     connect(bbSelDenied, &QPushButton::clicked, this, &TVisitorsPage::BbselDeniedClick);

@@ -289,6 +289,7 @@ TEST_F(VisitorsPageTest, RefusedEntriesAreListedAndExported) {
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_EQ(sheets[0].rows.size(), 4u);
     EXPECT_EQ(sheets[0].rows[0].at(1).value, GetCaption(223));
+    EXPECT_EQ(sheets[0].rows[0].at(5).value, QStringLiteral("Member number"));
     EXPECT_EQ(sheets[0].rows[2].at(1).value, QStringLiteral("Ann Meyer"));
     EXPECT_EQ(sheets[0].rows[2].at(4).value, QStringLiteral("No valid inscription"));
     EXPECT_EQ(sheets[0].rows[3].at(4).value, QStringLiteral("Unknown card"));
