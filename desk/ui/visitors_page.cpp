@@ -423,7 +423,7 @@ void TVisitorsPage::setStatAcquirer(int number, const QString& name) {
 }
 
 void TVisitorsPage::pickAcquirer(bool forStatistics) {
-    if (!picker_) return;
+    if (!picker_ || (recordEditing_ && recordEditing_())) return;
     const std::optional<int> number = picker_();
     if (!number || *number <= 0) return;
     QString name;

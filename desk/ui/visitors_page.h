@@ -62,6 +62,9 @@ public:
     // How the acquirer buttons choose a member (the main window's member search); nullopt when
     // none was chosen.
     void setMemberPicker(std::function<std::optional<int>()> picker) { picker_ = std::move(picker); }
+    // Whether the member or company page is editing a record (the main window's edit state):
+    // meanwhile the acquirer buttons pick nothing.
+    void setRecordEditing(std::function<bool()> editing) { recordEditing_ = std::move(editing); }
     // The province and club lists are shown in the multi-club set-up.
     void setMultiClub(bool on);
     // How the statistics' report is previewed: the printer, its page set, and what paints the
@@ -143,6 +146,7 @@ private:
     ReportPreview preview_;
     std::function<void(const TableReport&)> detailsPreview_;
     std::function<std::optional<int>()> picker_;
+    std::function<bool()> recordEditing_;
     void pickAcquirer(bool forStatistics);
     int FStatAcquirer = 0;
     int FDetailAcquirer = 0;

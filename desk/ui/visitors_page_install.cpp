@@ -19,6 +19,7 @@ TVisitorsPage* installVisitorsPage(TfrmMain& frmMain, AppContext& context) {
     TData* data = &context.data;
     TfrmMain* frm = &frmMain;
     page->setMemberPicker([data, frm] { return PickMember(*data, frm); });
+    page->setRecordEditing([frm] { return frm->editing(); });
     // The follow-up buttons of the page toolbar go with the follow-up columns of the list.
     QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page, frm](int number) {
         if (number != pgVisitors) return;

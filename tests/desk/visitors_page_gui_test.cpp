@@ -247,6 +247,38 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+// While the member or company page edits a record the acquirer buttons open no member search;
+// back in browse they pick again, and clearing leaves the edit empty.
+TEST_F(VisitorsPageTest, NoAcquirerIsPickedWhileARecordIsEdited) {
+    execSql(data_->database(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, ?, ?)",
+            {77, QStringLiteral("Carl"), QStringLiteral("Acq")});
+    TVisitorsPage* page = openFrame();
+    ASSERT_NE(page, nullptr);
+    int asked = 0;
+    page->setMemberPicker([&asked] {
+        ++asked;
+        return std::optional<int>(77);
+    });
+    struct Case {
+        QPushButton* pick;
+        QPushButton* clear;
+        QLineEdit* name;
+    };
+    for (const Case& c : {Case{page->bbAqBy, page->bbClearStat, page->edAqBy}, Case{page->bbAcq2, page->bbClearDet, page->edAcq2}}) {
+        asked = 0;
+        frame_->SetEditState();
+        c.pick->click();
+        EXPECT_EQ(asked, 0) << c.pick->objectName().toStdString();
+        EXPECT_EQ(c.name->text(), QString());
+        frame_->SetBrowseState();
+        c.pick->click();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(c.name->text(), QStringLiteral("Carl Acq"));
+        c.clear->click();
+        EXPECT_EQ(c.name->text(), QString());
+    }
+}
+
 // The refused entries of a period, named when the card was a member's, and their export as the
 // grid shows them.
 TEST_F(VisitorsPageTest, RefusedEntriesAreListedAndExported) {
