@@ -38,7 +38,9 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTableView>
+#include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -69,6 +71,25 @@ template <typename W>
 W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// A small button beside a filter box that clears it alone.
+QToolButton* clearButton(QWidget* parent, const char* name) {
+    auto* b = named(new QToolButton(parent), name);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_LineEditClearButton));
+    b->setToolTip(GetCaption(3915));
+    b->setAccessibleName(GetCaption(3915));
+    b->setAutoRaise(true);
+    return b;
+}
+
+// A filter box with its clear button on one row.
+QHBoxLayout* withClear(QWidget* box, QToolButton* clear) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(box, 1);
+    row->addWidget(clear);
+    return row;
 }
 
 QStandardItem* cell(const QString& text) {
@@ -256,12 +277,15 @@ QWidget* TVisitorsPage::buildStatisticsTab() {
     form->addRow(GetCaption(3905), dtpFrom);
     form->addRow(GetCaption(3906), dtpUntil);
     form->addRow(GetCaption(3907), cbStGroupBy);
-    form->addRow(GetCaption(41), dbcbInsType);
-    bbAqBy = named(new QPushButton(QStringLiteral("..."), tab), "bbAqBy");
-    bbAqBy->setMaximumWidth(32);
+    btClearInsType = clearButton(tab, "btClearInsType");
+    form->addRow(GetCaption(41), withClear(dbcbInsType, btClearInsType));
+    bbAcqVisStat = named(new QPushButton(QStringLiteral("..."), tab), "bbAcqVisStat");
+    bbAcqVisStat->setMaximumWidth(32);
+    BitBtn2 = clearButton(tab, "BitBtn2");
     auto* acquirer = new QHBoxLayout;
     acquirer->addWidget(edAqBy);
-    acquirer->addWidget(bbAqBy);
+    acquirer->addWidget(bbAcqVisStat);
+    acquirer->addWidget(BitBtn2);
     form->addRow(GetCaption(2401), acquirer);
     form->addRow(GetCaption(3914), DBCBAct3);
     left->addLayout(form);
@@ -270,8 +294,10 @@ QWidget* TVisitorsPage::buildStatisticsTab() {
     multi->setContentsMargins(0, 0, 0, 0);
     DBLCBProv1 = named(new QComboBox(pnTSMultiVisits), "DBLCBProv1");
     DBLCBClub1 = named(new QComboBox(pnTSMultiVisits), "DBLCBClub1");
-    multi->addRow(GetCaption(2661), DBLCBProv1);
-    multi->addRow(GetCaption(224), DBLCBClub1);
+    BitBtn13 = clearButton(pnTSMultiVisits, "BitBtn13");
+    BitBtn1 = clearButton(pnTSMultiVisits, "BitBtn1");
+    multi->addRow(GetCaption(2661), withClear(DBLCBProv1, BitBtn13));
+    multi->addRow(GetCaption(224), withClear(DBLCBClub1, BitBtn1));
     left->addWidget(pnTSMultiVisits);
     cbShowDayVisitors = named(new QCheckBox(GetCaption(3908), tab), "cbShowDayVisitors");
     left->addWidget(cbShowDayVisitors);
@@ -302,14 +328,18 @@ QWidget* TVisitorsPage::buildStatisticsTab() {
 
     connect(chbToday, &QCheckBox::toggled, this, &TVisitorsPage::chbTodayClick);
     connect(bbSelect, &QPushButton::clicked, this, &TVisitorsPage::bbSelectClick);
-    connect(bbAqBy, &QPushButton::clicked, this, [this] { pickAcquirer(true); });
+    connect(bbAcqVisStat, &QPushButton::clicked, this, [this] { pickAcquirer(true); });
+    connect(BitBtn2, &QToolButton::clicked, this, [this] { setStatAcquirer(0, QString()); });
+    connect(btClearInsType, &QToolButton::clicked, this, [this] { dbcbInsType->setCurrentIndex(0); });
+    connect(BitBtn1, &QToolButton::clicked, this, [this] { DBLCBClub1->setCurrentIndex(0); });
+    connect(BitBtn13, &QToolButton::clicked, this, [this] { DBLCBProv1->setCurrentIndex(0); });
     connect(bbClearStat, &QPushButton::clicked, this, [this] {
         setStatAcquirer(0, QString());
         for (QComboBox* box : {dbcbInsType, DBCBAct3, DBLCBProv1, DBLCBClub1}) box->setCurrentIndex(0);
     });
     connect(bbPrint, &QPushButton::clicked, this, &TVisitorsPage::bbPrintClick);
-    QWidget* order[] = {chbToday, dtpFrom, dtpUntil, cbStGroupBy, dbcbInsType, bbAqBy, DBCBAct3, DBLCBProv1, DBLCBClub1,
-                        cbShowDayVisitors, bbClearStat, bbSelect, bbPrint, dbgVisStat};
+    QWidget* order[] = {chbToday, dtpFrom, dtpUntil, cbStGroupBy, dbcbInsType, btClearInsType, bbAcqVisStat, BitBtn2, DBCBAct3,
+                        DBLCBProv1, BitBtn13, DBLCBClub1, BitBtn1, cbShowDayVisitors, bbClearStat, bbSelect, bbPrint, dbgVisStat};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     return tab;
 }
@@ -327,8 +357,10 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     edAcq2->setFocusPolicy(Qt::ClickFocus);
     edAcq2->setMinimumWidth(160);
     DBCBAct2 = named(new QComboBox(tab), "DBCBAct2");
-    bbAcq2 = named(new QPushButton(QStringLiteral("..."), tab), "bbAcq2");
-    bbAcq2->setMaximumWidth(32);
+    bbAcqVisDet = named(new QPushButton(QStringLiteral("..."), tab), "bbAcqVisDet");
+    bbAcqVisDet->setMaximumWidth(32);
+    BitBtn4 = clearButton(tab, "BitBtn4");
+    BitBtn3 = clearButton(tab, "BitBtn3");
     bbClearDet = named(new QPushButton(GetCaption(3915), tab), "bbClearDet");
     cbFitness = named(new QCheckBox(GetCaption(3910), tab), "cbFitness");
     bbSelect1 = named(new QPushButton(GetCaption(3909), tab), "bbSelect1");
@@ -338,7 +370,7 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     until->setBuddy(DTPUntil1);
     // The acquirer's name on the first row: the second has no room left for it.
     auto* acq = new QLabel(GetCaption(2401), tab);
-    for (QWidget* w : std::initializer_list<QWidget*>{from, DTPFrom1, until, DTPUntil1, CBShowClients1, acq, edAcq2, bbAcq2})
+    for (QWidget* w : std::initializer_list<QWidget*>{from, DTPFrom1, until, DTPUntil1, CBShowClients1, acq, edAcq2, bbAcqVisDet, BitBtn4})
         bar->addWidget(w);
     bar->addStretch();
     auto* bar2 = new QHBoxLayout;
@@ -346,7 +378,8 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     ins->setBuddy(dbcbIns2);
     auto* grp = new QLabel(GetCaption(3914), tab);
     grp->setBuddy(DBCBAct2);
-    for (QWidget* w : std::initializer_list<QWidget*>{ins, dbcbIns2, grp, DBCBAct2, cbFitness, bbClearDet, bbSelect1}) bar2->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{ins, dbcbIns2, BitBtn3, grp, DBCBAct2, cbFitness, bbClearDet, bbSelect1})
+        bar2->addWidget(w);
     bar2->addStretch();
     layout->addLayout(bar);
     layout->addLayout(bar2);
@@ -355,7 +388,9 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     dxDBVisDet = grid(tab, "dxDBVisDet", detailModel_);
     layout->addWidget(dxDBVisDet);
     connect(bbSelect1, &QPushButton::clicked, this, &TVisitorsPage::bbSelect1Click);
-    connect(bbAcq2, &QPushButton::clicked, this, [this] { pickAcquirer(false); });
+    connect(bbAcqVisDet, &QPushButton::clicked, this, [this] { pickAcquirer(false); });
+    connect(BitBtn4, &QToolButton::clicked, this, [this] { setDetailAcquirer(0, QString()); });
+    connect(BitBtn3, &QToolButton::clicked, this, [this] { dbcbIns2->setCurrentIndex(0); });
     connect(bbClearDet, &QPushButton::clicked, this, [this] {
         setDetailAcquirer(0, QString());
         dbcbIns2->setCurrentIndex(0);
@@ -363,7 +398,8 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     });
     // Fitness visits have no booking group.
     connect(cbFitness, &QCheckBox::clicked, this, [this] { DBCBAct2->setCurrentIndex(0); });
-    QWidget* order[] = {DTPFrom1, DTPUntil1, CBShowClients1, bbAcq2, dbcbIns2, DBCBAct2, cbFitness, bbClearDet, bbSelect1, dxDBVisDet};
+    QWidget* order[] = {DTPFrom1, DTPUntil1, CBShowClients1, bbAcqVisDet, BitBtn4, dbcbIns2, BitBtn3, DBCBAct2, cbFitness, bbClearDet,
+                        bbSelect1, dxDBVisDet};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     return tab;
 }

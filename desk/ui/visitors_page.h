@@ -21,6 +21,7 @@ class QPrinter;
 class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
+class QToolButton;
 class QTableView;
 
 class QChartView;
@@ -95,7 +96,13 @@ public:
     QComboBox* cbStGroupBy = nullptr;
     QComboBox* dbcbInsType = nullptr;
     QLineEdit* edAqBy = nullptr;
-    QPushButton* bbAqBy = nullptr;
+    QPushButton* bbAcqVisStat = nullptr;
+    // Each filter's own clear button: the acquirer (BitBtn2), the inscription type
+    // (btClearInsType), the club (BitBtn1) and the province (BitBtn13).
+    QToolButton* BitBtn2 = nullptr;
+    QToolButton* btClearInsType = nullptr;
+    QToolButton* BitBtn1 = nullptr;
+    QToolButton* BitBtn13 = nullptr;
     QPushButton* bbClearStat = nullptr;
     QComboBox* DBCBAct3 = nullptr;
     QFrame* pnTSMultiVisits = nullptr;
@@ -112,7 +119,9 @@ public:
     QCheckBox* CBShowClients1 = nullptr;
     QComboBox* dbcbIns2 = nullptr;
     QLineEdit* edAcq2 = nullptr;
-    QPushButton* bbAcq2 = nullptr;
+    QPushButton* bbAcqVisDet = nullptr;
+    QToolButton* BitBtn4 = nullptr;  // clears the acquirer of the details
+    QToolButton* BitBtn3 = nullptr;  // clears their inscription type
     QPushButton* bbClearDet = nullptr;
     QComboBox* DBCBAct2 = nullptr;
     QCheckBox* cbFitness = nullptr;

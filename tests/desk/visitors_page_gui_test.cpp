@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vd;
 using namespace vd::test;
@@ -178,12 +179,12 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     // The acquirer chosen with the member search narrows the statistics; the clear button
     // takes it away again.
     page->setMemberPicker([] { return std::optional<int>(42); });
-    QTest::mouseClick(page->bbAqBy, Qt::LeftButton);
+    QTest::mouseClick(page->bbAcqVisStat, Qt::LeftButton);
     EXPECT_EQ(page->edAqBy->text(), QStringLiteral("Ann Meyer"));
     QTest::mouseClick(page->bbSelect, Qt::LeftButton);
     EXPECT_EQ(page->dbgVisStat->model()->rowCount(), 0);  // nobody acquired by Ann came
     page->setMemberPicker([] { return std::optional<int>(77); });
-    QTest::mouseClick(page->bbAqBy, Qt::LeftButton);
+    QTest::mouseClick(page->bbAcqVisStat, Qt::LeftButton);
     QTest::mouseClick(page->bbSelect, Qt::LeftButton);
     EXPECT_EQ(page->dbgVisStat->model()->rowCount(), 1);
     QTest::mouseClick(page->bbClearStat, Qt::LeftButton);
@@ -261,10 +262,10 @@ TEST_F(VisitorsPageTest, NoAcquirerIsPickedWhileARecordIsEdited) {
     });
     struct Case {
         QPushButton* pick;
-        QPushButton* clear;
+        QAbstractButton* clear;
         QLineEdit* name;
     };
-    for (const Case& c : {Case{page->bbAqBy, page->bbClearStat, page->edAqBy}, Case{page->bbAcq2, page->bbClearDet, page->edAcq2}}) {
+    for (const Case& c : {Case{page->bbAcqVisStat, page->BitBtn2, page->edAqBy}, Case{page->bbAcqVisDet, page->BitBtn4, page->edAcq2}}) {
         asked = 0;
         frame_->SetEditState();
         c.pick->click();
@@ -276,6 +277,32 @@ TEST_F(VisitorsPageTest, NoAcquirerIsPickedWhileARecordIsEdited) {
         EXPECT_EQ(c.name->text(), QStringLiteral("Carl Acq"));
         c.clear->click();
         EXPECT_EQ(c.name->text(), QString());
+    }
+}
+
+// Each filter box has a clear button of its own that empties it alone: the inscription types to
+// key -1, the province and the club to none.
+TEST_F(VisitorsPageTest, EachFilterClearsAlone) {
+    TVisitorsPage* page = openFrame();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(frame_->showPage(pgVisitors));
+    page->setMultiClub(true);
+    struct Case {
+        QToolButton* clear;
+        QComboBox* box;
+        QVariant cleared;
+    };
+    const Case cases[] = {{page->btClearInsType, page->dbcbInsType, -1}, {page->BitBtn3, page->dbcbIns2, -1},
+                          {page->BitBtn1, page->DBLCBClub1, QVariant()}, {page->BitBtn13, page->DBLCBProv1, QVariant()}};
+    for (const Case& c : cases) {
+        for (const Case& other : cases) {
+            other.box->addItem(QStringLiteral("Chosen"), 5);
+            other.box->setCurrentIndex(other.box->count() - 1);
+        }
+        c.clear->click();
+        EXPECT_EQ(c.box->currentData(), c.cleared) << c.clear->objectName().toStdString();
+        for (const Case& other : cases)
+            if (other.box != c.box) EXPECT_EQ(other.box->currentData(), 5) << c.clear->objectName().toStdString();
     }
 }
 
