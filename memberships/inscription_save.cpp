@@ -3,7 +3,6 @@
 #include "core/base/date_routines.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
-#include "core/db/row_reader.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/messages.h"
@@ -42,34 +41,34 @@ MemberRow readMember(const TData& data, int number) {
 std::optional<QVariantMap> lockMemberForSale(const TData& data, int number) {
     namespace m = tbl::Members;
     const Dialect& d = data.dialect();
-    enum Kind { Int, Date, Flag, Real, Text };
+    enum Kind { Int, Date, Flag, Real };
     static const std::pair<ColumnName, Kind> fields[] = {{m::ClubID, Int},     {m::ClubNumber, Int},     {m::Status, Int},
                                                         {m::BirthDate, Date}, {m::FixedReduction, Flag}, {m::Reduction, Real},
                                                         {m::Days, Int},       {m::AcquiredBy, Int},     {m::Aqiured, Int}};
     QStringList columns;
     for (const auto& [name, kind] : fields) columns << d.ident(name);
     columns << federationNumberColumn(data);
-    RowReader r(data.database(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-                                     .arg(columns.join(QStringLiteral(", ")), d.ident(m::TABLE), d.ident(m::Number), d.lockRows()),
-                {number});
-    if (!r.next()) return std::nullopt;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                                               .arg(columns.join(QStringLiteral(", ")), d.ident(m::TABLE), d.ident(m::Number), d.lockRows()),
+                          {number});
+    if (!q.next()) return std::nullopt;
     QVariantMap row;
     int i = 0;
     for (const auto& [name, kind] : fields) {
+        const QVariant stored = q.value(i++);
         QVariant v;
-        if (!r.isNull(i)) {
+        if (!stored.isNull()) {
             switch (kind) {
-            case Int: v = int(r.int64(i)); break;
-            case Date: v = r.date(i); break;
-            case Flag: v = r.boolean(i); break;
-            case Real: v = r.real(i); break;
-            case Text: v = r.text(i); break;
+            case Int: v = stored.toInt(); break;
+            case Date: v = stored.toDate(); break;
+            case Flag: v = stored.toBool(); break;
+            case Real: v = stored.toDouble(); break;
             }
         }
         row.insert(QString(name), v);
-        ++i;
     }
-    row.insert(QString(tbl::KNVB::KNVBNr), r.isNull(i) ? QVariant() : QVariant(r.text(i)));
+    const QVariant federation = q.value(i);
+    row.insert(QString(tbl::KNVB::KNVBNr), federation.isNull() ? QVariant() : QVariant(federation.toString()));
     return row;
 }
 

@@ -3,7 +3,6 @@
 #include "core/base/date_routines.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
-#include "core/db/row_reader.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
@@ -111,20 +110,21 @@ QString federationNumberColumn(const TData& data) {
 std::optional<MemberReductionValues> loadMemberReductionValues(const TData& data, int memberNumber) {
     namespace m = tbl::Members;
     const Dialect& d = data.dialect();
-    RowReader r(data.database(),
-                QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 = ?")
-                    .arg(d.ident(m::Status), d.ident(m::BirthDate), d.ident(m::FixedReduction), d.ident(m::Reduction),
-                         d.ident(m::Days), federationNumberColumn(data), d.ident(m::TABLE), d.ident(m::Number)),
-                {memberNumber});
-    if (!r.next()) return std::nullopt;
+    // A statement kept prepared by the connection, as the other reads of a sale.
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 = ?")
+                              .arg(d.ident(m::Status), d.ident(m::BirthDate), d.ident(m::FixedReduction), d.ident(m::Reduction),
+                                   d.ident(m::Days), federationNumberColumn(data), d.ident(m::TABLE), d.ident(m::Number)),
+                          {memberNumber});
+    if (!q.next()) return std::nullopt;
     MemberReductionValues v;
     v.Number = memberNumber;
-    v.Status = int(r.int64(0));
-    v.BirthDate = r.date(1);
-    v.FixedReduction = r.boolean(2);
-    v.Reduction = r.real(3);
-    v.Days = int(r.int64(4));
-    v.KNVBNr = r.isNull(5) ? QString() : r.text(5);
+    v.Status = q.value(0).toInt();
+    v.BirthDate = q.value(1).isNull() ? QDate() : q.value(1).toDate();
+    v.FixedReduction = q.value(2).toBool();
+    v.Reduction = q.value(3).toDouble();
+    v.Days = q.value(4).toInt();
+    v.KNVBNr = q.value(5).isNull() ? QString() : q.value(5).toString();
     return v;
 }
 
