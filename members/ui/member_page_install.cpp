@@ -14,6 +14,7 @@
 #include "members/ui/member_page.h"
 #include "members/ui/member_messages_form.h"
 #include "members/ui/member_search_form.h"
+#include "members/ui/member_tools_forms.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -35,6 +36,13 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     commands.setHandler(QStringLiteral("sbSave"), [page] { page->sbSaveClick(); });
     commands.setHandler(QStringLiteral("sbCancel"), [page] { page->sbCancelClick(); });
     commands.setHandler(QStringLiteral("sbDelete"), [page] { page->sbDeleteClick(true); });
+    commands.setHandler(QStringLiteral("sbClone"), [page] { page->sbCloneClick(); });
+    commands.setHandler(QStringLiteral("sbEncode"), [page] { page->sbEncodeClick(); });
+    // The record edits of a day, of every member.
+    commands.setHandler(QStringLiteral("msOverviewUpdates"), [&frmMain, &data] {
+        TfrmOverUpdates form(data, &frmMain);
+        form.exec();
+    });
     // A new body-data record of the current member (shown where the club keeps body data).
     commands.setHandler(QStringLiteral("sbBodyData"), [&frmMain, &data, &member] {
         if (member.current() <= 0) return;
@@ -101,7 +109,7 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     auto followEditing = [frm](bool editing) {
         for (const char* name : {"sbSave", "sbCancel"})
             if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(editing);
-        for (const char* name : {"sbNew", "sbEdit", "sbDelete"})
+        for (const char* name : {"sbNew", "sbClone", "sbEdit", "sbDelete", "sbEncode"})
             if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(!editing);
     };
     QObject::connect(page, &TMemberPage::editingChanged, &frmMain, followEditing);

@@ -198,6 +198,16 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         guarded([&] { PayCurrentClientBasket(data, member.current(), options); }, kMsgSaveFailed, lcPos());
     });
 
+    // The member toolbar's minutes card: sold to the current member at this workstation's point
+    // of sale, dated the cash session's sales day (opened first when none is).
+    context.commands.setHandler(QStringLiteral("sbMinutesCard"), [&data, &member, owner] {
+        if (ws().Pos == 0 || member.current() <= 0) return;
+        PayDialogOptions options;
+        options.parent = owner;
+        options.onSessionDate = true;
+        guarded([&] { PayCardTopUpDialog(data, member.current(), pkMinuteCard, Money(), options); }, kMsgSaveFailed, lcPos());
+    });
+
     InstallSunbedKiosk(frame, context);
 
     // Card codes and bar codes of the program's readers go to the open register.
