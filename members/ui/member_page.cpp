@@ -49,6 +49,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
@@ -313,6 +314,7 @@ void TMemberPage::buildUi() {
         box->setEditable(true);
         markTag(box, 1);
         box->lineEdit()->installEventFilter(this);
+        box->installEventFilter(this);  // leaving the box
         plus = new QToolButton(this);
         plus->setObjectName(QString::fromLatin1(plusName));
         plus->setText(QStringLiteral("+"));
@@ -1724,9 +1726,10 @@ bool TMemberPage::eventFilter(QObject* watched, QEvent* event) {
         for (QComboBox* box : {cbZip, cbCity})
             if (watched == box->lineEdit() && comboListKey(box, false)) return true;
     }
-    if (event->type() == QEvent::FocusOut) {
+    // Leaving a field: its drop-down or a menu taking the focus for a moment is no leaving.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == edNr) edNrExit();
-        else if (watched == cbZip->lineEdit()) cbZipExit();
+        else if (watched == cbZip) cbZipExit();
         else if (watched == DBDomINC) DBDomINCExit();
     }
     if (watched == DBMemo3->viewport() && event->type() == QEvent::MouseButtonDblClick && !editing_) {

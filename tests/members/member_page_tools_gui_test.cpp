@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -241,6 +242,50 @@ TEST_F(MemberPageToolsGuiTest, TheEncoderAndThePointsAndTheChangeLog) {
     ASSERT_EQ(log.DBGrid1->rowCount(), 1);
     EXPECT_TRUE(log.DBGrid1->item(0, 1)->text().contains(QStringLiteral("Smith")));
     log.grab().save(QStringLiteral("/tmp/veldesk_over_updates.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemberPageToolsGuiTest, LeavingThePostCodeOrTheClearingNumberFillsPlaceAndBank) {
+    execSql(d(), "UPDATE Members SET AccountNo = NULL, IncassoNo = NULL WHERE Number = 300");
+    execSql(d(), "INSERT INTO ZipCodesSuisse (Zip, Place) VALUES ('8001', 'Zürich')");
+    execSql(d(), "INSERT INTO Bankclearingsuissenew (BcNr, BcNrNeu, BankINstitut) VALUES ('230', '80808', 'Raiffeisen')");
+    execSql(d(), "INSERT INTO SuiseBanksandnumbers (BcNr, BankINstitut) VALUES ('230', 'UBS alt')");
+    ws().PostCodes = 5;
+    MemberContext context;
+    TMemberPage page(*data_, context);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    context.setCurrent(300);
+    page.PageControl2->setCurrentWidget(page.tbFinanc);
+    // Not a Swiss club: the clearing number is left alone.
+    page.sbEditClick();
+    page.DBDomINC->setFocus();
+    page.DBDomINC->setText(QStringLiteral("230"));
+    page.DBAccOwner->setFocus();
+    EXPECT_EQ(page.DBBank->text(), QString());
+    page.sbCancelClick();
+
+    execSql(d(), "UPDATE Registration SET CountryCode = 13");
+    page.sbEditClick();
+    page.DBDomINC->setFocus();
+    page.DBDomINC->setText(QStringLiteral("230"));
+    page.DBAccOwner->setFocus();
+    EXPECT_EQ(page.DBBank->text(), QStringLiteral("UBS alt"));
+    EXPECT_EQ(page.DBDomINC->text(), QStringLiteral("80808"));
+    page.PageControl2->setCurrentWidget(page.tsPersInfo);
+    page.cbZip->setFocus();
+    page.cbZip->setEditText(QStringLiteral("8001"));
+    page.DBAdres->setFocus();
+    EXPECT_EQ(page.cbCity->currentText(), QStringLiteral("Zürich"));
+    ASSERT_TRUE(page.sbSaveClick()) << (boxes_.empty() ? 0 : boxes_.back().number);
+    QSqlQuery q = execSql(d(), "SELECT Bank, IncassoNo, City FROM Members WHERE Number = 300");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("UBS alt"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("80808"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("Zürich"));
 }
 
 }  // namespace
