@@ -202,6 +202,22 @@ CardEncoding EncodeMemberCard(TData& data, MemberStore& store, DevicePort& port,
     return CardEncoding::Encoded;
 }
 
+// ---- The multi-club view ----------------------------------------------------------------------
+
+ClubView ClubViewOf(const TData& data) {
+    ClubView view;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Name, Central, CountryCode, ID FROM Registration WHERE ID = ?"),
+                          {data.registrationRowId()});
+    const bool found = q.next();
+    const QString name = found ? q.value(0).toString() : QString();
+    const bool central = found && q.value(1).toBool();
+    const int country = found ? q.value(2).toInt() : 0;
+    view.multi = data.TSMultiClub && (country == 1 || country == 2);
+    view.coachClub = data.TSMultiClub && !central && found ? q.value(3).toInt() : 0;
+    view.caption = data.TSMultiClub ? QStringLiteral("Velmora: ") + name : QStringLiteral("Velmora");
+    return view;
+}
+
 // ---- Loyalty points by hand -------------------------------------------------------------------
 
 bool AddPointsByHand(TData& data, int member, const QString& typed) {

@@ -84,6 +84,18 @@ enum class CardEncoding { Encoded, PortFailed, CodeInUse, NoMember };
 // line leaves FSNo as it was (PortFailed). `error` gets the port's text.
 CardEncoding EncodeMemberCard(TData& data, MemberStore& store, DevicePort& port, int number, QString* error = nullptr);
 
+// ---- The multi-club view ----------------------------------------------------------------------
+
+// How the member page shows the club of a multi-club installation (TSMultiClub), by the club
+// record: the club box where the club's country is Belgium or the Netherlands, the coaches of
+// the club alone unless it is the central one, and the club's name in the window caption.
+struct ClubView {
+    bool multi = false;
+    int coachClub = 0;  // above 0: only that club's coaches
+    QString caption;
+};
+ClubView ClubViewOf(const TData& data);
+
 // ---- Loyalty points by hand -------------------------------------------------------------------
 
 inline constexpr int kPointsByHand = 14;

@@ -175,7 +175,7 @@ TMemberPage::TMemberPage(TData& data, MemberContext& context, QWidget* parent)
     LoadMemberAddFieldLists();
     fillStatusList();
     fillProfessionList();
-    fillCoachAndClubLists();
+    SetupClubView();
     fillSunBedLists();
     FillZipList();
     FillCityList();
@@ -371,7 +371,8 @@ void TMemberPage::buildUi() {
     auto* club = new QHBoxLayout;
     club->addWidget(DBCBClubs, 1);
     club->addWidget(bbProvClear);
-    numbers->addWidget(captionLabel(this, QStringLiteral("lbClub"), 2206), row, 0);
+    lbClub = captionLabel(this, QStringLiteral("lbClub"), 2206);
+    numbers->addWidget(lbClub, row, 0);
     numbers->addLayout(club, row++, 1);
     edAquired = new QLineEdit(this);
     edAquired->setObjectName(QStringLiteral("edAquired"));
@@ -768,7 +769,7 @@ void TMemberPage::fillStatusList() {
 }
 
 void TMemberPage::fillCoachAndClubLists() {
-    for (auto [box, items] : {std::pair{dbCbCoach, CoachList(data_)}, std::pair{DBCBClubs, ClubList(data_)}}) {
+    for (auto [box, items] : {std::pair{dbCbCoach, ClubCoachList(data_, clubView_.coachClub)}, std::pair{DBCBClubs, ClubList(data_)}}) {
         const QVariant chosen = box->currentData();
         box->clear();
         box->addItem(QString(), QVariant());
@@ -2276,6 +2277,16 @@ void TMemberPage::bbPlusPClick() {
         TfrmAddPoints form(data_, number, this);
         form.exec();
     }
+}
+
+void TMemberPage::SetupClubView() {
+    ClubView view;
+    if (!guarded([&] { view = ClubViewOf(data_); }, kMsgReadFailed, lcMembers())) return;
+    clubView_ = {view.multi, view.coachClub};
+    DBCBClubs->setVisible(view.multi);
+    lbClub->setVisible(view.multi);
+    guarded([&] { fillCoachAndClubLists(); }, kMsgReadFailed, lcMembers());
+    if (captionHandler_) captionHandler_(view.caption);
 }
 
 }  // namespace vd

@@ -64,6 +64,12 @@ struct MemberWindowHooks {
     std::function<void(QWidget* owner, int member)> printFederationForm;
 };
 
+// What the page keeps of the multi-club view.
+struct ClubViewState {
+    bool multi = false;
+    int coachClub = 0;
+};
+
 class TMemberPage : public QWidget {
     Q_OBJECT
 public:
@@ -153,6 +159,11 @@ public:
     void setEncoderPort(PortFactory factory) { encoderPort_ = std::move(factory); }
     // Loyalty points by hand for the member shown (TfrmAddPoints).
     void bbPlusPClick();
+    // The multi-club view by the club record: the club box and its label, the coach list, and
+    // the caption the main window takes (shown through the handler). At creation and after the
+    // club record or the general settings were edited.
+    void SetupClubView();
+    void setCaptionHandler(std::function<void(const QString&)> handler) { captionHandler_ = std::move(handler); }
     // Now, for the comment stamp (tests set it).
     void setNow(std::function<QDateTime()> now) { now_ = std::move(now); }
 
@@ -312,6 +323,8 @@ private:
     std::function<QDate()> today_;
     std::function<QDateTime()> now_;
     PortFactory encoderPort_;
+    std::function<void(const QString&)> captionHandler_;
+    ClubViewState clubView_;
     void applyPostCodeAddress(bool fromZipBox);
     void buildFederationPage();
     void showFederationChoices(const QVariantMap& record);
@@ -387,6 +400,7 @@ public:
     QLineEdit* DBEdbarcode = nullptr;
     QComboBox* dblcbStatus = nullptr;
     QComboBox* DBCBClubs = nullptr;
+    QLabel* lbClub = nullptr;
     QToolButton* bbProvClear = nullptr;
     QComboBox* dbCbCoach = nullptr;
     QToolButton* bfdelcoach = nullptr;

@@ -137,6 +137,12 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     // additional-field names.
     for (const char* entry : {"gsMembers", "gsOld"})
         commands.addAfter(QLatin1String(entry), [page] { page->LoadMemberAddFieldLists(); });
+    // The multi-club view follows the club record and the general settings; the window's caption
+    // names the club of a multi-club installation.
+    page->setCaptionHandler([frm](const QString& caption) { frm->setWindowTitle(caption); });
+    page->SetupClubView();
+    for (const char* entry : {"msRegForm", "gsMembers", "gsOld"})
+        commands.addAfter(QLatin1String(entry), [page] { page->SetupClubView(); });
     // A language switch fills the page's language-dependent lists again.
     QObject::connect(&frmMain, &TfrmMain::translated, page, &TMemberPage::languageChanged);
     // Any change of page gives up an edit of the member in progress first.

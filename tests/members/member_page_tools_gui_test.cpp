@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -286,6 +287,38 @@ TEST_F(MemberPageToolsGuiTest, LeavingThePostCodeOrTheClearingNumberFillsPlaceAn
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("UBS alt"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("80808"));
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("Zürich"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemberPageToolsGuiTest, TheMultiClubViewShowsTheClubAndItsOwnCoaches) {
+    execSql(d(), "INSERT INTO Users (Number, Name, Coach, ClubTS) VALUES (11, 'Kim', ?, 1), (12, 'Jan', ?, 2), (13, 'Lou', ?, 1)",
+            {true, true, false});
+    {
+        TfrmMain frm(*data_);
+        TMemberPage* page = installMemberPage(frm);
+        EXPECT_EQ(frm.windowTitle(), QStringLiteral("Velmora"));
+        EXPECT_FALSE(page->DBCBClubs->isVisibleTo(page));
+        EXPECT_FALSE(page->lbClub->isVisibleTo(page));
+        EXPECT_EQ(page->dbCbCoach->count(), 3);  // nobody, Jan, Kim: coaches only
+        EXPECT_EQ(page->dbCbCoach->findData(13), -1);
+    }
+    data_->TSMultiClub = true;
+    data_->TSClubID = 1;  // this workstation's club record
+    TfrmMain frm(*data_);
+    TMemberPage* page = installMemberPage(frm);
+    EXPECT_EQ(frm.windowTitle(), QStringLiteral("Velmora: Club"));
+    EXPECT_TRUE(page->DBCBClubs->isVisibleTo(page));
+    EXPECT_TRUE(page->lbClub->isVisibleTo(page));
+    EXPECT_EQ(page->dbCbCoach->count(), 2);  // nobody and the club's own coach
+    EXPECT_NE(page->dbCbCoach->findData(11), -1);
+    // The central club sees every coach; a club outside Belgium and the Netherlands no club box.
+    execSql(d(), "UPDATE Registration SET Central = ?, CountryCode = 13", {true});
+    page->SetupClubView();
+    EXPECT_EQ(page->dbCbCoach->count(), 3);
+    EXPECT_FALSE(page->DBCBClubs->isVisibleTo(page));
 }
 
 }  // namespace
