@@ -39,11 +39,17 @@ TEST_F(MinutesCardCommandTest, SoldOnTheSessionsSalesDayOnlyWithAPointOfSale) {
         });
     };
 
+    // No point of sale here nor in the club: nothing is sold, and the user is told why.
     ws().Pos = 0;
+    std::vector<int> boxes;
+    recordBoxes(boxes);
     Seen none;
     watch(none);
     main.runCommand("sbMinutesCard");
     EXPECT_FALSE(none.shown);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front(), 35);  // then where points of sale are made
+    EXPECT_EQ(ws().Pos, 0);
 
     ws().Pos = 2;
     const QDate salesDate = QDate::currentDate().addDays(-1);  // a session left open since yesterday
