@@ -455,15 +455,19 @@ void TMemberPage::buildUi() {
     edDue->installEventFilter(this);
     due->addWidget(captionLabel(this, QStringLiteral("lbDue"), 2408));
     due->addWidget(edDue);
-    sbbasket = toolButton(this, QStringLiteral("sbbasket"), 6770);
-    connect(sbbasket, &QToolButton::clicked, this, &TMemberPage::edDueDblClick);
-    due->addWidget(sbbasket);
-    // Loyalty points given by hand (shown to a user with right 41).
-    bbPlusP = toolButton(this, QStringLiteral("bbPlusP"), 1442);
-    connect(bbPlusP, &QToolButton::clicked, this, &TMemberPage::bbPlusPClick);
-    due->addWidget(bbPlusP);
     due->addStretch();
     state->addLayout(due);
+    // Under the amount: paying the basket, and loyalty points given by hand (shown to a user
+    // with right 41).
+    auto* dueTools = new QHBoxLayout;
+    sbbasket = toolButton(this, QStringLiteral("sbbasket"), 6770);
+    connect(sbbasket, &QToolButton::clicked, this, &TMemberPage::edDueDblClick);
+    dueTools->addWidget(sbbasket);
+    bbPlusP = toolButton(this, QStringLiteral("bbPlusP"), 1442);
+    connect(bbPlusP, &QToolButton::clicked, this, &TMemberPage::bbPlusPClick);
+    dueTools->addWidget(bbPlusP);
+    dueTools->addStretch();
+    state->addLayout(dueTools);
     timerBlink = new QTimer(this);
     timerBlink->setObjectName(QStringLiteral("timerBlink"));
     timerBlink->setInterval(500);

@@ -151,6 +151,7 @@ TEST_F(MemberPageToolsGuiTest, TheAddressFollowsThePostCodeWhereTheSettingSaysSo
     page.DBAdres->setFocus();
     EXPECT_EQ(page.cbCity->currentText(), QStringLiteral("Utrecht"));
     EXPECT_EQ(page.DBAdres->text(), QStringLiteral("Oudegracht 12"));
+    page.grab().save(QStringLiteral("/tmp/veldesk_member_tools.png"));
     ASSERT_TRUE(page.sbSaveClick()) << (boxes_.empty() ? 0 : boxes_.back().number) << " "
                                     << (boxes_.empty() ? std::string() : boxes_.back().text.toStdString());
     EXPECT_EQ(scalar(d(), "SELECT City FROM Members WHERE Number = 300").toString(), QStringLiteral("Utrecht"));
