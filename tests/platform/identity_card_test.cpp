@@ -100,8 +100,9 @@ TEST(IdentityCardPcsc, ACardIsReadWholeOrNotAtAll) {
 
     std::unique_ptr<ChipCardReader> probe = openPcscReader(service.readers().front(), nullptr);
     ASSERT_NE(probe, nullptr);
+    // The service sees a card come or go at its next poll, later on a loaded machine: up to 20 s.
     auto waitFor = [&](bool present) {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 400; ++i) {
             if (probe->cardPresent() == present) return true;
             QThread::msleep(50);
         }

@@ -31,17 +31,19 @@ struct SocketChoice {
     QString socket() const { return runDir() + QStringLiteral("/pcscd.comm"); }
 };
 
+// Chosen once per process; the folder goes when the process ends.
 SocketChoice& choice() {
-    static SocketChoice* c = [] {
-        auto* s = new SocketChoice;
-        QDir().mkpath(s->dir.filePath(QStringLiteral("run")));
+    static SocketChoice c;
+    static const bool chosen = [] {
+        QDir().mkpath(c.dir.filePath(QStringLiteral("run")));
         const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-        s->inNamespace = !unshare.isEmpty() && QProcess::execute(unshare, {QStringLiteral("-m"), QStringLiteral("true")}) == 0;
-        s->onFixedSocket = !s->inNamespace && geteuid() == 0 && !QFileInfo::exists(kFixedDir + QStringLiteral("/pcscd.comm"));
-        qputenv("PCSCLITE_CSOCK_NAME", s->socket().toLocal8Bit());
-        return s;
+        c.inNamespace = !unshare.isEmpty() && QProcess::execute(unshare, {QStringLiteral("-m"), QStringLiteral("true")}) == 0;
+        c.onFixedSocket = !c.inNamespace && geteuid() == 0 && !QFileInfo::exists(kFixedDir + QStringLiteral("/pcscd.comm"));
+        qputenv("PCSCLITE_CSOCK_NAME", c.socket().toLocal8Bit());
+        return true;
     }();
-    return *c;
+    (void)chosen;
+    return c;
 }
 
 quint16 freePort() {
