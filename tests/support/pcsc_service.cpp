@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTcpServer>
+#include <QDebug>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -46,10 +46,18 @@ SocketChoice& choice() {
     return c;
 }
 
+// A port nobody listens on or keeps in use: bound without address reuse, unlike a Qt server.
 quint16 freePort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
 }
 
 bool readAll(int fd, char* to, size_t n, const std::atomic<bool>& stop) {
@@ -82,46 +90,56 @@ QString PcscTestService::start() {
         return QStringLiteral("pcscd or the vpcd driver is missing (packages pcscd, vsmartcard-vpcd)");
     if (!c.inNamespace && !c.onFixedSocket)
         return QStringLiteral("no mount namespace can be made here, and the fixed socket is another's or needs root");
-    port_ = freePort();
-    confDir_ = c.dir.filePath(QStringLiteral("conf%1").arg(port_));
-    QDir().mkpath(confDir_);
-    QFile conf(confDir_ + QStringLiteral("/vpcd"));
-    if (!conf.open(QIODevice::WriteOnly)) return QStringLiteral("the reader's configuration cannot be written");
-    conf.write(QStringLiteral("FRIENDLYNAME \"Virtual PCD\"\nDEVICENAME /dev/null:%1\nLIBPATH %2\nCHANNELID %1\n")
-                   .arg(port_)
-                   .arg(QString::fromLatin1(kDriver))
-                   .toLocal8Bit());
-    conf.close();
-    service_.setProcessChannelMode(QProcess::MergedChannels);
-    if (c.onFixedSocket) {
-        if (!QFileInfo::exists(kFixedDir)) madeFixedDir_ = kFixedDir;
-        QDir().mkpath(kFixedDir);
-        service_.start(pcscd, {QStringLiteral("-f"), QStringLiteral("-c"), confDir_});
-    } else {
-        service_.start(QStandardPaths::findExecutable(QStringLiteral("unshare")),
-                       {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        // Where the service's folder is missing, a scratch /run of the namespace's own holds it.
-                        QStringLiteral("{ mount --bind \"$0\" /run/pcscd 2>/dev/null || mount --bind \"$0\" /var/run/pcscd 2>/dev/null || "
-                                       "{ mount -t tmpfs tmpfs /run && mkdir -p /run/pcscd && mount --bind \"$0\" /run/pcscd; }; } "
-                                       "&& exec \"$1\" -f -c \"$2\""),
-                        c.runDir(), pcscd, confDir_});
-    }
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(c.socket()) && service_.state() != QProcess::NotRunning && t.elapsed() < 10000) QThread::msleep(50);
-    if (!QFileInfo::exists(c.socket())) {
-        const QString said = QString::fromLocal8Bit(service_.readAll());
+    // The reader's port is free when chosen, yet another program may take it before the
+    // service's driver listens there (the driver then serves no reader): a few tries.
+    QString said;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        port_ = freePort();
+        confDir_ = c.dir.filePath(QStringLiteral("conf%1").arg(port_));
+        QDir().mkpath(confDir_);
+        QFile conf(confDir_ + QStringLiteral("/vpcd"));
+        if (!conf.open(QIODevice::WriteOnly)) return QStringLiteral("the reader's configuration cannot be written");
+        conf.write(QStringLiteral("FRIENDLYNAME \"Virtual PCD\"\nDEVICENAME /dev/null:%1\nLIBPATH %2\nCHANNELID %1\n")
+                       .arg(port_)
+                       .arg(QString::fromLatin1(kDriver))
+                       .toLocal8Bit());
+        conf.close();
+        QFile::remove(c.socket());
+        service_.setProcessChannelMode(QProcess::MergedChannels);
+        if (c.onFixedSocket) {
+            if (!QFileInfo::exists(kFixedDir)) madeFixedDir_ = kFixedDir;
+            QDir().mkpath(kFixedDir);
+            service_.start(pcscd, {QStringLiteral("-f"), QStringLiteral("-c"), confDir_});
+        } else {
+            service_.start(QStandardPaths::findExecutable(QStringLiteral("unshare")),
+                           {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            // Where the service's folder is missing, a scratch /run of the namespace's own holds it.
+                            QStringLiteral("{ mount --bind \"$0\" /run/pcscd 2>/dev/null || mount --bind \"$0\" /var/run/pcscd 2>/dev/null || "
+                                           "{ mount -t tmpfs tmpfs /run && mkdir -p /run/pcscd && mount --bind \"$0\" /run/pcscd; }; } "
+                                           "&& exec \"$1\" -f -c \"$2\""),
+                            c.runDir(), pcscd, confDir_});
+        }
+        QElapsedTimer t;
+        t.start();
+        while (!QFileInfo::exists(c.socket()) && service_.state() != QProcess::NotRunning && t.elapsed() < 10000) QThread::msleep(50);
+        if (!QFileInfo::exists(c.socket())) {
+            said = QString::fromLocal8Bit(service_.readAll());
+            stop();
+            return QStringLiteral("pcscd could not be started in a namespace of its own here: ") + said;
+        }
+        // The virtual reader shows once the service has loaded its driver, which takes longer
+        // on a loaded machine (a sanitizer build beside it): wait up to 10 s.
+        readers_.clear();
+        for (int i = 0; i < 200 && readers_.isEmpty(); ++i) {
+            readers_ = ListPcscReaders();
+            if (readers_.isEmpty()) QThread::msleep(50);
+        }
+        if (!readers_.isEmpty()) return QString();
+        said = QString::fromLocal8Bit(service_.readAll());
+        qWarning().noquote() << "the test's pcscd listed no reader on port" << port_ << ", trying again:" << said;
         stop();
-        return QStringLiteral("pcscd could not be started in a namespace of its own here: ") + said;
     }
-    // The virtual reader shows once the service has loaded its driver, which takes longer on a
-    // loaded machine (a sanitizer build beside it): wait up to 20 s.
-    readers_.clear();
-    for (int i = 0; i < 400 && readers_.isEmpty(); ++i) {
-        readers_ = ListPcscReaders();
-        if (readers_.isEmpty()) QThread::msleep(50);
-    }
-    return QString();
+    return QString();  // the caller finds no reader and says so
 }
 
 void PcscTestService::stop() {
