@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QVector>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;

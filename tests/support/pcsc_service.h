@@ -9,7 +9,7 @@
 // is no mount point) but the test runs as root and no service owns the fixed socket, the service
 // runs on that socket itself and its folder is removed again if the test made it. The client
 // library reads the socket's name once per process, so every test of a process uses the one
-// socket chosen by pointClientAtTestSocket().
+// socket chosen by pointClientAtTestSocket(), which the test runner calls before any test.
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
