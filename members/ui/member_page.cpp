@@ -1968,9 +1968,12 @@ void TMemberPage::sbBelgcardClick() {
     connect(reading, &QThread::finished, reading, &QObject::deleteLater);
     connect(reading, &QThread::finished, this, [this, card] {
         cardReading_ = false;
-        // A photo of an earlier reading is not kept.
-        pendingPhoto_ = QImage();
-        if (draft_) draft_->photoPending = false;
+        // A photo waiting from before is not kept; the page shows the stored one again.
+        if (!pendingPhoto_.isNull()) {
+            pendingPhoto_ = QImage();
+            if (draft_) draft_->photoPending = false;
+            showPhoto(draft_ ? draft_->value(QStringLiteral("Number")).toInt() : 0);
+        }
         if (!*card) {
             ShowErrorMessage(kMsgIdentityCardNotRead);
             return;

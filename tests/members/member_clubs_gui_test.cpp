@@ -145,6 +145,7 @@ TEST_F(MemberClubsWindowTest, TheIdentityCardFillsTheMemberInEditAndNoCardSays32
     EXPECT_EQ(p.DBEdBirth->text(), shown(QDate(1985, 3, 12)));
     EXPECT_TRUE(p.rbMale->isChecked());
     EXPECT_FALSE(p.photoPending());
+    EXPECT_FALSE(p.fcImPhoto->isVisibleTo(&main));  // the first card's photo is not shown any more: Ann has none stored
 
     ASSERT_TRUE(p.sbSaveClick());
     EXPECT_EQ(scalar(d(), "SELECT Name FROM Members WHERE Number = 4").toString(), "Lies");
