@@ -3,6 +3,7 @@
 #include "agenda/agenda_install.h"
 #include "billing/billing_install.h"
 #include "core/db/hook_registry.h"
+#include "desk/visits.h"
 #include "members/members_install.h"
 #include "memberships/memberships_install.h"
 #include "pos/pos_install.h"
@@ -22,6 +23,7 @@ void installLogicHooks(HookRegistry& hooks) {
     installBillingHooks(hooks);
     installAgendaHooks(hooks);
     installFederationMembersHooks(hooks);
+    installVisitUploadHooks(hooks);
 }
 
 }  // namespace vd

@@ -6,6 +6,8 @@
 #include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "core/db/hook_registry.h"
+#include "members/multi_club.h"
 
 namespace vd {
 
@@ -84,6 +86,19 @@ bool updateVisitFields(TData& data, int visitId, const QVariantMap& values) {
     const int n = updateRows(data, v::TABLE, set, data.dialect().ident(v::ID) + QStringLiteral(" = ?"), {visitId});
     if (n > 0) data.notifyChanged(v::TABLE);
     return n > 0;
+}
+
+int FlagMemberVisitsForCopy(TData& data, int memberNumber) {
+    const Dialect& d = data.dialect();
+    // A visit flagged already (for the central club) keeps its flag.
+    const int n = updateRows(data, v::TABLE, {{QString(v::ToUpload), 2}},
+                             QStringLiteral("%1 = ? AND COALESCE(%2, 0) = 0").arg(d.ident(v::ClientID), d.ident(v::ToUpload)), {memberNumber});
+    if (n > 0) data.notifyChanged(v::TABLE);
+    return n;
+}
+
+void installVisitUploadHooks(HookRegistry& hooks) {
+    hooks.get<MultiClubHooks>().flagVisitsForCopy = [](TData& data, int member) { return FlagMemberVisitsForCopy(data, member); };
 }
 
 bool MarkFitnessVisitGivenBack(TData& data, int visitId) {

@@ -880,6 +880,12 @@ bool MemberStore::setHasCard(int number, bool hasCard) {
     return rows > 0;
 }
 
+bool MemberStore::setToUpload(int number, int flag) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("ToUpload"), flag}}, QStringLiteral("Number = ?"), {number});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows > 0;
+}
+
 bool MemberStore::completeOnlineLogin(int number, QString* drawnPassword) {
     const QSqlDatabase db = data_.database();
     Transaction tx(db);

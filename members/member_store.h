@@ -240,6 +240,8 @@ public:
     // card carries his header (HasCard), a photo file was written for him (Picture := 1). Only
     // that field is written; false when there is no such member.
     bool setHasCard(int number, bool hasCard);
+    // The member's upload flag for the group's other clubs (ToUpload); only that field is written.
+    bool setToUpload(int number, int flag);
     // Members.Picture: whether the member has a photo on file.
     bool setPhotoStored(int number, bool stored = true);
     // Loyalty points given to a member (his acquirer's reward), added in the database to what is

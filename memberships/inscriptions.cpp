@@ -118,6 +118,14 @@ std::optional<InscriptionRecord> lockInscriptionForChange(TData& data, int inscr
     return readInscription(*row);
 }
 
+int FlagMemberInscriptionsForCopy(TData& data, int clientId) {
+    // An inscription flagged already (for the central club) keeps its flag.
+    const int n = updateRows(data, QStringLiteral("Inscriptions"), {{QStringLiteral("ToUpload"), 2}},
+                             QStringLiteral("ClientID = ? AND COALESCE(ToUpload, 0) = 0"), {clientId});
+    if (n > 0) data.notifyChanged(QStringLiteral("Inscriptions"));
+    return n;
+}
+
 bool deleteInscription(TData& data, int inscriptionId) {
     Transaction tx(data.database());
     const int windows = deleteRows(data, win::TABLE, QStringLiteral("SubscrID = ?"), {inscriptionId});

@@ -57,6 +57,9 @@ std::optional<InscriptionRecord> lockInscriptionForChange(TData& data, int inscr
 // Deletes the inscription row with its weekly windows (inside the caller's transaction); false
 // when it is gone already. Its payment rows and the rows of other subsystems are the caller's.
 bool deleteInscription(TData& data, int inscriptionId);
+// Marks the client's inscriptions that carry no upload flag yet as to be copied to the group's
+// other clubs (ToUpload 2), with him. The rows marked.
+int FlagMemberInscriptionsForCopy(TData& data, int clientId);
 
 // Marks the inscription's payment closed (PaymentStatus 1) unless it is closed already; true when
 // this call closed it, so that of two desks showing the row only one does.

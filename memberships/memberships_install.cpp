@@ -9,6 +9,7 @@
 #include "memberships/membership_store.h"
 #include "memberships/stop_periods.h"
 #include "members/members_hooks.h"
+#include "members/multi_club.h"
 
 namespace vd {
 
@@ -23,6 +24,9 @@ void installMembershipsHooks(HookRegistry& hooks) {
     };
     hooks.get<LedgerHooks>().setMembershipsPaidInFull = [](TData& data, const std::vector<int>& ids) {
         return setMembershipsPaidInFull(data, ids);
+    };
+    hooks.get<MultiClubHooks>().flagInscriptionsForCopy = [](TData& data, int member) {
+        return FlagMemberInscriptionsForCopy(data, member);
     };
     MembersHooks& members = hooks.get<MembersHooks>();
     members.memberValidity = [](const TData& data, int member) { return MemberValidityOf(data, member); };

@@ -57,8 +57,8 @@ PortalButtons portalButtonsForMember(TData& data, int member, const QDate& today
     return portalButtonsInEditState(q.value(0).toBool(), q.value(1).toDate(), today);
 }
 
-bool identityCardButtonVisible(int countryCode, bool readerProgramPresent, bool membersPageActive) {
-    return countryCode == 1 && readerProgramPresent && membersPageActive;
+bool identityCardButtonVisible(int countryCode, bool readerPresent, bool membersPageActive) {
+    return countryCode == 1 && readerPresent && membersPageActive;
 }
 
 int priceEditRefusal(Money amountPaid) { return amountPaid > Money::fromRaw(10) ? 125 : 0; }

@@ -75,9 +75,9 @@ PortalButtons portalButtonsInEditState(bool mk, const QDate& mkEnd, const QDate&
 // The member's portal row (Parvolomembers); a member without one has Mk off and no end date.
 PortalButtons portalButtonsForMember(TData& data, int member, const QDate& today);
 
-// The Belgian identity-card button: Belgian clubs (country code 1) with beeid.exe in the
-// program folder, while the members page is the active page.
-bool identityCardButtonVisible(int countryCode, bool readerProgramPresent, bool membersPageActive);
+// The Belgian identity-card button: Belgian clubs (country code 1) with a chip-card reader of
+// the smart-card service, while the members page is the active page.
+bool identityCardButtonVisible(int countryCode, bool readerPresent, bool membersPageActive);
 
 // The price editor opens only for a payment row nothing has been paid on (paid not above 0.001);
 // otherwise the message to show (125).

@@ -17,6 +17,7 @@
 #include "core/ui/ui_log.h"
 #include "core/settings/workstation_settings.h"
 #include "core/frame/member_context.h"
+#include "platform/identity_card.h"
 #include "platform/local_messages.h"
 
 #include <QAbstractItemView>
@@ -979,8 +980,9 @@ void TfrmMain::setState(bool edit) {
             });
             each(EditStateComponents::clubClearButton(), [](QWidget* w) { w->setVisible(true); });
         }
-        const bool reader = QFileInfo(withSlash(data_.AppDir.isEmpty() ? programFolder() : data_.AppDir) + QStringLiteral("beeid.exe")).exists();
-        const bool visible = identityCardButtonVisible(countryCode, reader, activePage() == pgClients);
+        // The service is asked only for a Belgian club on the members page.
+        const bool visible = identityCardButtonVisible(countryCode, true, activePage() == pgClients) &&
+                             identityCardReader().available();
         each(EditStateComponents::identityCardButton(), [visible](QWidget* w) { w->setVisible(visible); });
         PortalButtons portal;
         try {

@@ -35,6 +35,10 @@
 #include "members/ui/member_tools_forms.h"
 #include "platform/device_port.h"
 #include "members/member_photo.h"
+#include "members/identity_card_fill.h"
+#include "members/multi_club.h"
+#include "members/ui/member_clubs_form.h"
+#include "platform/identity_card.h"
 #include "platform/chip_card.h"
 #include "platform/image_source.h"
 #include "members/members_log.h"
@@ -53,6 +57,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
+#include <QThread>
+#include <QSignalBlocker>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -245,7 +251,15 @@ void TMemberPage::buildUi() {
         connect(b, &QToolButton::clicked, this, [this, move] { navigate(move); });
     }
     bar->addWidget(DBNavigator1);
+    sbMulticlub = toolButton(this, QStringLiteral("sbMulticlub"), 1415);
+    sbMulticlub->hide();
+    bar->addWidget(sbMulticlub);
+    sbBelgcard = toolButton(this, QStringLiteral("sbBelgcard"), 6780);
+    sbBelgcard->hide();  // the main window's edit state shows it
+    bar->addWidget(sbBelgcard);
     root->addLayout(bar);
+    connect(sbMulticlub, &QToolButton::clicked, this, &TMemberPage::sbMulticlubClick);
+    connect(sbBelgcard, &QToolButton::clicked, this, &TMemberPage::sbBelgcardClick);
     connect(sbNew, &QToolButton::clicked, this, &TMemberPage::sbNewClick);
     connect(sbEdit, &QToolButton::clicked, this, &TMemberPage::sbEditClick);
     connect(sbSave, &QToolButton::clicked, this, [this]() { sbSaveClick(); });
@@ -1225,6 +1239,7 @@ void TMemberPage::ShowMember() {
     RefreshMemberOnReturn = false;
     if (!row) {
         clearPage();
+        sbMulticlub->hide();
         showFollowUps();
         showDocuments();
         setEditing(false);
@@ -1232,6 +1247,7 @@ void TMemberPage::ShowMember() {
     }
     shown_ = row;
     showRow(*row);
+    sbMulticlub->setVisible(MultiClubLinksOffered(data_.ClubsTablesPresent, number, ws().ClubID));
     const FitnessLinkMarks marks = FitnessLinkMarksOf(ws(), *row);
     lbPS->setVisible(marks.ps);
     lbFS->setVisible(marks.fs);
@@ -1967,6 +1983,52 @@ void TMemberPage::setPendingPhoto(const QImage& picture) {
     draft_->photoPending = true;
     setPhotoPixmap(QPixmap::fromImage(picture));
     fcImPhoto->show();
+}
+
+void TMemberPage::sbMulticlubClick() {
+    if (!shown_) return;
+    ShowMemberClubs(data_, shown_->value(QStringLiteral("Number")).toInt(), this);
+}
+
+void TMemberPage::sbBelgcardClick() {
+    if (!editing_ || cardReading_) return;
+    cardReading_ = true;
+    auto card = std::make_shared<std::optional<IdentityCardData>>();
+    QThread* reading = QThread::create([card] { *card = identityCardReader().read(); });
+    // The thread goes once it has ended, also when the page went first.
+    connect(reading, &QThread::finished, reading, &QObject::deleteLater);
+    connect(reading, &QThread::finished, this, [this, card] {
+        cardReading_ = false;
+        // A photo waiting from before is not kept; the page shows the stored one again.
+        if (!pendingPhoto_.isNull()) {
+            pendingPhoto_ = QImage();
+            if (draft_) draft_->photoPending = false;
+            showPhoto(draft_ ? draft_->value(QStringLiteral("Number")).toInt() : 0);
+        }
+        if (!*card) {
+            ShowErrorMessage(kMsgIdentityCardNotRead);
+            return;
+        }
+        if (editing_) fillFromIdentityCard(IdentityCardMemberFill(**card, ws().NotReadBelgPhoto));
+    });
+    reading->start();
+}
+
+void TMemberPage::fillFromIdentityCard(const IdentityCardFill& fill) {
+    if (!editing_ || !draft_) return;
+    DBEdName->setText(fill.name);
+    DBName->setText(fill.lastname);
+    DBAdres->setText(fill.address);
+    {
+        // The card's post code and city stand together: neither looks the other up.
+        const QSignalBlocker zip(cbZip), city(cbCity);
+        cbZip->setEditText(fill.zipCode);
+        cbCity->setEditText(fill.city);
+    }
+    if (fill.birthDate) DBEdBirth->setText(fill.birthDate->toString(dateFormat(data_.DateSeparator)));
+    setGender(fill.sex);
+    QImage photo;
+    if (!fill.photo.isEmpty() && photo.loadFromData(fill.photo)) setPendingPhoto(photo);
 }
 
 // ---- The federation sub-page -----------------------------------------------------------------

@@ -39,6 +39,7 @@ namespace vd {
 
 class TLinkedDocsPanel;
 class DevicePort;
+struct IdentityCardFill;
 
 class MemberContext;
 class TData;
@@ -201,6 +202,16 @@ public:
     // A picture put on the page by another part of it (the identity-card reader): written with
     // the member when he is saved, dropped when the edit is given up.
     void setPendingPhoto(const QImage& picture);
+    // The member's clubs of the group (sbMulticlub): the links form for the member shown.
+    void sbMulticlubClick();
+    // The identity-card button (sbBelgcard, shown by the main window's edit state): the card is
+    // read off the GUI thread, then its data fill the member in edit (message 326 when no card
+    // could be read); one reading at a time.
+    void sbBelgcardClick();
+    bool identityCardReading() const { return cardReading_; }
+    // The card's values into the member's fields of an edit in progress; the photo (when there
+    // is one) becomes the pending photo, stored with the member.
+    void fillFromIdentityCard(const IdentityCardFill& fill);
     // The photo scaled into fcImPhoto with its proportions kept.
     void setPhotoPixmap(const QPixmap& photo);
     bool photoPending() const { return !pendingPhoto_.isNull(); }
@@ -332,6 +343,7 @@ private:
     bool duplicatesOpen_ = false;
     int shownPvlNo_ = 0;
     bool editing_ = false;
+    bool cardReading_ = false;
     bool cancelBusy_ = false;
     QPointer<QLineEdit> deskDue_;
     bool dueShown_ = false;
@@ -409,6 +421,8 @@ public:
     QLabel* lbNr = nullptr;
     QLineEdit* edNr = nullptr;
     QToolButton* bbAuto = nullptr;
+    QToolButton* sbMulticlub = nullptr;
+    QToolButton* sbBelgcard = nullptr;
     QLabel* lblMail = nullptr;
     QLineEdit* edAquired = nullptr;
     QLineEdit* edCoach = nullptr;

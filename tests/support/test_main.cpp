@@ -1,4 +1,6 @@
 // Test runner: a Qt application object for the whole run (widgets need QApplication).
+#include "tests/support/pcsc_service.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +22,9 @@ using TestApp = QCoreApplication;
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApp app(argc, argv);
+    // The smart-card client reads the service's socket name once per process: it is pointed at
+    // the tests' own service before any test (or a window's edit state) asks for a reader.
+    vd::test::pointClientAtTestSocket();
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     // After tests in which several threads used the SQL module at once, Qt's SQL clean-up at
