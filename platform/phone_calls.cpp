@@ -76,6 +76,7 @@ PbxManagerCalls::PbxManagerCalls(PbxSettings settings, int retryMs, QObject* par
     });
     connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         qCWarning(lcPhone) << "PBX manager interface" << settings_.host << settings_.port << socket_->errorString();
+        if (started_) emit lineLost(socket_->errorString());
         if (started_ && socket_->state() == QAbstractSocket::UnconnectedState) retry_.start();
     });
 }

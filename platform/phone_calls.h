@@ -106,6 +106,8 @@ public:
 signals:
     // The PBX accepted or refused the log-in (`reason` its message).
     void loginAnswered(bool accepted, const QString& reason);
+    // The connection failed or broke (`reason` the socket's text); it is tried again.
+    void lineLost(const QString& reason);
 
 private:
     void sendLogin();

@@ -66,8 +66,8 @@ TfrmcallerID::TfrmcallerID(TData& data, PhoneCallSource* line, CallerIdHooks hoo
     auto* root = new QVBoxLayout(this);
     lbLine = named(new QLabel(this), "lbLine");
     lbLine->setWordWrap(true);
-    lbLine->setVisible(notSetUp > 0);
-    if (notSetUp > 0) lbLine->setText(GetMessageText(notSetUp));
+    lbLine->hide();
+    if (notSetUp > 0) showLineState(GetMessageText(notSetUp));
     root->addWidget(lbLine);
     lbPhoneFrom = named(new QLabel(this), "lbPhoneFrom");
     QFont big = lbPhoneFrom->font();
@@ -164,6 +164,11 @@ TfrmcallerID::~TfrmcallerID() {
         line_->stop();
     }
     if (gInstance == this) gInstance = nullptr;
+}
+
+void TfrmcallerID::showLineState(const QString& text) {
+    lbLine->setText(text);
+    lbLine->setVisible(!text.isEmpty());
 }
 
 void TfrmcallerID::IncomingPhoneCall(const QString&, const QString& callingNumber) {

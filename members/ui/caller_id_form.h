@@ -34,6 +34,9 @@ public:
     // The one caller window of the program, or null.
     static TfrmcallerID* instance();
 
+    // What is wrong with the line, shown above the list; empty: nothing.
+    void showLineState(const QString& text);
+
     // The line's two events.
     void IncomingPhoneCall(const QString& calledNumber, const QString& callingNumber);
     void Connected();

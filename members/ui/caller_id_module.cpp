@@ -4,6 +4,7 @@
 #include "core/frame/app_context.h"
 #include "core/frame/main_window_rules.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/messages.h"
 #include "core/ui/main_window.h"
 #include "members/ui/caller_id_form.h"
 #include "platform/phone_calls.h"
@@ -16,6 +17,10 @@ namespace {
 
 // The workstation names no PBX manager interface: what to set up and where.
 constexpr int kMsgCallerLineNotSetUp = 7320;
+// The PBX refused the log-in (%1 the user); the manager interface cannot be reached (%1 where,
+// %2 why).
+constexpr int kMsgCallerLoginRefused = 7321;
+constexpr int kMsgCallerLineLost = 7322;
 
 std::unique_ptr<PhoneCallSource> settingsLine(const WorkstationSettings& s) {
     const PbxSettings pbx{s.CallerPbxHost, s.CallerPbxPort, s.CallerPbxUser, s.CallerPbxSecret};
@@ -47,6 +52,15 @@ TfrmcallerID* CallerIdFrameModule::ensureWindow(TfrmMain& frame, TData& data, co
     };
     // A window of its own, with its own taskbar button; it goes with the main window.
     auto* window = new TfrmcallerID(data, line.get(), std::move(hooks), showMember, line ? 0 : kMsgCallerLineNotSetUp);
+    if (auto* pbx = qobject_cast<PbxManagerCalls*>(line.get())) {
+        const QString user = settings.CallerPbxUser, where = settings.CallerPbxHost + QLatin1Char(':') + QString::number(settings.CallerPbxPort);
+        QObject::connect(pbx, &PbxManagerCalls::loginAnswered, window, [window, user](bool accepted, const QString&) {
+            window->showLineState(accepted ? QString() : GetMessageText(kMsgCallerLoginRefused).arg(user));
+        });
+        QObject::connect(pbx, &PbxManagerCalls::lineLost, window, [window, where](const QString& reason) {
+            window->showLineState(GetMessageText(kMsgCallerLineLost).arg(where, reason));
+        });
+    }
     if (line) line.release()->setParent(window);
     QPointer<TfrmcallerID> guard(window);
     QObject::connect(&frame, &QObject::destroyed, [guard] { delete guard.data(); });

@@ -5,7 +5,10 @@
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
 #include "members/caller_id.h"
+#include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
+
+#include <QRegularExpression>
 
 using namespace vd;
 using namespace vd::test;
@@ -118,6 +121,35 @@ TEST_P(CallerIdTest, MissedCallsStayUntilAnsweredOrDeleted) {
     EXPECT_EQ(DeleteAllMissedCalls(*data_), 0);
 }
 
+// A call comes in while the desk works: its look-up reads only the rows of that number, however
+// many members, visitors and inscriptions the club has.
+class CallerIdPlanTest : public SqlitePlanTest {
+protected:
+    std::vector<const char*> fills() const override {
+        return {
+            "INSERT INTO Members (Number, Name, Lastname) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) "
+            "SELECT x, 'N' || x, 'L' || (x % 70) FROM n",
+            "INSERT INTO DayVisitors (Name, LastName, PhoneShort) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+            "WHERE x < 2000) SELECT 'V' || x, 'W', '0470' || x FROM n",
+            "INSERT INTO Phones (ClientID, Phone, IsMember) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 4000) "
+            "SELECT (x - 1) % 2000 + 1, CASE WHEN x <= 2000 THEN '3209' || x ELSE '0470' || (x - 2000) END, x <= 2000 FROM n",
+            "INSERT INTO Inscriptions (ClientID, SubscrID, StartDate) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+            "WHERE x < 6000) SELECT (x - 1) % 2000 + 1, 1, date('2020-01-01', (x % 900) || ' days') FROM n",
+        };
+    }
+    bool keep(const QString& sql) const override {
+        return sql.contains(QRegularExpression(QStringLiteral("\\b(Phones|Inscriptions)\\b"), QRegularExpression::CaseInsensitiveOption));
+    }
+};
+
+TEST_P(CallerIdPlanTest, ALookUpReadsOnlyTheRowsOfItsNumber) {
+    ASSERT_EQ(FindCallers(*data_, "+32 (0)9 17").size(), 1u);
+    ASSERT_EQ(FindCallers(*data_, "0470 17").size(), 1u);
+    EXPECT_EQ(CallerInscriptions(*data_, 17).size(), 3u);
+    EXPECT_EQ(seen_->fullScans(d(), QStringLiteral("Phones|p|Members|m|DayVisitors|v|Inscriptions|i|InscrTypes|t")), QStringList());
+}
+
 VELDESK_INSTANTIATE_ENGINES(CallerIdTest);
+VELDESK_INSTANTIATE_ENGINES(CallerIdPlanTest);
 
 }  // namespace

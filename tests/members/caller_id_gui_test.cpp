@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace vd;
@@ -223,4 +225,38 @@ TEST_F(CallerIdWindow, TheMainWindowMakesOneWindowAndTheCallerGoesToTheDialogOrT
     ASSERT_NE(edName, nullptr);
     EXPECT_TRUE(edName->text().contains("Ann")) << edName->text().toStdString();
     dialog->reject();
+}
+
+TEST_F(CallerIdWindow, ThePbxOfTheSettingsIsHeardAndARefusedLogInIsShown) {
+    QTcpServer pbx;
+    ASSERT_TRUE(pbx.listen(QHostAddress::LocalHost));
+    QTcpSocket* peer = nullptr;
+    QByteArray login;
+    QObject::connect(&pbx, &QTcpServer::newConnection, [&] {
+        peer = pbx.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [&] {
+            login += peer->readAll();
+            if (!login.contains("\r\n\r\n")) return;
+            QByteArray id;
+            for (const QByteArray& l : login.split('\n'))
+                if (l.startsWith("ActionID: ")) id = l.mid(10).trimmed();
+            peer->write("Response: Error\r\nActionID: " + id + "\r\nMessage: Authentication failed\r\n\r\n");
+        });
+    });
+    TfrmMain& main = startProgram().mainWindow();
+    ws().UseCallerID = true;
+    ws().CallerPbxHost = "127.0.0.1";
+    ws().CallerPbxPort = pbx.serverPort();
+    ws().CallerPbxUser = "desk";
+    ws().CallerPbxSecret = "wrong";
+    main.show();
+    main.activateWindow();
+    (void)QTest::qWaitForWindowActive(&main, 1000);
+    TfrmcallerID* w = TfrmcallerID::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->lbLine->text(), GetMessageText(7320));  // a line is set up
+    const QString refused = GetMessageText(7321).arg("desk");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbLine->text() == refused; }, 5000)) << w->lbLine->text().toStdString();
+    EXPECT_TRUE(w->lbLine->isVisibleTo(w));
+    EXPECT_TRUE(login.contains("\r\nUsername: desk\r\nSecret: wrong\r\n"));
 }

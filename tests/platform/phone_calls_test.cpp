@@ -227,6 +227,28 @@ TEST(PbxManagerCalls, ARefusedLoginHearsNoCallsAndADroppedLineComesBack) {
     line.stop();
 }
 
+TEST(PbxManagerCalls, ANumberWithNobodyListeningIsReportedAndTriedAgain) {
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    PbxManagerCalls line({QStringLiteral("127.0.0.1"), port, QStringLiteral("desk"), QStringLiteral("x")}, 20);
+    int lost = 0;
+    QObject::connect(&line, &PbxManagerCalls::lineLost, [&](const QString& reason) {
+        ++lost;
+        EXPECT_FALSE(reason.isEmpty());
+    });
+    line.start();
+    ASSERT_TRUE(waitUntil([&] { return lost >= 2; }));
+    line.stop();
+    const int afterStop = lost;
+    QThread::msleep(60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lost, afterStop);
+}
+
 TEST(PbxManagerCalls, UnsetSettingsNeverConnectAndTheSimulatorRingsOnlyWhenStarted) {
     struct Case {
         PbxSettings s;
