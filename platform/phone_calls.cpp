@@ -10,6 +10,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcPhone, "veldesk.platform.phone")
 
 const QString kLoginAction = QStringLiteral("veldesk-login");
+constexpr qsizetype kLongestLine = 64 * 1024;
 
 // The PBX writes "<unknown>" (or nothing) where the caller withheld his number.
 QString callerNumber(const QString& value) {
@@ -50,6 +51,8 @@ std::vector<PbxMessage> PbxMessageReader::feed(const QByteArray& bytes) {
         hasFields_ = true;
     }
     pending_.remove(0, from);
+    // No line of the protocol is that long: a peer that sends no line end is not heard.
+    if (pending_.size() > kLongestLine) pending_.clear();
     return out;
 }
 

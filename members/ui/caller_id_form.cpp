@@ -172,6 +172,9 @@ void TfrmcallerID::showLineState(const QString& text) {
 }
 
 void TfrmcallerID::IncomingPhoneCall(const QString&, const QString& callingNumber) {
+    // The next answer is this call's, whatever it is: answering a withheld call leaves the
+    // missed call before it in the list.
+    missedCallId_ = 0;
     // A withheld number is no call to show or to note.
     if (callingNumber.trimmed().isEmpty()) return;
     lbPhoneFrom->setText(callingNumber);

@@ -125,6 +125,11 @@ TEST_F(CallerIdWindow, ACallListsItsMembersAndIsMissedUntilAnswered) {
     // Answering the last call takes only its own row away.
     line.answer();
     EXPECT_EQ(column(w->DBGridMissed, 1), QStringList{"0470 11 22 33"});
+    // A withheld call answered takes nobody's row.
+    line.ring("092001122", "012 34 56");
+    line.ring("092001122", "");
+    line.answer();
+    EXPECT_EQ(column(w->DBGridMissed, 1), (QStringList{"0470 11 22 33", "012 34 56"}));
 }
 
 TEST_F(CallerIdWindow, MissedCallsAreLookedUpAgainAndDeleted) {

@@ -78,6 +78,11 @@ TEST(PbxMessageReader, MessagesComeOutWholeWhereverTheReadsSplitOrJoinThem) {
     PbxMessageReader reader;
     EXPECT_TRUE(reader.feed("Event: Newchannel\r\nUniqueid: 2\r\n").empty());
     EXPECT_EQ(reader.feed("\r\n").size(), 1u);
+    // Endless bytes without a line end are dropped; the messages after them come through.
+    EXPECT_TRUE(reader.feed(QByteArray(70000, 'x')).empty());
+    const std::vector<PbxMessage> after = reader.feed("\r\nEvent: Hangup\r\n\r\n");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(after[0].isEvent("hangup"));
 }
 
 namespace {
