@@ -195,6 +195,9 @@ TEST_F(CallerIdWindow, TheMainWindowMakesOneWindowAndTheCallerGoesToTheDialogOrT
     w->nePhone->setText("32091234567");
     w->btGo->click();
     w->dbgCallers->setCurrentCell(1, 0);
+    // The program names the inscription's status.
+    ASSERT_EQ(w->DBGridAbo->rowCount(), 1);
+    EXPECT_EQ(w->DBGridAbo->item(0, 5)->text(), GetCaption(197));
     w->showNormal();
     w->bbSelect->click();
     EXPECT_EQ(main.memberContext()->current(), 11);
