@@ -15,6 +15,7 @@
 #include "members/ui/caller_id_form.h"
 #include "platform/phone_calls.h"
 #include "reservations/ui/booking_dialog.h"
+#include "reservations/ui/multi_slot_dialog.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
@@ -232,7 +233,22 @@ TEST_F(CallerIdWindow, TheMainWindowMakesOneWindowAndTheCallerGoesToTheDialogOrT
     auto* edName = dialog->findChild<QLineEdit*>("edName");
     ASSERT_NE(edName, nullptr);
     EXPECT_TRUE(edName->text().contains("Ann")) << edName->text().toStdString();
+
+    // With the multi-slot dialog open as well, only the one-slot dialog takes the caller; once
+    // it is closed the multi-slot dialog does.
+    TfrmMulticell multi(*data_, 5, QDate::currentDate(), "Studio", QDate::currentDate().toString("dd.MM.yyyy"), {"22:00"});
+    multi.show();
+    dialog->holdDayVisitor({});
+    w->nePhone->setText("0470112233");
+    w->btGo->click();
+    w->bbSelect->click();
+    EXPECT_EQ(dialog->heldDayVisitor().number, visitor_);
+    EXPECT_EQ(multi.heldDayVisitor().number, 0);
     dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TfrmResCell::instance() == nullptr || !TfrmResCell::instance()->isVisible(); }, 2000));
+    w->bbSelect->click();
+    EXPECT_EQ(multi.heldDayVisitor().number, visitor_);
+    EXPECT_EQ(multi.heldDayVisitor().phone, "0470112233");
 }
 
 TEST_F(CallerIdWindow, ThePbxOfTheSettingsIsHeardAndARefusedLogInIsShown) {
