@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <limits>
+#include <utility>
 
 namespace vd {
 
@@ -104,6 +105,40 @@ std::int64_t TransponderCodeFromAnswer(const QByteArray& answer) {
     if (answer.size() != 13) return 0;
     return fiveBytes(answer, 7);
 }
+
+QByteArray TransponderPoll::start() {
+    step_ = Step::Select;
+    buffer_.clear();
+    return TransponderSelectRequest();
+}
+
+QByteArray TransponderPoll::feed(const QByteArray& bytes) {
+    if (step_ == Step::Idle) return {};  // nothing asked: late or stray bytes
+    buffer_ += bytes;
+    if (buffer_.isEmpty()) return {};
+    const int length = static_cast<unsigned char>(buffer_.at(0));
+    if (length == 0) {  // no frame starts with a length of 0: drop the byte
+        buffer_.remove(0, 1);
+        return feed({});
+    }
+    if (buffer_.size() < length) return {};
+    const QByteArray frame = buffer_.left(length);
+    buffer_.remove(0, length);
+    if (step_ == Step::Select) {
+        if (!TransponderSelectAccepted(frame)) {
+            step_ = Step::Idle;
+            return {};
+        }
+        step_ = Step::Read;
+        buffer_.clear();
+        return TransponderReadRequest();
+    }
+    step_ = Step::Idle;
+    code_ = TransponderCodeFromAnswer(frame);
+    return {};
+}
+
+std::int64_t TransponderPoll::take() { return std::exchange(code_, 0); }
 
 MegalockKey DecodeMegalockKey(const QByteArray& c) {
     MegalockKey k;

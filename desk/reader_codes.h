@@ -66,6 +66,24 @@ QByteArray TransponderReadRequest();    // 04 00 02 06
 bool TransponderSelectAccepted(const QByteArray& answer);
 // The 40-bit code of a read answer (bytes 7 to 11 of exactly 13); 0 for none or a refusal.
 std::int64_t TransponderCodeFromAnswer(const QByteArray& answer);
+// The request-and-answer transponder reader asked without waiting for it, so that a timer's tick
+// never stops the screens: `start` sends the select request (an exchange left unanswered is
+// forgotten); `feed` takes the answers as the port delivers them (each frame's first byte is its
+// length) and, after an accepted select, gives the read request to send; the read's answer
+// leaves its code, which `take` hands over once (0 when no key answered since the last take).
+class TransponderPoll {
+public:
+    QByteArray start();
+    QByteArray feed(const QByteArray& bytes);
+    std::int64_t take();
+    bool waitingForAnswer() const { return step_ != Step::Idle; }
+
+private:
+    enum class Step { Idle, Select, Read };
+    Step step_ = Step::Idle;
+    QByteArray buffer_;
+    std::int64_t code_ = 0;
+};
 // The reader's identity, asked to find its speed and address: the frame of the reader's own
 // protocol (length, address, command, checksum) to the broadcast address 255 with command 'R'
 // (52), 04 FF 52 A9. A reader answers 05, its address, 52, its status and the checksum; an

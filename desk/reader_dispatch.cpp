@@ -64,6 +64,21 @@ void ReaderDispatch::dispatchSwipeCode(std::int64_t code, int entrance) {
     s.sunbedKioskByCode.offer(code);
 }
 
+bool ReaderDispatch::transponderTick(bool transponderAuto, const std::function<std::int64_t()>& readKey) {
+    if (!transponderAuto || mainActive() || screens_.cardLink.there() || screens_.staffCardLink.there() || !readKey) return false;
+    const std::int64_t code = readKey();
+    // A key left on the reader is read at every tick: it goes on once. Taking it away (no
+    // code) does not count as another code.
+    if (code == 0 || code == lastTransponderCode_) return false;
+    lastTransponderCode_ = code;
+    auto& s = screens_;
+    if (checkinCode(code)) s.checkinByCode.offer(static_cast<int>(code), 1);
+    s.manualAccessByCode.offer(code);
+    s.cashRegisterByCode.offer(code);
+    s.reservationKioskByCode.offer(code);
+    return true;
+}
+
 void ReaderDispatch::barcodeData(const QByteArray& bytes) {
     const auto line = barcode_.feed(bytes);
     if (!line) return;

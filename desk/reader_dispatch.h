@@ -105,6 +105,15 @@ public:
     void dispatchBarcode(const QString& code);
     void dispatchTGymKey(std::int64_t number, const QByteArray& key);
 
+    // One tick of the transponder timer (timerTrr). Only with `transponderAuto` on, the main
+    // window not the active window and no card-link dialog open is the key at the desk read
+    // (`readKey`, which must not wait for the reader); a code that is not 0 and differs from the
+    // last one handed on goes to the check-in screen (entrance 1), the manual access desk when it
+    // is the active window, the cash register and the reservation kiosk, each when it is there.
+    // True when the code went on. The screens decide what the code does.
+    bool transponderTick(bool transponderAuto, const std::function<std::int64_t()>& readKey);
+    std::int64_t lastTransponderCode() const { return lastTransponderCode_; }
+
     ReaderScreens& screens() { return screens_; }
     // The settings read again (after a login or a change of the port settings).
     void setSettings(SwipeSettings settings) { settings_ = std::move(settings); }
@@ -128,6 +137,7 @@ private:
     ReaderLineBuffer barcode_;
     TGymBuffer tgym_;
     char tgymStation_ = 0;
+    std::int64_t lastTransponderCode_ = 0;
 };
 
 }  // namespace vd

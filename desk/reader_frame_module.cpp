@@ -16,6 +16,7 @@
 #include "platform/feig_reader.h"
 
 #include <QSqlQuery>
+#include <QTimer>
 #include <memory>
 
 namespace vd {
@@ -28,6 +29,26 @@ std::unique_ptr<ReaderDispatch>& dispatchInstance() {
 std::unique_ptr<ReaderPorts>& portsInstance() {
     static std::unique_ptr<ReaderPorts> p;
     return p;
+}
+// The transponder timer (timerTrr): every second the key at the desk, read without waiting,
+// goes to the open screens (ReaderDispatch::transponderTick).
+std::unique_ptr<QTimer>& transponderTimer() {
+    static std::unique_ptr<QTimer> t;
+    return t;
+}
+void startTransponderTimer() {
+    if (!transponderTimer()) {
+        transponderTimer() = std::make_unique<QTimer>();
+        transponderTimer()->setObjectName(QStringLiteral("timerTrr"));
+        transponderTimer()->setInterval(1000);
+        QObject::connect(transponderTimer().get(), &QTimer::timeout, [] {
+            ReaderDispatch* dispatch = deskReaderDispatch();
+            ReaderPorts* ports = deskReaderPorts();
+            if (!dispatch || !ports) return;
+            dispatch->transponderTick(ws().TransponderAuto, [ports] { return ports->PollTransponderKey(); });
+        });
+    }
+    transponderTimer()->start();
 }
 
 SwipeSettings swipeSettings(const TData& data) {
@@ -76,6 +97,7 @@ ReaderFrameModule::ReaderFrameModule(std::function<NetworkRelay*()> relay) : rel
 
 ReaderDispatch* deskReaderDispatch() { return dispatchInstance().get(); }
 ReaderPorts* deskReaderPorts() { return portsInstance().get(); }
+QTimer* deskTransponderTimer() { return transponderTimer().get(); }
 
 void ReopenDeskReaderPorts(const TData& data) {
     if (!dispatchInstance() || !portsInstance()) return;
@@ -87,6 +109,7 @@ void ReopenDeskReaderPorts(const TData& data) {
 void ReaderFrameModule::install(AppContext& context) {
     TData& data = context.data;
     // The screens' modules list their entries in the dispatch when they are installed.
+    transponderTimer().reset();
     portsInstance().reset();
     dispatchInstance() = std::make_unique<ReaderDispatch>(ReaderScreens{}, SwipeSettings{}, [&data, relay = relay_](int entrance, int code) {
         try {
@@ -100,8 +123,10 @@ void ReaderFrameModule::install(AppContext& context) {
         portsInstance() = std::make_unique<ReaderPorts>(*dispatchInstance(), ReaderPortSettings::workstation());
         portsInstance()->setFeigReader(feigReader());
         portsInstance()->OpenReaderPorts();
+        startTransponderTimer();
     });
     context.login.add(LoginMoment::ProgramEnd, [] {
+        if (transponderTimer()) transponderTimer()->stop();
         if (portsInstance()) portsInstance()->DeleteTransponderReader();
     });
 }

@@ -166,6 +166,8 @@ QByteArray ReaderPorts::transponderRequest(const QByteArray& request, int answer
     if (!p) return {};
     p->setBaudRate(transponderBaudRate(settings_.TransReaderBr));
     p->setParity(QSerialPort::EvenParity);
+    // An answer to the timer's last ask may still wait in the line: it is not this request's.
+    p->clear(QSerialPort::Input);
     p->write(WithXorChecksum(request));
     p->waitForBytesWritten(100);
     QThread::msleep(50);
@@ -189,9 +191,13 @@ std::int64_t ReaderPorts::ReadTransponderKey() {
         if (noReader) noReader();
         return 0;
     }
+    return feigKey(true);
+}
+
+std::int64_t ReaderPorts::feigKey(bool logEmpty) {
     QByteArray state(64, '\0'), data(64, '\0');
     if (feig_->pollState(state) != 0) {
-        qCInfo(lcDesk) << "FEIG reader:" << feig_->lastState();
+        if (logEmpty) qCInfo(lcDesk) << "FEIG reader:" << feig_->lastState();
         return 0;
     }
     if (const int error = feig_->pollData(data); error != 0) {
@@ -200,6 +206,38 @@ std::int64_t ReaderPorts::ReadTransponderKey() {
     }
     megalock_ = DecodeMegalockKey(state);
     return FeigSerialNumber(data);
+}
+
+std::int64_t ReaderPorts::PollTransponderKey() {
+    if (settings_.SwipeAsKey) return 0;  // a swipe reaches the screens through its own port
+    // An empty reader is the usual state at every tick: not logged.
+    if (settings_.Megalock) return feig_ && feigOpen_ ? feigKey(false) : 0;
+    if (settings_.TransponderPort <= 0) return 0;
+    QSerialPort* p = port(QStringLiteral("COMM"));
+    if (!p || !p->isOpen() || !p->property("polled").toBool()) {
+        // The port is kept open between ticks; a port that cannot be opened is tried again
+        // after a while rather than at every tick.
+        if (reopenWait_ > 0) {
+            --reopenWait_;
+            return 0;
+        }
+        p = openPort(QStringLiteral("COMM"), settings_.TransponderPort);
+        if (!p) {
+            reopenWait_ = 30;
+            return 0;
+        }
+        p->setBaudRate(transponderBaudRate(settings_.TransReaderBr));
+        p->setParity(QSerialPort::EvenParity);
+        p->setProperty("polled", true);
+        poll_ = TransponderPoll();
+        connect(p, &QSerialPort::readyRead, this, [this, p] {
+            if (const QByteArray next = poll_.feed(p->readAll()); !next.isEmpty()) p->write(next);
+        });
+    }
+    if (const QByteArray next = poll_.feed(p->readAll()); !next.isEmpty()) p->write(next);
+    const std::int64_t code = poll_.take();
+    p->write(poll_.start());
+    return code;
 }
 
 void ReaderPorts::TimerDallasTimer() {

@@ -65,6 +65,11 @@ public:
     // reader. A missing reader calls `noReader` ("no reader found").
     std::int64_t ReadTransponderKey();
     const MegalockKey& lastMegalockKey() const { return megalock_; }
+    // The key at the desk without waiting for the reader (the transponder timer's read): the
+    // FEIG reader's poll (Megalock), else the code of the serial transponder reader's last
+    // answer, its next exchange sent at once and answered while the screens go on. 0 when no key
+    // answered; never the please-swipe dialog (SwipeAsKey), never the "no reader" notice.
+    std::int64_t PollTransponderKey();
 
     // One tick of the iButton poll (timer TimerDallas, every second once OpenReaderPorts found
     // an adapter and DallasChipPort is set).
@@ -96,6 +101,7 @@ public:
 private:
     QSerialPort* openPort(const QString& component, int comPort);
     QByteArray transponderRequest(const QByteArray& request, int answerBytes);
+    std::int64_t feigKey(bool logEmpty);
 
     ReaderDispatch& dispatch_;
     ReaderPortSettings settings_;
@@ -104,6 +110,8 @@ private:
     bool feigOpen_ = false;
     OneWireAdapter* oneWire_ = nullptr;
     MegalockKey megalock_;
+    TransponderPoll poll_;
+    int reopenWait_ = 0;  // ticks before a transponder port that failed to open is tried again
     bool buttonPresent_ = false;
     int buttonMissCount_ = 0;
     QTimer* timerDallas_ = nullptr;

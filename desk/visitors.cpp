@@ -419,6 +419,30 @@ std::vector<VisitDetailRow> VisitDetails(const TData& data, const DetailFilter& 
     return rows;
 }
 
+std::vector<DeniedEntry> DeniedEntries(const TData& data, const QDate& from, const QDate& until) {
+    // The end is the start of the next day: older rows may hold a time in VisitDate, and such
+    // a row still belongs to its day.
+    QSqlQuery q = execSql(data.database(), QStringLiteral(
+        "SELECT d.ID, d.ClientID, d.VisitDate, d.VisitTime, d.Reason, m.Number, m.Name, m.Interjection, m.Lastname, m.IDMethod "
+        "FROM Denied d LEFT JOIN Members m ON m.Number = d.ClientID "
+        "WHERE d.VisitDate >= ? AND d.VisitDate < ? ORDER BY d.VisitDate, d.VisitTime, d.ID"), {from, until.addDays(1)});
+    std::vector<DeniedEntry> rows;
+    while (q.next()) {
+        DeniedEntry r;
+        r.ID = q.value(0).toInt();
+        r.ClientID = q.value(1).toInt();
+        r.VisitDate = storedDate(q.value(2));
+        r.VisitTime = storedTime(q.value(3));
+        r.Reason = q.value(4).toString();
+        if (!q.value(5).isNull()) {
+            r.CliName = GetFullName(q.value(6).toString(), q.value(7).toString(), q.value(8).toString());
+            r.IDmethod = storedInt(q.value(9));
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
 VisitorsLookups visitorsLookups(const TData& data) {
     auto read = [&data](const QString& sql) {
         std::vector<LookupItem> items;

@@ -153,6 +153,22 @@ struct VisitDetailRow {
 // The members' visits of the period (visits without a member are left out), by name.
 std::vector<VisitDetailRow> VisitDetails(const TData& data, const DetailFilter& filter);
 
+// One refused entry of the self check-in screen, with the member's name and identification
+// method when its ClientID is a member (else both stay empty).
+struct DeniedEntry {
+    int ID = 0;
+    int ClientID = 0;
+    QDate VisitDate;
+    QTime VisitTime;
+    QString Reason;
+    QString CliName;
+    std::optional<int> IDmethod;
+};
+
+// The refused entries from `from` to `until`, both days whole, in the order they happened; one
+// joined statement, however many rows.
+std::vector<DeniedEntry> DeniedEntries(const TData& data, const QDate& from, const QDate& until);
+
 // The choices of the page's lookup lists, each as key and name in the order shown.
 struct LookupItem {
     int key = 0;

@@ -73,6 +73,13 @@ std::vector<CodedName> CoachList(const TData& data) {
     return CodedNameList(data, QStringLiteral("SELECT Number, Name FROM Users ORDER BY Name, Number"));
 }
 
+std::vector<CodedName> ClubCoachList(const TData& data, int club) {
+    if (club > 0)
+        return CodedNameList(data, QStringLiteral("SELECT Number, Name FROM Users WHERE Coach = ? AND ClubTS = ? ORDER BY Name, Number"),
+                             {true, club});
+    return CodedNameList(data, QStringLiteral("SELECT Number, Name FROM Users WHERE Coach = ? ORDER BY Name, Number"), {true});
+}
+
 std::vector<CodedName> ClubList(const TData& data) {
     return CodedNameList(data, QStringLiteral("SELECT Number, Name FROM Companies ORDER BY Name, Number"));
 }

@@ -47,6 +47,8 @@ std::vector<CodedName> MemberStatusList(const TData& data, int languageIndex);
 std::vector<CodedName> ProfessionList(const TData& data, int languageIndex);
 // The coach box: the users by name (user number and name).
 std::vector<CodedName> CoachList(const TData& data);
+// The users marked as coach; with `club` above 0 only those of that club (ClubTS).
+std::vector<CodedName> ClubCoachList(const TData& data, int club);
 // The club box: the companies by name (company number and name).
 std::vector<CodedName> ClubList(const TData& data);
 // The sun-bed boxes of the tanning tab: the resources in use, shown and marked as sun beds, by name.

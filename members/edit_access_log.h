@@ -23,6 +23,16 @@ struct EditAccessEntry {
 };
 // The member's log, newest first.
 std::vector<EditAccessEntry> memberEditLog(const TData& data, int memberNumber);
+// One entry of a day's log of every member, with the member's full name (empty when he is gone).
+struct DayEditEntry {
+    QDateTime editDate;
+    int clientNo = 0;
+    QString clientName;
+    QString userName;
+    QString operation;
+};
+// The entries of `day` (from its 00:00 to the next day's), in the order they were made.
+std::vector<DayEditEntry> EditsOfDay(const TData& data, const QDate& day);
 // Removes one entry of the member's log (the change-log viewer's delete); false when it is gone.
 bool DeleteEditAccessEntry(const TData& data, int memberNumber, int id);
 

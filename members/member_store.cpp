@@ -839,8 +839,11 @@ MemberDeleteResult MemberStore::deleteMember(int number, const MemberDeleteOptio
     return result;
 }
 
+MemberSaveResult MemberStore::saveComments(int number, const QString& loaded, const QString& edited) {
+    return saveOwnFields(number, {{QStringLiteral("Memo"), loaded}}, {{QStringLiteral("Memo"), edited}});
+}
+
 MemberSaveResult MemberStore::saveDeskMessage(int number, const QVariantMap& loaded, const QVariantMap& edited) {
-    MemberSaveResult result;
     QVariantMap fields, before;
     for (const char* column : {"Message", "BlockMess"}) {
         const QString c = QString::fromLatin1(column);
@@ -848,6 +851,11 @@ MemberSaveResult MemberStore::saveDeskMessage(int number, const QVariantMap& loa
         fields.insert(c, edited.value(c));
         before.insert(c, loaded.value(c));
     }
+    return saveOwnFields(number, before, fields);
+}
+
+MemberSaveResult MemberStore::saveOwnFields(int number, const QVariantMap& before, const QVariantMap& fields) {
+    MemberSaveResult result;
     Transaction tx(data_.database());
     const EditedRowWrite w = writeEditedRow(data_, kMembers, before, fields,
                                             data_.dialect().ident(tbl::Members::Number) + QStringLiteral(" = ?"), {number});

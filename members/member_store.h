@@ -231,6 +231,10 @@ public:
     // desk changed meanwhile that this one changed too is refused with kMsgMemberChangedElsewhere
     // and `conflicts`, and nothing is written; a member gone meanwhile kMsgMemberDeletedElsewhere.
     MemberSaveResult saveDeskMessage(int number, const QVariantMap& loaded, const QVariantMap& edited);
+    // The member's comments (Memo) as the personal-comments dialog leaves them: written only when
+    // they differ from `loaded` (what the dialog started from), refused like saveDeskMessage when
+    // another desk changed them meanwhile or the member is gone.
+    MemberSaveResult saveComments(int number, const QString& loaded, const QString& edited);
 
     // The flags the card and photo actions post at once, without an edit of the member: a chip
     // card carries his header (HasCard), a photo file was written for him (Picture := 1). Only
@@ -350,6 +354,9 @@ public:
     std::optional<int> copyFederationDataIntoMembers(const std::function<bool(int done, int total)>& progress = {});
 
 private:
+    // A few fields of a stored member written where `fields` differs from `before` (the values the
+    // screen started from), refused on another desk's change of one of them.
+    MemberSaveResult saveOwnFields(int number, const QVariantMap& before, const QVariantMap& fields);
     void copyMemberToProspect(const QVariantMap& member);
     QVariantMap registration() const;
     void loadDetails(MemberDraft& draft);

@@ -36,6 +36,42 @@ MemberRow readMember(const TData& data, int number) {
     return {true, rows.front()};
 }
 
+// The fields of him a sale uses, with his federation number, read under his row's lock (the
+// transaction's own on SQLite) in one statement.
+std::optional<QVariantMap> lockMemberForSale(const TData& data, int number) {
+    namespace m = tbl::Members;
+    const Dialect& d = data.dialect();
+    enum Kind { Int, Date, Flag, Real };
+    static const std::pair<ColumnName, Kind> fields[] = {{m::ClubID, Int},     {m::ClubNumber, Int},     {m::Status, Int},
+                                                        {m::BirthDate, Date}, {m::FixedReduction, Flag}, {m::Reduction, Real},
+                                                        {m::Days, Int},       {m::AcquiredBy, Int},     {m::Aqiured, Int}};
+    QStringList columns;
+    for (const auto& [name, kind] : fields) columns << d.ident(name);
+    columns << federationNumberColumn(data);
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                                               .arg(columns.join(QStringLiteral(", ")), d.ident(m::TABLE), d.ident(m::Number), d.lockRows()),
+                          {number});
+    if (!q.next()) return std::nullopt;
+    QVariantMap row;
+    int i = 0;
+    for (const auto& [name, kind] : fields) {
+        const QVariant stored = q.value(i++);
+        QVariant v;
+        if (!stored.isNull()) {
+            switch (kind) {
+            case Int: v = stored.toInt(); break;
+            case Date: v = stored.toDate(); break;
+            case Flag: v = stored.toBool(); break;
+            case Real: v = stored.toDouble(); break;
+            }
+        }
+        row.insert(QString(name), v);
+    }
+    const QVariant federation = q.value(i);
+    row.insert(QString(tbl::KNVB::KNVBNr), federation.isNull() ? QVariant() : QVariant(federation.toString()));
+    return row;
+}
+
 SaveMemberFacts memberFacts(const TData& data, const MemberRow& member, int number) {
     namespace m = tbl::Members;
     SaveMemberFacts f;
@@ -150,13 +186,8 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
     MemberRow member;
     if (forMember) {
         namespace m = tbl::Members;
-        // The fields of him the sale uses.
-        static const QStringList fields{QString(m::ClubID),    QString(m::ClubNumber),     QString(m::Status),
-                                        QString(m::BirthDate), QString(m::FixedReduction), QString(m::Reduction),
-                                        QString(m::Days),      QString(m::AcquiredBy),     QString(m::Aqiured)};
-        if (const std::optional<QVariantMap> held =
-                lockStoredColumns(data, m::TABLE, fields, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {in.memberNumber}))
-            member = {true, *held};
+        if (std::optional<QVariantMap> held = lockMemberForSale(data, in.memberNumber))
+            member = {true, std::move(*held)};
         else if (in.isNew) {
             out.message = kMsgMemberDeletedElsewhere;
             return out;
@@ -216,7 +247,16 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
         pay.countryCode = in.countryCode ? *in.countryCode : ClubCountryCode(data);
         pay.salesDay = in.salesDay;
         pay.today = today;
-        out.payments = SaveNewInscriptionPayments(data, pay, storedInscriptionTotals(data, id));
+        // The schedule's totals are written only where they differ from the row just stored.
+        const InscriptionTotalsWriter write = storedInscriptionTotals(data, id);
+        const InscriptionTotalsWriter writeChanged = [&row, write](ScheduleTotals t) {
+            if (t.update && t.priceInclVat == row.PriceInclVat && t.amountInclVat1 == row.AmountInclVat1 &&
+                t.amountInclVat2 == row.AmountInclVat2)
+                t.update = false;
+            if (t.origPrice && row.OrigPrice == t.origPrice) t.origPrice.reset();
+            if (t.update || t.origPrice) write(t);
+        };
+        out.payments = SaveNewInscriptionPayments(data, pay, writeChanged);
     }
 
     if (in.isNew && forMember && member.stored) {
@@ -225,12 +265,14 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
         // His row is held since the save began and only his days changed since: the reduction
         // is judged on it with the new days.
         if (days) {
-            const MemberReductionValues values = memberReductionValuesOf(data, in.memberNumber, member.row);
-            store.setReduction(in.memberNumber,
-                               in.statusReductions
-                                   ? GetInscriptionReduction(values, in.type, *in.statusReductions, *days,
-                                                             LoyaltyBands::fromSettings(settings), today)
-                                   : GetInscriptionReduction(data, values, in.type.ID.value_or(0), *days, settings, today));
+            const MemberReductionValues values = memberReductionValuesOf(in.memberNumber, member.row);
+            const double reduction = in.statusReductions
+                                         ? GetInscriptionReduction(values, in.type, *in.statusReductions, *days,
+                                                                   LoyaltyBands::fromSettings(settings), today)
+                                         : GetInscriptionReduction(data, values, in.type.ID.value_or(0), *days, settings, today);
+            // Only a reduction that changes is written: most sales leave it as it was.
+            const QVariant stored = valueOf(member.row, tbl::Members::Reduction);
+            if (stored.isNull() || stored.toDouble() != reduction) store.setReduction(in.memberNumber, reduction);
         }
         AwardMembershipDurationPoints(data, in.memberNumber, settings);
     }

@@ -99,17 +99,36 @@ double GetAgeBandReduction(const InscriptionTypeRecord& type, const std::vector<
     return ageBandPercent(*row, birthDate, onDate).value_or(0.0);
 }
 
-std::optional<MemberReductionValues> loadMemberReductionValues(const TData& data, int memberNumber) {
+QString federationNumberColumn(const TData& data) {
+    namespace k = tbl::KNVB;
     namespace m = tbl::Members;
-    const auto rows = selectColumns(data, m::TABLE,
-                                    {QString(m::Status), QString(m::BirthDate), QString(m::FixedReduction), QString(m::Reduction),
-                                     QString(m::Days)},
-                                    data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
-    if (rows.empty()) return std::nullopt;
-    return memberReductionValuesOf(data, memberNumber, rows.front());
+    const Dialect& d = data.dialect();
+    return QStringLiteral("(SELECT k.%1 FROM %2 k WHERE k.%3 = %4.%5 LIMIT 1) AS %1")
+        .arg(d.ident(k::KNVBNr), d.ident(k::TABLE), d.ident(k::Number), d.ident(m::TABLE), d.ident(m::Number));
 }
 
-MemberReductionValues memberReductionValuesOf(const TData& data, int memberNumber, const QVariantMap& row) {
+std::optional<MemberReductionValues> loadMemberReductionValues(const TData& data, int memberNumber) {
+    namespace m = tbl::Members;
+    const Dialect& d = data.dialect();
+    // A statement kept prepared by the connection, as the other reads of a sale.
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 = ?")
+                              .arg(d.ident(m::Status), d.ident(m::BirthDate), d.ident(m::FixedReduction), d.ident(m::Reduction),
+                                   d.ident(m::Days), federationNumberColumn(data), d.ident(m::TABLE), d.ident(m::Number)),
+                          {memberNumber});
+    if (!q.next()) return std::nullopt;
+    MemberReductionValues v;
+    v.Number = memberNumber;
+    v.Status = q.value(0).toInt();
+    v.BirthDate = q.value(1).isNull() ? QDate() : q.value(1).toDate();
+    v.FixedReduction = q.value(2).toBool();
+    v.Reduction = q.value(3).toDouble();
+    v.Days = q.value(4).toInt();
+    v.KNVBNr = q.value(5).isNull() ? QString() : q.value(5).toString();
+    return v;
+}
+
+MemberReductionValues memberReductionValuesOf(int memberNumber, const QVariantMap& row) {
     namespace m = tbl::Members;
     MemberReductionValues v;
     v.Number = memberNumber;
@@ -118,12 +137,7 @@ MemberReductionValues memberReductionValuesOf(const TData& data, int memberNumbe
     v.FixedReduction = valueOf(row, m::FixedReduction).toBool();
     v.Reduction = valueOf(row, m::Reduction).toDouble();
     v.Days = valueOf(row, m::Days).toInt();
-    namespace k = tbl::KNVB;
-    const QVariant nr = scalar(data.database(),
-                               QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                   .arg(data.dialect().ident(k::KNVBNr), data.dialect().ident(k::TABLE),
-                                        data.dialect().ident(k::Number)),
-                               {memberNumber});
+    const QVariant nr = valueOf(row, tbl::KNVB::KNVBNr);
     v.KNVBNr = nr.isNull() ? QString() : nr.toString();
     return v;
 }

@@ -74,8 +74,11 @@ double GetAgeBandReduction(const InscriptionTypeRecord& type, const std::vector<
 
 // Loaders: the member's reduction fields and federation number, the type's status rows.
 std::optional<MemberReductionValues> loadMemberReductionValues(const TData& data, int memberNumber);
-// The same of a member row the caller read already (its federation number is read).
-MemberReductionValues memberReductionValuesOf(const TData& data, int memberNumber, const QVariantMap& memberRow);
+// The same of a member row read with `federationNumberColumn` among its columns.
+MemberReductionValues memberReductionValuesOf(int memberNumber, const QVariantMap& memberRow);
+// A column of a select on Members: his federation number (one of his KNVB rows, NULL when none),
+// named KNVBNr, so that the member and his number come in one statement.
+QString federationNumberColumn(const TData& data);
 std::vector<StatusReductionRow> loadStatusReductions(const TData& data, int typeId);
 
 // GetInscriptionReduction on the stored member and type, with the settings' loyalty bands. A

@@ -252,6 +252,16 @@ QString GetVlIniRequest(const QString& supNo, const QString& computerId, const Q
         .request("{\"method\":\"get_vlini\",\"params\" :{", requestId);
 }
 
+QString PostReportRequest(const QString& supNo, const QString& title, const QString& fileName, const QByteArray& file,
+                          const QString& requestId) {
+    return Params()
+        .add("\"unique_id\":", supNo)
+        .add("\"title\":", title)
+        .add("\"file_name\":", fileName)
+        .add("\"file\":", QString::fromLatin1(file.toBase64()))
+        .request("{\"method\":\"post_report\",\"params\" :{", requestId);
+}
+
 QString SupportBody(const QString& requestText) { return QStringLiteral("data=") + Base64Encode(requestText); }
 
 // ---- The member portal
@@ -407,10 +417,12 @@ ServiceAddresses ReadServiceAddresses(TData& data) {
     return out;
 }
 
-QString ReadSupportNumber(TData& data) {
-    return scalar(data.database(), QStringLiteral("SELECT SupNo FROM Registration WHERE ID = ?"), {data.registrationRowId()})
-        .toString()
-        .trimmed();
+QString ReadSupportNumber(TData& data) { return ReadSupportNumberOf(data, data.registrationRowId()).value_or(QString()); }
+
+std::optional<QString> ReadSupportNumberOf(TData& data, int registrationId) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT SupNo FROM Registration WHERE ID = ?"), {registrationId});
+    if (!q.next()) return std::nullopt;
+    return q.value(0).toString().trimmed();
 }
 
 std::optional<SupportComputer> ReadSupportComputer(TData& data, int idVelm) {

@@ -104,6 +104,9 @@ QString GetCommandListRequest(const QString& supNo, const QString& requestId = N
 QString SendComputerRequest(const QString& supNo, const SupportComputer& pc, const QString& requestId = NewRequestId());
 QString ProcesUsersRequest(const QString& supNo, const SupportUser& user, const QString& requestId = NewRequestId());
 QString GetVlIniRequest(const QString& supNo, const QString& computerId, const QString& requestId = NewRequestId());
+// A report the support site asked for, as a file in the field "file" (the Base64 of its bytes).
+QString PostReportRequest(const QString& supNo, const QString& title, const QString& fileName, const QByteArray& file,
+                          const QString& requestId = NewRequestId());
 // "data=" and the Base64 of the request text.
 QString SupportBody(const QString& requestText);
 
@@ -188,6 +191,8 @@ struct ServiceAddresses {
 ServiceAddresses ReadServiceAddresses(TData& data);
 // The club's support number (Registration.SupNo of the club's row).
 QString ReadSupportNumber(TData& data);
+// The support number of the registration row `registrationId`; nothing when there is no such row.
+std::optional<QString> ReadSupportNumberOf(TData& data, int registrationId);
 // A workstation's SuppComp row; nothing without one.
 std::optional<SupportComputer> ReadSupportComputer(TData& data, int idVelm);
 // A staff user, his support password unprotected; nothing when no user has the number.

@@ -282,6 +282,12 @@ int ClaimFederationNumber(TData& data, int given, bool drawWhenTaken, SeriesDraw
     }
     for (;;) {
         const int drawn = draws ? draws->next() : GetNextFederationNumber(db);
+        // A draw gives a number no record holds. On SQLite nobody else writes until this
+        // transaction ends, so it stays free; elsewhere another desk may have stored it since.
+        if (!data.dialect().isPostgres()) {
+            claimInTransaction(data, QStringLiteral("KRB.FedNo:%1").arg(drawn));
+            return drawn;
+        }
         if (takeIfFree(drawn)) return drawn;
     }
 }

@@ -378,6 +378,13 @@ void StoreIniInSupportRow(TData& data, int computerNumber, const QString& iniTex
     data.notifyChanged(QStringLiteral("SuppComp"));
 }
 
+bool StoreReceivedIniInSupportRow(TData& data, int computerNumber, const QString& iniText) {
+    const int n = execSql(data.database(), QStringLiteral("UPDATE SuppComp SET IniIn = ? WHERE IdVelm = ?"), {iniText, computerNumber})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QStringLiteral("SuppComp"));
+    return n > 0;
+}
+
 void LoginController::readSettings() {
     loadWorkstationSettings(options_.args);
     data_.setTerminalServerClub(ws().TSClubID_g, ws().TSMulticlub);

@@ -314,6 +314,9 @@ bool DeleteClubRegistration(TData& data, int id);
 void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText);
 // The ini file's text in this workstation's row in SuppComp (the row is made when missing).
 void StoreIniInSupportRow(TData& data, int computerNumber, const QString& iniText);
+// The ini text the support site keeps for a workstation, in its SuppComp row's IniIn; false when
+// the workstation has no row (none is made for it).
+bool StoreReceivedIniInSupportRow(TData& data, int computerNumber, const QString& iniText);
 // The program's version text in the club record.
 void StoreVersionNumber(TData& data, const QString& version);
 // The club record's one-time run of corrected payments claimed: its state BkSt moves from 1 to 2

@@ -7,7 +7,9 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/print_preview.h"
 #include "core/ui/xlsx_export.h"
+#include "desk/ui/self_checkin_form.h"
 #include "desk/ui/visit_overview_form.h"
+#include "members/member_photo.h"
 #include "desk/desk_log.h"
 
 #include <QBarCategoryAxis>
@@ -27,6 +29,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,7 +38,9 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTableView>
+#include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -66,6 +71,25 @@ template <typename W>
 W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// A small button beside a filter box that clears it alone.
+QToolButton* clearButton(QWidget* parent, const char* name) {
+    auto* b = named(new QToolButton(parent), name);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_LineEditClearButton));
+    b->setToolTip(GetCaption(3915));
+    b->setAccessibleName(GetCaption(3915));
+    b->setAutoRaise(true);
+    return b;
+}
+
+// A filter box with its clear button on one row.
+QHBoxLayout* withClear(QWidget* box, QToolButton* clear) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(box, 1);
+    row->addWidget(clear);
+    return row;
 }
 
 QStandardItem* cell(const QString& text) {
@@ -175,9 +199,10 @@ TVisitorsPage::TVisitorsPage(TData& data, QWidget* parent) : QWidget(parent), da
     tsClients = buildClientsTab();
     tsStatistics = buildStatisticsTab();
     tsVisDetails = buildDetailsTab();
+    tsDenied = buildDeniedTab();
     askExportFile = [this] { return AskXlsxPath(this); };
     // Each grid's pop-up exports it ("->Excel"), as the page toolbar's export button does.
-    const std::pair<QTableView*, const char*> exports[] = {{dxVisitors, "Excel1"}, {dbgVisStat, "MenuItem3"}, {dxDBVisDet, "MenuItem7"}};
+    const std::pair<QTableView*, const char*> exports[] = {{dxVisitors, "Excel1"}, {dbgVisStat, "MenuItem3"}, {dxDBVisDet, "MenuItem1"}, {dxDBGridDenied, "MenuItem7"}};
     for (const auto& [view, name] : exports) {
         auto* menu = new QMenu(view);
         QAction* excel = menu->addAction(QStringLiteral("->Excel"));
@@ -190,6 +215,7 @@ TVisitorsPage::TVisitorsPage(TData& data, QWidget* parent) : QWidget(parent), da
     pcVisitors->addTab(tsClients, GetCaption(3900));
     pcVisitors->addTab(tsStatistics, GetCaption(414));
     pcVisitors->addTab(tsVisDetails, GetCaption(450));
+    pcVisitors->addTab(tsDenied, GetCaption(1167));
     setMultiClub(false);
     chbTodayClick();
     showStatistics(StatisticsView::AgeZone);
@@ -214,7 +240,15 @@ QWidget* TVisitorsPage::buildClientsTab() {
     visitorsModel_ = new QStandardItemModel(0, 13, this);
     setHeaders(visitorsModel_, {83, 223, 2630, 9, 41, 3912, 174, 196, 585, 3911, 1881, 22, 1243});
     dxVisitors = grid(tab, "dxVisitors", visitorsModel_);
-    layout->addWidget(dxVisitors);
+    fcImPhotoVis = named(new QLabel(tab), "fcImPhotoVis");
+    fcImPhotoVis->setFixedSize(160, 200);
+    fcImPhotoVis->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    fcImPhotoVis->hide();
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(dxVisitors, 1);
+    listRow->addWidget(fcImPhotoVis, 0, Qt::AlignTop);
+    layout->addLayout(listRow);
+    connect(dxVisitors->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TVisitorsPage::showVisitorPhoto);
     connect(bbRefreshLH, &QPushButton::clicked, this, &TVisitorsPage::bbRefreshLHClick);
     connect(neLastHours, &QLineEdit::returnPressed, this, &TVisitorsPage::bbRefreshLHClick);
     setTabOrder(CBShowClients, neLastHours);
@@ -243,12 +277,15 @@ QWidget* TVisitorsPage::buildStatisticsTab() {
     form->addRow(GetCaption(3905), dtpFrom);
     form->addRow(GetCaption(3906), dtpUntil);
     form->addRow(GetCaption(3907), cbStGroupBy);
-    form->addRow(GetCaption(41), dbcbInsType);
-    bbAqBy = named(new QPushButton(QStringLiteral("..."), tab), "bbAqBy");
-    bbAqBy->setMaximumWidth(32);
+    btClearInsType = clearButton(tab, "btClearInsType");
+    form->addRow(GetCaption(41), withClear(dbcbInsType, btClearInsType));
+    bbAcqVisStat = named(new QPushButton(QStringLiteral("..."), tab), "bbAcqVisStat");
+    bbAcqVisStat->setMaximumWidth(32);
+    BitBtn2 = clearButton(tab, "BitBtn2");
     auto* acquirer = new QHBoxLayout;
     acquirer->addWidget(edAqBy);
-    acquirer->addWidget(bbAqBy);
+    acquirer->addWidget(bbAcqVisStat);
+    acquirer->addWidget(BitBtn2);
     form->addRow(GetCaption(2401), acquirer);
     form->addRow(GetCaption(3914), DBCBAct3);
     left->addLayout(form);
@@ -257,8 +294,10 @@ QWidget* TVisitorsPage::buildStatisticsTab() {
     multi->setContentsMargins(0, 0, 0, 0);
     DBLCBProv1 = named(new QComboBox(pnTSMultiVisits), "DBLCBProv1");
     DBLCBClub1 = named(new QComboBox(pnTSMultiVisits), "DBLCBClub1");
-    multi->addRow(GetCaption(2661), DBLCBProv1);
-    multi->addRow(GetCaption(224), DBLCBClub1);
+    BitBtn13 = clearButton(pnTSMultiVisits, "BitBtn13");
+    BitBtn1 = clearButton(pnTSMultiVisits, "BitBtn1");
+    multi->addRow(GetCaption(2661), withClear(DBLCBProv1, BitBtn13));
+    multi->addRow(GetCaption(224), withClear(DBLCBClub1, BitBtn1));
     left->addWidget(pnTSMultiVisits);
     cbShowDayVisitors = named(new QCheckBox(GetCaption(3908), tab), "cbShowDayVisitors");
     left->addWidget(cbShowDayVisitors);
@@ -289,14 +328,18 @@ QWidget* TVisitorsPage::buildStatisticsTab() {
 
     connect(chbToday, &QCheckBox::toggled, this, &TVisitorsPage::chbTodayClick);
     connect(bbSelect, &QPushButton::clicked, this, &TVisitorsPage::bbSelectClick);
-    connect(bbAqBy, &QPushButton::clicked, this, [this] { pickAcquirer(true); });
+    connect(bbAcqVisStat, &QPushButton::clicked, this, [this] { pickAcquirer(true); });
+    connect(BitBtn2, &QToolButton::clicked, this, [this] { setStatAcquirer(0, QString()); });
+    connect(btClearInsType, &QToolButton::clicked, this, [this] { dbcbInsType->setCurrentIndex(0); });
+    connect(BitBtn1, &QToolButton::clicked, this, [this] { DBLCBClub1->setCurrentIndex(0); });
+    connect(BitBtn13, &QToolButton::clicked, this, [this] { DBLCBProv1->setCurrentIndex(0); });
     connect(bbClearStat, &QPushButton::clicked, this, [this] {
         setStatAcquirer(0, QString());
         for (QComboBox* box : {dbcbInsType, DBCBAct3, DBLCBProv1, DBLCBClub1}) box->setCurrentIndex(0);
     });
     connect(bbPrint, &QPushButton::clicked, this, &TVisitorsPage::bbPrintClick);
-    QWidget* order[] = {chbToday, dtpFrom, dtpUntil, cbStGroupBy, dbcbInsType, bbAqBy, DBCBAct3, DBLCBProv1, DBLCBClub1,
-                        cbShowDayVisitors, bbClearStat, bbSelect, bbPrint, dbgVisStat};
+    QWidget* order[] = {chbToday, dtpFrom, dtpUntil, cbStGroupBy, dbcbInsType, btClearInsType, bbAcqVisStat, BitBtn2, DBCBAct3,
+                        DBLCBProv1, BitBtn13, DBLCBClub1, BitBtn1, cbShowDayVisitors, bbClearStat, bbSelect, bbPrint, dbgVisStat};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     return tab;
 }
@@ -314,8 +357,10 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     edAcq2->setFocusPolicy(Qt::ClickFocus);
     edAcq2->setMinimumWidth(160);
     DBCBAct2 = named(new QComboBox(tab), "DBCBAct2");
-    bbAcq2 = named(new QPushButton(QStringLiteral("..."), tab), "bbAcq2");
-    bbAcq2->setMaximumWidth(32);
+    bbAcqVisDet = named(new QPushButton(QStringLiteral("..."), tab), "bbAcqVisDet");
+    bbAcqVisDet->setMaximumWidth(32);
+    BitBtn4 = clearButton(tab, "BitBtn4");
+    BitBtn3 = clearButton(tab, "BitBtn3");
     bbClearDet = named(new QPushButton(GetCaption(3915), tab), "bbClearDet");
     cbFitness = named(new QCheckBox(GetCaption(3910), tab), "cbFitness");
     bbSelect1 = named(new QPushButton(GetCaption(3909), tab), "bbSelect1");
@@ -325,7 +370,7 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     until->setBuddy(DTPUntil1);
     // The acquirer's name on the first row: the second has no room left for it.
     auto* acq = new QLabel(GetCaption(2401), tab);
-    for (QWidget* w : std::initializer_list<QWidget*>{from, DTPFrom1, until, DTPUntil1, CBShowClients1, acq, edAcq2, bbAcq2})
+    for (QWidget* w : std::initializer_list<QWidget*>{from, DTPFrom1, until, DTPUntil1, CBShowClients1, acq, edAcq2, bbAcqVisDet, BitBtn4})
         bar->addWidget(w);
     bar->addStretch();
     auto* bar2 = new QHBoxLayout;
@@ -333,7 +378,8 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     ins->setBuddy(dbcbIns2);
     auto* grp = new QLabel(GetCaption(3914), tab);
     grp->setBuddy(DBCBAct2);
-    for (QWidget* w : std::initializer_list<QWidget*>{ins, dbcbIns2, grp, DBCBAct2, cbFitness, bbClearDet, bbSelect1}) bar2->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{ins, dbcbIns2, BitBtn3, grp, DBCBAct2, cbFitness, bbClearDet, bbSelect1})
+        bar2->addWidget(w);
     bar2->addStretch();
     layout->addLayout(bar);
     layout->addLayout(bar2);
@@ -342,7 +388,9 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     dxDBVisDet = grid(tab, "dxDBVisDet", detailModel_);
     layout->addWidget(dxDBVisDet);
     connect(bbSelect1, &QPushButton::clicked, this, &TVisitorsPage::bbSelect1Click);
-    connect(bbAcq2, &QPushButton::clicked, this, [this] { pickAcquirer(false); });
+    connect(bbAcqVisDet, &QPushButton::clicked, this, [this] { pickAcquirer(false); });
+    connect(BitBtn4, &QToolButton::clicked, this, [this] { setDetailAcquirer(0, QString()); });
+    connect(BitBtn3, &QToolButton::clicked, this, [this] { dbcbIns2->setCurrentIndex(0); });
     connect(bbClearDet, &QPushButton::clicked, this, [this] {
         setDetailAcquirer(0, QString());
         dbcbIns2->setCurrentIndex(0);
@@ -350,8 +398,35 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     });
     // Fitness visits have no booking group.
     connect(cbFitness, &QCheckBox::clicked, this, [this] { DBCBAct2->setCurrentIndex(0); });
-    QWidget* order[] = {DTPFrom1, DTPUntil1, CBShowClients1, bbAcq2, dbcbIns2, DBCBAct2, cbFitness, bbClearDet, bbSelect1, dxDBVisDet};
+    QWidget* order[] = {DTPFrom1, DTPUntil1, CBShowClients1, bbAcqVisDet, BitBtn4, dbcbIns2, BitBtn3, DBCBAct2, cbFitness, bbClearDet,
+                        bbSelect1, dxDBVisDet};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    return tab;
+}
+
+QWidget* TVisitorsPage::buildDeniedTab() {
+    auto* tab = named(new QWidget, "tsDenied");
+    auto* layout = new QVBoxLayout(tab);
+    auto* bar = new QHBoxLayout;
+    DTPFromDen = dateEdit(tab, "DTPFromDen");
+    DTPToDen = dateEdit(tab, "DTPToDen");
+    bbSelDenied = named(new QPushButton(GetCaption(3909), tab), "bbSelDenied");
+    auto* from = new QLabel(GetCaption(3905), tab);
+    from->setBuddy(DTPFromDen);
+    auto* until = new QLabel(GetCaption(3906), tab);
+    until->setBuddy(DTPToDen);
+    for (QWidget* w : std::initializer_list<QWidget*>{from, DTPFromDen, until, DTPToDen, bbSelDenied}) bar->addWidget(w);
+    bar->addStretch();
+    layout->addLayout(bar);
+    deniedModel_ = new QStandardItemModel(0, 6, this);
+    // The member number last: a refusal of no member shows it without a name.
+    setHeaders(deniedModel_, {83, 223, 208, 215, 1837, 6800});
+    dxDBGridDenied = grid(tab, "dxDBGridDenied", deniedModel_);
+    layout->addWidget(dxDBGridDenied);
+    connect(bbSelDenied, &QPushButton::clicked, this, &TVisitorsPage::BbselDeniedClick);
+    setTabOrder(DTPFromDen, DTPToDen);
+    setTabOrder(DTPToDen, bbSelDenied);
+    setTabOrder(bbSelDenied, dxDBGridDenied);
     return tab;
 }
 
@@ -361,7 +436,7 @@ void TVisitorsPage::PageShown() {
     fillLookups();
     // A page left open from an earlier day opens on today, not on the day the program started.
     if (const QDate today = QDate::currentDate(); datesDay_ != today) {
-        for (QDateEdit* d : {dtpFrom, dtpUntil, DTPFrom1, DTPUntil1}) d->setDate(today);
+        for (QDateEdit* d : {dtpFrom, dtpUntil, DTPFrom1, DTPUntil1, DTPFromDen, DTPToDen}) d->setDate(today);
         datesDay_ = today;
     }
     bbRefreshLHClick();
@@ -384,7 +459,7 @@ void TVisitorsPage::setStatAcquirer(int number, const QString& name) {
 }
 
 void TVisitorsPage::pickAcquirer(bool forStatistics) {
-    if (!picker_) return;
+    if (!picker_ || (recordEditing_ && recordEditing_())) return;
     const std::optional<int> number = picker_();
     if (!number || *number <= 0) return;
     QString name;
@@ -419,12 +494,45 @@ void TVisitorsPage::bbRefreshLHClick() {
     std::vector<TodayVisitor> rows;
     if (!guarded([&] { rows = TodayVisitors(data_, o); }, kMsgReadFailed, lcDesk())) return;
     visitorsModel_->removeRows(0, visitorsModel_->rowCount());
+    visitorClients_.clear();
     for (const TodayVisitor& t : rows) {
+        visitorClients_.push_back(t.ClientID);
         visitorsModel_->appendRow({cell(t.IDmethod), cell(t.Name), cell(t.Age), cell(t.genderstr), cell(t.Inscription),
                                    cell(t.ActName), cell(t.VisitsDone), cell(t.MaxVisits), cell(t.Checkin), cell(t.CheckOut),
                                    cell(t.TasksStr), cell(t.ComStr), cell(t.StopPer)});
     }
     dxVisitors->resizeColumnsToContents();
+    // The list opens on its first visitor, whose photo shows.
+    if (!rows.empty()) dxVisitors->setCurrentIndex(visitorsModel_->index(0, cName));
+    showVisitorPhoto();
+}
+
+void TVisitorsPage::showVisitorPhoto() {
+    fcImPhotoVis->hide();
+    const int row = dxVisitors->currentIndex().row();
+    if (row < 0 || row >= static_cast<int>(visitorClients_.size()) || visitorClients_[row] == 0) return;
+    const QString file = MemberPhotoFile(data_, visitorClients_[row]);
+    if (file.isEmpty()) return;
+    // While the check-in screen is open the picture it shows is not read a second time here.
+    if (!TfrmCheckin::instance()) {
+        QPixmap picture;
+        if (!picture.load(file)) {
+            qCWarning(lcDesk) << "the visitor's photo could not be read:" << file;
+            return;
+        }
+        fcImPhotoVis->setPixmap(picture.scaled(fcImPhotoVis->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    fcImPhotoVis->show();
+}
+
+void TVisitorsPage::BbselDeniedClick() {
+    std::vector<DeniedEntry> rows;
+    if (!guarded([&] { rows = DeniedEntries(data_, DTPFromDen->date(), DTPToDen->date()); }, kMsgReadFailed, lcDesk())) return;
+    deniedModel_->removeRows(0, deniedModel_->rowCount());
+    for (const DeniedEntry& r : rows)
+        deniedModel_->appendRow({cell(r.IDmethod), cell(r.CliName), cell(QLocale::system().toString(r.VisitDate, QLocale::ShortFormat)),
+                                 cell(r.VisitTime), cell(r.Reason), cell(r.ClientID)});
+    dxDBGridDenied->resizeColumnsToContents();
 }
 
 StatisticsFilter TVisitorsPage::statisticsFilter() const {
@@ -531,7 +639,7 @@ void TVisitorsPage::bbPrint1Click() {
 
 void TVisitorsPage::ExportShownTab() {
     QWidget* tab = pcVisitors->currentWidget();
-    QTableView* view = tab == tsStatistics ? dbgVisStat : tab == tsVisDetails ? dxDBVisDet : dxVisitors;
+    QTableView* view = tab == tsStatistics ? dbgVisStat : tab == tsVisDetails ? dxDBVisDet : tab == tsDenied ? dxDBGridDenied : dxVisitors;
     ExportSheetAsked(askExportFile, SheetOfView(*view, pcVisitors->tabText(pcVisitors->currentIndex())));
 }
 

@@ -15,11 +15,13 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
+class QToolButton;
 class QTableView;
 
 class QChartView;
@@ -49,6 +51,11 @@ public:
     void ExportShownTab();
     std::function<QString()> askExportFile;
     void chbTodayClick();
+    // The refused entries of the period DTPFromDen..DTPToDen, with the members' names.
+    void BbselDeniedClick();
+    // The photo of today's list's current visitor: his ".jpg", else his ".bmp"; hidden for a
+    // visitor without a member or without a photo file.
+    void showVisitorPhoto();
 
     // The acquirers chosen with the main window's member search (0 = none), with their names.
     void setStatAcquirer(int number, const QString& name);
@@ -56,6 +63,9 @@ public:
     // How the acquirer buttons choose a member (the main window's member search); nullopt when
     // none was chosen.
     void setMemberPicker(std::function<std::optional<int>()> picker) { picker_ = std::move(picker); }
+    // Whether the member or company page is editing a record (the main window's edit state):
+    // meanwhile the acquirer buttons pick nothing.
+    void setRecordEditing(std::function<bool()> editing) { recordEditing_ = std::move(editing); }
     // The province and club lists are shown in the multi-club set-up.
     void setMultiClub(bool on);
     // How the statistics' report is previewed: the printer, its page set, and what paints the
@@ -72,11 +82,13 @@ public:
     QWidget* tsClients = nullptr;
     QWidget* tsStatistics = nullptr;
     QWidget* tsVisDetails = nullptr;
+    QWidget* tsDenied = nullptr;
     // Today's visitors
     QCheckBox* CBShowClients = nullptr;
     QLineEdit* neLastHours = nullptr;
     QPushButton* bbRefreshLH = nullptr;
     QTableView* dxVisitors = nullptr;
+    QLabel* fcImPhotoVis = nullptr;
     // Statistics
     QCheckBox* chbToday = nullptr;
     QDateEdit* dtpFrom = nullptr;
@@ -84,7 +96,13 @@ public:
     QComboBox* cbStGroupBy = nullptr;
     QComboBox* dbcbInsType = nullptr;
     QLineEdit* edAqBy = nullptr;
-    QPushButton* bbAqBy = nullptr;
+    QPushButton* bbAcqVisStat = nullptr;
+    // Each filter's own clear button: the acquirer (BitBtn2), the inscription type
+    // (btClearInsType), the club (BitBtn1) and the province (BitBtn13).
+    QToolButton* BitBtn2 = nullptr;
+    QToolButton* btClearInsType = nullptr;
+    QToolButton* BitBtn1 = nullptr;
+    QToolButton* BitBtn13 = nullptr;
     QPushButton* bbClearStat = nullptr;
     QComboBox* DBCBAct3 = nullptr;
     QFrame* pnTSMultiVisits = nullptr;
@@ -101,17 +119,25 @@ public:
     QCheckBox* CBShowClients1 = nullptr;
     QComboBox* dbcbIns2 = nullptr;
     QLineEdit* edAcq2 = nullptr;
-    QPushButton* bbAcq2 = nullptr;
+    QPushButton* bbAcqVisDet = nullptr;
+    QToolButton* BitBtn4 = nullptr;  // clears the acquirer of the details
+    QToolButton* BitBtn3 = nullptr;  // clears their inscription type
     QPushButton* bbClearDet = nullptr;
     QComboBox* DBCBAct2 = nullptr;
     QCheckBox* cbFitness = nullptr;
     QPushButton* bbSelect1 = nullptr;
     QTableView* dxDBVisDet = nullptr;
+    // Refused entries
+    QDateEdit* DTPFromDen = nullptr;
+    QDateEdit* DTPToDen = nullptr;
+    QPushButton* bbSelDenied = nullptr;
+    QTableView* dxDBGridDenied = nullptr;
 
 private:
     QWidget* buildClientsTab();
     QWidget* buildStatisticsTab();
     QWidget* buildDetailsTab();
+    QWidget* buildDeniedTab();
     void fillLookups();
     StatisticsFilter statisticsFilter() const;
     void showStatistics(StatisticsView view);
@@ -120,6 +146,8 @@ private:
     QStandardItemModel* visitorsModel_ = nullptr;
     QStandardItemModel* statModel_ = nullptr;
     QStandardItemModel* detailModel_ = nullptr;
+    QStandardItemModel* deniedModel_ = nullptr;
+    std::vector<int> visitorClients_;  // ClientID of each row of today's list
     std::vector<StatisticsRow> stats_;
     StatisticsFilter lastFilter_;
     StatisticsReportTexts lastTexts_;
@@ -127,6 +155,7 @@ private:
     ReportPreview preview_;
     std::function<void(const TableReport&)> detailsPreview_;
     std::function<std::optional<int>()> picker_;
+    std::function<bool()> recordEditing_;
     void pickAcquirer(bool forStatistics);
     int FStatAcquirer = 0;
     int FDetailAcquirer = 0;

@@ -19,6 +19,7 @@ TVisitorsPage* installVisitorsPage(TfrmMain& frmMain, AppContext& context) {
     TData* data = &context.data;
     TfrmMain* frm = &frmMain;
     page->setMemberPicker([data, frm] { return PickMember(*data, frm); });
+    page->setRecordEditing([frm] { return frm->editing(); });
     // The follow-up buttons of the page toolbar go with the follow-up columns of the list.
     QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page, frm](int number) {
         if (number != pgVisitors) return;
@@ -32,7 +33,8 @@ TVisitorsPage* installVisitorsPage(TfrmMain& frmMain, AppContext& context) {
     // The page toolbar's buttons choose the tab; its print button prints the statistics while
     // they are shown.
     const std::pair<const char*, QWidget*> tabs[] = {
-        {"atbVisClients", page->tsClients}, {"atbVisStatistics", page->tsStatistics}, {"atbVisDetails", page->tsVisDetails}};
+        {"atbVisClients", page->tsClients}, {"atbVisStatistics", page->tsStatistics}, {"atbVisDetails", page->tsVisDetails},
+        {"atbVisDenied", page->tsDenied}};
     for (const auto& [name, tab] : tabs) {
         QWidget* t = tab;
         context.commands.setHandler(QString::fromLatin1(name), [page, t] { page->pcVisitors->setCurrentWidget(t); });

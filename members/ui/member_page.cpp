@@ -31,6 +31,9 @@
 #include "members/member_lookups.h"
 #include "members/card_holder_layouts.h"
 #include "members/member_mailto.h"
+#include "members/member_page_tools.h"
+#include "members/ui/member_tools_forms.h"
+#include "platform/device_port.h"
 #include "members/member_photo.h"
 #include "platform/chip_card.h"
 #include "platform/image_source.h"
@@ -46,6 +49,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
@@ -171,7 +175,7 @@ TMemberPage::TMemberPage(TData& data, MemberContext& context, QWidget* parent)
     LoadMemberAddFieldLists();
     fillStatusList();
     fillProfessionList();
-    fillCoachAndClubLists();
+    SetupClubView();
     fillSunBedLists();
     FillZipList();
     FillCityList();
@@ -297,6 +301,8 @@ void TMemberPage::buildUi() {
     auto* nr = new QHBoxLayout;
     nr->addWidget(edNr, 1);
     nr->addWidget(bbAuto);
+    edNr->installEventFilter(this);
+    connect(bbAuto, &QToolButton::clicked, this, &TMemberPage::bbAutoClick);
     person->addWidget(lbNr, row, 0);
     person->addLayout(nr, row++, 1);
     // The post-code and city boxes offer their code lists; "+" beside a box adds its text to the
@@ -308,6 +314,7 @@ void TMemberPage::buildUi() {
         box->setEditable(true);
         markTag(box, 1);
         box->lineEdit()->installEventFilter(this);
+        box->installEventFilter(this);  // leaving the box
         plus = new QToolButton(this);
         plus->setObjectName(QString::fromLatin1(plusName));
         plus->setText(QStringLiteral("+"));
@@ -364,7 +371,8 @@ void TMemberPage::buildUi() {
     auto* club = new QHBoxLayout;
     club->addWidget(DBCBClubs, 1);
     club->addWidget(bbProvClear);
-    numbers->addWidget(captionLabel(this, QStringLiteral("lbClub"), 2206), row, 0);
+    lbClub = captionLabel(this, QStringLiteral("lbClub"), 2206);
+    numbers->addWidget(lbClub, row, 0);
     numbers->addLayout(club, row++, 1);
     edAquired = new QLineEdit(this);
     edAquired->setObjectName(QStringLiteral("edAquired"));
@@ -449,6 +457,17 @@ void TMemberPage::buildUi() {
     due->addWidget(edDue);
     due->addStretch();
     state->addLayout(due);
+    // Under the amount: paying the basket, and loyalty points given by hand (shown to a user
+    // with right 41).
+    auto* dueTools = new QHBoxLayout;
+    sbbasket = toolButton(this, QStringLiteral("sbbasket"), 6770);
+    connect(sbbasket, &QToolButton::clicked, this, &TMemberPage::edDueDblClick);
+    dueTools->addWidget(sbbasket);
+    bbPlusP = toolButton(this, QStringLiteral("bbPlusP"), 1442);
+    connect(bbPlusP, &QToolButton::clicked, this, &TMemberPage::bbPlusPClick);
+    dueTools->addWidget(bbPlusP);
+    dueTools->addStretch();
+    state->addLayout(dueTools);
     timerBlink = new QTimer(this);
     timerBlink->setObjectName(QStringLiteral("timerBlink"));
     timerBlink->setInterval(500);
@@ -558,6 +577,7 @@ void TMemberPage::buildUi() {
     DBMemo3 = new QPlainTextEdit(tsPersInfoContent);
     DBMemo3->setObjectName(QStringLiteral("DBMemo3"));
     markData(DBMemo3, QStringLiteral("Memo"));
+    DBMemo3->viewport()->installEventFilter(this);
     pers->addRow(captionLabel(tsPersInfoContent, QStringLiteral("lbComm"), 22), DBMemo3);
     PageControl2->addTab(tsPersInfo, GetCaption(38));
 
@@ -570,6 +590,7 @@ void TMemberPage::buildUi() {
     DBDomINC = addEdit(tbFinancContent, QStringLiteral("DBDomINC"), QStringLiteral("IncassoNo"));
     lblDomIncasso = captionLabel(tbFinancContent, QStringLiteral("lblDomIncasso"), 56);
     fin->addRow(lblDomIncasso, DBDomINC);
+    DBDomINC->installEventFilter(this);
     DBAccOwner = addEdit(tbFinancContent, QStringLiteral("DBAccOwner"), QStringLiteral("BankAcOwner"));
     fin->addRow(captionLabel(tbFinancContent, QStringLiteral("lblAccOwner"), 2405), DBAccOwner);
     PageControl2->addTab(tbFinanc, GetCaption(547));
@@ -752,7 +773,7 @@ void TMemberPage::fillStatusList() {
 }
 
 void TMemberPage::fillCoachAndClubLists() {
-    for (auto [box, items] : {std::pair{dbCbCoach, CoachList(data_)}, std::pair{DBCBClubs, ClubList(data_)}}) {
+    for (auto [box, items] : {std::pair{dbCbCoach, ClubCoachList(data_, clubView_.coachClub)}, std::pair{DBCBClubs, ClubList(data_)}}) {
         const QVariant chosen = box->currentData();
         box->clear();
         box->addItem(QString(), QVariant());
@@ -1710,6 +1731,16 @@ bool TMemberPage::eventFilter(QObject* watched, QEvent* event) {
         for (QComboBox* box : {cbZip, cbCity})
             if (watched == box->lineEdit() && comboListKey(box, false)) return true;
     }
+    // Leaving a field: its drop-down or a menu taking the focus for a moment is no leaving.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        if (watched == edNr) edNrExit();
+        else if (watched == cbZip) cbZipExit();
+        else if (watched == DBDomINC) DBDomINCExit();
+    }
+    if (watched == DBMemo3->viewport() && event->type() == QEvent::MouseButtonDblClick && !editing_) {
+        DBMemo3DblClick();
+        return true;
+    }
     if (watched == edDue && event->type() == QEvent::MouseButtonDblClick) {
         edDueDblClick();
         return true;
@@ -2138,6 +2169,128 @@ void TMemberPage::sbKRBprintClick() {
         return;
     }
     print(this, shown_->value(QStringLiteral("Number")).toInt());
+}
+
+}  // namespace vd
+
+namespace vd {
+
+void TMemberPage::sbCloneClick() {
+    if (editing_ || !shown_) return;
+    const int source = shown_->value(QStringLiteral("Number")).toInt();
+    std::optional<QVariantMap> row;
+    if (!guarded([&] { row = store_.loadMember(source); }, kMsgReadFailed, lcMembers()) || !row) return;
+    sbNewClick();
+    if (!editing_ || !draft_) return;
+    QStringList columns;
+    if (const TableDef* members = data_.catalogue().table(QStringLiteral("Members")))
+        for (const ColumnDef& c : members->columns) columns << c.name;
+    CopyMemberFields(columns, *row, draft_->member);
+    // The boxes show the copy: its post code and city among them.
+    draftToControls();
+    DBEdName->setFocus();
+}
+
+void TMemberPage::applyPostCodeAddress(bool fromZipBox) {
+    if (!editing_) return;
+    if (fromZipBox && !LooksUpOnLeavingZip(ws().PostCodes)) return;
+    PostCodeQuery query;
+    query.postCodes = ws().PostCodes;
+    query.zip = cbZip->currentText();
+    query.houseNumber = edNr->text();
+    query.separator = ws().AddrSeparator;
+    query.houseBefore = ws().HouseBefore;
+    PostCodeAddress found;
+    if (!guarded([&] { found = LookUpPostCodeAddress(data_, query); }, kMsgReadFailed, lcMembers())) return;
+    if (found.zip) cbZip->setEditText(*found.zip);
+    if (found.city) cbCity->setEditText(*found.city);
+    if (found.address) DBAdres->setText(*found.address);
+}
+
+void TMemberPage::bbAutoClick() { applyPostCodeAddress(false); }
+void TMemberPage::edNrExit() { applyPostCodeAddress(false); }
+void TMemberPage::cbZipExit() { applyPostCodeAddress(true); }
+
+void TMemberPage::DBMemo3DblClick() {
+    if (editing_ || !shown_) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    std::optional<QVariantMap> row;
+    if (!guarded([&] { row = store_.loadMember(number); }, kMsgReadFailed, lcMembers()) || !row) return;
+    const QString loaded = row->value(QStringLiteral("Memo")).toString();
+    const QDateTime now = now_ ? now_() : QDateTime::currentDateTime();
+    QString memo;
+    {
+        TfrmPersComments form(StampPersonalComment(loaded, now, CurrentUser().Name, data_.DateSeparator), this);
+        form.exec();
+        memo = form.memo();
+    }
+    // However the dialog ended, the stamped line stays.
+    MemberSaveResult r;
+    if (!guarded([&] { r = store_.saveComments(number, loaded, memo); }, kMsgSaveFailed, lcMembers())) return;
+    if (!r.saved) {
+        showRefusal(r);
+        return;
+    }
+    ShowMember();
+    DBMemo3->moveCursor(QTextCursor::End);
+    DBMemo3->verticalScrollBar()->setValue(DBMemo3->verticalScrollBar()->maximum());
+}
+
+void TMemberPage::DBDomINCExit() {
+    if (!editing_ || registrationCountry() != 13) return;
+    const QString clearing = DBDomINC->text();
+    if (clearing.trimmed().isEmpty()) return;
+    SwissBank found;
+    if (!guarded([&] { found = LookUpSwissBank(data_, clearing); }, kMsgReadFailed, lcMembers())) return;
+    DBBank->setText(found.bank);
+    if (found.newNumber) DBDomINC->setText(*found.newNumber);
+}
+
+void TMemberPage::sbEncodeClick() {
+    if (editing_ || !shown_) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    std::unique_ptr<DevicePort> port =
+        encoderPort_ ? encoderPort_() : std::make_unique<PrinterPortFile>(ws().printerPortDevice(1));
+    CardEncoding result = CardEncoding::NoMember;
+    QString error;
+    if (!guarded([&] { result = EncodeMemberCard(data_, store_, *port, number, &error); }, kMsgSaveFailed, lcMembers()))
+        return;
+    switch (result) {
+    case CardEncoding::Encoded: break;
+    case CardEncoding::PortFailed: {
+        MessageBoxPlan plan = planErrorMessage(7300);
+        plan.text = GetMessageText(7300).arg(error.isEmpty() ? ws().printerPortDevice(1) : error);
+        ShowMessagePlan(plan);
+        return;
+    }
+    case CardEncoding::CodeInUse: {
+        MessageBoxPlan plan = planErrorMessage(7301);
+        plan.text = GetMessageText(7301).arg(number);
+        ShowMessagePlan(plan);
+        return;
+    }
+    case CardEncoding::NoMember: return;
+    }
+    ShowMember();
+}
+
+void TMemberPage::bbPlusPClick() {
+    if (!shown_) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    {
+        TfrmAddPoints form(data_, number, this);
+        form.exec();
+    }
+}
+
+void TMemberPage::SetupClubView() {
+    ClubView view;
+    if (!guarded([&] { view = ClubViewOf(data_); }, kMsgReadFailed, lcMembers())) return;
+    clubView_ = {view.multi, view.coachClub};
+    DBCBClubs->setVisible(view.multi);
+    lbClub->setVisible(view.multi);
+    guarded([&] { fillCoachAndClubLists(); }, kMsgReadFailed, lcMembers());
+    if (captionHandler_) captionHandler_(view.caption);
 }
 
 }  // namespace vd

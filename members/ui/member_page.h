@@ -8,6 +8,7 @@
 #include "members/member_store.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QImage>
 
 #include <QPointer>
@@ -37,6 +38,7 @@ class QWidget;
 namespace vd {
 
 class TLinkedDocsPanel;
+class DevicePort;
 
 class MemberContext;
 class TData;
@@ -60,6 +62,12 @@ constexpr int kMsgFederationFormNotPrinted = 7231;
 struct MemberWindowHooks {
     // The member's federation form, printed as often as the setting NumPrints says.
     std::function<void(QWidget* owner, int member)> printFederationForm;
+};
+
+// What the page keeps of the multi-club view.
+struct ClubViewState {
+    bool multi = false;
+    int coachClub = 0;
 };
 
 class TMemberPage : public QWidget {
@@ -129,6 +137,35 @@ public:
     // due is shown anew. Nothing while no amount is due.
     void edDueDblClick();
     void setBasketPayment(std::function<void()> pay) { basketPayment_ = std::move(pay); }
+
+    // The page's tools. Copy: a new member in edit with the shown member's fields except his
+    // numbers, codes, log-in, balances and bank references (CopyMemberFields).
+    void sbCloneClick();
+    // The address from the post code (the setting PostCodes), while editing: the button, leaving
+    // the house number, and leaving the post-code box where the code alone names the place.
+    void bbAutoClick();
+    void edNrExit();
+    void cbZipExit();
+    // A double click on the comments outside an edit: the personal-comments dialog with a stamped
+    // line added, stored however it closes.
+    void DBMemo3DblClick();
+    // Leaving the direct-debit reference while editing a member of a Swiss club: the bank (and a
+    // clearing number that replaced the typed one) from the bank tables.
+    void DBDomINCExit();
+    // Encodes the member's number on a magnetic card and makes it his card code; a port that
+    // fails or a code another member holds is told (7300, 7301) and changes nothing.
+    void sbEncodeClick();
+    using PortFactory = std::function<std::unique_ptr<DevicePort>()>;
+    void setEncoderPort(PortFactory factory) { encoderPort_ = std::move(factory); }
+    // Loyalty points by hand for the member shown (TfrmAddPoints).
+    void bbPlusPClick();
+    // The multi-club view by the club record: the club box and its label, the coach list, and
+    // the caption the main window takes (shown through the handler). At creation and after the
+    // club record or the general settings were edited.
+    void SetupClubView();
+    void setCaptionHandler(std::function<void(const QString&)> handler) { captionHandler_ = std::move(handler); }
+    // Now, for the comment stamp (tests set it).
+    void setNow(std::function<QDateTime()> now) { now_ = std::move(now); }
 
     // The record navigator: first, prior, next, last member by number. An edit in progress is
     // given up first.
@@ -284,6 +321,11 @@ private:
     std::function<void(int)> duplicatesScreen_;
     DatePicker datePicker_;
     std::function<QDate()> today_;
+    std::function<QDateTime()> now_;
+    PortFactory encoderPort_;
+    std::function<void(const QString&)> captionHandler_;
+    ClubViewState clubView_;
+    void applyPostCodeAddress(bool fromZipBox);
     void buildFederationPage();
     void showFederationChoices(const QVariantMap& record);
     QVariantMap shownFederationRecord() const;
@@ -321,6 +363,8 @@ public:
     QLabel* lbFS = nullptr;
     QLabel* lbFl = nullptr;
     QToolButton* bbAct = nullptr;
+    QToolButton* bbPlusP = nullptr;   // loyalty points by hand
+    QToolButton* sbbasket = nullptr;  // pays the member's basket
     QLineEdit* edDue = nullptr;
     QTimer* timerBlink = nullptr;
     QLabel* fcImPhoto = nullptr;
@@ -356,6 +400,7 @@ public:
     QLineEdit* DBEdbarcode = nullptr;
     QComboBox* dblcbStatus = nullptr;
     QComboBox* DBCBClubs = nullptr;
+    QLabel* lbClub = nullptr;
     QToolButton* bbProvClear = nullptr;
     QComboBox* dbCbCoach = nullptr;
     QToolButton* bfdelcoach = nullptr;

@@ -14,6 +14,7 @@
 #include "members/ui/member_page.h"
 #include "members/ui/member_messages_form.h"
 #include "members/ui/member_search_form.h"
+#include "members/ui/member_tools_forms.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -35,6 +36,13 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     commands.setHandler(QStringLiteral("sbSave"), [page] { page->sbSaveClick(); });
     commands.setHandler(QStringLiteral("sbCancel"), [page] { page->sbCancelClick(); });
     commands.setHandler(QStringLiteral("sbDelete"), [page] { page->sbDeleteClick(true); });
+    commands.setHandler(QStringLiteral("sbClone"), [page] { page->sbCloneClick(); });
+    commands.setHandler(QStringLiteral("sbEncode"), [page] { page->sbEncodeClick(); });
+    // The record edits of a day, of every member.
+    commands.setHandler(QStringLiteral("msOverviewUpdates"), [&frmMain, &data] {
+        TfrmOverUpdates form(data, &frmMain);
+        form.exec();
+    });
     // A new body-data record of the current member (shown where the club keeps body data).
     commands.setHandler(QStringLiteral("sbBodyData"), [&frmMain, &data, &member] {
         if (member.current() <= 0) return;
@@ -101,7 +109,7 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     auto followEditing = [frm](bool editing) {
         for (const char* name : {"sbSave", "sbCancel"})
             if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(editing);
-        for (const char* name : {"sbNew", "sbEdit", "sbDelete"})
+        for (const char* name : {"sbNew", "sbClone", "sbEdit", "sbDelete", "sbEncode"})
             if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(!editing);
     };
     QObject::connect(page, &TMemberPage::editingChanged, &frmMain, followEditing);
@@ -129,6 +137,12 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     // additional-field names.
     for (const char* entry : {"gsMembers", "gsOld"})
         commands.addAfter(QLatin1String(entry), [page] { page->LoadMemberAddFieldLists(); });
+    // The multi-club view follows the club record and the general settings; the window's caption
+    // names the club of a multi-club installation.
+    page->setCaptionHandler([frm](const QString& caption) { frm->setWindowTitle(caption); });
+    page->SetupClubView();
+    for (const char* entry : {"msRegForm", "gsMembers", "gsOld"})
+        commands.addAfter(QLatin1String(entry), [page] { page->SetupClubView(); });
     // A language switch fills the page's language-dependent lists again.
     QObject::connect(&frmMain, &TfrmMain::translated, page, &TMemberPage::languageChanged);
     // Any change of page gives up an edit of the member in progress first.

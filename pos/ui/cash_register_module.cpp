@@ -198,6 +198,18 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         guarded([&] { PayCurrentClientBasket(data, member.current(), options); }, kMsgSaveFailed, lcPos());
     });
 
+    // The member toolbar's minutes card: sold to the current member at this workstation's point
+    // of sale, dated the cash session's sales day (opened first when none is). Without a point of
+    // sale nothing is sold: the user is told, and offered the club's to choose from.
+    context.commands.setHandler(QStringLiteral("sbMinutesCard"), [&data, &member, owner] {
+        if (member.current() <= 0) return;
+        if (ws().Pos == 0 && !EnsureWorkstationPointOfSale(data, owner)) return;
+        PayDialogOptions options;
+        options.parent = owner;
+        options.onSessionDate = true;
+        guarded([&] { PayCardTopUpDialog(data, member.current(), pkMinuteCard, Money(), options); }, kMsgSaveFailed, lcPos());
+    });
+
     InstallSunbedKiosk(frame, context);
 
     // Card codes and bar codes of the program's readers go to the open register.

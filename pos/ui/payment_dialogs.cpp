@@ -201,6 +201,11 @@ bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const 
 
 bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const PayDialogOptions& options) {
     PaymentSession session = CardTopUpPayment(data, setUpFor(data, memberNo, false), kind, amount, {});
+    if (options.onSessionDate) {
+        const std::optional<CashSession> open = ensureSession(data, options);
+        if (!open) return false;
+        session.screen.SetPayDate(open->dateIn);
+    }
     return runScreen(data, session, options, false);
 }
 

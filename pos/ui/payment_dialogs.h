@@ -66,7 +66,8 @@ bool PayReservationDialog(TData& data, const ReservationToPay& reservation, cons
 // open cash session the cashier is offered to open one (declined: nothing); the screen is shown
 // when the line has an amount due, or always with `force`.
 bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const PayDialogOptions& options = {});
-// Club-card credit (kind 2) or a minutes card (kind 6) for a member.
+// Club-card credit (kind 2) or a minutes card (kind 6) for a member; with `onSessionDate` dated
+// the open cash session's day (the session opened first when none is).
 bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const PayDialogOptions& options = {});
 // Inscriptions sold on a key link at the manual-access desk (kind 4): the screen for their
 // summed amounts, each item's share booked on its link; with `onSessionDate` dated the open cash

@@ -14,6 +14,9 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/login.h"
 #include "members/ui/member_page.h"
+#include "desk/reader_dispatch.h"
+#include "desk/reader_frame_module.h"
+#include "platform/feig_reader.h"
 #include "platform/local_messages.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
@@ -84,6 +87,48 @@ TEST_F(DeskProgramTest, TheModulesOfTheListArePlugged) {
     loginHooks().run(LoginMoment::MainWindow, false);
     EXPECT_EQ(main.memberContext()->current(), 4);
     EXPECT_EQ(&program.context().member, main.memberContext());
+}
+
+// The settings menus' launchers of the other subsystems' screens are all in the program.
+TEST_F(DeskProgramTest, TheSettingsLaunchersOpenTheirScreens) {
+    DeskProgram& program = start();
+    for (const char* c : {"msCardEditor", "msLight", "msCoinReader", "msLockers", "msKelvo", "msLabelseditor", "sbEdCountries",
+                          "msHolidays", "msSeasons", "About1", "onlinesearch1"})
+        EXPECT_TRUE(program.mainWindow().commands().hasHandler(c)) << c;
+}
+
+// From the first login on, the transponder timer hands a key held on the desk's reader to the
+// open screens once, another key at once, and nothing while the main window is active.
+TEST_F(DeskProgramTest, TheTransponderTimerHandsAHeldKeyOnOnce) {
+    auto installed = std::make_unique<SimulatedFeigReader>();
+    SimulatedFeigReader* reader = installed.get();
+    setFeigReader(std::move(installed));
+    writeIni("[Settings]\r\nTransponderAuto=1\r\nMegalock=1\r\nTransponderPort=2\r\n");
+    DeskProgram& program = start();
+    loginHooks().run(LoginMoment::MainWindow, false);
+    QTimer* timer = deskTransponderTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 1000);
+    QList<qint64> got;
+    deskReaderDispatch()->screens().cashRegisterByCode = {[] { return true; }, [&got](std::int64_t c) { got << c; }};
+    const QByteArray state = QByteArray::fromHex("00000105420300");
+    reader->placeKey(state, QByteArray::fromHex("00000000000102"));
+    QTest::qWait(2600);  // two ticks or more with the key held
+    EXPECT_EQ(got, QList<qint64>{0x0102});
+    reader->placeKey(state, QByteArray::fromHex("00000000000103"));
+    QTest::qWait(1300);
+    EXPECT_EQ(got, (QList<qint64>{0x0102, 0x0103}));
+    // With the main window active the desk's own screens are not in front: nothing goes on.
+    TfrmMain& main = program.mainWindow();
+    main.show();
+    activate(main);
+    reader->placeKey(state, QByteArray::fromHex("00000000000104"));
+    QTest::qWait(1300);
+    EXPECT_EQ(got, (QList<qint64>{0x0102, 0x0103}));
+    loginHooks().run(LoginMoment::ProgramEnd, false);
+    EXPECT_FALSE(timer->isActive());
+    setFeigReader(nullptr);
 }
 
 TEST_F(DeskProgramTest, AClubWithoutItsRegistrationEntersItBeforeTheLogin) {

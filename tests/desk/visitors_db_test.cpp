@@ -256,6 +256,38 @@ TEST_P(VisitorsTest, DetailsOfAnInscriptionTypeLeaveOutReservationVisits) {
     EXPECT_EQ(rows[0].ID, gate);
 }
 
+// The refused entries of a period with the member's name and identification method; a refusal
+// whose code names no member shows neither. The period runs to the end of its last day, also for
+// a row whose VisitDate holds a time.
+TEST_P(VisitorsTest, RefusedEntriesOfAPeriodWithTheMembersName) {
+    member(5, QStringLiteral("Ann"));
+    const auto refusal = [this](int client, const QVariant& day, const QTime& at, const QString& reason) {
+        execSql(d(), "INSERT INTO Denied (ClientID, VisitDate, VisitTime, Reason) VALUES (?, ?, ?, ?)", {client, day, at, reason});
+    };
+    refusal(5, kToday.addDays(-2), QTime(9, 0), QStringLiteral("before the period"));
+    refusal(5, kToday.addDays(-1), QTime(8, 0), QStringLiteral("no inscription"));
+    refusal(77, kToday, QTime(7, 30), QStringLiteral("unknown card"));
+    refusal(5, QDateTime(kToday, QTime(23, 30)), QTime(23, 30), QStringLiteral("late"));
+    refusal(5, kToday.addDays(1), QTime(0, 5), QStringLiteral("after the period"));
+    const std::vector<DeniedEntry> rows = DeniedEntries(*data_, kToday.addDays(-1), kToday);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Reason, QStringLiteral("no inscription"));
+    EXPECT_EQ(rows[0].ClientID, 5);
+    EXPECT_EQ(rows[0].CliName, QStringLiteral("Ann Meyer"));
+    EXPECT_EQ(rows[0].IDmethod, 50);
+    EXPECT_EQ(rows[0].VisitDate, kToday.addDays(-1));
+    EXPECT_EQ(rows[0].VisitTime, QTime(8, 0));
+    EXPECT_EQ(rows[1].ClientID, 77);
+    EXPECT_TRUE(rows[1].CliName.isEmpty());
+    EXPECT_FALSE(rows[1].IDmethod.has_value());
+    EXPECT_EQ(rows[2].Reason, QStringLiteral("late"));
+    EXPECT_EQ(rows[2].VisitDate, kToday);
+    EXPECT_EQ(rows[2].CliName, QStringLiteral("Ann Meyer"));
+    // One day alone, and a period before any refusal.
+    EXPECT_EQ(DeniedEntries(*data_, kToday, kToday).size(), 2u);
+    EXPECT_TRUE(DeniedEntries(*data_, kToday.addDays(-30), kToday.addDays(-3)).empty());
+}
+
 VELDESK_INSTANTIATE_ENGINES(VisitorsTest);
 
 }  // namespace

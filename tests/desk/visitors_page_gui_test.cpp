@@ -23,6 +23,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -32,6 +35,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vd;
 using namespace vd::test;
@@ -175,12 +179,12 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     // The acquirer chosen with the member search narrows the statistics; the clear button
     // takes it away again.
     page->setMemberPicker([] { return std::optional<int>(42); });
-    QTest::mouseClick(page->bbAqBy, Qt::LeftButton);
+    QTest::mouseClick(page->bbAcqVisStat, Qt::LeftButton);
     EXPECT_EQ(page->edAqBy->text(), QStringLiteral("Ann Meyer"));
     QTest::mouseClick(page->bbSelect, Qt::LeftButton);
     EXPECT_EQ(page->dbgVisStat->model()->rowCount(), 0);  // nobody acquired by Ann came
     page->setMemberPicker([] { return std::optional<int>(77); });
-    QTest::mouseClick(page->bbAqBy, Qt::LeftButton);
+    QTest::mouseClick(page->bbAcqVisStat, Qt::LeftButton);
     QTest::mouseClick(page->bbSelect, Qt::LeftButton);
     EXPECT_EQ(page->dbgVisStat->model()->rowCount(), 1);
     QTest::mouseClick(page->bbClearStat, Qt::LeftButton);
@@ -242,6 +246,151 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     page->pcVisitors->setCurrentWidget(page->tsStatistics);
     EXPECT_TRUE(print->isVisible());
     EXPECT_TRUE(boxes_.empty());
+}
+
+// While the member or company page edits a record the acquirer buttons open no member search;
+// back in browse they pick again, and clearing leaves the edit empty.
+TEST_F(VisitorsPageTest, NoAcquirerIsPickedWhileARecordIsEdited) {
+    execSql(data_->database(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, ?, ?)",
+            {77, QStringLiteral("Carl"), QStringLiteral("Acq")});
+    TVisitorsPage* page = openFrame();
+    ASSERT_NE(page, nullptr);
+    int asked = 0;
+    page->setMemberPicker([&asked] {
+        ++asked;
+        return std::optional<int>(77);
+    });
+    struct Case {
+        QPushButton* pick;
+        QAbstractButton* clear;
+        QLineEdit* name;
+    };
+    for (const Case& c : {Case{page->bbAcqVisStat, page->BitBtn2, page->edAqBy}, Case{page->bbAcqVisDet, page->BitBtn4, page->edAcq2}}) {
+        asked = 0;
+        frame_->SetEditState();
+        c.pick->click();
+        EXPECT_EQ(asked, 0) << c.pick->objectName().toStdString();
+        EXPECT_EQ(c.name->text(), QString());
+        frame_->SetBrowseState();
+        c.pick->click();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(c.name->text(), QStringLiteral("Carl Acq"));
+        c.clear->click();
+        EXPECT_EQ(c.name->text(), QString());
+    }
+}
+
+// Each filter box has a clear button of its own that empties it alone: the inscription types to
+// key -1, the province and the club to none.
+TEST_F(VisitorsPageTest, EachFilterClearsAlone) {
+    TVisitorsPage* page = openFrame();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(frame_->showPage(pgVisitors));
+    page->setMultiClub(true);
+    struct Case {
+        QToolButton* clear;
+        QComboBox* box;
+        QVariant cleared;
+    };
+    const Case cases[] = {{page->btClearInsType, page->dbcbInsType, -1}, {page->BitBtn3, page->dbcbIns2, -1},
+                          {page->BitBtn1, page->DBLCBClub1, QVariant()}, {page->BitBtn13, page->DBLCBProv1, QVariant()}};
+    for (const Case& c : cases) {
+        for (const Case& other : cases) {
+            other.box->addItem(QStringLiteral("Chosen"), 5);
+            other.box->setCurrentIndex(other.box->count() - 1);
+        }
+        c.clear->click();
+        EXPECT_EQ(c.box->currentData(), c.cleared) << c.clear->objectName().toStdString();
+        for (const Case& other : cases)
+            if (other.box != c.box) EXPECT_EQ(other.box->currentData(), 5) << c.clear->objectName().toStdString();
+    }
+}
+
+// The refused entries of a period, named when the card was a member's, and their export as the
+// grid shows them.
+TEST_F(VisitorsPageTest, RefusedEntriesAreListedAndExported) {
+    execSql(data_->database(), "INSERT INTO Members (Number, Name, Lastname, IDMethod) VALUES (?, ?, ?, ?)",
+            {42, QStringLiteral("Ann"), QStringLiteral("Meyer"), 4200});
+    const QDate today = QDate::currentDate();
+    const auto refusal = [this](int client, const QDate& day, const QString& reason) {
+        execSql(data_->database(), "INSERT INTO Denied (ClientID, VisitDate, VisitTime, Reason) VALUES (?, ?, ?, ?)",
+                {client, day, QTime(9, 15), reason});
+    };
+    refusal(42, today, QStringLiteral("No valid inscription"));
+    refusal(9999, today, QStringLiteral("Unknown card"));
+    refusal(42, today.addDays(-3), QStringLiteral("Too early"));
+
+    TVisitorsPage* page = openFrame();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(frame_->showPage(pgVisitors));
+    EXPECT_EQ(frame_->commands().run("atbVisDenied"), CommandTable::Outcome::Done);
+    EXPECT_EQ(page->pcVisitors->currentWidget(), page->tsDenied);
+    EXPECT_TRUE(page->dxDBGridDenied->isVisible());
+    QTest::mouseClick(page->bbSelDenied, Qt::LeftButton);
+    ASSERT_EQ(page->dxDBGridDenied->model()->rowCount(), 2);
+    EXPECT_EQ(text(page->dxDBGridDenied, 0, 0), QStringLiteral("4200"));
+    EXPECT_EQ(text(page->dxDBGridDenied, 0, 1), QStringLiteral("Ann Meyer"));
+    EXPECT_EQ(text(page->dxDBGridDenied, 0, 4), QStringLiteral("No valid inscription"));
+    EXPECT_EQ(text(page->dxDBGridDenied, 1, 0), QString());
+    EXPECT_EQ(text(page->dxDBGridDenied, 1, 1), QString());
+    EXPECT_EQ(text(page->dxDBGridDenied, 1, 5), QStringLiteral("9999"));
+    // A period reaching back takes the earlier refusal too.
+    page->DTPFromDen->setDate(today.addDays(-7));
+    QTest::mouseClick(page->bbSelDenied, Qt::LeftButton);
+    ASSERT_EQ(page->dxDBGridDenied->model()->rowCount(), 3);
+    EXPECT_EQ(text(page->dxDBGridDenied, 0, 4), QStringLiteral("Too early"));
+
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("refused.xlsx"));
+    page->askExportFile = [book] { return book; };
+    EXPECT_EQ(frame_->commands().run("atbVisExcel"), CommandTable::Outcome::Done);
+    const std::vector<XlsxSheet> sheets = ReadXlsx(book);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].rows.size(), 4u);
+    EXPECT_EQ(sheets[0].rows[0].at(1).value, GetCaption(223));
+    EXPECT_EQ(sheets[0].rows[0].at(5).value, QStringLiteral("Member number"));
+    EXPECT_EQ(sheets[0].rows[2].at(1).value, QStringLiteral("Ann Meyer"));
+    EXPECT_EQ(sheets[0].rows[2].at(4).value, QStringLiteral("No valid inscription"));
+    EXPECT_EQ(sheets[0].rows[3].at(4).value, QStringLiteral("Unknown card"));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// Today's visitor's photo: his JPEG, else his bitmap; a visitor without a photo or without a
+// member hides it.
+TEST_F(VisitorsPageTest, TheCurrentVisitorsPhotoShows) {
+    const QTime now = QTime::currentTime();
+    const QTime checkin(now.hour(), now.minute());
+    QDir().mkpath(data_->PhotosDir);
+    QImage picture(40, 50, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(data_->PhotosDir + QStringLiteral("42.jpg")));
+    ASSERT_TRUE(picture.save(data_->PhotosDir + QStringLiteral("43.bmp")));
+    struct Case {
+        int client;
+        bool shown;
+    };
+    const Case cases[] = {{42, true}, {43, true}, {44, false}, {0, false}};
+    for (const Case& c : cases) {
+        if (c.client > 0)
+            execSql(data_->database(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, ?, ?)",
+                    {c.client, QStringLiteral("N%1").arg(c.client), QStringLiteral("Visitor")});
+        insertVisit(*data_, {{QStringLiteral("ClientID"), c.client}, {QStringLiteral("VisitDate"), QDate::currentDate()},
+                             {QStringLiteral("Checkin"), checkin}, {QStringLiteral("TimeZone"), checkin.hour()},
+                             {QStringLiteral("CliName"), QStringLiteral("Day guest")}});
+    }
+    TVisitorsPage* page = openFrame();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(frame_->showPage(pgVisitors));
+    QAbstractItemModel* model = page->dxVisitors->model();
+    ASSERT_EQ(model->rowCount(), 4);
+    for (const Case& c : cases) {
+        const QString name = c.client > 0 ? QStringLiteral("N%1 Visitor").arg(c.client) : QStringLiteral("Day guest");
+        const QModelIndexList found = model->match(model->index(0, 1), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        page->dxVisitors->setCurrentIndex(found.first());
+        EXPECT_EQ(page->fcImPhotoVis->isVisible(), c.shown) << c.client;
+        if (c.shown) EXPECT_FALSE(page->fcImPhotoVis->pixmap().isNull()) << c.client;
+    }
 }
 
 }  // namespace

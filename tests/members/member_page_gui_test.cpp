@@ -570,7 +570,7 @@ TEST_F(MemberPageTest, NewAndDeleteLeaveNothingOfTheMemberBefore) {
 // The coach and the club are chosen from their lists while editing (the coach box takes the
 // name edit's place), and their clear buttons empty them; a club the page may not change stays.
 TEST_F(MemberPageTest, TheCoachAndTheClubAreChosenFromTheirLists) {
-    execSql(d(), "INSERT INTO Users (Number, Name) VALUES (11, 'Kim'), (12, 'Jan')");
+    execSql(d(), "INSERT INTO Users (Number, Name, Coach) VALUES (11, 'Kim', ?), (12, 'Jan', ?)", {true, true});
     execSql(d(), "INSERT INTO Companies (Number, Name) VALUES (21, 'North'), (22, 'South')");
     execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, Coach, ClubID) VALUES (4, 'Bob', 'Smith', 0, 1004, 11, 21)");
     MemberContext context;

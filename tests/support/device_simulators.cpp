@@ -93,6 +93,25 @@ bool PtyDevice::writeIfRoom(const QByteArray& bytes, int waitMs) {
     return ::write(master_, bytes.constData(), size_t(bytes.size())) > 0;
 }
 
+void TransponderReaderSimulator::onBytes(const QByteArray& bytes) {
+    in_ += bytes;
+    // Each request's first byte is its length.
+    while (!in_.isEmpty() && in_.size() >= static_cast<unsigned char>(in_.at(0))) {
+        const int length = std::max(1, static_cast<int>(static_cast<unsigned char>(in_.at(0))));
+        const QByteArray frame = in_.left(length);
+        in_.remove(0, length);
+        const std::int64_t key = key_;
+        if (frame == QByteArray::fromHex("060001000205")) {
+            writeBack(QByteArray::fromHex(key ? "0500010000" : "0500010100"));
+        } else if (frame == QByteArray::fromHex("04000206")) {
+            QByteArray answer = QByteArray::fromHex("0D000200000000000000000000");
+            if (!key) answer[3] = 1;
+            for (int i = 0; i < 5; ++i) answer[7 + i] = char((key >> (8 * (4 - i))) & 0xFF);
+            writeBack(answer);
+        }
+    }
+}
+
 BodyScaleSimulator::BodyScaleSimulator() : startMs_(QDateTime::currentMSecsSinceEpoch()) { startReading(); }
 BodyScaleSimulator::~BodyScaleSimulator() { stopReading(); }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -63,6 +64,22 @@ private:
     }
     mutable std::mutex mutex_;
     QByteArray bytes_;
+};
+
+// The request-and-answer transponder reader of the desk: its select request (06 00 01 00 02 05)
+// is accepted (05 00 01 00 00) while a key lies on it, else refused (05 00 01 01 00); its read
+// request (04 00 02 06) answers the key's 40-bit code in bytes 7 to 11 of 13.
+class TransponderReaderSimulator : public PtyDevice {
+public:
+    TransponderReaderSimulator() { startReading(); }
+    ~TransponderReaderSimulator() override { stopReading(); }
+    void placeKey(std::int64_t code) { key_ = code; }
+    void removeKey() { key_ = 0; }
+
+private:
+    void onBytes(const QByteArray& bytes) override;
+    QByteArray in_;  // the reading thread's alone
+    std::atomic<std::int64_t> key_{0};
 };
 
 // The door controller: echoes every byte, answers "a" with the status byte (0x80 while a card is

@@ -1,0 +1,200 @@
+// The transponder timer: a key left on the reader reaches each open screen once, another code
+// goes on at once, nothing goes on while the main window is active or a card-link dialog is
+// open; the serial reader is asked without waiting, its answers taken as the port delivers them.
+#include "desk/reader_codes.h"
+#include "desk/reader_dispatch.h"
+#include "desk/reader_ports.h"
+#include "platform/feig_reader.h"
+#include "tests/support/device_simulators.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+
+
+#include <limits>
+
+using namespace vd;
+
+namespace {
+
+struct Desk {
+    bool mainActive = false, cardLink = false, staffLink = false, manualActive = true;
+    QStringList got;
+    int reads = 0;
+    ReaderScreens screens() {
+        ReaderScreens s;
+        s.mainWindowActive = [this] { return mainActive; };
+        s.cardLink = {[this] { return cardLink; }, [this](std::int64_t c) { got << QStringLiteral("link %1").arg(c); }};
+        s.staffCardLink = {[this] { return staffLink; }, [this](QString c) { got << QStringLiteral("staff link ") + c; }};
+        s.checkinByCode = {[] { return true; }, [this](int c, int e) { got << QStringLiteral("checkin %1/%2").arg(c).arg(e); }};
+        s.manualAccessByCode = {[this] { return manualActive; }, [this](std::int64_t c) { got << QStringLiteral("desk %1").arg(c); }};
+        s.cashRegisterByCode = {[] { return true; }, [this](std::int64_t c) { got << QStringLiteral("cash %1").arg(c); }};
+        s.reservationKioskByCode = {[] { return true; }, [this](std::int64_t c) { got << QStringLiteral("kiosk %1").arg(c); }};
+        // Screens the timer never feeds.
+        s.sunbedKioskByCode = {[] { return true; }, [this](std::int64_t c) { got << QStringLiteral("sunbed %1").arg(c); }};
+        s.cashPayByCode = {[] { return true; }, [this](std::int64_t c) { got << QStringLiteral("pay %1").arg(c); }};
+        return s;
+    }
+};
+
+QStringList everyScreen(std::int64_t code) {
+    return {QStringLiteral("checkin %1/1").arg(code), QStringLiteral("desk %1").arg(code), QStringLiteral("cash %1").arg(code),
+            QStringLiteral("kiosk %1").arg(code)};
+}
+
+// Tick after tick on one dispatch: what each tick reads and whether its code goes on.
+TEST(TransponderTimer, HandsEachNewCodeOnOnce) {
+    struct Tick {
+        const char* what;
+        std::int64_t code;
+        bool handed;
+        bool read = true;  // whether the key was read at all
+        bool autoOn = true, mainActive = false, cardLink = false, staffLink = false;
+    };
+    const Tick ticks[] = {
+        {"a key", 500, true},
+        {"the key held", 500, false},
+        {"the key held longer", 500, false},
+        {"the key taken away", 0, false},
+        {"the same key again", 500, false},
+        {"another key", 600, true},
+        {"the first key after another", 500, true},
+        {"main window active", 700, false, false, true, true},
+        {"member card-link dialog open", 700, false, false, true, false, true},
+        {"staff card-link dialog open", 700, false, false, true, false, false, true},
+        {"automatic check-in off", 700, false, false, false},
+        {"that key once free to go on", 700, true},
+    };
+    Desk desk;
+    ReaderDispatch dispatch(desk.screens(), {}, {});
+    for (const Tick& t : ticks) {
+        desk.mainActive = t.mainActive;
+        desk.cardLink = t.cardLink;
+        desk.staffLink = t.staffLink;
+        desk.got.clear();
+        desk.reads = 0;
+        const bool handed = dispatch.transponderTick(t.autoOn, [&] {
+            ++desk.reads;
+            return t.code;
+        });
+        EXPECT_EQ(handed, t.handed) << t.what;
+        EXPECT_EQ(desk.reads, t.read ? 1 : 0) << t.what;
+        EXPECT_EQ(desk.got, t.handed ? everyScreen(t.code) : QStringList()) << t.what;
+    }
+    EXPECT_EQ(dispatch.lastTransponderCode(), 700);
+}
+
+// The manual access desk takes the code only while it is the active window; a code beyond the
+// check-in screen's numbers goes to the others alone; a screen that is not there gets nothing.
+TEST(TransponderTimer, OnlyTheScreensThatAreThere) {
+    Desk desk;
+    desk.manualActive = false;
+    ReaderDispatch dispatch(desk.screens(), {}, {});
+    EXPECT_TRUE(dispatch.transponderTick(true, [] { return std::int64_t(42); }));
+    EXPECT_EQ(desk.got, (QStringList{"checkin 42/1", "cash 42", "kiosk 42"}));
+    desk.got.clear();
+    const std::int64_t big = std::int64_t(std::numeric_limits<int>::max()) + 5;
+    EXPECT_TRUE(dispatch.transponderTick(true, [big] { return big; }));
+    EXPECT_EQ(desk.got, (QStringList{QStringLiteral("cash %1").arg(big), QStringLiteral("kiosk %1").arg(big)}));
+
+    ReaderDispatch none({}, {}, {});
+    EXPECT_TRUE(none.transponderTick(true, [] { return std::int64_t(42); }));  // no screen: nothing to hand to
+}
+
+// The serial reader's exchange without waiting: select, its answer, read, its answer; answers
+// in pieces, a refused select, a read without a key, stray bytes while nothing was asked.
+TEST(TransponderTimer, PollTakesTheAnswersAsTheyCome) {
+    const QByteArray select = TransponderSelectRequest();
+    const QByteArray read = TransponderReadRequest();
+    const QByteArray accepted = QByteArray::fromHex("0500010000");
+    const QByteArray refused = QByteArray::fromHex("0500010100");
+    const QByteArray key = QByteArray::fromHex("0D000200000000A1B2C3D4E500");
+    const QByteArray noKey = QByteArray::fromHex("0D000201000000000000000000");
+
+    TransponderPoll poll;
+    EXPECT_TRUE(poll.feed(accepted).isEmpty());  // nothing asked yet
+    EXPECT_EQ(poll.start(), select);
+    EXPECT_TRUE(poll.feed(accepted.left(2)).isEmpty());
+    EXPECT_EQ(poll.feed(accepted.mid(2)), read);
+    EXPECT_TRUE(poll.feed(key.left(7)).isEmpty());
+    EXPECT_EQ(poll.take(), 0);  // half an answer is no code
+    EXPECT_TRUE(poll.feed(key.mid(7)).isEmpty());
+    EXPECT_FALSE(poll.waitingForAnswer());
+    EXPECT_EQ(poll.take(), 0xA1B2C3D4E5LL);
+    EXPECT_EQ(poll.take(), 0);  // taken once
+
+    poll.start();
+    EXPECT_TRUE(poll.feed(refused).isEmpty());
+    EXPECT_FALSE(poll.waitingForAnswer());
+    EXPECT_EQ(poll.take(), 0);
+
+    poll.start();
+    EXPECT_EQ(poll.feed(accepted + noKey), read);  // both answers in one piece
+    EXPECT_TRUE(poll.feed({}).isEmpty());
+    // An exchange started anew forgets the one left unanswered.
+    poll.start();
+    EXPECT_EQ(poll.feed(accepted), read);
+    EXPECT_EQ(poll.start(), select);
+    EXPECT_TRUE(poll.feed(key).isEmpty());  // taken as the select's answer: refused
+    EXPECT_EQ(poll.take(), 0);
+}
+
+void processEventsFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Over a pseudo-terminal: the first tick sends the select and returns at once; the answers come
+// between the ticks; the next tick hands the key's code over, the key held gives it at each
+// tick, and a reader without a key gives 0.
+TEST(TransponderTimer, SerialReaderPolledWithoutWaiting) {
+    test::TransponderReaderSimulator reader;
+    ASSERT_TRUE(reader.ok());
+    ReaderDispatch dispatch({}, {}, {});
+    ReaderPortSettings s;
+    s.Megalock = false;
+    s.TransponderPort = 3;
+    s.portName = [&](int) { return reader.device(); };
+    ReaderPorts ports(dispatch, s);
+    EXPECT_EQ(ports.PollTransponderKey(), 0);  // nothing asked before
+    for (const std::int64_t key : {std::int64_t(0x0102030405), std::int64_t(0), std::int64_t(77)}) {
+        if (key) reader.placeKey(key);
+        else reader.removeKey();
+        processEventsFor(300);
+        ports.PollTransponderKey();  // the answer to the ask before the key changed
+        for (int tick = 0; tick < 3; ++tick) {
+            processEventsFor(300);
+            EXPECT_EQ(ports.PollTransponderKey(), key) << tick;
+        }
+    }
+}
+
+// The timer's read never shows the please-swipe dialog nor the "no reader" notice; the FEIG
+// reader is polled as the desk's read does.
+TEST(TransponderTimer, PollAsksNoDialog) {
+    ReaderDispatch dispatch({}, {}, {});
+    ReaderPortSettings s;
+    s.SwipeAsKey = true;
+    ReaderPorts ports(dispatch, s);
+    int asked = 0, missing = 0;
+    ports.askForSwipe = [&] { return std::int64_t(++asked); };
+    ports.noReader = [&] { ++missing; };
+    EXPECT_EQ(ports.PollTransponderKey(), 0);
+    s.SwipeAsKey = false;
+    s.TransponderPort = 2;
+    ports.setSettings(s);
+    EXPECT_EQ(ports.PollTransponderKey(), 0);  // Megalock without a FEIG reader
+    SimulatedFeigReader feig;
+    ports.setFeigReader(&feig);
+    ports.OpenReaderPorts();
+    feig.placeKey(QByteArray::fromHex("00000105420300"), QByteArray::fromHex("00000000000102"));
+    EXPECT_EQ(ports.PollTransponderKey(), 0x0102);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(missing, 0);
+}
+
+}  // namespace
