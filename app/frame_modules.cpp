@@ -22,7 +22,9 @@
 #include "desk/ui/self_checkin_module.h"
 #include "desk/ui/staff_module.h"
 #include "desk/ui/visitors_page_install.h"
+#include "members/ui/caller_id_module.h"
 #include "members/ui/member_page_install.h"
+#include "memberships/inscription_fields.h"
 #include "memberships/ui/inscr_types_frame_module.h"
 #include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/membership_frame_module.h"
@@ -36,6 +38,7 @@
 #include "pos/ui/payments_overview_form.h"
 #include "reservations/booking_visit.h"
 #include "reservations/cancel_giveback.h"
+#include "reservations/ui/caller_hand_on.h"
 #include "reservations/ui/contract_repair_module.h"
 #include "reservations/ui/court_grid_frame_module.h"
 #include "pos/ui/cash_form.h"
@@ -74,6 +77,7 @@ void installFixedRowFillers() {
 FrameModules frameModules() {
     FrameModules modules;
     modules.push_back(std::make_unique<MembersFrameModule>());
+    modules.push_back(std::make_unique<CallerIdFrameModule>(inscriptionStatusCaption));
     modules.push_back(std::make_unique<InscriptionPageFrameModule>());
     modules.push_back(std::make_unique<DeskFrameModule>());
     modules.push_back(std::make_unique<ReaderFrameModule>([]() -> NetworkRelay* {
@@ -117,6 +121,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<SessionControlFrameModule>());
     modules.push_back(std::make_unique<ReservationKioskModule>());
     modules.push_back(std::make_unique<ContractRepairFrameModule>());
+    modules.push_back(std::make_unique<CallerHandOnFrameModule>());
     CourtGridHooks courtHooks;
     // The grid cancels as every desk cancel in time does, and checks in as the booking dialog.
     courtHooks.cancelLine = [](TData& data, int lineId) { CancelSecondPlayers(data, lineId, true, 0, standardGiveBackHooks()); };

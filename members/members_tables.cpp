@@ -407,6 +407,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"KNVB", "members/member_store.cpp"},
         {"Tanning", "members/member_store.cpp"},
         {"Phones", "members/phones.cpp"},
+        {"MissedCalls", "members/caller_id.cpp"},
         {"prospects", "members/candidate_members.cpp"},
         {"Companies", "members/company_store.cpp"},
         {"Contacts", "members/company_store.cpp"},

@@ -311,6 +311,11 @@ const std::vector<GeneralSettingField>& generalSettingFields() {
         edit("JuniorsAge", P::Clients, "neKidsAge", 1573, "Juniors below the age of", C::IntPositive),
         edit("GirlsTitle", P::Clients, "edGirls", 1574, "Title of junior girls", C::Text),
         edit("BoysTitle", P::Clients, "edBoys", 1575, "Title of junior boys", C::Text),
+        // The PBX whose manager interface tells the caller window of calls.
+        edit("CallerPbxHost", P::Clients, "edPbxHost", 6791, "PBX host", C::Trimmed),
+        edit("CallerPbxPort", P::Clients, "nePbxPort", 6792, "PBX manager port", C::IntDefault, 5038),
+        edit("CallerPbxUser", P::Clients, "edPbxUser", 6793, "PBX user", C::Trimmed),
+        edit("CallerPbxSecret", P::Clients, "edPbxSecret", 6794, "PBX secret", C::Password),
         box("NotCheckDouble", P::Clients, "cbNotCheckDouble", 1619, "Do not look for double members"),
         box("ShowClientsQtyOnSearch", P::Clients, "chbShowClientsQtyOnsearch", 1659, "Show the number of clients found"),
         box("FillsalesPers", P::Clients, "cbFillsalespers", 1482, "Fill in the sales person"),

@@ -484,6 +484,12 @@ struct WorkstationSettings {
     QString BoysTitle;
     bool UseCallerID = false;
     bool maintainPhonesDB = false;
+    // The PBX whose manager interface tells the caller window of incoming calls: its host (empty:
+    // no line set up), port, user and secret (kept protected).
+    QString CallerPbxHost;
+    int CallerPbxPort = 5038;
+    QString CallerPbxUser;
+    QString CallerPbxSecret;
     // Multi-club, federation and online services
     int ClubID = 0;
     bool CentralLevel = false;

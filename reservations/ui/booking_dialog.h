@@ -68,6 +68,8 @@ public:
     void fcnextWeekClick();
     // The day visitor the dialog holds (his number forgotten after each booking).
     const HeldDayVisitor& heldDayVisitor() const { return dayVisitor_; }
+    // A caller handed on from the caller window: his phone presets the next day-visitor form.
+    void holdDayVisitor(const HeldDayVisitor& visitor) { dayVisitor_ = visitor; }
     // Where "->Excel" of the booking lines writes: a save dialog unless set (tests set it).
     std::function<QString()> askExportFile;
 

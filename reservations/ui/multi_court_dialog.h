@@ -35,6 +35,10 @@ public:
     void btGoClick();
     void bbAddCli1Click();
     void btDayVis1Click();
+    // The day visitor the dialog holds: a caller handed on from the caller window, whose phone
+    // presets the next day-visitor form.
+    const HeldDayVisitor& heldDayVisitor() const { return dayVisitor_; }
+    void holdDayVisitor(const HeldDayVisitor& visitor) { dayVisitor_ = visitor; }
     void bbdel1Click();
     void bbDel3Click();
     void btBlockClick(bool block);
