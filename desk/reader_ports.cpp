@@ -240,6 +240,8 @@ std::int64_t ReaderPorts::PollTransponderKey() {
     return code;
 }
 
+void ReaderPorts::DropTransponderPoll() { poll_ = TransponderPoll(); }
+
 void ReaderPorts::TimerDallasTimer() {
     if (settings_.DallasChipPort <= 0 || !oneWire_) return;
     if (!oneWire_->startSession(settings_.DallasChipPort, settings_.DallasPortType)) return;

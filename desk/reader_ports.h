@@ -70,6 +70,9 @@ public:
     // answer, its next exchange sent at once and answered while the screens go on. 0 when no key
     // answered; never the please-swipe dialog (SwipeAsKey), never the "no reader" notice.
     std::int64_t PollTransponderKey();
+    // Forgets the serial transponder reader's exchange under way and the code of its last answer
+    // (a tick that did not read); answers still on their way are dropped when they come.
+    void DropTransponderPoll();
 
     // One tick of the iButton poll (timer TimerDallas, every second once OpenReaderPorts found
     // an adapter and DallasChipPort is set).

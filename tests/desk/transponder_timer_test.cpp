@@ -1,6 +1,7 @@
 // The transponder timer: a key left on the reader reaches each open screen once, another code
 // goes on at once, nothing goes on while the main window is active or a card-link dialog is
-// open; the serial reader is asked without waiting, its answers taken as the port delivers them.
+// open; the serial reader is asked without waiting, its answers taken as the port delivers them,
+// and an answer gathered before a tick that did not read is never handed on.
 #include "desk/reader_codes.h"
 #include "desk/reader_dispatch.h"
 #include "desk/reader_ports.h"
@@ -76,12 +77,18 @@ TEST(TransponderTimer, HandsEachNewCodeOnOnce) {
         desk.staffLink = t.staffLink;
         desk.got.clear();
         desk.reads = 0;
-        const bool handed = dispatch.transponderTick(t.autoOn, [&] {
-            ++desk.reads;
-            return t.code;
-        });
+        int drops = 0;
+        const bool handed = dispatch.transponderTick(
+            t.autoOn,
+            [&] {
+                ++desk.reads;
+                return t.code;
+            },
+            [&] { ++drops; });
         EXPECT_EQ(handed, t.handed) << t.what;
         EXPECT_EQ(desk.reads, t.read ? 1 : 0) << t.what;
+        // A tick that does not read forgets what the reader answered before.
+        EXPECT_EQ(drops, t.read ? 0 : 1) << t.what;
         EXPECT_EQ(desk.got, t.handed ? everyScreen(t.code) : QStringList()) << t.what;
     }
     EXPECT_EQ(dispatch.lastTransponderCode(), 700);
@@ -171,6 +178,45 @@ TEST(TransponderTimer, SerialReaderPolledWithoutWaiting) {
             EXPECT_EQ(ports.PollTransponderKey(), key) << tick;
         }
     }
+}
+
+// A key read at a tick, whose answer came while the next ticks could not hand it on (the main
+// window active): once the timer may hand codes on again, that old answer is not handed on, only
+// a key on the reader then.
+TEST(TransponderTimer, AnAnswerGatheredBeforeASkippedTickIsNotHandedOnLater) {
+    test::TransponderReaderSimulator reader;
+    ASSERT_TRUE(reader.ok());
+    Desk desk;
+    ReaderDispatch dispatch(desk.screens(), {}, {});
+    ReaderPortSettings s;
+    s.Megalock = false;
+    s.TransponderPort = 3;
+    s.portName = [&](int) { return reader.device(); };
+    ReaderPorts ports(dispatch, s);
+    const auto tick = [&] {
+        return dispatch.transponderTick(
+            true, [&] { return ports.PollTransponderKey(); }, [&] { ports.DropTransponderPoll(); });
+    };
+    reader.placeKey(500);
+    EXPECT_FALSE(tick());  // asks the reader
+    processEventsFor(300);  // its answer with the key arrives
+    reader.removeKey();     // the member walks away
+    desk.mainActive = true;
+    EXPECT_FALSE(tick());
+    processEventsFor(300);
+    desk.mainActive = false;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(tick()) << i;
+        processEventsFor(300);
+    }
+    EXPECT_TRUE(desk.got.isEmpty()) << desk.got.join(QLatin1Char(',')).toStdString();
+    // A key laid on the reader now goes on.
+    reader.placeKey(600);
+    processEventsFor(300);
+    tick();
+    processEventsFor(300);
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(desk.got, everyScreen(600));
 }
 
 // The timer's read never shows the please-swipe dialog nor the "no reader" notice; the FEIG
