@@ -96,12 +96,16 @@ QSerialPort* ReaderPorts::port(const QString& component) const {
     return nullptr;
 }
 
-QSerialPort* ReaderPorts::openPort(const QString& component, int comPort) {
+void ReaderPorts::closePort(const QString& component) {
     if (QSerialPort* old = port(component)) {
         old->close();
         ports_.erase(std::find(ports_.begin(), ports_.end(), old));
         old->deleteLater();
     }
+}
+
+QSerialPort* ReaderPorts::openPort(const QString& component, int comPort) {
+    closePort(component);
     if (comPort <= 0) return nullptr;
     const QString device = settings_.portName(comPort);
     auto* p = new QSerialPort(device, this);
@@ -129,6 +133,11 @@ QSerialPort* ReaderPorts::openPort(const QString& component, int comPort) {
 }
 
 void ReaderPorts::OpenReaderPorts() {
+    // The transponder timer keeps its port open between ticks: it is let go here, and its next
+    // poll opens it again on the device and at the speed set now (or not at all without a port).
+    closePort(QStringLiteral("COMM"));
+    poll_ = TransponderPoll();
+    reopenWait_ = 0;
     if (QSerialPort* p = openPort(QStringLiteral("CommTrans"), settings_.TransponderSerPort))
         connect(p, &QSerialPort::readyRead, this, [this, p] { dispatch_.transData(p->readAll()); });
     if (QSerialPort* p = openPort(QStringLiteral("CommDisplay"), settings_.DisplayPort); p && showPoleDisplayWelcome)

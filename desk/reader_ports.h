@@ -55,7 +55,8 @@ public:
     ReaderPorts(ReaderDispatch& dispatch, ReaderPortSettings settings, QObject* parent = nullptr);
     ~ReaderPorts() override;
 
-    // (Re)opens every configured port, then (Megalock) the FEIG reader on TransponderPort.
+    // (Re)opens every configured port, then (Megalock) the FEIG reader on TransponderPort. The
+    // transponder timer's port is closed: its next poll opens it with the settings of now.
     void OpenReaderPorts();
     // Releases the FEIG reader (program end).
     void DeleteTransponderReader();
@@ -103,6 +104,7 @@ public:
 
 private:
     QSerialPort* openPort(const QString& component, int comPort);
+    void closePort(const QString& component);
     QByteArray transponderRequest(const QByteArray& request, int answerBytes);
     std::int64_t feigKey(bool logEmpty);
 

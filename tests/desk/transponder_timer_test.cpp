@@ -219,6 +219,49 @@ TEST(TransponderTimer, AnAnswerGatheredBeforeASkippedTickIsNotHandedOnLater) {
     EXPECT_EQ(desk.got, everyScreen(600));
 }
 
+// The port settings saved while the timer polls: its port moves to the new device and speed as
+// soon as the ports are opened again, the old device let go; no port at all holds none.
+TEST(TransponderTimer, SavedPortSettingsMoveThePolledPort) {
+    test::TransponderReaderSimulator first, second;
+    ASSERT_TRUE(first.ok() && second.ok());
+    first.placeKey(11);
+    second.placeKey(22);
+    ReaderDispatch dispatch({}, {}, {});
+    ReaderPortSettings s;
+    s.Megalock = false;
+    s.portName = [&](int n) { return n == 1 ? first.device() : second.device(); };
+    ReaderPorts ports(dispatch, s);
+    struct Step {
+        const char* what;
+        int port, speed;
+        std::int64_t key;  // what the polls read
+        int baudRate;      // the line of the device polled
+    };
+    const Step steps[] = {
+        {"the first reader", 1, 2, 11, 9600},
+        {"another reader", 2, 4, 22, 38400},
+        {"the same reader slower", 2, 0, 22, 2400},
+        {"no reader", 0, 0, 0, 0},
+        {"the first reader again", 1, 1, 11, 4800},
+    };
+    for (const Step& step : steps) {
+        s.TransponderPort = step.port;
+        s.TransReaderBr = step.speed;
+        ports.setSettings(s);
+        ports.OpenReaderPorts();
+        std::int64_t read = 0;
+        for (int tick = 0; tick < 3 && !read; ++tick) {
+            read = ports.PollTransponderKey();
+            processEventsFor(300);
+        }
+        EXPECT_EQ(read, step.key) << step.what;
+        const QStringList held = ports.heldDevices();
+        EXPECT_EQ(held.contains(first.device()), step.port == 1) << step.what;
+        EXPECT_EQ(held.contains(second.device()), step.port == 2) << step.what;
+        if (step.port > 0) EXPECT_EQ((step.port == 1 ? first : second).line().baudRate, step.baudRate) << step.what;
+    }
+}
+
 // The timer's read never shows the please-swipe dialog nor the "no reader" notice; the FEIG
 // reader is polled as the desk's read does.
 TEST(TransponderTimer, PollAsksNoDialog) {
