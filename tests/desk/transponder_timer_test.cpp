@@ -116,10 +116,10 @@ TEST(TransponderTimer, OnlyTheScreensThatAreThere) {
 TEST(TransponderTimer, PollTakesTheAnswersAsTheyCome) {
     const QByteArray select = TransponderSelectRequest();
     const QByteArray read = TransponderReadRequest();
-    const QByteArray accepted = QByteArray::fromHex("0500010000");
-    const QByteArray refused = QByteArray::fromHex("0500010100");
-    const QByteArray key = QByteArray::fromHex("0D000200000000A1B2C3D4E500");
-    const QByteArray noKey = QByteArray::fromHex("0D000201000000000000000000");
+    const QByteArray accepted = QByteArray::fromHex("0500010004");
+    const QByteArray refused = QByteArray::fromHex("0500010105");
+    const QByteArray key = QByteArray::fromHex("0D000200000000A1B2C3D4E5EE");
+    const QByteArray noKey = QByteArray::fromHex("0D00020100000000000000000E");
 
     TransponderPoll poll;
     EXPECT_TRUE(poll.feed(accepted).isEmpty());  // nothing asked yet
@@ -259,6 +259,30 @@ TEST(TransponderTimer, SavedPortSettingsMoveThePolledPort) {
         EXPECT_EQ(held.contains(first.device()), step.port == 1) << step.what;
         EXPECT_EQ(held.contains(second.device()), step.port == 2) << step.what;
         if (step.port > 0) EXPECT_EQ((step.port == 1 ? first : second).line().baudRate, step.baudRate) << step.what;
+    }
+}
+
+// A line that garbles a byte of the code: neither the desk's read nor the timer's poll takes the
+// garbled answer for another key; once the line is clean the key reads again.
+TEST(TransponderTimer, AGarbledAnswerNamesNoKey) {
+    test::TransponderReaderSimulator reader;
+    ASSERT_TRUE(reader.ok());
+    reader.placeKey(0x0102030405);
+    ReaderDispatch dispatch({}, {}, {});
+    ReaderPortSettings s;
+    s.Megalock = false;
+    s.TransponderPort = 3;
+    s.portName = [&](int) { return reader.device(); };
+    ReaderPorts ports(dispatch, s);
+    for (const bool garbled : {true, false}) {
+        reader.setGarbling(garbled);
+        const std::int64_t want = garbled ? 0 : 0x0102030405;
+        EXPECT_EQ(ports.ReadTransponderKey(), want) << garbled;
+        ports.PollTransponderKey();
+        for (int tick = 0; tick < 2; ++tick) {
+            processEventsFor(300);
+            EXPECT_EQ(ports.PollTransponderKey(), want) << garbled << " " << tick;
+        }
     }
 }
 
