@@ -508,20 +508,22 @@ void TVisitorsPage::bbRefreshLHClick() {
 }
 
 void TVisitorsPage::showVisitorPhoto() {
+    // The box never keeps the picture of the visitor before: it shows only what was loaded for
+    // the one chosen now, and stays hidden when nothing was.
+    fcImPhotoVis->clear();
     fcImPhotoVis->hide();
     const int row = dxVisitors->currentIndex().row();
     if (row < 0 || row >= static_cast<int>(visitorClients_.size()) || visitorClients_[row] == 0) return;
     const QString file = MemberPhotoFile(data_, visitorClients_[row]);
     if (file.isEmpty()) return;
     // While the check-in screen is open the picture it shows is not read a second time here.
-    if (!TfrmCheckin::instance()) {
-        QPixmap picture;
-        if (!picture.load(file)) {
-            qCWarning(lcDesk) << "the visitor's photo could not be read:" << file;
-            return;
-        }
-        fcImPhotoVis->setPixmap(picture.scaled(fcImPhotoVis->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (TfrmCheckin::instance()) return;
+    QPixmap picture;
+    if (!picture.load(file)) {
+        qCWarning(lcDesk) << "the visitor's photo could not be read:" << file;
+        return;
     }
+    fcImPhotoVis->setPixmap(picture.scaled(fcImPhotoVis->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     fcImPhotoVis->show();
 }
 

@@ -10,6 +10,7 @@
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "core/db/sql.h"
+#include "desk/ui/self_checkin_form.h"
 #include "desk/ui/visitors_page.h"
 #include "desk/ui/visitors_page_install.h"
 #include "desk/visits.h"
@@ -356,7 +357,7 @@ TEST_F(VisitorsPageTest, RefusedEntriesAreListedAndExported) {
 }
 
 // Today's visitor's photo: his JPEG, else his bitmap; a visitor without a photo or without a
-// member hides it.
+// member hides it, and so does an open check-in screen.
 TEST_F(VisitorsPageTest, TheCurrentVisitorsPhotoShows) {
     const QTime now = QTime::currentTime();
     const QTime checkin(now.hour(), now.minute());
@@ -383,13 +384,20 @@ TEST_F(VisitorsPageTest, TheCurrentVisitorsPhotoShows) {
     ASSERT_TRUE(frame_->showPage(pgVisitors));
     QAbstractItemModel* model = page->dxVisitors->model();
     ASSERT_EQ(model->rowCount(), 4);
-    for (const Case& c : cases) {
-        const QString name = c.client > 0 ? QStringLiteral("N%1 Visitor").arg(c.client) : QStringLiteral("Day guest");
-        const QModelIndexList found = model->match(model->index(0, 1), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << name.toStdString();
-        page->dxVisitors->setCurrentIndex(found.first());
-        EXPECT_EQ(page->fcImPhotoVis->isVisible(), c.shown) << c.client;
-        if (c.shown) EXPECT_FALSE(page->fcImPhotoVis->pixmap().isNull()) << c.client;
+    // While the check-in screen is open no photo is read here, and none of before is shown
+    // either; each visitor's box holds his own picture or none.
+    for (const bool checkinOpen : {false, true}) {
+        std::unique_ptr<TfrmCheckin> checkinScreen;
+        if (checkinOpen) checkinScreen = std::make_unique<TfrmCheckin>(*data_, nullptr, nullptr);
+        for (const Case& c : cases) {
+            const QString name = c.client > 0 ? QStringLiteral("N%1 Visitor").arg(c.client) : QStringLiteral("Day guest");
+            const QModelIndexList found = model->match(model->index(0, 1), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            page->dxVisitors->setCurrentIndex(found.first());
+            const bool shown = c.shown && !checkinOpen;
+            EXPECT_EQ(page->fcImPhotoVis->isVisible(), shown) << c.client << " check-in open " << checkinOpen;
+            EXPECT_EQ(page->fcImPhotoVis->pixmap().isNull(), !shown) << c.client << " check-in open " << checkinOpen;
+        }
     }
 }
 
