@@ -78,6 +78,12 @@ QString text(const QTableView* grid, int row, int column) {
     return grid->model()->index(row, column).data().toString();
 }
 
+// A workbook cell holding `day` as a date: the spreadsheet's day number shown in a date format.
+void expectDateCell(const XlsxCell& cell, const QDate& day) {
+    EXPECT_EQ(cell.value, QString::number(QDate(1899, 12, 30).daysTo(day))) << day.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(cell.format, QStringLiteral("yyyy-mm-dd")) << day.toString(Qt::ISODate).toStdString();
+}
+
 // The page opens on today with today's visitors listed, without a press of Refresh; a period
 // chosen later that day is kept when the page is shown again.
 TEST_F(VisitorsPageTest, ThePageOpensOnTodayWithTodaysVisitors) {
@@ -238,6 +244,7 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_EQ(sheets[0].rows.size(), 2u);
     EXPECT_EQ(sheets[0].rows[1].at(1).value, QStringLiteral("Ann Meyer"));
+    expectDateCell(sheets[0].rows[1].at(2), QDate::currentDate());
     EXPECT_EQ(sheets[0].rows[1].at(3).value, QStringLiteral("Gold"));
     QAction* print = frame.command(QStringLiteral("atbVisPrint"));
     ASSERT_NE(print, nullptr);
@@ -353,6 +360,9 @@ TEST_F(VisitorsPageTest, RefusedEntriesAreListedAndExported) {
     EXPECT_EQ(sheets[0].rows[2].at(1).value, QStringLiteral("Ann Meyer"));
     EXPECT_EQ(sheets[0].rows[2].at(4).value, QStringLiteral("No valid inscription"));
     EXPECT_EQ(sheets[0].rows[3].at(4).value, QStringLiteral("Unknown card"));
+    // The day of each refusal is a date in the workbook, not the text the grid shows.
+    for (const auto& [row, day] : {std::pair{1, today.addDays(-3)}, std::pair{2, today}, std::pair{3, today}})
+        expectDateCell(sheets[0].rows[size_t(row)].at(2), day);
     EXPECT_TRUE(boxes_.empty());
 }
 
