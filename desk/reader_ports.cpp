@@ -221,7 +221,10 @@ std::int64_t ReaderPorts::PollTransponderKey() {
     if (settings_.SwipeAsKey) return 0;  // a swipe reaches the screens through its own port
     // An empty reader is the usual state at every tick: not logged.
     if (settings_.Megalock) return feig_ && feigOpen_ ? feigKey(false) : 0;
-    if (settings_.TransponderPort <= 0) return 0;
+    if (settings_.TransponderPort <= 0) {
+        closePort(QStringLiteral("COMM"));  // no reader set: no device held for one
+        return 0;
+    }
     QSerialPort* p = port(QStringLiteral("COMM"));
     if (!p || !p->isOpen() || !p->property("polled").toBool()) {
         // The port is kept open between ticks; a port that cannot be opened is tried again

@@ -260,6 +260,12 @@ TEST(TransponderTimer, SavedPortSettingsMoveThePolledPort) {
         EXPECT_EQ(held.contains(second.device()), step.port == 2) << step.what;
         if (step.port > 0) EXPECT_EQ((step.port == 1 ? first : second).line().baudRate, step.baudRate) << step.what;
     }
+    // A port cleared in the settings lets the device go at the next poll, even before the ports
+    // are opened again.
+    s.TransponderPort = 0;
+    ports.setSettings(s);
+    EXPECT_EQ(ports.PollTransponderKey(), 0);
+    EXPECT_TRUE(ports.heldDevices().isEmpty()) << ports.heldDevices().join(QLatin1Char(',')).toStdString();
 }
 
 // A line that garbles a byte of the code: neither the desk's read nor the timer's poll takes the
