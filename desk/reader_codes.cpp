@@ -92,7 +92,17 @@ int TransponderIdentityAddress(const QByteArray& answer) {
     return static_cast<unsigned char>(answer.at(1));
 }
 
-bool TransponderSelectAccepted(const QByteArray& answer) { return answer.size() == 5 && answer.at(3) == 0; }
+bool TransponderAnswerIntact(const QByteArray& answer) {
+    if (answer.size() >= 4 && static_cast<unsigned char>(answer.at(0)) == answer.size() && WithXorChecksum(answer) == answer)
+        return true;
+    // No answer at all is a reader that did not answer, not a garbled frame.
+    if (!answer.isEmpty()) qCWarning(lcDesk) << "transponder reader answer dropped, length or checksum wrong:" << answer.toHex(' ');
+    return false;
+}
+
+bool TransponderSelectAccepted(const QByteArray& answer) {
+    return TransponderAnswerIntact(answer) && answer.size() == 5 && answer.at(3) == 0;
+}
 
 static std::int64_t fiveBytes(const QByteArray& b, int from) {
     std::int64_t v = 0;
@@ -101,7 +111,8 @@ static std::int64_t fiveBytes(const QByteArray& b, int from) {
 }
 
 std::int64_t TransponderCodeFromAnswer(const QByteArray& answer) {
-    if (answer.size() >= 4 && answer.at(3) != 0) return 0;
+    if (!TransponderAnswerIntact(answer)) return 0;
+    if (answer.size() >= 5 && answer.at(3) != 0) return 0;  // refused: no key
     if (answer.size() != 13) return 0;
     return fiveBytes(answer, 7);
 }

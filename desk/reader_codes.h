@@ -62,9 +62,14 @@ QString DecodeSerialReaderCode(const QByteArray& bytes);
 QByteArray WithXorChecksum(QByteArray request);
 QByteArray TransponderSelectRequest();  // 06 00 01 00 02 05
 QByteArray TransponderReadRequest();    // 04 00 02 06
-// The select answer lets the read go on: exactly 5 bytes, the fourth 00.
+// An answer of the reader is framed as its requests are: its first byte its length, its last
+// the XOR of those before it. Whole only when both hold; a frame that fails was garbled on the
+// line (a changed byte would name another key) and is logged once, by the two checks below.
+bool TransponderAnswerIntact(const QByteArray& answer);
+// The select answer lets the read go on: exactly 5 bytes, whole, the fourth 00.
 bool TransponderSelectAccepted(const QByteArray& answer);
-// The 40-bit code of a read answer (bytes 7 to 11 of exactly 13); 0 for none or a refusal.
+// The 40-bit code of a read answer (bytes 7 to 11 of exactly 13, whole); 0 for none, a refusal
+// or a garbled frame.
 std::int64_t TransponderCodeFromAnswer(const QByteArray& answer);
 // The request-and-answer transponder reader asked without waiting for it, so that a timer's tick
 // never stops the screens: `start` sends the select request (an exchange left unanswered is

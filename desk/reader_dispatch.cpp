@@ -64,8 +64,12 @@ void ReaderDispatch::dispatchSwipeCode(std::int64_t code, int entrance) {
     s.sunbedKioskByCode.offer(code);
 }
 
-bool ReaderDispatch::transponderTick(bool transponderAuto, const std::function<std::int64_t()>& readKey) {
-    if (!transponderAuto || mainActive() || screens_.cardLink.there() || screens_.staffCardLink.there() || !readKey) return false;
+bool ReaderDispatch::transponderTick(bool transponderAuto, const std::function<std::int64_t()>& readKey,
+                                     const std::function<void()>& dropKey) {
+    if (!transponderAuto || mainActive() || screens_.cardLink.there() || screens_.staffCardLink.there() || !readKey) {
+        if (dropKey) dropKey();
+        return false;
+    }
     const std::int64_t code = readKey();
     // A key left on the reader is read at every tick: it goes on once. Taking it away (no
     // code) does not count as another code.

@@ -110,8 +110,11 @@ public:
     // (`readKey`, which must not wait for the reader); a code that is not 0 and differs from the
     // last one handed on goes to the check-in screen (entrance 1), the manual access desk when it
     // is the active window, the cash register and the reservation kiosk, each when it is there.
-    // True when the code went on. The screens decide what the code does.
-    bool transponderTick(bool transponderAuto, const std::function<std::int64_t()>& readKey);
+    // True when the code went on. The screens decide what the code does. A tick that does not
+    // read calls `dropKey`: whatever the reader answered before is forgotten, so that a key read
+    // while the timer could not hand it on is never handed on later, when its holder has gone.
+    bool transponderTick(bool transponderAuto, const std::function<std::int64_t()>& readKey,
+                         const std::function<void()>& dropKey = {});
     std::int64_t lastTransponderCode() const { return lastTransponderCode_; }
 
     ReaderScreens& screens() { return screens_; }

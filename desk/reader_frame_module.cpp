@@ -45,7 +45,8 @@ void startTransponderTimer() {
             ReaderDispatch* dispatch = deskReaderDispatch();
             ReaderPorts* ports = deskReaderPorts();
             if (!dispatch || !ports) return;
-            dispatch->transponderTick(ws().TransponderAuto, [ports] { return ports->PollTransponderKey(); });
+            dispatch->transponderTick(
+                ws().TransponderAuto, [ports] { return ports->PollTransponderKey(); }, [ports] { ports->DropTransponderPoll(); });
         });
     }
     transponderTimer()->start();

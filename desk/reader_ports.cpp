@@ -96,12 +96,16 @@ QSerialPort* ReaderPorts::port(const QString& component) const {
     return nullptr;
 }
 
-QSerialPort* ReaderPorts::openPort(const QString& component, int comPort) {
+void ReaderPorts::closePort(const QString& component) {
     if (QSerialPort* old = port(component)) {
         old->close();
         ports_.erase(std::find(ports_.begin(), ports_.end(), old));
         old->deleteLater();
     }
+}
+
+QSerialPort* ReaderPorts::openPort(const QString& component, int comPort) {
+    closePort(component);
     if (comPort <= 0) return nullptr;
     const QString device = settings_.portName(comPort);
     auto* p = new QSerialPort(device, this);
@@ -129,6 +133,11 @@ QSerialPort* ReaderPorts::openPort(const QString& component, int comPort) {
 }
 
 void ReaderPorts::OpenReaderPorts() {
+    // The transponder timer keeps its port open between ticks: it is let go here, and its next
+    // poll opens it again on the device and at the speed set now (or not at all without a port).
+    closePort(QStringLiteral("COMM"));
+    poll_ = TransponderPoll();
+    reopenWait_ = 0;
     if (QSerialPort* p = openPort(QStringLiteral("CommTrans"), settings_.TransponderSerPort))
         connect(p, &QSerialPort::readyRead, this, [this, p] { dispatch_.transData(p->readAll()); });
     if (QSerialPort* p = openPort(QStringLiteral("CommDisplay"), settings_.DisplayPort); p && showPoleDisplayWelcome)
@@ -212,7 +221,10 @@ std::int64_t ReaderPorts::PollTransponderKey() {
     if (settings_.SwipeAsKey) return 0;  // a swipe reaches the screens through its own port
     // An empty reader is the usual state at every tick: not logged.
     if (settings_.Megalock) return feig_ && feigOpen_ ? feigKey(false) : 0;
-    if (settings_.TransponderPort <= 0) return 0;
+    if (settings_.TransponderPort <= 0) {
+        closePort(QStringLiteral("COMM"));  // no reader set: no device held for one
+        return 0;
+    }
     QSerialPort* p = port(QStringLiteral("COMM"));
     if (!p || !p->isOpen() || !p->property("polled").toBool()) {
         // The port is kept open between ticks; a port that cannot be opened is tried again
@@ -239,6 +251,8 @@ std::int64_t ReaderPorts::PollTransponderKey() {
     p->write(poll_.start());
     return code;
 }
+
+void ReaderPorts::DropTransponderPoll() { poll_ = TransponderPoll(); }
 
 void ReaderPorts::TimerDallasTimer() {
     if (settings_.DallasChipPort <= 0 || !oneWire_) return;

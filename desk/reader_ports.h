@@ -55,7 +55,8 @@ public:
     ReaderPorts(ReaderDispatch& dispatch, ReaderPortSettings settings, QObject* parent = nullptr);
     ~ReaderPorts() override;
 
-    // (Re)opens every configured port, then (Megalock) the FEIG reader on TransponderPort.
+    // (Re)opens every configured port, then (Megalock) the FEIG reader on TransponderPort. The
+    // transponder timer's port is closed: its next poll opens it with the settings of now.
     void OpenReaderPorts();
     // Releases the FEIG reader (program end).
     void DeleteTransponderReader();
@@ -70,6 +71,9 @@ public:
     // answer, its next exchange sent at once and answered while the screens go on. 0 when no key
     // answered; never the please-swipe dialog (SwipeAsKey), never the "no reader" notice.
     std::int64_t PollTransponderKey();
+    // Forgets the serial transponder reader's exchange under way and the code of its last answer
+    // (a tick that did not read); answers still on their way are dropped when they come.
+    void DropTransponderPoll();
 
     // One tick of the iButton poll (timer TimerDallas, every second once OpenReaderPorts found
     // an adapter and DallasChipPort is set).
@@ -100,6 +104,7 @@ public:
 
 private:
     QSerialPort* openPort(const QString& component, int comPort);
+    void closePort(const QString& component);
     QByteArray transponderRequest(const QByteArray& request, int answerBytes);
     std::int64_t feigKey(bool logEmpty);
 

@@ -105,6 +105,35 @@ QStandardItem* cell(std::optional<int> value) {
 QStandardItem* cell(int value) { return cell(std::optional<int>(value)); }
 QStandardItem* cell(const QTime& t) { return cell(t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString()); }
 
+// A date shows as the desk's short date and keeps the date itself, which an export writes as a
+// date cell (sortable and computable in the spreadsheet) rather than as the text shown.
+constexpr int kDateRole = Qt::UserRole + 1;
+QStandardItem* cell(const QDate& d) {
+    auto* item = cell(QLocale::system().toString(d, QLocale::ShortFormat));
+    item->setData(d, kDateRole);
+    return item;
+}
+
+// The sheet of a grid as it shows it, its date columns (those whose cells keep their date) as
+// dates.
+Sheet sheetWithDates(const QTableView& view, const QString& name) {
+    Sheet sheet = SheetOfView(view, name);
+    const QAbstractItemModel* model = view.model();
+    if (!model || model->rowCount() == 0) return sheet;
+    size_t shown = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (view.isColumnHidden(c)) continue;
+        const size_t column = shown++;
+        if (model->index(0, c).data(kDateRole).typeId() != QMetaType::QDate) continue;
+        sheet.columns[column].kind = SheetCellKind::Date;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QDate d = model->index(r, c).data(kDateRole).toDate();
+            sheet.rows[size_t(r)][column] = d.isValid() ? QVariant(d) : QVariant();
+        }
+    }
+    return sheet;
+}
+
 void setHeaders(QStandardItemModel* model, std::initializer_list<int> captions) {
     QStringList labels;
     for (int c : captions) labels << GetCaption(c);
@@ -508,20 +537,22 @@ void TVisitorsPage::bbRefreshLHClick() {
 }
 
 void TVisitorsPage::showVisitorPhoto() {
+    // The box never keeps the picture of the visitor before: it shows only what was loaded for
+    // the one chosen now, and stays hidden when nothing was.
+    fcImPhotoVis->clear();
     fcImPhotoVis->hide();
     const int row = dxVisitors->currentIndex().row();
     if (row < 0 || row >= static_cast<int>(visitorClients_.size()) || visitorClients_[row] == 0) return;
     const QString file = MemberPhotoFile(data_, visitorClients_[row]);
     if (file.isEmpty()) return;
     // While the check-in screen is open the picture it shows is not read a second time here.
-    if (!TfrmCheckin::instance()) {
-        QPixmap picture;
-        if (!picture.load(file)) {
-            qCWarning(lcDesk) << "the visitor's photo could not be read:" << file;
-            return;
-        }
-        fcImPhotoVis->setPixmap(picture.scaled(fcImPhotoVis->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (TfrmCheckin::instance()) return;
+    QPixmap picture;
+    if (!picture.load(file)) {
+        qCWarning(lcDesk) << "the visitor's photo could not be read:" << file;
+        return;
     }
+    fcImPhotoVis->setPixmap(picture.scaled(fcImPhotoVis->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     fcImPhotoVis->show();
 }
 
@@ -530,7 +561,7 @@ void TVisitorsPage::BbselDeniedClick() {
     if (!guarded([&] { rows = DeniedEntries(data_, DTPFromDen->date(), DTPToDen->date()); }, kMsgReadFailed, lcDesk())) return;
     deniedModel_->removeRows(0, deniedModel_->rowCount());
     for (const DeniedEntry& r : rows)
-        deniedModel_->appendRow({cell(r.IDmethod), cell(r.CliName), cell(QLocale::system().toString(r.VisitDate, QLocale::ShortFormat)),
+        deniedModel_->appendRow({cell(r.IDmethod), cell(r.CliName), cell(r.VisitDate),
                                  cell(r.VisitTime), cell(r.Reason), cell(r.ClientID)});
     dxDBGridDenied->resizeColumnsToContents();
 }
@@ -614,7 +645,7 @@ void TVisitorsPage::bbSelect1Click() {
     if (!ok) return;
     detailModel_->removeRows(0, detailModel_->rowCount());
     for (const VisitDetailRow& r : rows)
-        detailModel_->appendRow({cell(r.IDmethod), cell(r.name), cell(QLocale::system().toString(r.VisitDate, QLocale::ShortFormat)),
+        detailModel_->appendRow({cell(r.IDmethod), cell(r.name), cell(r.VisitDate),
                                  cell(r.Inscription), cell(r.Activity), cell(r.Checkin), cell(r.CheckOut), cell(r.Points)});
     // The count of the rows, where the grid's footer showed it.
     detailModel_->setHeaderData(0, Qt::Horizontal, QStringLiteral("%1 (%2)").arg(GetCaption(83)).arg(rows.size()));
@@ -640,7 +671,7 @@ void TVisitorsPage::bbPrint1Click() {
 void TVisitorsPage::ExportShownTab() {
     QWidget* tab = pcVisitors->currentWidget();
     QTableView* view = tab == tsStatistics ? dbgVisStat : tab == tsVisDetails ? dxDBVisDet : tab == tsDenied ? dxDBGridDenied : dxVisitors;
-    ExportSheetAsked(askExportFile, SheetOfView(*view, pcVisitors->tabText(pcVisitors->currentIndex())));
+    ExportSheetAsked(askExportFile, sheetWithDates(*view, pcVisitors->tabText(pcVisitors->currentIndex())));
 }
 
 }  // namespace vd

@@ -53,8 +53,9 @@ public:
     void chbTodayClick();
     // The refused entries of the period DTPFromDen..DTPToDen, with the members' names.
     void BbselDeniedClick();
-    // The photo of today's list's current visitor: his ".jpg", else his ".bmp"; hidden for a
-    // visitor without a member or without a photo file.
+    // The photo of today's list's current visitor: his ".jpg", else his ".bmp"; hidden (and
+    // cleared) for a visitor without a member or without a photo file, and while the check-in
+    // screen is open (which shows the photo itself).
     void showVisitorPhoto();
 
     // The acquirers chosen with the main window's member search (0 = none), with their names.

@@ -45,13 +45,32 @@ TEST(ReaderCodes, RegisteredRangeOnlyWhenBothBoundsSet) {
 TEST(ReaderCodes, TransponderRequestsAndAnswers) {
     EXPECT_EQ(TransponderSelectRequest(), QByteArray::fromHex("060001000205"));
     EXPECT_EQ(TransponderReadRequest(), QByteArray::fromHex("04000206"));
-    EXPECT_TRUE(TransponderSelectAccepted(QByteArray::fromHex("0500010000")));
-    EXPECT_FALSE(TransponderSelectAccepted(QByteArray::fromHex("050001FF00")));
-    EXPECT_FALSE(TransponderSelectAccepted(QByteArray::fromHex("050001000000")));
-    const QByteArray answer = QByteArray::fromHex("0D000200000000" "0102030405" "00");
-    EXPECT_EQ(TransponderCodeFromAnswer(answer), 0x0102030405LL);
-    EXPECT_EQ(TransponderCodeFromAnswer(QByteArray::fromHex("0D0002010000000102030405FF")), 0);  // refused
-    EXPECT_EQ(TransponderCodeFromAnswer(answer.left(12)), 0);
+    // An answer counts only whole: its first byte its length, its last the XOR of those before.
+    struct Case {
+        const char* what;
+        QByteArray answer;
+        bool selectAccepted;
+        std::int64_t code;
+    };
+    const QByteArray key = QByteArray::fromHex("0D000200000000" "0102030405" "0E");
+    const Case cases[] = {
+        {"select accepted", QByteArray::fromHex("0500010004"), true, 0},
+        {"select refused", QByteArray::fromHex("050001FFFB"), false, 0},
+        {"select answer with a byte too many", QByteArray::fromHex("050001000400"), false, 0},
+        {"select answer with a byte garbled", QByteArray::fromHex("0500110004"), false, 0},
+        {"select answer without its checksum", QByteArray::fromHex("0500010000"), false, 0},
+        {"read answer", key, false, 0x0102030405LL},
+        {"read refused", QByteArray::fromHex("0D000201000000" "0102030405" "0F"), false, 0},
+        {"read answer cut short", key.left(12), false, 0},
+        {"read answer with a code byte garbled", QByteArray::fromHex("0D000200000000" "0102030415" "0E"), false, 0},
+        {"read answer with its checksum garbled", QByteArray::fromHex("0D000200000000" "0102030405" "0F"), false, 0},
+        {"read answer with its length garbled", QByteArray::fromHex("1D000200000000" "0102030405" "1E"), false, 0},
+        {"no answer", QByteArray(), false, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TransponderSelectAccepted(c.answer), c.selectAccepted) << c.what;
+        EXPECT_EQ(TransponderCodeFromAnswer(c.answer), c.code) << c.what;
+    }
     EXPECT_EQ(DecodeSerialReaderCode("\x02" "0a1B-zz9\r\n"), QStringLiteral("0a1B9"));
 }
 

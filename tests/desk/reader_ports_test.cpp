@@ -119,9 +119,9 @@ TEST(ReaderPorts, TransponderRequestAndAnswer) {
     QByteArray select, read;
     std::thread reader([&] {
         select = pty.read(6);
-        pty.write(QByteArray::fromHex("0500010000"));
+        pty.write(QByteArray::fromHex("0500010004"));
         read = pty.read(4);
-        pty.write(QByteArray::fromHex("0D000200000000A1B2C3D4E500"));
+        pty.write(QByteArray::fromHex("0D000200000000A1B2C3D4E5EE"));
     });
     const std::int64_t code = ports.ReadTransponderKey();
     reader.join();

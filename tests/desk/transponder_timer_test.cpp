@@ -1,6 +1,7 @@
 // The transponder timer: a key left on the reader reaches each open screen once, another code
 // goes on at once, nothing goes on while the main window is active or a card-link dialog is
-// open; the serial reader is asked without waiting, its answers taken as the port delivers them.
+// open; the serial reader is asked without waiting, its answers taken as the port delivers them,
+// and an answer gathered before a tick that did not read is never handed on.
 #include "desk/reader_codes.h"
 #include "desk/reader_dispatch.h"
 #include "desk/reader_ports.h"
@@ -76,12 +77,18 @@ TEST(TransponderTimer, HandsEachNewCodeOnOnce) {
         desk.staffLink = t.staffLink;
         desk.got.clear();
         desk.reads = 0;
-        const bool handed = dispatch.transponderTick(t.autoOn, [&] {
-            ++desk.reads;
-            return t.code;
-        });
+        int drops = 0;
+        const bool handed = dispatch.transponderTick(
+            t.autoOn,
+            [&] {
+                ++desk.reads;
+                return t.code;
+            },
+            [&] { ++drops; });
         EXPECT_EQ(handed, t.handed) << t.what;
         EXPECT_EQ(desk.reads, t.read ? 1 : 0) << t.what;
+        // A tick that does not read forgets what the reader answered before.
+        EXPECT_EQ(drops, t.read ? 0 : 1) << t.what;
         EXPECT_EQ(desk.got, t.handed ? everyScreen(t.code) : QStringList()) << t.what;
     }
     EXPECT_EQ(dispatch.lastTransponderCode(), 700);
@@ -109,10 +116,10 @@ TEST(TransponderTimer, OnlyTheScreensThatAreThere) {
 TEST(TransponderTimer, PollTakesTheAnswersAsTheyCome) {
     const QByteArray select = TransponderSelectRequest();
     const QByteArray read = TransponderReadRequest();
-    const QByteArray accepted = QByteArray::fromHex("0500010000");
-    const QByteArray refused = QByteArray::fromHex("0500010100");
-    const QByteArray key = QByteArray::fromHex("0D000200000000A1B2C3D4E500");
-    const QByteArray noKey = QByteArray::fromHex("0D000201000000000000000000");
+    const QByteArray accepted = QByteArray::fromHex("0500010004");
+    const QByteArray refused = QByteArray::fromHex("0500010105");
+    const QByteArray key = QByteArray::fromHex("0D000200000000A1B2C3D4E5EE");
+    const QByteArray noKey = QByteArray::fromHex("0D00020100000000000000000E");
 
     TransponderPoll poll;
     EXPECT_TRUE(poll.feed(accepted).isEmpty());  // nothing asked yet
@@ -169,6 +176,118 @@ TEST(TransponderTimer, SerialReaderPolledWithoutWaiting) {
         for (int tick = 0; tick < 3; ++tick) {
             processEventsFor(300);
             EXPECT_EQ(ports.PollTransponderKey(), key) << tick;
+        }
+    }
+}
+
+// A key read at a tick, whose answer came while the next ticks could not hand it on (the main
+// window active): once the timer may hand codes on again, that old answer is not handed on, only
+// a key on the reader then.
+TEST(TransponderTimer, AnAnswerGatheredBeforeASkippedTickIsNotHandedOnLater) {
+    test::TransponderReaderSimulator reader;
+    ASSERT_TRUE(reader.ok());
+    Desk desk;
+    ReaderDispatch dispatch(desk.screens(), {}, {});
+    ReaderPortSettings s;
+    s.Megalock = false;
+    s.TransponderPort = 3;
+    s.portName = [&](int) { return reader.device(); };
+    ReaderPorts ports(dispatch, s);
+    const auto tick = [&] {
+        return dispatch.transponderTick(
+            true, [&] { return ports.PollTransponderKey(); }, [&] { ports.DropTransponderPoll(); });
+    };
+    reader.placeKey(500);
+    EXPECT_FALSE(tick());  // asks the reader
+    processEventsFor(300);  // its answer with the key arrives
+    reader.removeKey();     // the member walks away
+    desk.mainActive = true;
+    EXPECT_FALSE(tick());
+    processEventsFor(300);
+    desk.mainActive = false;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(tick()) << i;
+        processEventsFor(300);
+    }
+    EXPECT_TRUE(desk.got.isEmpty()) << desk.got.join(QLatin1Char(',')).toStdString();
+    // A key laid on the reader now goes on.
+    reader.placeKey(600);
+    processEventsFor(300);
+    tick();
+    processEventsFor(300);
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(desk.got, everyScreen(600));
+}
+
+// The port settings saved while the timer polls: its port moves to the new device and speed as
+// soon as the ports are opened again, the old device let go; no port at all holds none.
+TEST(TransponderTimer, SavedPortSettingsMoveThePolledPort) {
+    test::TransponderReaderSimulator first, second;
+    ASSERT_TRUE(first.ok() && second.ok());
+    first.placeKey(11);
+    second.placeKey(22);
+    ReaderDispatch dispatch({}, {}, {});
+    ReaderPortSettings s;
+    s.Megalock = false;
+    s.portName = [&](int n) { return n == 1 ? first.device() : second.device(); };
+    ReaderPorts ports(dispatch, s);
+    struct Step {
+        const char* what;
+        int port, speed;
+        std::int64_t key;  // what the polls read
+        int baudRate;      // the line of the device polled
+    };
+    const Step steps[] = {
+        {"the first reader", 1, 2, 11, 9600},
+        {"another reader", 2, 4, 22, 38400},
+        {"the same reader slower", 2, 0, 22, 2400},
+        {"no reader", 0, 0, 0, 0},
+        {"the first reader again", 1, 1, 11, 4800},
+    };
+    for (const Step& step : steps) {
+        s.TransponderPort = step.port;
+        s.TransReaderBr = step.speed;
+        ports.setSettings(s);
+        ports.OpenReaderPorts();
+        std::int64_t read = 0;
+        for (int tick = 0; tick < 3 && !read; ++tick) {
+            read = ports.PollTransponderKey();
+            processEventsFor(300);
+        }
+        EXPECT_EQ(read, step.key) << step.what;
+        const QStringList held = ports.heldDevices();
+        EXPECT_EQ(held.contains(first.device()), step.port == 1) << step.what;
+        EXPECT_EQ(held.contains(second.device()), step.port == 2) << step.what;
+        if (step.port > 0) EXPECT_EQ((step.port == 1 ? first : second).line().baudRate, step.baudRate) << step.what;
+    }
+    // A port cleared in the settings lets the device go at the next poll, even before the ports
+    // are opened again.
+    s.TransponderPort = 0;
+    ports.setSettings(s);
+    EXPECT_EQ(ports.PollTransponderKey(), 0);
+    EXPECT_TRUE(ports.heldDevices().isEmpty()) << ports.heldDevices().join(QLatin1Char(',')).toStdString();
+}
+
+// A line that garbles a byte of the code: neither the desk's read nor the timer's poll takes the
+// garbled answer for another key; once the line is clean the key reads again.
+TEST(TransponderTimer, AGarbledAnswerNamesNoKey) {
+    test::TransponderReaderSimulator reader;
+    ASSERT_TRUE(reader.ok());
+    reader.placeKey(0x0102030405);
+    ReaderDispatch dispatch({}, {}, {});
+    ReaderPortSettings s;
+    s.Megalock = false;
+    s.TransponderPort = 3;
+    s.portName = [&](int) { return reader.device(); };
+    ReaderPorts ports(dispatch, s);
+    for (const bool garbled : {true, false}) {
+        reader.setGarbling(garbled);
+        const std::int64_t want = garbled ? 0 : 0x0102030405;
+        EXPECT_EQ(ports.ReadTransponderKey(), want) << garbled;
+        ports.PollTransponderKey();
+        for (int tick = 0; tick < 2; ++tick) {
+            processEventsFor(300);
+            EXPECT_EQ(ports.PollTransponderKey(), want) << garbled << " " << tick;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "core/db/sql.h"
+#include "desk/ui/self_checkin_form.h"
 #include "desk/ui/visitors_page.h"
 #include "desk/ui/visitors_page_install.h"
 #include "desk/visits.h"
@@ -75,6 +76,12 @@ protected:
 
 QString text(const QTableView* grid, int row, int column) {
     return grid->model()->index(row, column).data().toString();
+}
+
+// A workbook cell holding `day` as a date: the spreadsheet's day number shown in a date format.
+void expectDateCell(const XlsxCell& cell, const QDate& day) {
+    EXPECT_EQ(cell.value, QString::number(QDate(1899, 12, 30).daysTo(day))) << day.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(cell.format, QStringLiteral("yyyy-mm-dd")) << day.toString(Qt::ISODate).toStdString();
 }
 
 // The page opens on today with today's visitors listed, without a press of Refresh; a period
@@ -237,6 +244,7 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_EQ(sheets[0].rows.size(), 2u);
     EXPECT_EQ(sheets[0].rows[1].at(1).value, QStringLiteral("Ann Meyer"));
+    expectDateCell(sheets[0].rows[1].at(2), QDate::currentDate());
     EXPECT_EQ(sheets[0].rows[1].at(3).value, QStringLiteral("Gold"));
     QAction* print = frame.command(QStringLiteral("atbVisPrint"));
     ASSERT_NE(print, nullptr);
@@ -352,11 +360,14 @@ TEST_F(VisitorsPageTest, RefusedEntriesAreListedAndExported) {
     EXPECT_EQ(sheets[0].rows[2].at(1).value, QStringLiteral("Ann Meyer"));
     EXPECT_EQ(sheets[0].rows[2].at(4).value, QStringLiteral("No valid inscription"));
     EXPECT_EQ(sheets[0].rows[3].at(4).value, QStringLiteral("Unknown card"));
+    // The day of each refusal is a date in the workbook, not the text the grid shows.
+    for (const auto& [row, day] : {std::pair{1, today.addDays(-3)}, std::pair{2, today}, std::pair{3, today}})
+        expectDateCell(sheets[0].rows[size_t(row)].at(2), day);
     EXPECT_TRUE(boxes_.empty());
 }
 
 // Today's visitor's photo: his JPEG, else his bitmap; a visitor without a photo or without a
-// member hides it.
+// member hides it, and so does an open check-in screen.
 TEST_F(VisitorsPageTest, TheCurrentVisitorsPhotoShows) {
     const QTime now = QTime::currentTime();
     const QTime checkin(now.hour(), now.minute());
@@ -383,13 +394,20 @@ TEST_F(VisitorsPageTest, TheCurrentVisitorsPhotoShows) {
     ASSERT_TRUE(frame_->showPage(pgVisitors));
     QAbstractItemModel* model = page->dxVisitors->model();
     ASSERT_EQ(model->rowCount(), 4);
-    for (const Case& c : cases) {
-        const QString name = c.client > 0 ? QStringLiteral("N%1 Visitor").arg(c.client) : QStringLiteral("Day guest");
-        const QModelIndexList found = model->match(model->index(0, 1), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << name.toStdString();
-        page->dxVisitors->setCurrentIndex(found.first());
-        EXPECT_EQ(page->fcImPhotoVis->isVisible(), c.shown) << c.client;
-        if (c.shown) EXPECT_FALSE(page->fcImPhotoVis->pixmap().isNull()) << c.client;
+    // While the check-in screen is open no photo is read here, and none of before is shown
+    // either; each visitor's box holds his own picture or none.
+    for (const bool checkinOpen : {false, true}) {
+        std::unique_ptr<TfrmCheckin> checkinScreen;
+        if (checkinOpen) checkinScreen = std::make_unique<TfrmCheckin>(*data_, nullptr, nullptr);
+        for (const Case& c : cases) {
+            const QString name = c.client > 0 ? QStringLiteral("N%1 Visitor").arg(c.client) : QStringLiteral("Day guest");
+            const QModelIndexList found = model->match(model->index(0, 1), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            page->dxVisitors->setCurrentIndex(found.first());
+            const bool shown = c.shown && !checkinOpen;
+            EXPECT_EQ(page->fcImPhotoVis->isVisible(), shown) << c.client << " check-in open " << checkinOpen;
+            EXPECT_EQ(page->fcImPhotoVis->pixmap().isNull(), !shown) << c.client << " check-in open " << checkinOpen;
+        }
     }
 }
 

@@ -101,12 +101,21 @@ void TransponderReaderSimulator::onBytes(const QByteArray& bytes) {
         const QByteArray frame = in_.left(length);
         in_.remove(0, length);
         const std::int64_t key = key_;
+        // Every answer ends with the XOR of the bytes before it, as the requests do.
+        const auto withChecksum = [](QByteArray answer) {
+            char x = 0;
+            for (char c : answer) x = char(x ^ c);
+            return answer + x;
+        };
         if (frame == QByteArray::fromHex("060001000205")) {
-            writeBack(QByteArray::fromHex(key ? "0500010000" : "0500010100"));
+            writeBack(withChecksum(QByteArray::fromHex(key ? "05000100" : "05000101")));
         } else if (frame == QByteArray::fromHex("04000206")) {
-            QByteArray answer = QByteArray::fromHex("0D000200000000000000000000");
+            QByteArray answer = QByteArray::fromHex("0D0002000000000000000000");
             if (!key) answer[3] = 1;
             for (int i = 0; i < 5; ++i) answer[7 + i] = char((key >> (8 * (4 - i))) & 0xFF);
+            answer = withChecksum(answer);
+            // A line that garbles a byte: the code's last byte changes, its checksum stays.
+            if (garble_) answer[11] = char(answer.at(11) ^ 0x10);
             writeBack(answer);
         }
     }

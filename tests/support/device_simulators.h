@@ -67,19 +67,22 @@ private:
 };
 
 // The request-and-answer transponder reader of the desk: its select request (06 00 01 00 02 05)
-// is accepted (05 00 01 00 00) while a key lies on it, else refused (05 00 01 01 00); its read
-// request (04 00 02 06) answers the key's 40-bit code in bytes 7 to 11 of 13.
+// is accepted (05 00 01 00 04) while a key lies on it, else refused (05 00 01 01 05); its read
+// request (04 00 02 06) answers the key's 40-bit code in bytes 7 to 11 of 13. Each answer's last
+// byte is the XOR of those before it; a garbling line changes a byte of the code and not that.
 class TransponderReaderSimulator : public PtyDevice {
 public:
     TransponderReaderSimulator() { startReading(); }
     ~TransponderReaderSimulator() override { stopReading(); }
     void placeKey(std::int64_t code) { key_ = code; }
     void removeKey() { key_ = 0; }
+    void setGarbling(bool garble) { garble_ = garble; }
 
 private:
     void onBytes(const QByteArray& bytes) override;
     QByteArray in_;  // the reading thread's alone
     std::atomic<std::int64_t> key_{0};
+    std::atomic<bool> garble_{false};
 };
 
 // The door controller: echoes every byte, answers "a" with the status byte (0x80 while a card is
