@@ -52,6 +52,20 @@ QString postAndJudge(AgentContext& ctx, const QString& requestText, const QStrin
     return valid ? answer : QString();
 }
 
+UploadQueueOptions::PassRecords readPassRecords(AgentContext& ctx) {
+    UploadQueueOptions::PassRecords r;
+    const ServiceAddresses services = ReadServiceAddresses(*ctx.data);
+    r.supportPage = services.supportPage.trimmed();
+    r.portalBase = services.portalBase.trimmed();
+    r.supportNumber = ReadSupportNumber(*ctx.data);
+    r.clubExists = scalar(ctx.data->database(), QStringLiteral("SELECT 1 FROM Registration WHERE ID = ?"), {ctx.registrationId}).isValid();
+    return r;
+}
+
+UploadQueueOptions::PassRecords records(AgentContext& ctx, const UploadQueueOptions& o) {
+    return o.records ? *o.records : readPassRecords(ctx);
+}
+
 bool readsAsPositive(const QString& text, int* value) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -68,13 +82,13 @@ TaskOutcome PostClient(AgentContext& ctx, const UploadQueueOptions& o, int membe
     const std::optional<PortalClient> client =
         ReadPortalClient(data, memberNumber, skipDuplicateCheck, withFederation, settings, o.photosFolder);
     if (!client) return TaskOutcome::Vanished;
-    const QString base = ReadServiceAddresses(data).portalBase;
-    if (base.trimmed().isEmpty() || stopped(ctx, o)) return TaskOutcome::NotSent;
+    const QString base = records(ctx, o).portalBase;
+    if (base.isEmpty() || stopped(ctx, o)) return TaskOutcome::NotSent;
     const QString request = PostClientRequest(*client);
     log(ctx, StampedLine(o.now, withFederation ? QStringLiteral(" Registering member at PVL and squash fed. Member:")
                                                : QStringLiteral(" Registering member at PVL .Member:")) +
                  client->idMethod);
-    const QString url = base.trimmed() + QLatin1String(kPortalStoreUserPath);
+    const QString url = base + QLatin1String(kPortalStoreUserPath);
     const QString answer = postAndJudge(ctx, request, url, PortalBody(request));
     if (answer.isEmpty()) return TaskOutcome::Retry;
     const QString code = JsonValue(QStringLiteral("error_code"), answer);
@@ -103,6 +117,7 @@ TaskOutcome PostClient(AgentContext& ctx, const UploadQueueOptions& o, int membe
         }
         if (!record.isEmpty()) MemberStore(data).setFederationRecord(memberNumber, record, false);
     }
+    if (o.finish) o.finish();
     tx.commit();
     return TaskOutcome::Done;
 }
@@ -112,13 +127,13 @@ TaskOutcome PostClub(AgentContext& ctx, const UploadQueueOptions& o, int registr
     const WorkstationSettings& settings = o.settings ? *o.settings : ws();
     const std::optional<PortalClub> club = ReadPortalClub(data, registrationId, withFederation, settings);
     if (!club) return TaskOutcome::Vanished;
-    const QString base = ReadServiceAddresses(data).portalBase;
-    if (base.trimmed().isEmpty() || stopped(ctx, o)) return TaskOutcome::NotSent;
+    const QString base = records(ctx, o).portalBase;
+    if (base.isEmpty() || stopped(ctx, o)) return TaskOutcome::NotSent;
     const QString request = PostClubRequest(*club);
     log(ctx, StampedLine(o.now, withFederation ? QStringLiteral(" Registering club at PVL and squash federation .Club:")
                                                : QStringLiteral(" Registering club at PVL .Club:")) +
                  club->name);
-    const QString url = base.trimmed() + QLatin1String(kPortalStoreClubPath);
+    const QString url = base + QLatin1String(kPortalStoreClubPath);
     const QString answer = postAndJudge(ctx, request, url, PortalBody(request));
     if (answer.isEmpty()) return TaskOutcome::Retry;
     const QString code = JsonValue(QStringLiteral("error_code"), answer);
@@ -137,11 +152,10 @@ TaskOutcome PostClub(AgentContext& ctx, const UploadQueueOptions& o, int registr
     } else if (code == QLatin1String("1") && readsAsPositive(JsonValue(QStringLiteral("clid"), answer), &stored.pvlNo)) {
         store = true;
     }
-    if (store) {
-        Transaction tx(data.database());
-        StoreClubPortalAnswer(data, registrationId, stored);
-        tx.commit();
-    }
+    Transaction tx(data.database());
+    if (store) StoreClubPortalAnswer(data, registrationId, stored);
+    if (o.finish) o.finish();
+    tx.commit();
     return TaskOutcome::Done;
 }
 
@@ -149,15 +163,19 @@ TaskOutcome ProcesUsers(AgentContext& ctx, const UploadQueueOptions& o, int user
     TData& data = *ctx.data;
     const std::optional<SupportUser> user = ReadSupportUser(data, userNumber);
     if (!user) return TaskOutcome::Vanished;
-    const QString url = ReadServiceAddresses(data).supportPage.trimmed();
-    if (url.isEmpty() || stopped(ctx, o)) return TaskOutcome::NotSent;
-    const QString request = ProcesUsersRequest(ReadSupportNumber(data), *user);
+    const UploadQueueOptions::PassRecords r = records(ctx, o);
+    if (r.supportPage.isEmpty() || stopped(ctx, o)) return TaskOutcome::NotSent;
+    const QString& url = r.supportPage;
+    const QString request = ProcesUsersRequest(r.supportNumber, *user);
     log(ctx, StampedLine(o.now, QStringLiteral(" Registering user at support .User:")) + user->name);
     const QString answer = postAndJudge(ctx, request, url, SupportBody(request));
     if (answer.isEmpty()) return TaskOutcome::Retry;
     const QString error = JsonValue(QStringLiteral("error"), answer);
+    Transaction tx(data.database());
     // Refused for good: the user is not offered again. "11": known there already.
     if (error != QLatin1String("0") && error != QLatin1String("11")) ClearUserSupportFlag(data, userNumber);
+    if (o.finish) o.finish();
+    tx.commit();
     return TaskOutcome::Done;
 }
 
@@ -165,29 +183,37 @@ TaskOutcome SendComputer(AgentContext& ctx, const UploadQueueOptions& o, int wor
     TData& data = *ctx.data;
     const std::optional<SupportComputer> pc = ReadSupportComputer(data, workstationNumber);
     if (!pc) return TaskOutcome::Vanished;
+    const UploadQueueOptions::PassRecords r = records(ctx, o);
     // Without the club's own record nothing can be sent for any workstation: it waits.
-    if (!scalar(data.database(), QStringLiteral("SELECT 1 FROM Registration WHERE ID = ?"), {ctx.registrationId}).isValid())
-        return TaskOutcome::Retry;
-    const QString url = ReadServiceAddresses(data).supportPage.trimmed();
-    if (url.isEmpty() || stopped(ctx, o)) return TaskOutcome::NotSent;
+    if (!r.clubExists) return TaskOutcome::Retry;
+    if (r.supportPage.isEmpty() || stopped(ctx, o)) return TaskOutcome::NotSent;
+    const QString& url = r.supportPage;
     log(ctx, StampedLine(o.now, QStringLiteral(" Registering PC at support .PC:")) + QString::number(pc->idVelm) +
                  QStringLiteral("; ") + pc->name);
-    const QString request = SendComputerRequest(ReadSupportNumber(data), *pc);
+    const QString request = SendComputerRequest(r.supportNumber, *pc);
     const QString answer = postAndJudge(ctx, request, url, SupportBody(request));
     if (answer.isEmpty()) return TaskOutcome::Retry;
     int computerId = 0;
+    Transaction tx(data.database());
     if (readsAsPositive(JsonValue(QStringLiteral("computer_id"), answer), &computerId))
         StoreSupportComputerId(data, workstationNumber, QString::number(computerId));
+    if (o.finish) o.finish();
+    tx.commit();
     return TaskOutcome::Done;
 }
 
-bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& o) {
+bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& options) {
     TData& data = *ctx.data;
+    const std::vector<UploadTask> queue = ReadUploadQueue(data);
+    if (queue.empty()) return false;
+    const UploadQueueOptions::PassRecords passRecords = readPassRecords(ctx);
+    UploadQueueOptions o = options;
+    o.records = &passRecords;
     bool anyDone = false;
     // Subjects that wait: a task of theirs failed, is not due, or another agent holds it.
     QSet<QString> waiting;
     const QDateTime staleBefore = o.now.addSecs(-o.staleClaimSeconds);
-    for (const UploadTask& task : ReadUploadQueue(data)) {
+    for (const UploadTask& task : queue) {
         if (stopped(ctx, o)) break;
         const char kind = UploadTaskSubject(task.command);
         const QString subject = QString(QLatin1Char(kind ? kind : '?')) + QString::number(task.id);
@@ -203,6 +229,8 @@ bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& o) {
             continue;
         }
         TaskOutcome outcome = TaskOutcome::Retry;
+        bool finished = false;
+        o.finish = [&] { finished = FinishUploadTask(data, task.queueNo, o.agent) || true; };
         try {
             switch (task.command) {
             case 1: case 2: case 5: case 6:
@@ -220,7 +248,7 @@ bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& o) {
         }
         switch (outcome) {
         case TaskOutcome::Done:
-            FinishUploadTask(data, task.queueNo, o.agent);
+            if (!finished) FinishUploadTask(data, task.queueNo, o.agent);
             anyDone = true;
             break;
         case TaskOutcome::Vanished:

@@ -27,6 +27,16 @@ struct UploadQueueOptions {
     QString photosFolder;                           // the members' photos, for the portal's avatar
     // Asked before each post: true ends the pass (a back-off began, or the agent ends).
     std::function<bool()> stop;
+    // The records every task of a pass needs alike, read once by the pass (a handler called on
+    // its own reads them itself).
+    struct PassRecords {
+        QString supportPage, portalBase, supportNumber;
+        bool clubExists = false;
+    };
+    const PassRecords* records = nullptr;
+    // Removes the pass's current task; a handler calls it inside the transaction that writes the
+    // answer back, so the answer and the task's end are one change.
+    std::function<void()> finish;
 };
 
 enum class TaskOutcome {
