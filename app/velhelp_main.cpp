@@ -23,11 +23,13 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
 constexpr int kNoPrivateFolder = 3;
 constexpr int kNoDatabase = 4;
+constexpr int kNoMessages = 5;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,10 +51,34 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const support::AgentArguments arguments = support::ParseAgentArguments(args);
 
+    // The desk's messages; the server takes them only from this user's own processes. An agent
+    // that cannot hear the desk could never be closed by it: it does not start.
+    LocalMessageServer messages;
+    if (!messages.listen(runtimeFolder(), QString::fromLatin1(kSupportEndpoint))) {
+        std::fprintf(stderr, "velhelp: the desk's messages cannot be received\n");
+        return kNoMessages;
+    }
+    // The user's session ended (its runtime folder, with the lock and the message socket, is
+    // gone): the agent can no longer be reached and ends at once, whatever it waits for; its
+    // database work is a transaction that the lost connection rolls back.
+    QTimer sessionWatch;
+    QObject::connect(&sessionWatch, &QTimer::timeout, &app, [&] {
+        if (QFileInfo::exists(messages.socketPath()) && QFileInfo::exists(lockFile)) return;
+        std::fprintf(stderr, "velhelp: the session's runtime folder is gone; ending\n");
+        std::fflush(stderr);
+        std::_Exit(0);
+    });
+    sessionWatch.start(support::VelhelpAgent::kTickMs);
+
     TData data;
     TData::setInstance(&data);
     const bool works = arguments.computerNumber != 0 && arguments.registrationId != 0;
     if (works) {
+        // The agent works in the desk's installation; it never makes one of its own.
+        if (!QFileInfo(programFolder()).isDir()) {
+            std::fprintf(stderr, "velhelp: no program folder %s\n", qPrintable(programFolder()));
+            return kNoDatabase;
+        }
         // The club database as the desk opens it: the ini file's [Database], the data folder.
         try {
             data.DataCreate(StartupOptions::parse({}));
@@ -64,7 +90,7 @@ int main(int argc, char** argv) {
         }
     }
     // The results of the support site's statements are kept here.
-    QDir().mkpath(programFolder() + QStringLiteral("SupportSQLS"));
+    if (works) QDir(programFolder()).mkdir(QStringLiteral("SupportSQLS"));
 
     support::VelhelpAgent::Config config;
     config.computerNumber = arguments.computerNumber;
@@ -86,10 +112,6 @@ int main(int argc, char** argv) {
     };
     QObject::connect(&page, &support::TfrmVelhelpPage::closed, &app, finish);
 
-    // The desk's messages; the server takes them only from this user's own processes.
-    LocalMessageServer messages;
-    if (!messages.listen(runtimeFolder(), QString::fromLatin1(kSupportEndpoint)))
-        std::fprintf(stderr, "velhelp: the desk's messages cannot be received\n");
     QObject::connect(&messages, &LocalMessageServer::messageReceived, &app, [&](const QString& name) {
         if (name == QLatin1String(WM_CLOSE_SUPPORT)) finish();
         else if (name == QLatin1String(WM_HIDE_SUPPORT)) page.hide();
@@ -98,16 +120,6 @@ int main(int argc, char** argv) {
             page.raise();
         }
     });
-
-    // The user's session ended (its runtime folder, with the message socket, is gone): the
-    // agent can no longer be reached and ends too.
-    QTimer sessionWatch;
-    if (!messages.socketPath().isEmpty()) {
-        QObject::connect(&sessionWatch, &QTimer::timeout, &app, [&] {
-            if (!QFileInfo::exists(messages.socketPath())) finish();
-        });
-        sessionWatch.start(support::VelhelpAgent::kTickMs);
-    }
 
     agent.start();
     return app.exec();

@@ -415,6 +415,8 @@ QString& agentProgramOverride() {
 
 QString supportAgentProgram() {
     if (!agentProgramOverride().isEmpty()) return agentProgramOverride();
+    const QString named = qEnvironmentVariable("VELDESK_AGENT");
+    if (!named.isEmpty()) return named;
     return QCoreApplication::applicationDirPath() + QStringLiteral("/velhelp");
 }
 

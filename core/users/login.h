@@ -327,7 +327,8 @@ struct ClubPortalAnswer {
     QString userName, password;           // empty user name: the log-in stays
 };
 void StoreClubPortalAnswer(TData& data, int registrationId, const ClubPortalAnswer& answer);
-// The support agent's program: "velhelp" beside this program, unless set (tests set a stand-in).
+// The support agent's program: "velhelp" beside this program, unless set or named by
+// $VELDESK_AGENT (tests set a stand-in).
 QString supportAgentProgram();
 void setSupportAgentProgram(const QString& path);
 // Starts the agent at the desk's start, detached and hidden, with the workstation number, the
