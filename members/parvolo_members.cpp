@@ -88,4 +88,20 @@ bool SettleParvoloDuplicate(TData& data, int memberNumber, std::optional<int> pv
     return true;
 }
 
+bool StoreParvoloRegistered(TData& data, int memberNumber, int pvlNo) {
+    const int n = execSql(data.database(), QStringLiteral("UPDATE Parvolomembers SET PvlNo = ?, CanUpload = ? WHERE ClientID = ?"),
+                          {pvlNo, kPortalUploadNone, memberNumber})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(kParvolo);
+    return n > 0;
+}
+
+bool StoreParvoloRefused(TData& data, int memberNumber, const QString& response) {
+    const int n = execSql(data.database(), QStringLiteral("UPDATE Parvolomembers SET CanUpload = ?, Response = ? WHERE ClientID = ?"),
+                          {kPortalUploadRefused, response, memberNumber})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(kParvolo);
+    return n > 0;
+}
+
 }  // namespace vd

@@ -42,4 +42,10 @@ bool ClaimParvoloUpload(TData& data, int memberNumber);
 // row is not refused (any more).
 bool SettleParvoloDuplicate(TData& data, int memberNumber, std::optional<int> pvlNo);
 
+// The portal's answers to the agent's upload of the member: stored under the portal member
+// `pvlNo` (CanUpload 0), or refused as one it may know already (CanUpload 3, its answer kept in
+// Response for the duplicates window). False when the member has no portal row.
+bool StoreParvoloRegistered(TData& data, int memberNumber, int pvlNo);
+bool StoreParvoloRefused(TData& data, int memberNumber, const QString& response);
+
 }  // namespace vd

@@ -1,5 +1,7 @@
 #include "online/support_requests.h"
 
+#include <QHostAddress>
+
 #include "online/json_protocol.h"
 #include "online/internet_log.h"
 #include "online/online_log.h"
@@ -547,11 +549,20 @@ std::optional<PortalClub> ReadPortalClub(TData& data, int registrationId, bool w
 
 // ---- Posting
 
+bool IsPostableUrl(const QUrl& url, bool allowLoopbackHttp) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    if (scheme != QLatin1String("http") || !allowLoopbackHttp) return false;
+    const QHostAddress host(url.host());
+    return !host.isNull() && host.isLoopback();
+}
+
 QString PostForm(const QString& url, const QString& body, const PostOptions& options) {
     const QUrl target(url);
-    // Passwords, member data and the ini text travel in the body: only over TLS.
-    if (!target.isValid() || target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
-        target.host().isEmpty()) {
+    // Passwords, member data and the ini text travel in the body: only over TLS, or not off
+    // this computer at all.
+    if (!IsPostableUrl(target, options.allowLoopbackHttp)) {
         qCWarning(lcOnline).noquote() << "a support request to an address that is not https was not sent:"
                                       << target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
         return {};
@@ -570,7 +581,14 @@ QString PostForm(const QString& url, const QString& body, const PostOptions& opt
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(options.timeoutMs);
-        if (!reply->isFinished()) loop.exec();
+        QTimer watch;
+        if (options.cancelled) {
+            QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+                if (options.cancelled()) loop.quit();
+            });
+            watch.start(100);
+        }
+        if (!reply->isFinished() && !(options.cancelled && options.cancelled())) loop.exec();
         QString answer;
         if (!reply->isFinished()) {
             qCWarning(lcOnline).noquote() << "a support request ran out of time:" << target.host();

@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QSslConfiguration>
 #include <QString>
+#include <QUrl>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -212,10 +214,20 @@ struct PostOptions {
     int timeoutMs = 15000;  // for the connection and the whole answer
     // For tests only: the certificates to trust in place of the system's. The checks stay on.
     std::optional<QSslConfiguration> ssl;
+    // Asked every 100 ms while the answer is awaited: true aborts the request (the support
+    // agent's hang guard, or the agent ending).
+    std::function<bool()> cancelled;
+    // Plain http to this computer's own loopback address (a service on the same machine, where
+    // nothing travels over a network); off, only https is ever sent.
+    bool allowLoopbackHttp = false;
 };
 
+// Whether a request may go to the URL: https to any host; with `allowLoopbackHttp` also plain
+// http to a loopback address written as such (never a name, which could resolve anywhere).
+bool IsPostableUrl(const QUrl& url, bool allowLoopbackHttp = false);
+
 // Posts the form-decoded body to an https URL (content type application/x-www-form-urlencoded)
-// and returns the answer's body; empty when the URL is not https (nothing is sent then), the
+// and returns the answer's body; empty when the URL is not postable (nothing is sent then), the
 // certificate is not trusted, the time runs out, or the request fails in any other way. Waits
 // in a loop of its own, so it works on a thread that runs none.
 QString PostForm(const QString& url, const QString& body, const PostOptions& options = {});

@@ -23,4 +23,14 @@ QString InstanceGuard::agentLockFile(const QString& runtimeFolder, QString* reas
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/VelhelpRunning.lock");
 }
 
+bool InstanceGuard::heldElsewhere(const QString& lockFile) {
+    QLockFile probe(lockFile);
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return false;
+    }
+    return probe.error() == QLockFile::LockFailedError;
+}
+
 }  // namespace vd

@@ -22,6 +22,8 @@ public:
     // The support agent's own mark, "VelhelpRunning.lock" in the same private folder: a second
     // copy of the agent ends on it.
     static QString agentLockFile(const QString& runtimeFolder, QString* reason = nullptr);
+    // Whether a running copy holds the mark now (without keeping it when nobody does).
+    static bool heldElsewhere(const QString& lockFile);
 
 private:
     std::unique_ptr<QLockFile> lock_;

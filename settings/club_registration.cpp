@@ -67,20 +67,6 @@ QStringList supportAgentArguments(int computerNumber, int registrationId, int ac
     return args;
 }
 
-namespace {
-QString& agentProgramOverride() {
-    static QString path;
-    return path;
-}
-}  // namespace
-
-QString supportAgentProgram() {
-    if (!agentProgramOverride().isEmpty()) return agentProgramOverride();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/velhelp");
-}
-
-void setSupportAgentProgram(const QString& path) { agentProgramOverride() = path; }
-
 bool StartSupportAgent(int computerNumber, int registrationId, int accessLevel) {
     if (registrationId <= 0) return false;
     const QString program = supportAgentProgram();

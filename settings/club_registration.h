@@ -68,9 +68,7 @@ QList<int> RegisterClub(TData& data, const FederationState& f, int computerNumbe
 // The support agent's arguments: the workstation number and the record's ID; a user below
 // access level 7 adds "1" (the agent works hidden).
 QStringList supportAgentArguments(int computerNumber, int registrationId, int accessLevel);
-// The agent's program: "velhelp" beside this program, unless set (tests set a stand-in).
-QString supportAgentProgram();
-void setSupportAgentProgram(const QString& path);
+// The agent's program: supportAgentProgram() (core/users/login.h).
 // Starts the agent detached, its arguments as a list (no shell). A copy that finds another
 // running ends on its own lock, so this never looks for the agent among the processes.
 // False when the program could not be started or the record has no ID.

@@ -3,6 +3,7 @@
 #include "core/base/app_paths.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace vd {
 
@@ -29,6 +30,66 @@ StartupOptions StartupOptions::parse(const QStringList& args) {
     o.cashMode = upper == QLatin1String("CASH");
     o.contractRepair = first == QLatin1String("cf");
     return o;
+}
+
+namespace {
+bool isAddress(const QString& text) {
+    static const QRegularExpression v4(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    static const QRegularExpression v6(QStringLiteral("^[0-9A-Fa-f:.]{2,45}$"));
+    if (const QRegularExpressionMatch m = v4.match(text); m.hasMatch()) {
+        for (int i = 1; i <= 4; ++i)
+            if (m.captured(i).toInt() > 255) return false;
+        return true;
+    }
+    return text.contains(QLatin1Char(':')) && v6.match(text).hasMatch();
+}
+}  // namespace
+
+QStringList KnownStartArguments(const QStringList& args, QStringList* dropped) {
+    // As parse() reads them: R, X, Y and Cash in any case, the others exactly.
+    static const QStringList anyCase = {QStringLiteral("R"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("CASH")};
+    static const QStringList exact = {QStringLiteral("C"), QStringLiteral("RES"), QStringLiteral("SUNB"), QStringLiteral("cf"),
+                                      QStringLiteral("DIR")};
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,63}$"));
+    static const QStringList keywords = {QStringLiteral("MULT"), QStringLiteral("IP"), QStringLiteral("PORT")};
+    QStringList out;
+    auto drop = [&](const QString& a) {
+        if (dropped) dropped->append(a);
+    };
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("MULT")) {
+            out << a;
+        } else if (i == 0 && (anyCase.contains(a.toUpper()) || exact.contains(a))) {
+            const bool takesFolder = a == QLatin1String("DIR") || a == QLatin1String("R") || a == QLatin1String("C");
+            if (takesFolder && i + 1 < args.size() && !keywords.contains(args.at(i + 1))) {
+                const QString& folder = args.at(++i);
+                if (plainName.match(folder).hasMatch()) {
+                    out << a << folder;
+                } else {
+                    // Without its folder DIR would open the program folder itself: left out too.
+                    if (a != QLatin1String("DIR")) out << a;
+                    else drop(a);
+                    drop(folder);
+                }
+            } else {
+                out << a;
+            }
+        } else if (a == QLatin1String("IP") && i + 1 < args.size()) {
+            const QString& address = args.at(++i);
+            if (isAddress(address)) out << a << address;
+            else dropped ? dropped->append({a, address}) : void();
+        } else if (a == QLatin1String("PORT") && i + 1 < args.size()) {
+            const QString& port = args.at(++i);
+            bool ok = false;
+            const int n = port.toInt(&ok);
+            if (ok && n > 0 && n < 65536) out << a << port;
+            else dropped ? dropped->append({a, port}) : void();
+        } else {
+            drop(a);
+        }
+    }
+    return out;
 }
 
 QString chooseDataFolder(const QString& programFolder, const QStringList& args, const QString& dbPath) {

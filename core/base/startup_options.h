@@ -27,6 +27,13 @@ struct StartupOptions {
     QString joined() const { return args.join(QLatin1Char(' ')); }
 };
 
+// The start options this program knows, as another program may pass them on (the support agent
+// starting the desk again with its last command line): MULT; a first option R, X, Y, C, RES,
+// SUNB, Cash, cf or DIR, where DIR, R and C may be followed by a data sub-folder (a plain name,
+// never a path); "IP" followed by an address; "PORT" followed by a port number. Anything else is
+// left out and listed in `dropped`.
+QStringList KnownStartArguments(const QStringList& args, QStringList* dropped = nullptr);
+
 // The data folder: the program folder + "Data/"; the program folder + the second parameter
 // when the first is exactly "DIR" (also when the second is empty), or exactly "R" or "C" and a
 // second is given; the ini key DBPath, when not empty, overrides both.

@@ -16,16 +16,16 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 41; }
-const char* const kCatalogueFingerprint = "cf3abf76566e6969";
+int catalogueVersion() { return 42; }
+const char* const kCatalogueFingerprint = "f308440c2c78a610";
 
 namespace {
 
-// A table declared with a numbering key `ID` that earlier versions made without one: the column
-// the schema builder added becomes the key, the rows keeping their order.
-void keyRowsById(const QSqlDatabase& db, const Dialect& d, const QString& table) {
+// A table declared with a numbering key (`ID` unless named) that earlier versions made without
+// one: the column the schema builder added becomes the key, the rows keeping their order.
+void keyRowsById(const QSqlDatabase& db, const Dialect& d, const QString& table, const QString& key = QStringLiteral("ID")) {
     const QString lower = table.toLower();
-    if (!db.record(lower).contains(QStringLiteral("ID"))) return;
+    if (!db.record(lower).contains(key)) return;
     if (d.isPostgres()) {
         // The added identity column numbered the rows it found; it becomes the key.
         const bool keyed = scalar(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.table_constraints "
@@ -33,7 +33,7 @@ void keyRowsById(const QSqlDatabase& db, const Dialect& d, const QString& table)
                                                      "AND constraint_type = 'PRIMARY KEY'"),
                                   {lower})
                                .toInt() > 0;
-        if (!keyed) execSql(db, QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (id)").arg(lower));
+        if (!keyed) execSql(db, QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(lower, key.toLower()));
         return;
     }
     // SQLite adds a column only as a plain one: the table is made again with ID as its
@@ -49,7 +49,7 @@ void keyRowsById(const QSqlDatabase& db, const Dialect& d, const QString& table)
         QSqlQuery info = execSql(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted));
         while (info.next()) {
             const QString name = info.value(1).toString();
-            if (name.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0) {
+            if (name.compare(key, Qt::CaseInsensitive) == 0) {
                 keyed = info.value(5).toInt() == 1;
                 continue;
             }
@@ -64,7 +64,7 @@ void keyRowsById(const QSqlDatabase& db, const Dialect& d, const QString& table)
                               {table});
         while (q.next()) indexes << q.value(0).toString();
     }
-    QStringList defs{QStringLiteral("\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT")}, names;
+    QStringList defs{d.ident(key) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")}, names;
     for (const Column& c : columns) {
         QString def = d.ident(c.name) + QLatin1Char(' ') + c.type;
         if (!c.dflt.isEmpty()) def += QStringLiteral(" DEFAULT ") + c.dflt;
@@ -173,6 +173,8 @@ const std::vector<DataStep>& clubDataSteps() {
          }},
         {6, QStringLiteral("tab lines get a key of their own (ID), so that a payment takes exactly the lines it paid"),
          [](const QSqlDatabase& db, const Dialect& d) { keyRowsById(db, d, QStringLiteral("ClientList")); }},
+        {7, QStringLiteral("queued upload tasks get a place of their own (QueueNo), so that they are sent in the order they were added"),
+         [](const QSqlDatabase& db, const Dialect& d) { keyRowsById(db, d, QStringLiteral("uploadtasks"), QStringLiteral("QueueNo")); }},
     };
     return steps;
 }

@@ -222,11 +222,16 @@ void declareCoreTables(std::vector<TableDef>& out) {
         {"LastLogin", K::Timestamp, 0, "", "communicator heartbeat"},
     }, {"IdVelm"}, {}, false});
     out.push_back({"uploadtasks", "core", "queued upload task for the support agent", {
-        {"command", K::Integer, 0, "", "task command (102 support user, 103 computer)"},
+        {"QueueNo", K::AutoInc, 0, "", "place in the queue: tasks are worked off in ascending QueueNo"},
+        {"command", K::Integer, 0, "", "task command (1-6 member/club to the portal, 102 support user, 103 computer)"},
         {"ID", K::Integer, 0, "", "subject of the task (e.g. user Number)"},
         {"RequestedAt", K::Timestamp, 0, "", "time the task was queued"},
         {"RequestPC", K::Integer, 0, "", "workstation number that queued it"},
-    }, {}, {}, false});
+        {"ClaimedBy", K::Text, 64, "", "the agent posting the task now; empty while nobody does"},
+        {"ClaimedAt", K::Timestamp, 0, "", "when that agent took it; an old claim is taken over"},
+        {"Tries", K::Integer, 0, "", "failed posts so far"},
+        {"NextTry", K::Timestamp, 0, "", "not posted again before this time after a failure; empty: due"},
+    }, {"QueueNo"}, {}, false});
     out.push_back({"UserActivities", "core", "activity group a staff user works for", {
         {"UserID", K::Integer, 0, "", "user Number"},
         {"BookID", K::Integer, 0, "", "ID of an activity group (BookGroupNames)"},

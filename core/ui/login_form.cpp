@@ -237,8 +237,8 @@ void TfrmLogin::FormCreate() {
     }
     // Not part of this program yet, each with its own place to plug in: the fingerprint
     // readers, the swipe port, the nutrition and internet data modules, the locker alarm link,
-    // staff clocking, the support agent, the reservation planner and
-    // the birthday points.
+    // staff clocking, the reservation planner and the birthday points. (The support agent is
+    // started by prepareAtStart.)
     TimerLogin->start();
     if (loginHooks().federationTimer) TimerSBN->start();
 }

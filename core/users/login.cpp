@@ -14,9 +14,13 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/users_log.h"
 #include "platform/database_aliases.h"
+#include "platform/instance_guard.h"
 #include "platform/secret_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QSqlQuery>
@@ -385,6 +389,70 @@ bool StoreReceivedIniInSupportRow(TData& data, int computerNumber, const QString
     return n > 0;
 }
 
+void TouchSupportLogin(TData& data, int computerNumber, const QDateTime& now) {
+    execSql(data.database(), QStringLiteral("UPDATE SuppComp SET LastLogin = ? WHERE IdVelm = ?"), {now, computerNumber});
+    data.notifyChanged(QStringLiteral("SuppComp"));
+}
+
+void StoreSupportComputerId(TData& data, int computerNumber, const QString& computerId) {
+    execSql(data.database(), QStringLiteral("UPDATE SuppComp SET IDCentral = ? WHERE IdVelm = ?"), {computerId, computerNumber});
+    data.notifyChanged(QStringLiteral("SuppComp"));
+}
+
+void StoreClubPortalAnswer(TData& data, int registrationId, const ClubPortalAnswer& answer) {
+    QVariantMap fields{{QStringLiteral("PVLNO"), answer.pvlNo}};
+    if (answer.federationClubId) {
+        fields.insert(QStringLiteral("UplStatus"), 2);
+        fields.insert(QStringLiteral("ClubID"), *answer.federationClubId);
+    }
+    if (!answer.userName.isEmpty()) {
+        fields.insert(QStringLiteral("PVLUser"), answer.userName);
+        fields.insert(QStringLiteral("PVLPassword"),
+                      answer.password.isEmpty() ? QString() : SecretStore::installation().protect(answer.password));
+    }
+    updateRows(data, QStringLiteral("Registration"), fields, QStringLiteral("ID = ?"), {registrationId});
+}
+
+namespace {
+QString& agentProgramOverride() {
+    static QString path;
+    return path;
+}
+}  // namespace
+
+QString supportAgentProgram() {
+    if (!agentProgramOverride().isEmpty()) return agentProgramOverride();
+    const QString named = qEnvironmentVariable("VELDESK_AGENT");
+    if (!named.isEmpty()) return named;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/velhelp");
+}
+
+void setSupportAgentProgram(const QString& path) { agentProgramOverride() = path; }
+
+bool StartSupportAgentOnce(int computerNumber, int registrationId, const QString& runtimeFolder) {
+    if (registrationId <= 0) return false;
+    const QString lockFile = InstanceGuard::agentLockFile(runtimeFolder);
+    if (lockFile.isEmpty() || InstanceGuard::heldElsewhere(lockFile)) return false;
+    const QString program = supportAgentProgram();
+    // The agent's window starts hidden: "1" says so, as every start by the desk does. It works on
+    // this program's folders (the club's files, its ini file, the lock and the message sockets).
+    QProcess agent;
+    agent.setProgram(program);
+    agent.setArguments({QString::number(computerNumber), QString::number(registrationId), QStringLiteral("1")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELDESK_HOME"), programFolder());
+    env.insert(QStringLiteral("VELDESK_INI"), iniFilePath());
+    // A runtime folder other than the system's (set for this program) is the agent's too.
+    if (withSlash(runtimeFolder) != withSlash(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)))
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    agent.setProcessEnvironment(env);
+    if (!agent.startDetached()) {
+        qCWarning(lcUsers).noquote() << "the support agent could not be started:" << program;
+        return false;
+    }
+    return true;
+}
+
 void LoginController::readSettings() {
     loadWorkstationSettings(options_.args);
     data_.setTerminalServerClub(ws().TSClubID_g, ws().TSMulticlub);
@@ -413,6 +481,14 @@ void LoginController::prepareAtStart() {
     if (QFile::exists(iniFilePath()))
         iniText = iniTextWithoutSecrets(IniFile::load(iniFilePath()).toText());
     StoreSupportRow(data_, ws().ComputerNumber, options_.args, iniText);
+    // The club's agent on this workstation, once: not without a registration number, nor when
+    // one already runs.
+    try {
+        const int registrationId = data_.registrationRowId();
+        if (registrationId > 0) StartSupportAgentOnce(ws().ComputerNumber, registrationId, runtimeFolder());
+    } catch (const DbError& e) {
+        qCWarning(lcUsers).noquote() << "the support agent was not started, the club record could not be read:" << e.logText();
+    }
     // Nobody is logged in here before this start's first login: a row still open is from a run
     // that ended without its log-off.
     try {

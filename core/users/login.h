@@ -317,6 +317,27 @@ void StoreIniInSupportRow(TData& data, int computerNumber, const QString& iniTex
 // The ini text the support site keeps for a workstation, in its SuppComp row's IniIn; false when
 // the workstation has no row (none is made for it).
 bool StoreReceivedIniInSupportRow(TData& data, int computerNumber, const QString& iniText);
+// The support agent's heartbeat while it is the installation's communicator (SuppComp.LastLogin).
+void TouchSupportLogin(TData& data, int computerNumber, const QDateTime& now);
+// The workstation's id at the support site (SuppComp.IDCentral), as the site gave it.
+void StoreSupportComputerId(TData& data, int computerNumber, const QString& computerId);
+// What the member portal answered for the club `registrationId` (post_club): its portal number,
+// with federation data also the registration state 2 and the federation club; its log-in when
+// given (the password stored protected).
+struct ClubPortalAnswer {
+    int pvlNo = 0;
+    std::optional<int> federationClubId;  // set: UplStatus 2 and ClubID
+    QString userName, password;           // empty user name: the log-in stays
+};
+void StoreClubPortalAnswer(TData& data, int registrationId, const ClubPortalAnswer& answer);
+// The support agent's program: "velhelp" beside this program, unless set or named by
+// $VELDESK_AGENT (tests set a stand-in).
+QString supportAgentProgram();
+void setSupportAgentProgram(const QString& path);
+// Starts the agent at the desk's start, detached and hidden, with the workstation number, the
+// club's registration number and "1" as a list (no shell): not without a registration number,
+// nor while an agent holds its lock in `runtimeFolder`. True when started.
+bool StartSupportAgentOnce(int computerNumber, int registrationId, const QString& runtimeFolder);
 // The program's version text in the club record.
 void StoreVersionNumber(TData& data, const QString& version);
 // The club record's one-time run of corrected payments claimed: its state BkSt moves from 1 to 2

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <algorithm>
 #include <limits>
 
 namespace vd {
@@ -267,6 +268,79 @@ bool QueueComputerUpload(TData& data, int computerNumber, bool force) {
 }
 
 bool QueueComputerUpload(TData& data, bool force) { return QueueComputerUpload(data, ws().ComputerNumber, force); }
+
+std::vector<UploadTask> ReadUploadQueue(TData& data) {
+    std::vector<UploadTask> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT QueueNo, command, ID, RequestedAt, Tries, NextTry, ClaimedBy, "
+                                                          "ClaimedAt FROM uploadtasks ORDER BY QueueNo"));
+    while (q.next()) {
+        UploadTask t;
+        t.queueNo = q.value(0).toInt();
+        t.command = q.value(1).toInt();
+        t.id = q.value(2).toInt();
+        t.requestedAt = q.value(3).toDateTime();
+        t.tries = q.value(4).toInt();
+        t.nextTry = q.value(5).toDateTime();
+        t.claimedBy = q.value(6).toString();
+        t.claimedAt = q.value(7).toDateTime();
+        out.push_back(t);
+    }
+    return out;
+}
+
+bool ClaimUploadTask(TData& data, int queueNo, const QString& agent, const QDateTime& now, const QDateTime& staleBefore) {
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE uploadtasks SET ClaimedBy = ?, ClaimedAt = ? WHERE QueueNo = ? "
+                                         "AND (ClaimedBy IS NULL OR ClaimedBy = '' OR ClaimedAt IS NULL OR ClaimedAt < ?) "
+                                         "AND (NextTry IS NULL OR NextTry <= ?)"),
+                          {agent, now, queueNo, staleBefore, now})
+                      .numRowsAffected();
+    return n == 1;
+}
+
+bool FinishUploadTask(TData& data, int queueNo, const QString& agent) {
+    const int n = execSql(data.database(), QStringLiteral("DELETE FROM uploadtasks WHERE QueueNo = ? AND ClaimedBy = ?"),
+                          {queueNo, agent})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QStringLiteral("uploadtasks"));
+    return n > 0;
+}
+
+int UploadRetryMinutes(int failedPosts) {
+    if (failedPosts <= 1) return 1;
+    if (failedPosts >= 7) return 60;
+    return std::min(60, 1 << (failedPosts - 1));
+}
+
+bool PostponeUploadTask(TData& data, int queueNo, const QString& agent, const QDateTime& now) {
+    QSqlDatabase db = data.database();
+    Transaction tx(db);
+    const QVariant tries = scalar(db, QStringLiteral("SELECT Tries FROM uploadtasks WHERE QueueNo = ? AND ClaimedBy = ?") +
+                                          data.dialect().lockRows(),
+                                  {queueNo, agent});
+    if (!tries.isValid()) {
+        tx.commit();  // nothing changed
+        return false;
+    }
+    const int failed = tries.toInt() + 1;
+    execSql(db, QStringLiteral("UPDATE uploadtasks SET Tries = ?, NextTry = ?, ClaimedBy = NULL, ClaimedAt = NULL "
+                               "WHERE QueueNo = ? AND ClaimedBy = ?"),
+            {failed, now.addSecs(60LL * UploadRetryMinutes(failed)), queueNo, agent});
+    tx.commit();
+    return true;
+}
+
+bool ReleaseUploadTask(TData& data, int queueNo, const QString& agent) {
+    return execSql(data.database(),
+                   QStringLiteral("UPDATE uploadtasks SET ClaimedBy = NULL, ClaimedAt = NULL WHERE QueueNo = ? AND ClaimedBy = ?"),
+                   {queueNo, agent})
+               .numRowsAffected() > 0;
+}
+
+void ClearUserSupportFlag(TData& data, int userNumber) {
+    execSql(data.database(), QStringLiteral("UPDATE Users SET Support = 0 WHERE Number = ?"), {userNumber});
+    data.notifyChanged(QStringLiteral("Users"));
+}
 
 int deleteUser(TData& data, const TUser& actor, int number) {
     std::optional<UserRecord> u = findUserByNumber(data, number);

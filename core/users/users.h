@@ -5,6 +5,7 @@
 #include "platform/password_hash.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -124,6 +125,35 @@ bool QueueComputerUpload(TData& data, int computerNumber, bool force);
 // The same for this workstation (ws().ComputerNumber).
 bool QueueComputerUpload(TData& data, bool force);
 int deleteUser(TData& data, const TUser& actor, int number);
+// One queued task as the support agent works it off (uploadtasks).
+struct UploadTask {
+    int queueNo = 0;  // its place in the queue
+    int command = 0;
+    int id = 0;       // its subject: a member, the club, a user or a workstation, by command
+    QDateTime requestedAt;
+    int tries = 0;        // failed posts so far
+    QDateTime nextTry;    // not before this after a failure; null: due
+    QString claimedBy;    // the agent posting it now, or empty
+    QDateTime claimedAt;
+};
+// The queue in the order the tasks were added.
+std::vector<UploadTask> ReadUploadQueue(TData& data);
+// Takes the task for `agent` before it is posted: only while nobody holds it or the claim is
+// older than `staleBefore`, and only when it is due at `now`. True when this agent now holds
+// it; a task another agent holds, has finished or that is not due gives false.
+bool ClaimUploadTask(TData& data, int queueNo, const QString& agent, const QDateTime& now, const QDateTime& staleBefore);
+// Removes a finished task the agent holds; false when it no longer holds it.
+bool FinishUploadTask(TData& data, int queueNo, const QString& agent);
+// A failed post: the task is released and waits 1, 2, 4 ... minutes (at most 60) after `now`
+// before it is due again, counting its tries. False when the agent no longer holds it.
+bool PostponeUploadTask(TData& data, int queueNo, const QString& agent, const QDateTime& now);
+// Gives a task back untried (the agent is ending); false when the agent no longer holds it.
+bool ReleaseUploadTask(TData& data, int queueNo, const QString& agent);
+// Minutes a task waits after its n-th failed post (n from 1): 1, 2, 4 ... at most 60.
+int UploadRetryMinutes(int failedPosts);
+// The support site refused the user (proces_users): he is not offered again (Support 0).
+void ClearUserSupportFlag(TData& data, int userNumber);
+
 
 // Writes the staff card of the user through the reader: message 47 when his level is above
 // the actor's, 502 when the card cannot be written, 0 when written or when there is no reader.

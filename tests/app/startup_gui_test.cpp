@@ -64,6 +64,9 @@ public:
         env.insert(QStringLiteral("VELDESK_HOME"), home_);
         env.insert(QStringLiteral("VELDESK_INI"), ini());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+        // The desk starts the support agent's stand-in, which ends at once, not an agent that
+        // would outlive the test.
+        env.insert(QStringLiteral("VELDESK_AGENT"), QStringLiteral(RECORDING_AGENT));
         if (display.isEmpty()) env.insert(QStringLiteral("VELDESK_UNATTENDED_BOX_MS"), QString::number(kBoxMs));
         process_.setProcessEnvironment(env);
         // Run as root (a container), the program would pass every file right: it gets rid of

@@ -166,3 +166,35 @@ TEST_F(SupportPostTest, AServerThatNeverAnswersGivesNothing) {
     EXPECT_EQ(PostForm(url("https", ntohs(addr.sin_port)), SupportBody("x"), o), "");
     ::close(fd);
 }
+
+TEST_F(SupportPostTest, PlainHttpOnlyToTheLoopbackAddressWhenAllowed) {
+    RecordingServer plain(std::make_unique<httplib::Server>());
+    PostOptions o;
+    o.allowLoopbackHttp = true;
+    EXPECT_EQ(PostForm(url("http", plain.port()), SupportBody("x"), o), kAnswer);
+    // A name is never trusted to stay on this computer, nor is any other scheme.
+    for (const QString& target : {QStringLiteral("http://localhost:%1/support").arg(plain.port()),
+                                  QStringLiteral("http://10.255.255.1:%1/support").arg(plain.port()),
+                                  QStringLiteral("ftp://127.0.0.1:%1/").arg(plain.port())})
+        EXPECT_FALSE(IsPostableUrl(QUrl(target), true)) << target.toStdString();
+    EXPECT_EQ(plain.received.count(), 1u);
+}
+
+TEST_F(SupportPostTest, ACancelledRequestEndsAtOnce) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+    PostOptions o = trusted();
+    o.timeoutMs = 60000;
+    int asked = 0;
+    o.cancelled = [&] { return ++asked >= 3; };
+    EXPECT_EQ(PostForm(url("https", ntohs(addr.sin_port)), SupportBody("x"), o), "");
+    EXPECT_GE(asked, 3);
+    ::close(fd);
+}

@@ -198,11 +198,11 @@ TEST(SupportAgent, ASecondCopyEndsOnTheAgentsLock) {
         EXPECT_TRUE(agent.waitForFinished(10000));
         return agent.exitCode();
     };
-    EXPECT_EQ(runAgent(), 0);
-    // Another copy holds the agent's mark (this test, standing in for a running agent).
+    // Another copy holds the agent's mark (this test, standing in for a running agent): this
+    // one has nothing to do and ends without an error.
     InstanceGuard running(InstanceGuard::agentLockFile(runtime.path()));
     ASSERT_TRUE(running.acquire());
-    EXPECT_EQ(runAgent(), 2);
+    EXPECT_EQ(runAgent(), 0);
 }
 
 TEST(ClubRegistrationRules, ThePostCodeTablesOfTheSetting) {

@@ -4,6 +4,7 @@
 #include "core/base/app_paths.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
+#include "core/users/login.h"
 #include "core/settings/workstation_settings.h"
 #include "core/db/sql.h"
 #include "core/texts/return_reasons.h"
@@ -103,6 +104,9 @@ void resetProgramState() {
     setShowCaptionNumbers(false);
     ws() = WorkstationSettings();
     CurrentUser() = TUser();
+    // A desk started in a test starts the stand-in agent, never the real one (which would
+    // outlive the test on its files).
+    setSupportAgentProgram(QStringLiteral(RECORDING_AGENT));
 }
 }  // namespace
 

@@ -1,0 +1,5 @@
+#include "supporttool/supporttool_log.h"
+
+namespace vd {
+Q_LOGGING_CATEGORY(lcSupporttool, "veldesk.supporttool")
+}  // namespace vd
