@@ -23,6 +23,10 @@ const QStringList& CloneLeftOutColumns() {
         // their own write paths: a copy starts without them.
         QStringLiteral("Par2"), QStringLiteral("HasCard"), QStringLiteral("Par1"), QStringLiteral("FSLinkNo"),
         QStringLiteral("Points"), QStringLiteral("Opened"), QStringLiteral("Aqiured"),
+        // His number at the mother club is his own (the chip card and the look-up by club and
+        // number read it), and an upload flag belongs to the source's history: a copy starts
+        // without them, as a new member does.
+        QStringLiteral("ClubNumber"), QStringLiteral("ClubIDmethod"), QStringLiteral("ToUpload"),
     };
     return columns;
 }

@@ -25,12 +25,18 @@ TEST(MemberCopyTest, TakesThePersonAndLeavesHisNumbersCodesLoginAndBalances) {
     source.insert(QStringLiteral("fsno"), 300);
     source.remove(QStringLiteral("EMail"));
     source.insert(QStringLiteral("email"), QStringLiteral("ann@club.be"));
+    // A member of another club: his number there is his own, not the copy's.
+    source.insert(QStringLiteral("ClubID"), 17);
+    source.insert(QStringLiteral("ClubNumber"), 4051);
+    source.insert(QStringLiteral("ClubIDmethod"), 88);
+    source.insert(QStringLiteral("ToUpload"), 2);
     QVariantMap target{{QStringLiteral("Number"), 0}, {QStringLiteral("IDMethod"), 1234}};
     CopyMemberFields(columns, source, target);
 
     const char* leftOut[] = {"IDMethod", "UserName", "Password", "FSNo", "CreationDate", "EditDate", "Picture", "Reduction",
                              "Days", "BarCode", "Amount", "APNo", "AccountNo", "Minutes", "FixedReduction", "IncassoNo",
-                             "Par2", "HasCard", "Par1", "FSLinkNo", "Points", "Opened", "Aqiured"};
+                             "Par2", "HasCard", "Par1", "FSLinkNo", "Points", "Opened", "Aqiured",
+                             "ClubNumber", "ClubIDmethod", "ToUpload"};
     for (const char* c : leftOut) {
         EXPECT_TRUE(IsCloneLeftOut(QString::fromLatin1(c).toUpper())) << c;
         if (QLatin1String(c) != QLatin1String("IDMethod")) {
