@@ -187,14 +187,24 @@ QByteArray MagneticCardLine(int number) {
     return QByteArray("\x1B") + "Smw;|1" + n + "|2" + n + "|3" + n + "|\r\n";
 }
 
-CardEncoding EncodeMemberCard(TData& data, MemberStore& store, DevicePort& port, int number, QString* error) {
-    Transaction tx(data.database());
-    switch (store.linkCardCode(number, QStringLiteral("FSNo"), number, true)) {
-    case MemberStore::CardCodeLink::Linked: break;
-    case MemberStore::CardCodeLink::NoMember:
-    case MemberStore::CardCodeLink::OutOfRange: return CardEncoding::NoMember;
+namespace {
+CardEncoding encodingOf(MemberStore::CardCodeLink link) {
+    switch (link) {
+    case MemberStore::CardCodeLink::Linked: return CardEncoding::Encoded;
     case MemberStore::CardCodeLink::InUse: return CardEncoding::CodeInUse;
+    case MemberStore::CardCodeLink::NoMember:
+    case MemberStore::CardCodeLink::OutOfRange: break;
     }
+    return CardEncoding::NoMember;
+}
+}  // namespace
+
+CardEncoding EncodeMemberCard(MemberStore& store, DevicePort& port, int number, QString* error) {
+    // The port is written with no transaction open: a slow or hanging encoder must not hold the
+    // database. Whether the code is free is only a hint before it; the link claims it after.
+    if (const CardEncoding free = encodingOf(store.cardCodeFree(number, QStringLiteral("FSNo"), number, true));
+        free != CardEncoding::Encoded)
+        return free;
     const bool written = port.open() && port.write(MagneticCardLine(number));
     if (!written && error) *error = port.errorString();
     port.close();
@@ -202,8 +212,9 @@ CardEncoding EncodeMemberCard(TData& data, MemberStore& store, DevicePort& port,
         qCWarning(lcMembers).noquote() << "the card encoder was not written:" << port.errorString();
         return CardEncoding::PortFailed;
     }
-    tx.commit();
-    return CardEncoding::Encoded;
+    const CardEncoding linked = encodingOf(store.linkCardCode(number, QStringLiteral("FSNo"), number, true));
+    if (linked == CardEncoding::CodeInUse) return CardEncoding::EncodedCodeLost;
+    return linked;
 }
 
 // ---- The multi-club view ----------------------------------------------------------------------

@@ -124,6 +124,7 @@ constexpr int kMsgNoChipCardReader = 5286;
 constexpr int kMessageDeleteCard = 84;
 constexpr int kMessageNoPhotoSource = 643;
 constexpr int kMessagePhotoNotWritten = 3459;
+constexpr int kMsgCardCodeLostMeanwhile = 7302;  // %1: the code another desk took while the card was written
 constexpr int kMsgDeleteFollowUp = 175;  // agenda's question, asked before its delete
 constexpr int kRightFollowUps = 38;      // new, edit and delete of the member's follow-ups
 
@@ -2253,7 +2254,7 @@ void TMemberPage::sbEncodeClick() {
         encoderPort_ ? encoderPort_() : std::make_unique<PrinterPortFile>(ws().printerPortDevice(1));
     CardEncoding result = CardEncoding::NoMember;
     QString error;
-    if (!guarded([&] { result = EncodeMemberCard(data_, store_, *port, number, &error); }, kMsgSaveFailed, lcMembers()))
+    if (!guarded([&] { result = EncodeMemberCard(store_, *port, number, &error); }, kMsgSaveFailed, lcMembers()))
         return;
     switch (result) {
     case CardEncoding::Encoded: break;
@@ -2266,6 +2267,12 @@ void TMemberPage::sbEncodeClick() {
     case CardEncoding::CodeInUse: {
         MessageBoxPlan plan = planErrorMessage(7301);
         plan.text = GetMessageText(7301).arg(number);
+        ShowMessagePlan(plan);
+        return;
+    }
+    case CardEncoding::EncodedCodeLost: {
+        MessageBoxPlan plan = planErrorMessage(kMsgCardCodeLostMeanwhile);
+        plan.text = GetMessageText(kMsgCardCodeLostMeanwhile).arg(number);
         ShowMessagePlan(plan);
         return;
     }
