@@ -180,6 +180,11 @@ QString StampPersonalComment(const QString& memo, const QDateTime& now, const QS
            QLatin1Char(' ') + userName + QStringLiteral("\r\n");
 }
 
+std::optional<QString> CommentsWithAddedPart(const QString& read, const QString& edited, const QString& storedNow) {
+    if (!edited.startsWith(read)) return std::nullopt;
+    return storedNow + edited.mid(read.size());
+}
+
 // ---- Magnetic-card encoder --------------------------------------------------------------------
 
 QByteArray MagneticCardLine(int number) {

@@ -72,6 +72,10 @@ SwissBank LookUpSwissBank(const TData& data, const QString& clearingNumber);
 // The comments with the stamped line added: CR LF, the date, a blank, the time of day, a blank,
 // the user's name, CR LF.
 QString StampPersonalComment(const QString& memo, const QDateTime& now, const QString& userName, QChar dateSeparator);
+// The comments to save when another desk changed them while this one had them open: the part this
+// desk added after the comments as they were read, after the comments as stored now. Nothing when
+// the edited text no longer begins with what was read (the earlier text was changed here too).
+std::optional<QString> CommentsWithAddedPart(const QString& read, const QString& edited, const QString& storedNow);
 
 // ---- Magnetic-card encoder --------------------------------------------------------------------
 

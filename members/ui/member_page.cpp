@@ -2228,6 +2228,23 @@ void TMemberPage::DBMemo3DblClick() {
     // However the dialog ended, the stamped line stays.
     MemberSaveResult r;
     if (!guarded([&] { r = store_.saveComments(number, loaded, memo); }, kMsgSaveFailed, lcMembers())) return;
+    if (!r.saved && r.message == kMsgMemberChangedElsewhere) {
+        // Another desk changed the comments meanwhile. What this desk only added goes after them
+        // as they are now, once; otherwise the text stays in the page's box so nothing is lost.
+        std::optional<QVariantMap> now;
+        if (!guarded([&] { now = store_.loadMember(number); }, kMsgReadFailed, lcMembers())) return;
+        const QString stored = now ? now->value(QStringLiteral("Memo")).toString() : QString();
+        const std::optional<QString> merged = now ? CommentsWithAddedPart(loaded, memo, stored) : std::nullopt;
+        if (merged) {
+            if (!guarded([&] { r = store_.saveComments(number, stored, *merged); }, kMsgSaveFailed, lcMembers())) return;
+            memo = *merged;
+        }
+        if (!r.saved) {
+            showRefusal(r);
+            DBMemo3->setPlainText(memo);
+            return;
+        }
+    }
     if (!r.saved) {
         showRefusal(r);
         return;

@@ -188,6 +188,37 @@ TEST_F(MemberPageToolsGuiTest, TheStampedCommentIsKeptHoweverTheDialogCloses) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Memo LIKE '%called back'").toInt(), 1);
 }
 
+// Another desk changes the comments while this one has them open: what this desk only added is
+// kept after the other desk's text; an earlier text changed here too is refused and stays in the
+// page's box.
+TEST_F(MemberPageToolsGuiTest, CommentsChangedAtAnotherDeskMeanwhile) {
+    MemberContext context;
+    TMemberPage page(*data_, context);
+    page.setNow([] { return QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)); });
+    context.setCurrent(300);
+    const QString line = QStringLiteral("\r\n09-03-2026 14:05:07 Desk\r\n");
+    whenShown<TfrmPersComments>([this](TfrmPersComments& f) {
+        execSql(d(), "UPDATE Members SET Memo = 'first, paid' WHERE Number = 300");
+        QTest::keyClicks(f.DBMemo1, "called back");
+        f.bbSave->click();
+    });
+    page.DBMemo3DblClick();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT Memo FROM Members WHERE Number = 300").toString(),
+              QStringLiteral("first, paid") + line + QStringLiteral("called back"));
+
+    whenShown<TfrmPersComments>([this](TfrmPersComments& f) {
+        execSql(d(), "UPDATE Members SET Memo = 'rewritten there' WHERE Number = 300");
+        f.DBMemo1->setPlainText(QStringLiteral("rewritten here"));
+        f.bbSave->click();
+    });
+    page.DBMemo3DblClick();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 530);
+    EXPECT_EQ(scalar(d(), "SELECT Memo FROM Members WHERE Number = 300").toString(), QStringLiteral("rewritten there"));
+    EXPECT_EQ(page.DBMemo3->toPlainText(), QStringLiteral("rewritten here"));
+}
+
 TEST_F(MemberPageToolsGuiTest, TheEncoderAndThePointsAndTheChangeLog) {
     execSql(d(), "UPDATE Members SET FSNo = NULL WHERE Number = 300");
     execSql(d(), "INSERT INTO Members (Number, Name, Lastname, FSNo) VALUES (301, 'Bob', 'Smith', 301)");

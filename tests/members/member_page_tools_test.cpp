@@ -87,6 +87,30 @@ TEST(PersonalCommentTest, TheStampedLineEndsTheComments) {
               QStringLiteral("\r\n09/03/2026 14:05:07 Anna\r\n"));
 }
 
+TEST(PersonalCommentTest, WhatThisDeskAddedGoesAfterTheCommentsAsStoredNow) {
+    struct Case {
+        const char* read;
+        const char* edited;
+        const char* storedNow;
+        const char* saved;  // nullptr: the earlier text was changed here, nothing merged
+    } cases[] = {
+        {"first", "first\r\nstamp\r\ncalled", "first\r\nother desk", "first\r\nother desk\r\nstamp\r\ncalled"},
+        {"", "\r\nstamp\r\n", "other desk", "other desk\r\nstamp\r\n"},
+        {"first", "first", "", ""},                       // nothing added: the stored text as it is
+        {"first", "frist\r\nstamp", "first more", nullptr},  // the earlier text changed here
+        {"first", "fir", "first more", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> merged =
+            CommentsWithAddedPart(QString::fromLatin1(c.read), QString::fromLatin1(c.edited), QString::fromLatin1(c.storedNow));
+        if (c.saved) {
+            EXPECT_EQ(merged.value_or(QStringLiteral("<none>")), QString::fromLatin1(c.saved)) << c.edited;
+        } else {
+            EXPECT_FALSE(merged.has_value()) << c.edited;
+        }
+    }
+}
+
 TEST(MagneticCardLineTest, TheNumberOnThreeTracks) {
     EXPECT_EQ(MagneticCardLine(300), QByteArray("\x1BSmw;|1300|2300|3300|\r\n"));
     EXPECT_EQ(MagneticCardLine(7), QByteArray("\x1BSmw;|17|27|37|\r\n"));
