@@ -1357,15 +1357,7 @@ void TMemberPage::setEditing(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{rgGender, dblcbStatus, dblcProfession, cbZip, cbCity, DBCBBlock, cbSkinType})
         w->setEnabled(on);
     for (QComboBox* box : cbAF) box->setEnabled(on);
-    // The coach is chosen from the users while editing; the club only in the multi-club mode by
-    // a manager with right 54.
-    edCoach->setVisible(!on);
-    dbCbCoach->setVisible(on);
-    dbCbCoach->setEnabled(on);
-    bfdelcoach->setVisible(on);
-    const bool clubChosen = on && data_.TSMultiClub && HasManagementRight(CurrentUser(), 54);
-    DBCBClubs->setEnabled(clubChosen);
-    bbProvClear->setVisible(clubChosen);
+    showClubControls();
     for (QToolButton* b : {sbEdStatus, sbEdProf, sbZipPlus, sbCityPlus}) b->setEnabled(on);
     for (QComboBox* box : dblcTan) box->setEnabled(on);
     sbAddAcquir->setEnabled(on);
@@ -2307,12 +2299,27 @@ void TMemberPage::bbPlusPClick() {
     }
 }
 
+void TMemberPage::showClubControls() {
+    // In the multi-club view the coach is chosen from the club's coaches while editing (the box
+    // takes the name edit's place), the club by a manager with right 54; each clear button only
+    // while editing. Elsewhere the coach's name is shown.
+    const bool multi = clubView_.multi;
+    edCoach->setVisible(!(multi && editing_));
+    dbCbCoach->setVisible(multi && editing_);
+    dbCbCoach->setEnabled(editing_);
+    bfdelcoach->setVisible(multi && editing_);
+    DBCBClubs->setVisible(multi);
+    lbClub->setVisible(multi);
+    const bool clubChosen = multi && editing_ && data_.TSMultiClub && HasManagementRight(CurrentUser(), 54);
+    DBCBClubs->setEnabled(clubChosen);
+    bbProvClear->setVisible(clubChosen);
+}
+
 void TMemberPage::SetupClubView() {
     ClubView view;
     if (!guarded([&] { view = ClubViewOf(data_); }, kMsgReadFailed, lcMembers())) return;
     clubView_ = {view.multi, view.coachClub};
-    DBCBClubs->setVisible(view.multi);
-    lbClub->setVisible(view.multi);
+    showClubControls();
     guarded([&] { fillCoachAndClubLists(); }, kMsgReadFailed, lcMembers());
     if (captionHandler_) captionHandler_(view.caption);
 }

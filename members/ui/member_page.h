@@ -277,6 +277,8 @@ private:
     void subPageChanged(int index);
     QLineEdit* addEdit(QWidget* parent, const QString& name, const QString& column, const QString& component = QString());
     void setEditing(bool on);
+    // The coach and club controls as the multi-club view and the edit state want them.
+    void showClubControls();
     void draftToControls();
     void controlsToDraft();
     void showRow(const QVariantMap& row);
