@@ -128,6 +128,16 @@ constexpr int kMsgCardCodeLostMeanwhile = 7302;  // %1: the code another desk to
 constexpr int kMsgDeleteFollowUp = 175;  // agenda's question, asked before its delete
 constexpr int kRightFollowUps = 38;      // new, edit and delete of the member's follow-ups
 
+bool leavesForAnotherField(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason: return true;
+    default: return false;
+    }
+}
+
 QString dateFormat(QChar separator) { return QStringLiteral("dd%1MM%1yyyy").arg(separator); }
 // The birth-date mask: day, month and year with the workstation's date separator.
 QString dateMask(QChar separator) { return QStringLiteral("90") + separator + QStringLiteral("90") + separator + QStringLiteral("0000"); }
@@ -1724,8 +1734,10 @@ bool TMemberPage::eventFilter(QObject* watched, QEvent* event) {
         for (QComboBox* box : {cbZip, cbCity})
             if (watched == box->lineEdit() && comboListKey(box, false)) return true;
     }
-    // Leaving a field: its drop-down or a menu taking the focus for a moment is no leaving.
-    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    // Leaving a field for another one of the window (Tab, Backtab, the mouse, a shortcut). Its
+    // drop-down or a menu taking the focus for a moment, another window or a message box coming
+    // up is no leaving: the look-up would overwrite what the user is about to go on typing.
+    if (event->type() == QEvent::FocusOut && leavesForAnotherField(static_cast<QFocusEvent*>(event)->reason())) {
         if (watched == edNr) edNrExit();
         else if (watched == cbZip) cbZipExit();
         else if (watched == DBDomINC) DBDomINCExit();
