@@ -23,6 +23,10 @@ const QStringList& CloneLeftOutColumns() {
         // their own write paths: a copy starts without them.
         QStringLiteral("Par2"), QStringLiteral("HasCard"), QStringLiteral("Par1"), QStringLiteral("FSLinkNo"),
         QStringLiteral("Points"), QStringLiteral("Opened"), QStringLiteral("Aqiured"),
+        // His number at the mother club is his own (the chip card and the look-up by club and
+        // number read it), and an upload flag belongs to the source's history: a copy starts
+        // without them, as a new member does.
+        QStringLiteral("ClubNumber"), QStringLiteral("ClubIDmethod"), QStringLiteral("ToUpload"),
     };
     return columns;
 }
@@ -176,6 +180,11 @@ QString StampPersonalComment(const QString& memo, const QDateTime& now, const QS
            QLatin1Char(' ') + userName + QStringLiteral("\r\n");
 }
 
+std::optional<QString> CommentsWithAddedPart(const QString& read, const QString& edited, const QString& storedNow) {
+    if (!edited.startsWith(read)) return std::nullopt;
+    return storedNow + edited.mid(read.size());
+}
+
 // ---- Magnetic-card encoder --------------------------------------------------------------------
 
 QByteArray MagneticCardLine(int number) {
@@ -183,14 +192,24 @@ QByteArray MagneticCardLine(int number) {
     return QByteArray("\x1B") + "Smw;|1" + n + "|2" + n + "|3" + n + "|\r\n";
 }
 
-CardEncoding EncodeMemberCard(TData& data, MemberStore& store, DevicePort& port, int number, QString* error) {
-    Transaction tx(data.database());
-    switch (store.linkCardCode(number, QStringLiteral("FSNo"), number, true)) {
-    case MemberStore::CardCodeLink::Linked: break;
-    case MemberStore::CardCodeLink::NoMember:
-    case MemberStore::CardCodeLink::OutOfRange: return CardEncoding::NoMember;
+namespace {
+CardEncoding encodingOf(MemberStore::CardCodeLink link) {
+    switch (link) {
+    case MemberStore::CardCodeLink::Linked: return CardEncoding::Encoded;
     case MemberStore::CardCodeLink::InUse: return CardEncoding::CodeInUse;
+    case MemberStore::CardCodeLink::NoMember:
+    case MemberStore::CardCodeLink::OutOfRange: break;
     }
+    return CardEncoding::NoMember;
+}
+}  // namespace
+
+CardEncoding EncodeMemberCard(MemberStore& store, DevicePort& port, int number, QString* error) {
+    // The port is written with no transaction open: a slow or hanging encoder must not hold the
+    // database. Whether the code is free is only a hint before it; the link claims it after.
+    if (const CardEncoding free = encodingOf(store.cardCodeFree(number, QStringLiteral("FSNo"), number, true));
+        free != CardEncoding::Encoded)
+        return free;
     const bool written = port.open() && port.write(MagneticCardLine(number));
     if (!written && error) *error = port.errorString();
     port.close();
@@ -198,8 +217,9 @@ CardEncoding EncodeMemberCard(TData& data, MemberStore& store, DevicePort& port,
         qCWarning(lcMembers).noquote() << "the card encoder was not written:" << port.errorString();
         return CardEncoding::PortFailed;
     }
-    tx.commit();
-    return CardEncoding::Encoded;
+    const CardEncoding linked = encodingOf(store.linkCardCode(number, QStringLiteral("FSNo"), number, true));
+    if (linked == CardEncoding::CodeInUse) return CardEncoding::EncodedCodeLost;
+    return linked;
 }
 
 // ---- The multi-club view ----------------------------------------------------------------------

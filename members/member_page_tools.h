@@ -72,17 +72,23 @@ SwissBank LookUpSwissBank(const TData& data, const QString& clearingNumber);
 // The comments with the stamped line added: CR LF, the date, a blank, the time of day, a blank,
 // the user's name, CR LF.
 QString StampPersonalComment(const QString& memo, const QDateTime& now, const QString& userName, QChar dateSeparator);
+// The comments to save when another desk changed them while this one had them open: the part this
+// desk added after the comments as they were read, after the comments as stored now. Nothing when
+// the edited text no longer begins with what was read (the earlier text was changed here too).
+std::optional<QString> CommentsWithAddedPart(const QString& read, const QString& edited, const QString& storedNow);
 
 // ---- Magnetic-card encoder --------------------------------------------------------------------
 
 // The encoder's line: ESC "Smw;|1<n>|2<n>|3<n>|" CR LF (the number on the three tracks).
 QByteArray MagneticCardLine(int number);
-enum class CardEncoding { Encoded, PortFailed, CodeInUse, NoMember };
-// Encodes the member's number on a card and makes it his card code (FSNo), in one transaction:
-// the code is claimed first (another member or a staff user holding it: CodeInUse, nothing
-// written anywhere), then the line is written to the port; a port that does not open or take the
-// line leaves FSNo as it was (PortFailed). `error` gets the port's text.
-CardEncoding EncodeMemberCard(TData& data, MemberStore& store, DevicePort& port, int number, QString* error = nullptr);
+enum class CardEncoding { Encoded, PortFailed, CodeInUse, EncodedCodeLost, NoMember };
+// Encodes the member's number on a card and makes it his card code (FSNo). The code is looked at
+// first, reading only (another member or a staff user holding it: CodeInUse, nothing written
+// anywhere); then the line goes to the port with no transaction open (a port that does not open
+// or take the line: PortFailed, FSNo as it was); then one short transaction claims the code and
+// sets FSNo. Taken by another desk between the look and the claim: EncodedCodeLost, FSNo as it
+// was, and the card written carries a code that is not his. `error` gets the port's text.
+CardEncoding EncodeMemberCard(MemberStore& store, DevicePort& port, int number, QString* error = nullptr);
 
 // ---- The multi-club view ----------------------------------------------------------------------
 

@@ -702,29 +702,52 @@ void MemberStore::setCardState(int number, const QString& column, const QVariant
     data_.notifyChanged(kMembers);
 }
 
-MemberStore::CardCodeLink MemberStore::linkCardCode(int number, const QString& column, qint64 code, bool ownCodeLinked) {
-    if (column != QLatin1String("FSNo") && column != QLatin1String("Par2"))
-        throw DbError(QStringLiteral("%1 is not a card code of a member").arg(column));
-    if (code < 1 || code > std::numeric_limits<qint32>::max()) return CardCodeLink::OutOfRange;
-    const QSqlDatabase db = data_.database();
-    Transaction tx(db);
-    const QString codeText = QString::number(code);
-    claimPersonCode(data_, codeText);
+namespace {
+
+// Whether another person holds `code` (any member in either field, a staff user as his code);
+// with `ownCodeLinked` the member's own code in that very field does not count.
+bool cardCodeHeldByAnother(const QSqlDatabase& db, int number, const QString& column, qint64 code, bool ownCodeLinked) {
     QSqlQuery holders = execSql(db, QStringLiteral("SELECT Number, FSNo, Par2 FROM Members WHERE FSNo = ? OR Par2 = ?"), {code, code});
     while (holders.next()) {
         const bool own = holders.value(0).toInt() == number;
-        const bool sameField = !holders.value(column == QLatin1String("FSNo") ? 1 : 2).isNull() &&
-                               holders.value(column == QLatin1String("FSNo") ? 1 : 2).toLongLong() == code;
+        const int field = column == QLatin1String("FSNo") ? 1 : 2;
+        const bool sameField = !holders.value(field).isNull() && holders.value(field).toLongLong() == code;
         if (own && ownCodeLinked && sameField) continue;
-        return CardCodeLink::InUse;
+        return true;
     }
     // The cash register and the readers look a code up among the staff as its decimal text.
-    if (execSql(db, QStringLiteral("SELECT Number FROM Users WHERE code = ?"), {codeText}).next()) return CardCodeLink::InUse;
+    return execSql(db, QStringLiteral("SELECT Number FROM Users WHERE code = ?"), {QString::number(code)}).next();
+}
+
+void requireCardCodeColumn(const QString& column) {
+    if (column != QLatin1String("FSNo") && column != QLatin1String("Par2"))
+        throw DbError(QStringLiteral("%1 is not a card code of a member").arg(column));
+}
+
+bool cardCodeFits(qint64 code) { return code >= 1 && code <= std::numeric_limits<qint32>::max(); }
+
+}  // namespace
+
+MemberStore::CardCodeLink MemberStore::linkCardCode(int number, const QString& column, qint64 code, bool ownCodeLinked) {
+    requireCardCodeColumn(column);
+    if (!cardCodeFits(code)) return CardCodeLink::OutOfRange;
+    const QSqlDatabase db = data_.database();
+    Transaction tx(db);
+    claimPersonCode(data_, QString::number(code));
+    if (cardCodeHeldByAnother(db, number, column, code, ownCodeLinked)) return CardCodeLink::InUse;
     if (execSql(db, QStringLiteral("UPDATE Members SET %1 = ? WHERE Number = ?").arg(column), {code, number}).numRowsAffected() == 0)
         return CardCodeLink::NoMember;
     tx.commit();
     data_.notifyChanged(kMembers);
     return CardCodeLink::Linked;
+}
+
+MemberStore::CardCodeLink MemberStore::cardCodeFree(int number, const QString& column, qint64 code, bool ownCodeLinked) const {
+    requireCardCodeColumn(column);
+    if (!cardCodeFits(code)) return CardCodeLink::OutOfRange;
+    const QSqlDatabase db = data_.database();
+    if (!execSql(db, QStringLiteral("SELECT Number FROM Members WHERE Number = ?"), {number}).next()) return CardCodeLink::NoMember;
+    return cardCodeHeldByAnother(db, number, column, code, ownCodeLinked) ? CardCodeLink::InUse : CardCodeLink::Linked;
 }
 
 bool MemberStore::chargeClubCard(int number, Money amount) {

@@ -201,6 +201,10 @@ public:
     // card-code fields and is refused before anything is read (OutOfRange).
     enum class CardCodeLink { Linked, InUse, NoMember, OutOfRange };
     CardCodeLink linkCardCode(int number, const QString& column, qint64 code, bool ownCodeLinked = false);
+    // The same checks as linkCardCode, reading only and claiming nothing: Linked when the code
+    // is free for the member now. A hint for work that must not wait inside a transaction (a
+    // device written first); the link claims and checks it again.
+    CardCodeLink cardCodeFree(int number, const QString& column, qint64 code, bool ownCodeLinked = false) const;
     // Takes `amount` off the member's club-card money (Amount, rounded to cents; it may go below
     // zero, the caller tests the credit), in one statement. False when the member is gone.
     bool chargeClubCard(int number, Money amount);

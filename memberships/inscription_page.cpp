@@ -102,6 +102,13 @@ void derivePaymentRow(InscriptionPaymentRow& row, const std::optional<BookedPaym
     }
 }
 
+int InscriptionContractKind(const std::vector<InscriptionPaymentRow>& rows, int rowsType) {
+    if (rowsType == 1)
+        for (const InscriptionPaymentRow& r : rows)
+            if (r.PeriodVisit == 2) return 4;
+    return 3;
+}
+
 std::vector<InscriptionPaymentRow> readInscriptionPaymentRows(const TData& data, int inscriptionId, int typeDef) {
     std::vector<InscriptionPaymentRow> rows;
     QSet<int> bookedIds;

@@ -11,8 +11,11 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
+
+class QWidget;
 
 namespace vd {
 
@@ -78,6 +81,16 @@ void derivePaymentRow(InscriptionPaymentRow& row, const std::optional<BookedPaym
 // The payment rows of an inscription in PeriodVisit order, derived; the booked payments, bank
 // lines and invoices are read once for all rows.
 std::vector<InscriptionPaymentRow> readInscriptionPaymentRows(const TData& data, int inscriptionId, int typeDef = 1);
+
+// The contract document of the inscription whose payment rows (of type `rowsType`) the page
+// shows: 4 when a member's inscription (type 1) has a row for its second period, else 3.
+int InscriptionContractKind(const std::vector<InscriptionPaymentRow>& rows, int rowsType);
+
+// Prints the contract of a member's inscription (document `kind`, NumPrints times); the
+// inscription page reaches the letter printer through it. Empty: no letter printer here.
+struct InscriptionContractHooks {
+    std::function<void(TData& data, QWidget* parent, int memberNumber, int inscriptionId, int kind)> printContract;
+};
 
 // The member's name as the page's header shows it; empty when there is no such member.
 QString memberDisplayName(const TData& data, int memberNumber);

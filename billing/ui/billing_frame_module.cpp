@@ -17,6 +17,8 @@
 #include "members/ui/company_page.h"
 #include "members/ui/member_page.h"
 #include "billing/federation_form.h"
+#include "billing/inscription_contract.h"
+#include "memberships/inscription_page.h"
 #include "billing/ui/document_editor_form.h"
 #include "billing/ui/document_print_ui.h"
 #include "billing/ui/pay_control_form.h"
@@ -98,6 +100,18 @@ void BillingFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
                      kMsgReadFailed, lcBilling()))
             return;
         if (copies > 0 && printed < copies) ShowErrorMessage(kMsgFederationFormNotPrinted);
+    };
+    // The inscription page's contract, NumPrints times on this workstation's printer.
+    data.hooks().get<InscriptionContractHooks>().printContract = [](TData& data, QWidget* parent, int memberNumber,
+                                                                     int inscriptionId, int kind) {
+        WorkstationDocumentOutput out = workstationDocumentOutput(data, parent);
+        const int copies = ws().NumPrints;
+        int printed = 0;
+        if (!guarded([&] { printed = PrintInscriptionContract(data, out, memberNumber, inscriptionId, kind, copies, ws().Preview1,
+                                                              ws().UseInvLogo, QDate::currentDate()); },
+                     kMsgReadFailed, lcBilling()))
+            return;
+        if (copies > 0 && printed < copies) ShowErrorMessage(kMsgInscriptionContractNotPrinted);
     };
     MemberContext& member = context.member;
     TfrmMain* owner = &frame;

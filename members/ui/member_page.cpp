@@ -130,8 +130,19 @@ constexpr int kMsgNoChipCardReader = 5286;
 constexpr int kMessageDeleteCard = 84;
 constexpr int kMessageNoPhotoSource = 643;
 constexpr int kMessagePhotoNotWritten = 3459;
+constexpr int kMsgCardCodeLostMeanwhile = 7302;  // %1: the code another desk took while the card was written
 constexpr int kMsgDeleteFollowUp = 175;  // agenda's question, asked before its delete
 constexpr int kRightFollowUps = 38;      // new, edit and delete of the member's follow-ups
+
+bool leavesForAnotherField(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason: return true;
+    default: return false;
+    }
+}
 
 QString dateFormat(QChar separator) { return QStringLiteral("dd%1MM%1yyyy").arg(separator); }
 // The birth-date mask: day, month and year with the workstation's date separator.
@@ -1372,15 +1383,7 @@ void TMemberPage::setEditing(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{rgGender, dblcbStatus, dblcProfession, cbZip, cbCity, DBCBBlock, cbSkinType})
         w->setEnabled(on);
     for (QComboBox* box : cbAF) box->setEnabled(on);
-    // The coach is chosen from the users while editing; the club only in the multi-club mode by
-    // a manager with right 54.
-    edCoach->setVisible(!on);
-    dbCbCoach->setVisible(on);
-    dbCbCoach->setEnabled(on);
-    bfdelcoach->setVisible(on);
-    const bool clubChosen = on && data_.TSMultiClub && HasManagementRight(CurrentUser(), 54);
-    DBCBClubs->setEnabled(clubChosen);
-    bbProvClear->setVisible(clubChosen);
+    showClubControls();
     for (QToolButton* b : {sbEdStatus, sbEdProf, sbZipPlus, sbCityPlus}) b->setEnabled(on);
     for (QComboBox* box : dblcTan) box->setEnabled(on);
     sbAddAcquir->setEnabled(on);
@@ -1747,8 +1750,10 @@ bool TMemberPage::eventFilter(QObject* watched, QEvent* event) {
         for (QComboBox* box : {cbZip, cbCity})
             if (watched == box->lineEdit() && comboListKey(box, false)) return true;
     }
-    // Leaving a field: its drop-down or a menu taking the focus for a moment is no leaving.
-    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    // Leaving a field for another one of the window (Tab, Backtab, the mouse, a shortcut). Its
+    // drop-down or a menu taking the focus for a moment, another window or a message box coming
+    // up is no leaving: the look-up would overwrite what the user is about to go on typing.
+    if (event->type() == QEvent::FocusOut && leavesForAnotherField(static_cast<QFocusEvent*>(event)->reason())) {
         if (watched == edNr) edNrExit();
         else if (watched == cbZip) cbZipExit();
         else if (watched == DBDomINC) DBDomINCExit();
@@ -2289,6 +2294,23 @@ void TMemberPage::DBMemo3DblClick() {
     // However the dialog ended, the stamped line stays.
     MemberSaveResult r;
     if (!guarded([&] { r = store_.saveComments(number, loaded, memo); }, kMsgSaveFailed, lcMembers())) return;
+    if (!r.saved && r.message == kMsgMemberChangedElsewhere) {
+        // Another desk changed the comments meanwhile. What this desk only added goes after them
+        // as they are now, once; otherwise the text stays in the page's box so nothing is lost.
+        std::optional<QVariantMap> now;
+        if (!guarded([&] { now = store_.loadMember(number); }, kMsgReadFailed, lcMembers())) return;
+        const QString stored = now ? now->value(QStringLiteral("Memo")).toString() : QString();
+        const std::optional<QString> merged = now ? CommentsWithAddedPart(loaded, memo, stored) : std::nullopt;
+        if (merged) {
+            if (!guarded([&] { r = store_.saveComments(number, stored, *merged); }, kMsgSaveFailed, lcMembers())) return;
+            memo = *merged;
+        }
+        if (!r.saved) {
+            showRefusal(r);
+            DBMemo3->setPlainText(memo);
+            return;
+        }
+    }
     if (!r.saved) {
         showRefusal(r);
         return;
@@ -2315,7 +2337,7 @@ void TMemberPage::sbEncodeClick() {
         encoderPort_ ? encoderPort_() : std::make_unique<PrinterPortFile>(ws().printerPortDevice(1));
     CardEncoding result = CardEncoding::NoMember;
     QString error;
-    if (!guarded([&] { result = EncodeMemberCard(data_, store_, *port, number, &error); }, kMsgSaveFailed, lcMembers()))
+    if (!guarded([&] { result = EncodeMemberCard(store_, *port, number, &error); }, kMsgSaveFailed, lcMembers()))
         return;
     switch (result) {
     case CardEncoding::Encoded: break;
@@ -2328,6 +2350,12 @@ void TMemberPage::sbEncodeClick() {
     case CardEncoding::CodeInUse: {
         MessageBoxPlan plan = planErrorMessage(7301);
         plan.text = GetMessageText(7301).arg(number);
+        ShowMessagePlan(plan);
+        return;
+    }
+    case CardEncoding::EncodedCodeLost: {
+        MessageBoxPlan plan = planErrorMessage(kMsgCardCodeLostMeanwhile);
+        plan.text = GetMessageText(kMsgCardCodeLostMeanwhile).arg(number);
         ShowMessagePlan(plan);
         return;
     }
@@ -2345,12 +2373,27 @@ void TMemberPage::bbPlusPClick() {
     }
 }
 
+void TMemberPage::showClubControls() {
+    // In the multi-club view the coach is chosen from the club's coaches while editing (the box
+    // takes the name edit's place), the club by a manager with right 54; each clear button only
+    // while editing. Elsewhere the coach's name is shown.
+    const bool multi = clubView_.multi;
+    edCoach->setVisible(!(multi && editing_));
+    dbCbCoach->setVisible(multi && editing_);
+    dbCbCoach->setEnabled(editing_);
+    bfdelcoach->setVisible(multi && editing_);
+    DBCBClubs->setVisible(multi);
+    lbClub->setVisible(multi);
+    const bool clubChosen = multi && editing_ && data_.TSMultiClub && HasManagementRight(CurrentUser(), 54);
+    DBCBClubs->setEnabled(clubChosen);
+    bbProvClear->setVisible(clubChosen);
+}
+
 void TMemberPage::SetupClubView() {
     ClubView view;
     if (!guarded([&] { view = ClubViewOf(data_); }, kMsgReadFailed, lcMembers())) return;
     clubView_ = {view.multi, view.coachClub};
-    DBCBClubs->setVisible(view.multi);
-    lbClub->setVisible(view.multi);
+    showClubControls();
     guarded([&] { fillCoachAndClubLists(); }, kMsgReadFailed, lcMembers());
     if (captionHandler_) captionHandler_(view.caption);
 }

@@ -154,7 +154,8 @@ public:
     // clearing number that replaced the typed one) from the bank tables.
     void DBDomINCExit();
     // Encodes the member's number on a magnetic card and makes it his card code; a port that
-    // fails or a code another member holds is told (7300, 7301) and changes nothing.
+    // fails or a code another member holds is told (7300, 7301) and changes nothing; a code
+    // another desk took while the card was written is told too (7302): the card is written again.
     void sbEncodeClick();
     using PortFactory = std::function<std::unique_ptr<DevicePort>()>;
     void setEncoderPort(PortFactory factory) { encoderPort_ = std::move(factory); }
@@ -287,6 +288,8 @@ private:
     void subPageChanged(int index);
     QLineEdit* addEdit(QWidget* parent, const QString& name, const QString& column, const QString& component = QString());
     void setEditing(bool on);
+    // The coach and club controls as the multi-club view and the edit state want them.
+    void showClubControls();
     void draftToControls();
     void controlsToDraft();
     void showRow(const QVariantMap& row);

@@ -45,6 +45,7 @@ namespace vd {
 namespace {
 
 constexpr int kYes = 6;
+constexpr int kCapPrintInscriptionContract = 736;
 constexpr int kMsgNoPointOfSale = 35;
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
@@ -131,10 +132,13 @@ void TInscriptionPage::buildUi() {
     bbEdPrice = button(this, "bbEdPrice", 777);
     bbEdPrice->setToolTip(GetCaption(777));
     connect(bbEdPrice, &QPushButton::clicked, this, &TInscriptionPage::bbEdPriceClick);
+    sbPrintInscrCont = button(this, "sbPrintInscrCont", kCapPrintInscriptionContract);
+    sbPrintInscrCont->setToolTip(GetCaption(kCapPrintInscriptionContract));
+    connect(sbPrintInscrCont, &QPushButton::clicked, this, &TInscriptionPage::sbPrintInscrContClick);
     sbPrintConfirmLetter = button(this, "sbPrintConfirmLetter", 5570);
     connect(sbPrintConfirmLetter, &QPushButton::clicked, this, &TInscriptionPage::sbPrintConfirmLetterClick);
     for (QPushButton* b : {btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, sbRenewIns, fcbPay, bbEdPrice, sbAddToClub,
-                           sbPrintConfirmLetter})
+                           sbPrintInscrCont, sbPrintConfirmLetter})
         actions->addWidget(b);
     actions->addStretch(1);
     layout->addLayout(actions);
@@ -351,6 +355,7 @@ void TInscriptionPage::updateButtons() {
     btnNewAbo->setEnabled(member_.current() > 0);
     sbPrintConfirmLetter->setEnabled(member_.current() > 0);
     for (QPushButton* b : {btnEditAbo, btnDelAbo, fcbClose}) b->setEnabled(in.has_value());
+    sbPrintInscrCont->setEnabled(in && in->ID);
     shbHold->setEnabled(in && in->Status == kInscrActive);
     shbRelease->setEnabled(in && in->Status == kInscrOnHold);
     sbRenewIns->setVisible(in && renewButtonVisible(true, *in));
@@ -371,6 +376,17 @@ void TInscriptionPage::sbPrintConfirmLetterClick() {
         return;
     }
     print(data_, this, number);
+}
+
+void TInscriptionPage::sbPrintInscrContClick() {
+    const std::optional<InscriptionRecord> in = currentInscription();
+    if (!in || !in->ID || member_.current() <= 0) return;
+    const auto& print = data_.hooks().get<InscriptionContractHooks>().printContract;
+    if (!print) {
+        ShowInfoMessage(501);
+        return;
+    }
+    print(data_, this, member_.current(), *in->ID, InscriptionContractKind(rows_, in->TypeDef > 0 ? in->TypeDef : 1));
 }
 
 void TInscriptionPage::changed() {

@@ -44,6 +44,9 @@ public:
     void shbHoldClick();
     void shbReleaseClick();
     void sbRenewInsClick();
+    // The contract of the inscription in focus (document 3, or 4 when a row of its second period
+    // is among the payment rows), NumPrints times through the letter printer.
+    void sbPrintInscrContClick();
     void sbAddToClubClick();
     // The member's confirmation letters of a period (the statistics' period dialog).
     void sbPrintConfirmLetterClick();
@@ -105,6 +108,7 @@ public:
     QPushButton* fcbPay = nullptr;
     QPushButton* bbEdPrice = nullptr;
     QPushButton* sbRenewIns = nullptr;
+    QPushButton* sbPrintInscrCont = nullptr;
     QPushButton* shbHold = nullptr;
     QPushButton* shbRelease = nullptr;
     QPushButton* sbAddToClub = nullptr;

@@ -204,7 +204,8 @@ bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const
     if (options.onSessionDate) {
         const std::optional<CashSession> open = ensureSession(data, options);
         if (!open) return false;
-        session.screen.SetPayDate(open->dateIn);
+        // A session without an opening day keeps the screen's own day rather than no date at all.
+        if (open->dateIn.isValid()) session.screen.SetPayDate(open->dateIn);
     }
     return runScreen(data, session, options, false);
 }

@@ -567,8 +567,9 @@ TEST_F(MemberPageTest, NewAndDeleteLeaveNothingOfTheMemberBefore) {
     EXPECT_EQ(page.edNumQsearch->text(), QString());
 }
 
-// The coach and the club are chosen from their lists while editing (the coach box takes the
-// name edit's place), and their clear buttons empty them; a club the page may not change stays.
+// The coach and the club are chosen from their lists while editing in the multi-club view (the
+// coach box takes the name edit's place), and their clear buttons, shown only then, empty them;
+// elsewhere the coach's name is shown and the club neither shown nor chosen.
 TEST_F(MemberPageTest, TheCoachAndTheClubAreChosenFromTheirLists) {
     execSql(d(), "INSERT INTO Users (Number, Name, Coach) VALUES (11, 'Kim', ?), (12, 'Jan', ?)", {true, true});
     execSql(d(), "INSERT INTO Companies (Number, Name) VALUES (21, 'North'), (22, 'South')");
@@ -577,37 +578,49 @@ TEST_F(MemberPageTest, TheCoachAndTheClubAreChosenFromTheirLists) {
     context.setCurrent(4);
     TMemberPage page(*data_, context);
     page.show();
+    struct Shown {
+        bool name, coachBox, coachClear, club, clubClear;
+    };
+    const auto expectShown = [&](const char* where, Shown want) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(page.edCoach->isVisible(), want.name);
+        EXPECT_EQ(page.dbCbCoach->isVisible(), want.coachBox);
+        EXPECT_EQ(page.bfdelcoach->isVisible(), want.coachClear);
+        EXPECT_EQ(page.DBCBClubs->isVisible(), want.club);
+        EXPECT_EQ(page.bbProvClear->isVisible(), want.clubClear);
+    };
     EXPECT_EQ(page.edCoach->text(), QStringLiteral("Kim"));
-    EXPECT_TRUE(page.edCoach->isVisible());
-    EXPECT_FALSE(page.dbCbCoach->isVisible());
-    EXPECT_EQ(page.DBCBClubs->currentText(), QStringLiteral("North"));
-
+    expectShown("one club, browsing", {true, false, false, false, false});
     page.sbEdit->click();
-    EXPECT_FALSE(page.edCoach->isVisible());
-    EXPECT_TRUE(page.dbCbCoach->isVisible());
+    expectShown("one club, editing", {true, false, false, false, false});
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_EQ(scalar(d(), "SELECT Coach FROM Members WHERE Number = 4").toInt(), 11);  // kept as it was
+
+    data_->TSMultiClub = true;
+    data_->TSClubID = 1;
+    execSql(d(), "UPDATE Registration SET Central = ?", {true});  // every coach
+    CurrentUser().AccessLevel = 7;
+    page.SetupClubView();
+    expectShown("multi-club, browsing", {true, false, false, true, false});
+    EXPECT_EQ(page.DBCBClubs->currentText(), QStringLiteral("North"));
+    EXPECT_FALSE(page.DBCBClubs->isEnabled());
+    page.sbEdit->click();
+    expectShown("multi-club, editing", {false, true, true, true, true});
     EXPECT_TRUE(page.dbCbCoach->isEnabled());
     EXPECT_EQ(page.dbCbCoach->currentText(), QStringLiteral("Kim"));
-    EXPECT_FALSE(page.DBCBClubs->isEnabled());  // not in the multi-club mode
+    EXPECT_TRUE(page.DBCBClubs->isEnabled());
     page.dbCbCoach->setCurrentIndex(page.dbCbCoach->findData(12));
+    page.DBCBClubs->setCurrentIndex(page.DBCBClubs->findData(22));
     ASSERT_TRUE(page.sbSaveClick());
     EXPECT_EQ(scalar(d(), "SELECT Coach FROM Members WHERE Number = 4").toInt(), 12);
-    EXPECT_EQ(scalar(d(), "SELECT ClubID FROM Members WHERE Number = 4").toInt(), 21);
+    EXPECT_EQ(scalar(d(), "SELECT ClubID FROM Members WHERE Number = 4").toInt(), 22);
     EXPECT_EQ(page.edCoach->text(), QStringLiteral("Jan"));
+    expectShown("multi-club, saved", {true, false, false, true, false});
 
     page.sbEdit->click();
     page.bfdelcoach->click();
     ASSERT_TRUE(page.sbSaveClick());
     EXPECT_TRUE(scalar(d(), "SELECT Coach FROM Members WHERE Number = 4").isNull());
-
-    data_->TSMultiClub = true;
-    CurrentUser().AccessLevel = 7;
-    page.sbEdit->click();
-    EXPECT_TRUE(page.DBCBClubs->isEnabled());
-    EXPECT_TRUE(page.bbProvClear->isVisible());
-    page.DBCBClubs->setCurrentIndex(page.DBCBClubs->findData(22));
-    ASSERT_TRUE(page.sbSaveClick());
-    EXPECT_EQ(scalar(d(), "SELECT ClubID FROM Members WHERE Number = 4").toInt(), 22);
-    EXPECT_FALSE(page.bbProvClear->isVisible());
 }
 
 // Takes the links that the desktop would hand to the mail program.

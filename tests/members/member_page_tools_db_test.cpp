@@ -12,6 +12,7 @@
 #include "tests/support/test_db.h"
 
 #include <QThread>
+#include <functional>
 #include <atomic>
 
 using namespace vd;
@@ -134,18 +135,18 @@ TEST_P(MemberPageToolsTest, EncodingWritesTheLineAndThenTheCardCode) {
     MemberStore store(*data_);
 
     RecordingDevicePort port;
-    EXPECT_EQ(EncodeMemberCard(*data_, store, port, 300), CardEncoding::Encoded);
+    EXPECT_EQ(EncodeMemberCard(store, port, 300), CardEncoding::Encoded);
     EXPECT_EQ(port.written(), QByteArray("\x1BSmw;|1300|2300|3300|\r\n"));
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(fsno(300).toInt(), 300);
 
     RecordingDevicePort again;
-    EXPECT_EQ(EncodeMemberCard(*data_, store, again, 301), CardEncoding::Encoded);
+    EXPECT_EQ(EncodeMemberCard(store, again, 301), CardEncoding::Encoded);
     EXPECT_EQ(fsno(301).toInt(), 301);
 
     // Another member holds the code: nothing goes to the encoder, nothing is written.
     RecordingDevicePort taken;
-    EXPECT_EQ(EncodeMemberCard(*data_, store, taken, 302), CardEncoding::CodeInUse);
+    EXPECT_EQ(EncodeMemberCard(store, taken, 302), CardEncoding::CodeInUse);
     EXPECT_EQ(taken.writeCount(), 0);
     EXPECT_TRUE(fsno(302).isNull());
 
@@ -154,21 +155,65 @@ TEST_P(MemberPageToolsTest, EncodingWritesTheLineAndThenTheCardCode) {
     RecordingDevicePort closed;
     closed.refuseOpen = true;
     QString error;
-    EXPECT_EQ(EncodeMemberCard(*data_, store, closed, 300, &error), CardEncoding::PortFailed);
+    EXPECT_EQ(EncodeMemberCard(store, closed, 300, &error), CardEncoding::PortFailed);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(fsno(300).isNull());
     RecordingDevicePort refusing;
     refusing.refuseWritesAfter = 0;
-    EXPECT_EQ(EncodeMemberCard(*data_, store, refusing, 300), CardEncoding::PortFailed);
+    EXPECT_EQ(EncodeMemberCard(store, refusing, 300), CardEncoding::PortFailed);
     EXPECT_TRUE(fsno(300).isNull());
     // A second code claim in the same connection still works afterwards.
     RecordingDevicePort fine;
-    EXPECT_EQ(EncodeMemberCard(*data_, store, fine, 300), CardEncoding::Encoded);
+    EXPECT_EQ(EncodeMemberCard(store, fine, 300), CardEncoding::Encoded);
     EXPECT_EQ(fsno(300).toInt(), 300);
 
     RecordingDevicePort nobody;
-    EXPECT_EQ(EncodeMemberCard(*data_, store, nobody, 4242), CardEncoding::NoMember);
+    EXPECT_EQ(EncodeMemberCard(store, nobody, 4242), CardEncoding::NoMember);
     EXPECT_EQ(nobody.writeCount(), 0);
+}
+
+namespace {
+// An encoder that notes whether a transaction was open on the desk's connection while the line
+// went out, and lets another desk act at that moment.
+class WatchingEncoder : public RecordingDevicePort {
+public:
+    explicit WatchingEncoder(QString connection) : connection_(std::move(connection)) {}
+    bool write(const QByteArray& bytes) override {
+        inTransaction = inTransaction || transactionOpen(connection_);
+        if (whileWriting) whileWriting();
+        return RecordingDevicePort::write(bytes);
+    }
+    bool inTransaction = false;
+    std::function<void()> whileWriting;
+
+private:
+    QString connection_;
+};
+}  // namespace
+
+TEST_P(MemberPageToolsTest, TheEncoderIsWrittenOutsideATransactionAndACodeTakenMeanwhileIsNotLinked) {
+    member(310, "Gil", "Maes");
+    member(311, "Hal", "Wouters");
+    MemberStore store(*data_);
+
+    WatchingEncoder plain(data_->database().connectionName());
+    EXPECT_EQ(EncodeMemberCard(store, plain, 310), CardEncoding::Encoded);
+    EXPECT_FALSE(plain.inTransaction);
+    EXPECT_EQ(fsno(310).toInt(), 310);
+
+    // While the card is in the encoder another desk links the same code to member 311: the code
+    // stays his, member 310's is not changed, and the desk is told the card is not his.
+    execSql(d(), "UPDATE Members SET FSNo = NULL WHERE Number = 310");
+    WatchingEncoder raced(data_->database().connectionName());
+    raced.whileWriting = [&] {
+        MemberStore other(*data_);
+        EXPECT_EQ(other.linkCardCode(311, QStringLiteral("FSNo"), 310), MemberStore::CardCodeLink::Linked);
+    };
+    EXPECT_EQ(EncodeMemberCard(store, raced, 310), CardEncoding::EncodedCodeLost);
+    EXPECT_FALSE(raced.inTransaction);
+    EXPECT_EQ(raced.writeCount(), 1);
+    EXPECT_TRUE(fsno(310).isNull());
+    EXPECT_EQ(fsno(311).toInt(), 310);
 }
 
 // Desk one encodes member 400 while desk two links code 400 to member 6 at the same moment: one
@@ -185,7 +230,7 @@ TEST_P(MemberPageToolsTest, TwoDesksNeverGiveOneCodeTwice) {
             MemberStore store(data);
             if (desk == 0) {
                 RecordingDevicePort port;
-                if (EncodeMemberCard(data, store, port, number) == CardEncoding::Encoded) ++won;
+                if (EncodeMemberCard(store, port, number) == CardEncoding::Encoded) ++won;
             } else if (store.linkCardCode(1000 + round, QStringLiteral("FSNo"), number) == MemberStore::CardCodeLink::Linked) {
                 ++won;
             }

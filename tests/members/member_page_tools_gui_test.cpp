@@ -145,10 +145,10 @@ TEST_F(MemberPageToolsGuiTest, TheAddressFollowsThePostCodeWhereTheSettingSaysSo
     // Leaving the post-code box looks nothing up under setting 1; leaving the house number does.
     page.cbZip->setFocus();
     page.cbZip->setEditText(QStringLiteral("3511 ab"));
-    page.edNr->setFocus();
+    page.edNr->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(page.cbCity->currentText(), QStringLiteral("Gent"));
     page.edNr->setText(QStringLiteral("12"));
-    page.DBAdres->setFocus();
+    page.DBAdres->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(page.cbCity->currentText(), QStringLiteral("Utrecht"));
     EXPECT_EQ(page.DBAdres->text(), QStringLiteral("Oudegracht 12"));
     page.grab().save(QStringLiteral("/tmp/veldesk_member_tools.png"));
@@ -186,6 +186,37 @@ TEST_F(MemberPageToolsGuiTest, TheStampedCommentIsKeptHoweverTheDialogCloses) {
     page.sbEditClick();
     page.DBMemo3DblClick();
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Memo LIKE '%called back'").toInt(), 1);
+}
+
+// Another desk changes the comments while this one has them open: what this desk only added is
+// kept after the other desk's text; an earlier text changed here too is refused and stays in the
+// page's box.
+TEST_F(MemberPageToolsGuiTest, CommentsChangedAtAnotherDeskMeanwhile) {
+    MemberContext context;
+    TMemberPage page(*data_, context);
+    page.setNow([] { return QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)); });
+    context.setCurrent(300);
+    const QString line = QStringLiteral("\r\n09-03-2026 14:05:07 Desk\r\n");
+    whenShown<TfrmPersComments>([this](TfrmPersComments& f) {
+        execSql(d(), "UPDATE Members SET Memo = 'first, paid' WHERE Number = 300");
+        QTest::keyClicks(f.DBMemo1, "called back");
+        f.bbSave->click();
+    });
+    page.DBMemo3DblClick();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT Memo FROM Members WHERE Number = 300").toString(),
+              QStringLiteral("first, paid") + line + QStringLiteral("called back"));
+
+    whenShown<TfrmPersComments>([this](TfrmPersComments& f) {
+        execSql(d(), "UPDATE Members SET Memo = 'rewritten there' WHERE Number = 300");
+        f.DBMemo1->setPlainText(QStringLiteral("rewritten here"));
+        f.bbSave->click();
+    });
+    page.DBMemo3DblClick();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 530);
+    EXPECT_EQ(scalar(d(), "SELECT Memo FROM Members WHERE Number = 300").toString(), QStringLiteral("rewritten there"));
+    EXPECT_EQ(page.DBMemo3->toPlainText(), QStringLiteral("rewritten here"));
 }
 
 TEST_F(MemberPageToolsGuiTest, TheEncoderAndThePointsAndTheChangeLog) {
@@ -266,7 +297,7 @@ TEST_F(MemberPageToolsGuiTest, LeavingThePostCodeOrTheClearingNumberFillsPlaceAn
     page.sbEditClick();
     page.DBDomINC->setFocus();
     page.DBDomINC->setText(QStringLiteral("230"));
-    page.DBAccOwner->setFocus();
+    page.DBAccOwner->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(page.DBBank->text(), QString());
     page.sbCancelClick();
 
@@ -274,14 +305,34 @@ TEST_F(MemberPageToolsGuiTest, LeavingThePostCodeOrTheClearingNumberFillsPlaceAn
     page.sbEditClick();
     page.DBDomINC->setFocus();
     page.DBDomINC->setText(QStringLiteral("230"));
-    page.DBAccOwner->setFocus();
+    page.DBAccOwner->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(page.DBBank->text(), QStringLiteral("UBS alt"));
     EXPECT_EQ(page.DBDomINC->text(), QStringLiteral("80808"));
     page.PageControl2->setCurrentWidget(page.tsPersInfo);
     page.cbZip->setFocus();
     page.cbZip->setEditText(QStringLiteral("8001"));
-    page.DBAdres->setFocus();
+    page.DBAdres->setFocus(Qt::BacktabFocusReason);
     EXPECT_EQ(page.cbCity->currentText(), QStringLiteral("Zürich"));
+    // The window losing the focus (another window, a message box), a drop-down or a move by the
+    // program is no leaving: the boxes keep what the user typed.
+    struct Case {
+        Qt::FocusReason reason;
+        bool looksUp;
+    } cases[] = {{Qt::ActiveWindowFocusReason, false}, {Qt::PopupFocusReason, false}, {Qt::OtherFocusReason, false},
+                 {Qt::TabFocusReason, true},           {Qt::BacktabFocusReason, true}, {Qt::MouseFocusReason, true},
+                 {Qt::ShortcutFocusReason, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.reason));
+        page.cbCity->setEditText(QStringLiteral("typed"));
+        page.DBBank->setText(QStringLiteral("typed"));
+        page.DBDomINC->setText(QStringLiteral("230"));
+        for (QWidget* left : std::initializer_list<QWidget*>{page.cbZip, page.DBDomINC}) {
+            QFocusEvent out(QEvent::FocusOut, c.reason);
+            QCoreApplication::sendEvent(left, &out);
+        }
+        EXPECT_EQ(page.cbCity->currentText(), c.looksUp ? QStringLiteral("Zürich") : QStringLiteral("typed"));
+        EXPECT_EQ(page.DBBank->text(), c.looksUp ? QStringLiteral("UBS alt") : QStringLiteral("typed"));
+    }
     ASSERT_TRUE(page.sbSaveClick()) << (boxes_.empty() ? 0 : boxes_.back().number);
     QSqlQuery q = execSql(d(), "SELECT Bank, IncassoNo, City FROM Members WHERE Number = 300");
     ASSERT_TRUE(q.next());

@@ -25,12 +25,18 @@ TEST(MemberCopyTest, TakesThePersonAndLeavesHisNumbersCodesLoginAndBalances) {
     source.insert(QStringLiteral("fsno"), 300);
     source.remove(QStringLiteral("EMail"));
     source.insert(QStringLiteral("email"), QStringLiteral("ann@club.be"));
+    // A member of another club: his number there is his own, not the copy's.
+    source.insert(QStringLiteral("ClubID"), 17);
+    source.insert(QStringLiteral("ClubNumber"), 4051);
+    source.insert(QStringLiteral("ClubIDmethod"), 88);
+    source.insert(QStringLiteral("ToUpload"), 2);
     QVariantMap target{{QStringLiteral("Number"), 0}, {QStringLiteral("IDMethod"), 1234}};
     CopyMemberFields(columns, source, target);
 
     const char* leftOut[] = {"IDMethod", "UserName", "Password", "FSNo", "CreationDate", "EditDate", "Picture", "Reduction",
                              "Days", "BarCode", "Amount", "APNo", "AccountNo", "Minutes", "FixedReduction", "IncassoNo",
-                             "Par2", "HasCard", "Par1", "FSLinkNo", "Points", "Opened", "Aqiured"};
+                             "Par2", "HasCard", "Par1", "FSLinkNo", "Points", "Opened", "Aqiured",
+                             "ClubNumber", "ClubIDmethod", "ToUpload"};
     for (const char* c : leftOut) {
         EXPECT_TRUE(IsCloneLeftOut(QString::fromLatin1(c).toUpper())) << c;
         if (QLatin1String(c) != QLatin1String("IDMethod")) {
@@ -79,6 +85,30 @@ TEST(PersonalCommentTest, TheStampedLineEndsTheComments) {
               QStringLiteral("paid in cash\r\n09-03-2026 14:05:07 Desk\r\n"));
     EXPECT_EQ(StampPersonalComment(QString(), now, QStringLiteral("Anna"), QLatin1Char('/')),
               QStringLiteral("\r\n09/03/2026 14:05:07 Anna\r\n"));
+}
+
+TEST(PersonalCommentTest, WhatThisDeskAddedGoesAfterTheCommentsAsStoredNow) {
+    struct Case {
+        const char* read;
+        const char* edited;
+        const char* storedNow;
+        const char* saved;  // nullptr: the earlier text was changed here, nothing merged
+    } cases[] = {
+        {"first", "first\r\nstamp\r\ncalled", "first\r\nother desk", "first\r\nother desk\r\nstamp\r\ncalled"},
+        {"", "\r\nstamp\r\n", "other desk", "other desk\r\nstamp\r\n"},
+        {"first", "first", "", ""},                       // nothing added: the stored text as it is
+        {"first", "frist\r\nstamp", "first more", nullptr},  // the earlier text changed here
+        {"first", "fir", "first more", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> merged =
+            CommentsWithAddedPart(QString::fromLatin1(c.read), QString::fromLatin1(c.edited), QString::fromLatin1(c.storedNow));
+        if (c.saved) {
+            EXPECT_EQ(merged.value_or(QStringLiteral("<none>")), QString::fromLatin1(c.saved)) << c.edited;
+        } else {
+            EXPECT_FALSE(merged.has_value()) << c.edited;
+        }
+    }
 }
 
 TEST(MagneticCardLineTest, TheNumberOnThreeTracks) {

@@ -3,7 +3,10 @@
 // on stops it; without a payment screen the pay buttons are disabled and say why; the stop periods
 // of the member: the form refuses by message and stays open, a 10-day shift stop saved from the
 // page moves the inscription's end and its delete moves it back, old stops only with show-all.
+#include "billing/document_print.h"
+#include "billing/inscription_contract.h"
 #include "core/db/columns.h"
+#include "core/db/hook_registry.h"
 #include "core/db/sql.h"
 #include "ledger/cash_sessions.h"
 #include "core/db/table_rows.h"
@@ -23,6 +26,10 @@
 #include "memberships/ui/stop_period_form.h"
 #include "ledger/pos_dialogs.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/pdf_tools.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,6 +77,68 @@ protected:
     int ins_ = 0;
     std::vector<int> boxes_;
 };
+
+// The contract is document 4 while a row of the second period is among the payment rows, else 3;
+// without a letter printer the user is told so.
+TEST_F(InscriptionPageGuiTest, TheContractButtonPrintsTheDocumentOfItsKind) {
+    MemberContext member;
+    member.setCurrent(12);
+    TInscriptionPage page(*data_, member);
+    page.sbPrintInscrCont->click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], 501);
+
+    struct Printed {
+        int member = 0, inscription = 0, kind = 0;
+    };
+    std::vector<Printed> printed;
+    data_->hooks().get<InscriptionContractHooks>().printContract = [&](TData&, QWidget*, int m, int i, int kind) {
+        printed.push_back({m, i, kind});
+    };
+    page.sbPrintInscrCont->click();
+    execSql(d(), "DELETE FROM MonthlyPayments WHERE PeriodVisit = 2");
+    page.ShowInscriptions();
+    page.sbPrintInscrCont->click();
+    data_->hooks().get<InscriptionContractHooks>().printContract = nullptr;
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].member, 12);
+    EXPECT_EQ(printed[0].inscription, ins_);
+    EXPECT_EQ(printed[0].kind, 4);
+    EXPECT_EQ(printed[1].kind, 3);
+
+    // A type other than a member's inscription's rows is always document 3.
+    std::vector<InscriptionPaymentRow> rows(3);
+    for (int i = 0; i < 3; ++i) rows[size_t(i)].PeriodVisit = i;
+    EXPECT_EQ(InscriptionContractKind(rows, 1), 4);
+    EXPECT_EQ(InscriptionContractKind(rows, 2), 3);
+    EXPECT_EQ(InscriptionContractKind({}, 1), 3);
+}
+
+// The contract document is printed NumPrints times for the member and his inscription.
+TEST_F(InscriptionPageGuiTest, TheContractPrintsAsOftenAsAsked) {
+    const QString templates = QDir(data_->AppDir).filePath(data_->UILanguage);
+    QDir().mkpath(templates);
+    for (int kind : {3, 4}) {
+        QFile f(QDir(templates).filePath(QStringLiteral("%1_template.rtf").arg(kind)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("{\\rtf1\\ansi Contract %1 of @[MemberFullName]@\\par}").arg(kind).toLatin1());
+    }
+    for (int kind : {3, 4})
+        for (int copies : {2, 0}) {
+            QTemporaryDir dir;
+            PdfDocumentOutput out(dir.path());
+            EXPECT_EQ(PrintInscriptionContract(*data_, out, 12, ins_, kind, copies, false, false, QDate::currentDate()), copies);
+            ASSERT_EQ(out.files().size(), copies);
+            for (const QString& file : out.files()) {
+                const QString text = PdfText(file).simplified();
+                EXPECT_TRUE(text.contains(QStringLiteral("Contract %1 of Eva").arg(kind))) << text.toStdString();
+            }
+        }
+    // Any other document is not a contract: nothing printed.
+    QTemporaryDir dir;
+    PdfDocumentOutput out(dir.path());
+    EXPECT_EQ(PrintInscriptionContract(*data_, out, 12, ins_, 8, 2, false, false, QDate::currentDate()), 0);
+}
 
 TEST_F(InscriptionPageGuiTest, ShowsTheMembersInscriptionAndItsPaymentRows) {
     MemberContext member;

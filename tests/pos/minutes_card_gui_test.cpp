@@ -62,6 +62,14 @@ TEST_F(MinutesCardCommandTest, SoldOnTheSessionsSalesDayOnlyWithAPointOfSale) {
     EXPECT_EQ(sold.client, 21);
     EXPECT_EQ(sold.payDate, salesDate);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments").toInt(), 0);  // given up: nothing booked
+
+    // A session whose opening day is missing: the sale is dated today, never left without a date.
+    execSql(d(), "UPDATE cashreg SET DateIn = NULL WHERE Pos = 2");
+    Seen undated;
+    watch(undated);
+    main.runCommand("sbMinutesCard");
+    ASSERT_TRUE(undated.shown);
+    EXPECT_EQ(undated.payDate, QDate::currentDate());
 }
 
 }  // namespace
