@@ -13,6 +13,7 @@
 #include "online/support_requests.h"
 #include "platform/private_files.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileDevice>
 #include <QLoggingCategory>
@@ -36,11 +37,8 @@ void logLine(AgentContext& ctx, const QString& text) {
 
 bool mainProgramRunning(const AgentContext& ctx) { return ctx.mainProgramRunning && ctx.mainProgramRunning(); }
 
-// The database's clock, which every workstation's agent reads alike.
-QDateTime databaseNow(TData& data) {
-    const QDateTime now = scalar(data.database(), QStringLiteral("SELECT ") + data.dialect().clockTimestamp()).toDateTime();
-    return now.isValid() ? now : QDateTime::currentDateTime();
-}
+// A down task is carried out only within this time of its creation.
+constexpr int kDownTaskLifeMs = 30 * 60 * 1000;
 
 // Posts a request to the support site: shown, posted, its answer logged; nothing when it was not
 // posted or the answer is not one to read.
@@ -312,14 +310,15 @@ void RunCommandList(AgentContext& ctx, const QString& answer) {
         }
         if (planned.empty()) return;
         TData& data = *ctx.data;
-        const QDateTime now = databaseNow(data);
+        // The moment is the database's clock, written by the statement itself: a date-time bound
+        // from here would be moved by the driver's time zone conversion, which the expiry, judged
+        // against the same clock in SQL, does not undo.
+        const QString fill = QStringLiteral("UPDATE DownTasks SET PC = ?, Command = ?, RequestedAt = %1, Counter = 0 WHERE ID = ?")
+                                 .arg(data.dialect().clockTimestamp());
         Transaction tx(data.database());
         for (const Planned& p : planned) {
             const int id = insertRowWithNextNumber(data, kDownTasks, QStringLiteral("ID"), 1);
-            updateRows(data, kDownTasks,
-                       {{QStringLiteral("PC"), p.pc}, {QStringLiteral("Command"), p.command},
-                        {QStringLiteral("RequestedAt"), now}, {QStringLiteral("Counter"), 0}},
-                       QStringLiteral("ID = ?"), {id});
+            execSql(data.database(), fill, {p.pc, p.command, id});
         }
         tx.commit();
         data.notifyChanged(kDownTasks);
@@ -341,29 +340,29 @@ bool GetVlini(AgentContext& ctx, const QString& computerId) {
 
 // ---- The down tasks
 
-bool IsDownTaskExpired(const QDateTime& requestedAt, const QDateTime& now) {
-    if (!requestedAt.isValid() || requestedAt >= now) return false;
-    return requestedAt.secsTo(now) >= 30 * 60;
-}
-
 void ProcessDownTasks(AgentContext& ctx) {
     if (!ctx.data || ctx.computerNumber <= 0) return;
     TData& data = *ctx.data;
     try {
         struct Task {
             int id, command;
-            QDateTime requestedAt;
+            bool expired;
         };
         std::vector<Task> tasks;
         {
-            QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Command, RequestedAt FROM DownTasks WHERE PC = ? ORDER BY ID"),
+            // The age is judged by the database against the clock the moment was written with, so
+            // no date-time passes through the driver; one without a moment, or one created in the
+            // future, is never too old.
+            const Dialect& d = data.dialect();
+            const QString expired = QStringLiteral("CASE WHEN RequestedAt IS NOT NULL AND RequestedAt <= %1 THEN 1 ELSE 0 END")
+                                        .arg(d.addMilliseconds(d.clockTimestamp(), -kDownTaskLifeMs));
+            QSqlQuery q = execSql(data.database(),
+                                  QStringLiteral("SELECT ID, Command, %1 FROM DownTasks WHERE PC = ? ORDER BY ID").arg(expired),
                                   {ctx.computerNumber});
-            while (q.next()) tasks.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDateTime()});
+            while (q.next()) tasks.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt() != 0});
         }
-        if (tasks.empty()) return;
-        const QDateTime now = databaseNow(data);
         for (const Task& t : tasks) {
-            if (IsDownTaskExpired(t.requestedAt, now)) {
+            if (t.expired) {
                 deleteTask(ctx, t.id);
                 continue;
             }

@@ -4,7 +4,7 @@
 // each workstation's own agent, the rewrite of the local ini file with the text kept at the
 // support site, and the fixed reports the site may ask for. A statement the site sends is never
 // run: its title names a report built here or the request is refused.
-#include <QDateTime>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -35,11 +35,6 @@ std::vector<CommandListItem> ReadCommandListItems(const QString& answer);
 std::vector<int> DownTaskCommandsOfAction(const QString& action);
 bool IsActionForAllWorkstations(const QString& action);
 
-// Whether a down task created at `requestedAt` is too old to be carried out at `now`: it is
-// carried out only within 30 minutes of its creation; one without a moment, or one created in
-// the future, is never too old.
-bool IsDownTaskExpired(const QDateTime& requestedAt, const QDateTime& now);
-
 // Fetches the command list (the communicator, every 60th cycle) and runs it; true when the
 // support site gave a valid answer.
 bool GetCommandList(AgentContext& ctx);
@@ -49,7 +44,9 @@ void RunCommandList(AgentContext& ctx, const QString& answer);
 // Fetches the ini text the support site keeps for the workstation with that id and stores it in
 // the workstation's SuppComp.IniIn; true when there was nothing to do or the site answered.
 bool GetVlini(AgentContext& ctx, const QString& computerId);
-// Carries out this workstation's down tasks in ascending ID (every agent, every cycle). May set
+// Carries out this workstation's down tasks in ascending ID (every agent, every cycle); a task
+// whose RequestedAt is 30 minutes or more before the database's clock is deleted instead (one
+// without a moment, or one created in the future, is never too old). May set
 // ctx.startRequested and ctx.startParameters.
 void ProcessDownTasks(AgentContext& ctx);
 

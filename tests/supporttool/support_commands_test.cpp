@@ -1,5 +1,5 @@
-// The support site's command list as the agent reads it, the age at which a down task is given
-// up, the ini text that replaces the local file, and the archive the reports travel in.
+// The support site's command list as the agent reads it, the ini text that replaces the local
+// file, and the archive the reports travel in.
 #include "supporttool/stored_zip.h"
 #include "supporttool/support_commands.h"
 
@@ -67,25 +67,6 @@ TEST(CommandListItems, OnlyTheSevenActionsMakeTasksExactlySpelled) {
         EXPECT_EQ(DownTaskCommandsOfAction(QString::fromLatin1(c.action)), c.commands) << c.action;
         EXPECT_EQ(IsActionForAllWorkstations(QString::fromLatin1(c.action)), c.all) << c.action;
     }
-}
-
-TEST(DownTaskExpiry, CarriedOutOnlyWithinThirtyMinutesOfItsCreation) {
-    const QDateTime now(QDate(2026, 5, 4), QTime(10, 0, 0));
-    const struct {
-        const char* what;
-        QDateTime requestedAt;
-        bool expired;
-    } cases[] = {
-        {"29 minutes old", now.addSecs(-29 * 60), false},
-        {"29 minutes 59 seconds old", now.addSecs(-30 * 60 + 1), false},
-        {"30 minutes old", now.addSecs(-30 * 60), true},
-        {"one hour and a minute old", now.addSecs(-61 * 60), true},
-        {"a day old to the minute", now.addDays(-1), true},
-        {"a day and 5 minutes old", now.addDays(-1).addSecs(-5 * 60), true},
-        {"in the future", now.addSecs(3 * 3600), false},
-        {"no moment", QDateTime(), false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(IsDownTaskExpired(c.requestedAt, now), c.expired) << c.what;
 }
 
 TEST(RewrittenIni, LocalBarcodeLinesGoUnderSettingsInReverseOrder) {
