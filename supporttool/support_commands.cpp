@@ -20,6 +20,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace vd::support {
 
 namespace {
@@ -198,6 +200,36 @@ int sectionEndOf(const QStringList& lines, const QString& section) {
         if (inside && !lines[i].trimmed().isEmpty()) end = i + 1;
     }
     return end;
+}
+
+// The lines with every section that stands more than once made one: a later section's lines
+// join the first of its name (names compared as the reader compares them), in their order. The
+// reader looks a key up in the first section of a name only, so a line put at the end of a
+// later one would never be read.
+QStringList mergedSections(const QStringList& lines) {
+    QStringList preamble;
+    std::vector<std::pair<QString, QStringList>> sections;  // name, header and lines
+    QStringList* current = &preamble;
+    QString name;
+    for (const QString& line : lines) {
+        if (headerName(line, &name)) {
+            const auto same = std::find_if(sections.begin(), sections.end(), [&](const auto& s) {
+                return s.first.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (same == sections.end()) {
+                sections.push_back({name, {line}});
+                current = &sections.back().second;
+            } else {
+                current = &same->second;
+                while (current->size() > 1 && current->last().trimmed().isEmpty()) current->removeLast();
+            }
+            continue;
+        }
+        current->append(line);
+    }
+    QStringList out = preamble;
+    for (const auto& s : sections) out += s.second;
+    return out;
 }
 
 void appendBlock(QStringList& lines, const QStringList& block) {
@@ -466,9 +498,14 @@ QString RewrittenIniText(const QString& received, const QString& local) {
         }
     }
 
+    // A section the received text has twice is one before the local lines go in, so that they
+    // stand where the reader looks.
+    out = mergedSections(out);
+
     // Each local barcode line directly under "[Settings]", one after the other at the same place.
     for (int i = 0; i < out.size(); ++i) {
-        if (out[i].trimmed().compare(QLatin1String("[Settings]"), Qt::CaseInsensitive) != 0) continue;
+        QString name;
+        if (!headerName(out[i], &name) || name.compare(QLatin1String("Settings"), Qt::CaseInsensitive) != 0) continue;
         for (const QString& line : barcodes) out.insert(i + 1, line);
         break;
     }

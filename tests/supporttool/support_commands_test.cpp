@@ -1,9 +1,11 @@
 // The support site's command list as the agent reads it, the ini text that replaces the local
 // file, and the archive the reports travel in.
+#include "core/base/ini_file.h"
 #include "supporttool/stored_zip.h"
 #include "supporttool/support_commands.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -121,6 +123,36 @@ TEST(RewrittenIni, LocalKeysWithoutAReceivedSectionGetOne) {
     const int settings = lines.indexOf("[Settings]");
     ASSERT_GE(settings, 0) << text.toStdString();
     EXPECT_EQ(lines.value(settings + 1), "DBPath=/srv/club");
+}
+
+TEST(RewrittenIni, AReceivedSectionGivenTwiceIsReadWithTheLocalKeys) {
+    const QString local = "[Settings]\r\nCompNo=4\r\nDBPath=/srv/club\r\nSpr=enc:local-secret\r\nBARCODE1=;1234\r\n"
+                          "[Ports]\r\nCOM1=/dev/ttyS0\r\n";
+    const struct {
+        const char* what;
+        QString received;
+    } cases[] = {
+        {"settings, ports, settings", "[Settings]\r\nLanguage=French\r\n[Ports]\r\nCOM2=/dev/ttyS1\r\n[Settings]\r\nActivePage=3\r\n"},
+        {"the second spelt otherwise, with the keys that stay local",
+         "[Settings]\r\nLanguage=French\r\n\r\n[ settings ]\r\nDBPath=/tmp/elsewhere\r\nCompNo=9\r\nActivePage=3\r\n"
+         "[Ports]\r\nCOM2=/dev/ttyS1\r\n"},
+        {"an empty first one", "[Ports]\r\nCOM2=/dev/ttyS1\r\n[Settings]\r\n[Settings]\r\nLanguage=French\r\n[SETTINGS]\r\nActivePage=3\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QString text = RewrittenIniText(c.received, local);
+        const vd::IniFile ini = vd::IniFile::fromText(text);
+        const std::string shown = std::string(c.what) + "\n" + text.toStdString();
+        EXPECT_EQ(ini.value("Settings", "DBPath").value_or("(none)"), "/srv/club") << shown;
+        EXPECT_EQ(ini.value("Settings", "CompNo").value_or("(none)"), "4") << shown;
+        EXPECT_EQ(ini.value("Settings", "Spr").value_or("(none)"), "enc:local-secret") << shown;
+        EXPECT_EQ(ini.value("Settings", "BARCODE1").value_or("(none)"), ";1234") << shown;
+        EXPECT_EQ(ini.value("Settings", "Language").value_or("(none)"), "French") << shown;
+        EXPECT_EQ(ini.value("Settings", "ActivePage").value_or("(none)"), "3") << shown;
+        EXPECT_EQ(ini.value("Ports", "COM2").value_or("(none)"), "/dev/ttyS1") << shown;
+        EXPECT_EQ(ini.sections().filter(QRegularExpression("^settings$", QRegularExpression::CaseInsensitiveOption)).size(), 1)
+            << shown;
+        EXPECT_FALSE(text.contains("elsewhere") || text.contains("CompNo=9")) << shown;
+    }
 }
 
 TEST(StoredZipArchive, HoldsTheFilesWithTheirChecksums) {
