@@ -315,6 +315,7 @@ bool GetCommandList(AgentContext& ctx) {
 }
 
 void RunCommandList(AgentContext& ctx, const QString& answer) {
+    if (!ctx.data) return;
     const QString statement = JsonValue(QStringLiteral("sql"), answer);
     const QString title = JsonValue(QStringLiteral("sqltitle"), answer);
     if (!statement.isEmpty() && !title.isEmpty()) RunRemoteReport(ctx, statement, title);
@@ -559,6 +560,7 @@ QStringList RemoteReportTitles() {
 }
 
 std::optional<QByteArray> BuildRemoteReport(AgentContext& ctx, const QString& title) {
+    if (!ctx.data) return std::nullopt;
     TData& data = *ctx.data;
     const QSqlDatabase db = data.database();
     const Dialect& d = data.dialect();
@@ -626,6 +628,8 @@ bool RunRemoteReport(AgentContext& ctx, const QString& statementBase64, const QS
     const QByteArray report = csvLines({title, result});
     std::vector<ZipMember> members{{title + QStringLiteral(".txt"), report}};
     if (csv) members.push_back({title + QStringLiteral(".csv"), *csv});
+    // A report that failed leaves no earlier one's rows beside its error.
+    else QFile::remove(folder + QLatin1Char('/') + title + QStringLiteral(".csv"));
     const QByteArray zip = StoredZip(members, QDateTime::currentDateTime());
     for (const ZipMember& m : members)
         if (!writePrivately(folder + QLatin1Char('/') + m.name, m.bytes, &reason)) logLine(ctx, QLatin1Char(' ') + reason);
@@ -635,10 +639,16 @@ bool RunRemoteReport(AgentContext& ctx, const QString& statementBase64, const QS
     try {
         const std::optional<QString> supNo = online::ReadSupportNumberOf(*ctx.data, ctx.registrationId);
         if (!supNo || supNo->isEmpty() || *supNo == QLatin1String("0")) return false;
-        logLine(ctx, QStringLiteral("Uploading ") + folder + QLatin1Char('/') + zipName);
+        logLine(ctx, QStringLiteral(" Uploading ") + folder + QLatin1Char('/') + zipName);
         const std::optional<QString> answer = postToSupport(ctx, online::PostReportRequest(*supNo, title, zipName, zip));
         if (!answer) {
             logLine(ctx, QStringLiteral(" Upload failed"));
+            return false;
+        }
+        // A valid answer may still say that the site did not take the report.
+        const QString error = JsonValue(QStringLiteral("error"), *answer);
+        if (error != QLatin1String("0")) {
+            logLine(ctx, QStringLiteral(" Upload failed: the support site answered error %1").arg(error.isEmpty() ? QStringLiteral("(none)") : error.left(40)));
             return false;
         }
         logLine(ctx, QStringLiteral(" Upload completed"));

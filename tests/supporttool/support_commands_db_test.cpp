@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
 #include <optional>
@@ -408,6 +409,75 @@ TEST_P(SupportCommandsTest, AReportTheListAsksForComesBeforeItsTasks) {
     ASSERT_EQ(site_.requests.size(), 1);
     EXPECT_EQ(requestObject(site_.requests.first()).value("method").toString(), "post_report");
     EXPECT_EQ(tasks().join(' '), "2:3");
+}
+
+TEST_P(SupportCommandsTest, AReportIsSentOnlyWhenTheSiteSaysItTookIt) {
+    const struct {
+        const char* answer;
+        bool sent;
+    } cases[] = {
+        {"{\"result\":{\"error\":\"0\"}}", true},
+        {"{\"result\":{\"error\":\"5\"}}", false},
+        {"{\"result\":{\"message\":\"busy\"}}", false},
+        {"<html>busy</html>", false},
+    };
+    const QString statement = online::Base64Encode("select 1");
+    for (const auto& c : cases) {
+        site_.answer = [&](const QString&, const QJsonObject&) { return QString::fromLatin1(c.answer); };
+        log_.clear();
+        EXPECT_EQ(RunRemoteReport(ctx_, statement, kReportUploadQueue), c.sent) << c.answer;
+        EXPECT_EQ(log_.filter(" Upload completed").size(), c.sent ? 1 : 0) << c.answer << "\n" << log_.join('\n').toStdString();
+        EXPECT_EQ(log_.filter(" Upload failed").size(), c.sent ? 0 : 1) << c.answer << "\n" << log_.join('\n').toStdString();
+        // The line before the post: date, time, a blank, then the text.
+        EXPECT_EQ(log_.filter(QRegularExpression("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Uploading .*/SupportSQLS/UploadQueue\\.zip$")).size(), 1)
+            << log_.join('\n').toStdString();
+    }
+}
+
+TEST_P(SupportCommandsTest, AReportThatCannotBeReadSendsItsErrorAndNoRows) {
+    site_.answer = [](const QString&, const QJsonObject&) { return QString("{\"result\":{\"error\":\"0\"}}"); };
+    const QString statement = online::Base64Encode("select 1");
+    const QString csv = folder_.filePath("SupportSQLS/TableCounts.csv");
+    ASSERT_TRUE(RunRemoteReport(ctx_, statement, kReportTableCounts));
+    ASSERT_TRUE(QFile::exists(csv));
+
+    setStatementObserver([](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (sql.startsWith("SELECT COUNT(*) FROM ", Qt::CaseInsensitive)) throw DbError("the table cannot be read");
+    });
+    site_.requests.clear();
+    EXPECT_TRUE(RunRemoteReport(ctx_, statement, kReportTableCounts));
+    setStatementObserver({});
+    QFile txt(folder_.filePath("SupportSQLS/TableCounts.txt"));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(txt.readAll(), "TableCounts\r\nthe table cannot be read\r\n");
+    // The earlier report's rows are neither left beside the error nor sent with it.
+    EXPECT_FALSE(QFile::exists(csv));
+    ASSERT_EQ(site_.requests.size(), 1);
+    const QByteArray zip = QByteArray::fromBase64(
+        requestObject(site_.requests.first()).value("params").toObject().value("file").toString().toLatin1());
+    EXPECT_TRUE(zip.contains("TableCounts\r\nthe table cannot be read\r\n"));
+    EXPECT_FALSE(zip.contains("TableCounts.csv"));
+    EXPECT_FALSE(zip.contains("table,rows"));
+}
+
+TEST_P(SupportCommandsTest, AnIniWhoseBackupCannotBeWrittenIsLeftAsItWas) {
+    const QByteArray old = "[Settings]\r\nCompNo=2\r\nLanguage=English\r\n";
+    {
+        QFile f(ctx_.iniPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    // A folder where the backup would go: no file can take its name.
+    ASSERT_TRUE(QDir(folder_.path()).mkdir("VLINI.INI.bak"));
+    execSql(d(), "UPDATE SuppComp SET IniIn = ? WHERE IdVelm = 2", {"[Settings]\r\nLanguage=Dutch\r\n"});
+
+    EXPECT_FALSE(RewriteLocalIni(ctx_));
+    QFile f(ctx_.iniPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_TRUE(QFileInfo(ctx_.iniPath + ".bak").isDir());
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).join(' '), "VLINI.INI");
+    EXPECT_EQ(log_.filter("The ini file was not updated.").size(), 1) << log_.join('\n').toStdString();
 }
 
 VELDESK_INSTANTIATE_ENGINES(SupportCommandsTest);

@@ -1,6 +1,7 @@
 // The support site's command list as the agent reads it, the ini text that replaces the local
 // file, and the archive the reports travel in.
 #include "core/base/ini_file.h"
+#include "supporttool/agent_context.h"
 #include "supporttool/stored_zip.h"
 #include "supporttool/support_commands.h"
 
@@ -153,6 +154,28 @@ TEST(RewrittenIni, AReceivedSectionGivenTwiceIsReadWithTheLocalKeys) {
             << shown;
         EXPECT_FALSE(text.contains("elsewhere") || text.contains("CompNo=9")) << shown;
     }
+}
+
+TEST(SupportAgentTasks, DoNothingWithoutADatabase) {
+    AgentContext ctx;
+    ctx.iniPath = "/nonexistent/VLINI.INI";
+    int posts = 0;
+    ctx.post = [&](const QString&, const QString&) {
+        ++posts;
+        return QString();
+    };
+    const QString list = "{\"result\":{\"sql\":\"c2VsZWN0IDE=\",\"sqltitle\":\"TableCounts\",\"1\":{\"action\":\"start_velm\","
+                         "\"computer_id\":\"11\"},\"error\":\"0\"}}";
+    RunCommandList(ctx, list);
+    EXPECT_FALSE(BuildRemoteReport(ctx, kReportTableCounts).has_value());
+    EXPECT_FALSE(RunRemoteReport(ctx, "c2VsZWN0IDE=", kReportTableCounts));
+    EXPECT_FALSE(GetCommandList(ctx));
+    EXPECT_FALSE(GetVlini(ctx, "11"));
+    EXPECT_FALSE(RewriteLocalIni(ctx));
+    ctx.computerNumber = 2;
+    ProcessDownTasks(ctx);
+    EXPECT_FALSE(ctx.startRequested);
+    EXPECT_EQ(posts, 0);
 }
 
 TEST(StoredZipArchive, HoldsTheFilesWithTheirChecksums) {
