@@ -13,11 +13,14 @@
 #include "online/support_requests.h"
 #include "platform/private_files.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileDevice>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace vd::support {
 
@@ -36,11 +39,8 @@ void logLine(AgentContext& ctx, const QString& text) {
 
 bool mainProgramRunning(const AgentContext& ctx) { return ctx.mainProgramRunning && ctx.mainProgramRunning(); }
 
-// The database's clock, which every workstation's agent reads alike.
-QDateTime databaseNow(TData& data) {
-    const QDateTime now = scalar(data.database(), QStringLiteral("SELECT ") + data.dialect().clockTimestamp()).toDateTime();
-    return now.isValid() ? now : QDateTime::currentDateTime();
-}
+// A down task is carried out only within this time of its creation.
+constexpr int kDownTaskLifeMs = 30 * 60 * 1000;
 
 // Posts a request to the support site: shown, posted, its answer logged; nothing when it was not
 // posted or the answer is not one to read.
@@ -202,6 +202,36 @@ int sectionEndOf(const QStringList& lines, const QString& section) {
     return end;
 }
 
+// The lines with every section that stands more than once made one: a later section's lines
+// join the first of its name (names compared as the reader compares them), in their order. The
+// reader looks a key up in the first section of a name only, so a line put at the end of a
+// later one would never be read.
+QStringList mergedSections(const QStringList& lines) {
+    QStringList preamble;
+    std::vector<std::pair<QString, QStringList>> sections;  // name, header and lines
+    QStringList* current = &preamble;
+    QString name;
+    for (const QString& line : lines) {
+        if (headerName(line, &name)) {
+            const auto same = std::find_if(sections.begin(), sections.end(), [&](const auto& s) {
+                return s.first.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (same == sections.end()) {
+                sections.push_back({name, {line}});
+                current = &sections.back().second;
+            } else {
+                current = &same->second;
+                while (current->size() > 1 && current->last().trimmed().isEmpty()) current->removeLast();
+            }
+            continue;
+        }
+        current->append(line);
+    }
+    QStringList out = preamble;
+    for (const auto& s : sections) out += s.second;
+    return out;
+}
+
 void appendBlock(QStringList& lines, const QStringList& block) {
     if (block.isEmpty()) return;
     if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.append(QString());
@@ -285,6 +315,7 @@ bool GetCommandList(AgentContext& ctx) {
 }
 
 void RunCommandList(AgentContext& ctx, const QString& answer) {
+    if (!ctx.data) return;
     const QString statement = JsonValue(QStringLiteral("sql"), answer);
     const QString title = JsonValue(QStringLiteral("sqltitle"), answer);
     if (!statement.isEmpty() && !title.isEmpty()) RunRemoteReport(ctx, statement, title);
@@ -312,14 +343,15 @@ void RunCommandList(AgentContext& ctx, const QString& answer) {
         }
         if (planned.empty()) return;
         TData& data = *ctx.data;
-        const QDateTime now = databaseNow(data);
+        // The moment is the database's clock, written by the statement itself: a date-time bound
+        // from here would be moved by the driver's time zone conversion, which the expiry, judged
+        // against the same clock in SQL, does not undo.
+        const QString fill = QStringLiteral("UPDATE DownTasks SET PC = ?, Command = ?, RequestedAt = %1, Counter = 0 WHERE ID = ?")
+                                 .arg(data.dialect().clockTimestamp());
         Transaction tx(data.database());
         for (const Planned& p : planned) {
             const int id = insertRowWithNextNumber(data, kDownTasks, QStringLiteral("ID"), 1);
-            updateRows(data, kDownTasks,
-                       {{QStringLiteral("PC"), p.pc}, {QStringLiteral("Command"), p.command},
-                        {QStringLiteral("RequestedAt"), now}, {QStringLiteral("Counter"), 0}},
-                       QStringLiteral("ID = ?"), {id});
+            execSql(data.database(), fill, {p.pc, p.command, id});
         }
         tx.commit();
         data.notifyChanged(kDownTasks);
@@ -341,29 +373,29 @@ bool GetVlini(AgentContext& ctx, const QString& computerId) {
 
 // ---- The down tasks
 
-bool IsDownTaskExpired(const QDateTime& requestedAt, const QDateTime& now) {
-    if (!requestedAt.isValid() || requestedAt >= now) return false;
-    return requestedAt.secsTo(now) >= 30 * 60;
-}
-
 void ProcessDownTasks(AgentContext& ctx) {
     if (!ctx.data || ctx.computerNumber <= 0) return;
     TData& data = *ctx.data;
     try {
         struct Task {
             int id, command;
-            QDateTime requestedAt;
+            bool expired;
         };
         std::vector<Task> tasks;
         {
-            QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Command, RequestedAt FROM DownTasks WHERE PC = ? ORDER BY ID"),
+            // The age is judged by the database against the clock the moment was written with, so
+            // no date-time passes through the driver; one without a moment, or one created in the
+            // future, is never too old.
+            const Dialect& d = data.dialect();
+            const QString expired = QStringLiteral("CASE WHEN RequestedAt IS NOT NULL AND RequestedAt <= %1 THEN 1 ELSE 0 END")
+                                        .arg(d.addMilliseconds(d.clockTimestamp(), -kDownTaskLifeMs));
+            QSqlQuery q = execSql(data.database(),
+                                  QStringLiteral("SELECT ID, Command, %1 FROM DownTasks WHERE PC = ? ORDER BY ID").arg(expired),
                                   {ctx.computerNumber});
-            while (q.next()) tasks.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDateTime()});
+            while (q.next()) tasks.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt() != 0});
         }
-        if (tasks.empty()) return;
-        const QDateTime now = databaseNow(data);
         for (const Task& t : tasks) {
-            if (IsDownTaskExpired(t.requestedAt, now)) {
+            if (t.expired) {
                 deleteTask(ctx, t.id);
                 continue;
             }
@@ -467,9 +499,14 @@ QString RewrittenIniText(const QString& received, const QString& local) {
         }
     }
 
+    // A section the received text has twice is one before the local lines go in, so that they
+    // stand where the reader looks.
+    out = mergedSections(out);
+
     // Each local barcode line directly under "[Settings]", one after the other at the same place.
     for (int i = 0; i < out.size(); ++i) {
-        if (out[i].trimmed().compare(QLatin1String("[Settings]"), Qt::CaseInsensitive) != 0) continue;
+        QString name;
+        if (!headerName(out[i], &name) || name.compare(QLatin1String("Settings"), Qt::CaseInsensitive) != 0) continue;
         for (const QString& line : barcodes) out.insert(i + 1, line);
         break;
     }
@@ -523,6 +560,7 @@ QStringList RemoteReportTitles() {
 }
 
 std::optional<QByteArray> BuildRemoteReport(AgentContext& ctx, const QString& title) {
+    if (!ctx.data) return std::nullopt;
     TData& data = *ctx.data;
     const QSqlDatabase db = data.database();
     const Dialect& d = data.dialect();
@@ -590,6 +628,8 @@ bool RunRemoteReport(AgentContext& ctx, const QString& statementBase64, const QS
     const QByteArray report = csvLines({title, result});
     std::vector<ZipMember> members{{title + QStringLiteral(".txt"), report}};
     if (csv) members.push_back({title + QStringLiteral(".csv"), *csv});
+    // A report that failed leaves no earlier one's rows beside its error.
+    else QFile::remove(folder + QLatin1Char('/') + title + QStringLiteral(".csv"));
     const QByteArray zip = StoredZip(members, QDateTime::currentDateTime());
     for (const ZipMember& m : members)
         if (!writePrivately(folder + QLatin1Char('/') + m.name, m.bytes, &reason)) logLine(ctx, QLatin1Char(' ') + reason);
@@ -599,10 +639,16 @@ bool RunRemoteReport(AgentContext& ctx, const QString& statementBase64, const QS
     try {
         const std::optional<QString> supNo = online::ReadSupportNumberOf(*ctx.data, ctx.registrationId);
         if (!supNo || supNo->isEmpty() || *supNo == QLatin1String("0")) return false;
-        logLine(ctx, QStringLiteral("Uploading ") + folder + QLatin1Char('/') + zipName);
+        logLine(ctx, QStringLiteral(" Uploading ") + folder + QLatin1Char('/') + zipName);
         const std::optional<QString> answer = postToSupport(ctx, online::PostReportRequest(*supNo, title, zipName, zip));
         if (!answer) {
             logLine(ctx, QStringLiteral(" Upload failed"));
+            return false;
+        }
+        // A valid answer may still say that the site did not take the report.
+        const QString error = JsonValue(QStringLiteral("error"), *answer);
+        if (error != QLatin1String("0")) {
+            logLine(ctx, QStringLiteral(" Upload failed: the support site answered error %1").arg(error.isEmpty() ? QStringLiteral("(none)") : error.left(40)));
             return false;
         }
         logLine(ctx, QStringLiteral(" Upload completed"));

@@ -4,7 +4,7 @@
 // each workstation's own agent, the rewrite of the local ini file with the text kept at the
 // support site, and the fixed reports the site may ask for. A statement the site sends is never
 // run: its title names a report built here or the request is refused.
-#include <QDateTime>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -35,21 +35,18 @@ std::vector<CommandListItem> ReadCommandListItems(const QString& answer);
 std::vector<int> DownTaskCommandsOfAction(const QString& action);
 bool IsActionForAllWorkstations(const QString& action);
 
-// Whether a down task created at `requestedAt` is too old to be carried out at `now`: it is
-// carried out only within 30 minutes of its creation; one without a moment, or one created in
-// the future, is never too old.
-bool IsDownTaskExpired(const QDateTime& requestedAt, const QDateTime& now);
-
 // Fetches the command list (the communicator, every 60th cycle) and runs it; true when the
 // support site gave a valid answer.
 bool GetCommandList(AgentContext& ctx);
 // Runs a command list answer: a report the site asks for first, then every item's down tasks,
-// written in one transaction.
+// written in one transaction; nothing without a database.
 void RunCommandList(AgentContext& ctx, const QString& answer);
 // Fetches the ini text the support site keeps for the workstation with that id and stores it in
 // the workstation's SuppComp.IniIn; true when there was nothing to do or the site answered.
 bool GetVlini(AgentContext& ctx, const QString& computerId);
-// Carries out this workstation's down tasks in ascending ID (every agent, every cycle). May set
+// Carries out this workstation's down tasks in ascending ID (every agent, every cycle); a task
+// whose RequestedAt is 30 minutes or more before the database's clock is deleted instead (one
+// without a moment, or one created in the future, is never too old). May set
 // ctx.startRequested and ctx.startParameters.
 void ProcessDownTasks(AgentContext& ctx);
 
@@ -72,13 +69,14 @@ inline constexpr char kReportCatalogueVersion[] = "CatalogueVersion";  // of the
 inline constexpr char kReportUploadQueue[] = "UploadQueue";          // queued uploads by command
 QStringList RemoteReportTitles();
 // A report's CSV text (UTF-8, CR LF lines, a heading line first); nothing for a title that is
-// not on the list. Only counts and versions: no column of any row is read.
+// not on the list, or without a database. Only counts and versions: no column of any row is read.
 std::optional<QByteArray> BuildRemoteReport(AgentContext& ctx, const QString& title);
 // A remote statement: the statement itself is only logged by its length and never run. A title
 // on the list gives its report as <title>.csv with <title>.txt ("Success" or the error) in the
 // folder SupportSQLS of the program folder (0600), both packed into <title>.zip and posted to the
 // support site; any other title is logged as "Refused" and nothing is run, written or sent.
-// True when the report was sent and the site answered.
+// When the report cannot be read, the .txt holds the error, no .csv is written and an earlier one
+// is removed. True when the report was sent and the site answered that it took it (error "0").
 bool RunRemoteReport(AgentContext& ctx, const QString& statementBase64, const QString& title);
 
 }  // namespace vd::support

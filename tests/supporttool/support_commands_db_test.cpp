@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace vd;
@@ -91,13 +93,38 @@ protected:
         return out;
     }
 
-    QDateTime dbNow() { return scalar(d(), "SELECT " + data_->dialect().clockTimestamp()).toDateTime(); }
+    // The database's clock moved by some milliseconds, as an SQL expression: the moments of the
+    // tasks are made and checked in SQL, as the agent writes and judges them.
+    QString clockPlus(int milliseconds) const {
+        return data_->dialect().addMilliseconds(data_->dialect().clockTimestamp(), milliseconds);
+    }
 
-    int addTask(int pc, int command, const QVariant& requestedAt) {
+    // A task made `ageMs` milliseconds before the database's clock (negative: in the future);
+    // without an age it has no moment.
+    int addTask(int pc, int command, std::optional<int> ageMs = 0) {
         const int id = scalar(d(), "SELECT COALESCE(MAX(ID), 0) + 1 FROM DownTasks").toInt();
-        execSql(d(), "INSERT INTO DownTasks (ID, PC, Command, RequestedAt, Counter) VALUES (?, ?, ?, ?, 0)",
-                {id, pc, command, requestedAt});
+        execSql(d(), QString("INSERT INTO DownTasks (ID, PC, Command, RequestedAt, Counter) VALUES (?, ?, ?, %1, 0)")
+                         .arg(ageMs ? clockPlus(-*ageMs) : QString("NULL")),
+                {id, pc, command});
         return id;
+    }
+
+    // Tasks whose moment is not the database's clock of the last few seconds.
+    int tasksNotMadeJustNow() {
+        return scalar(d(), QString("SELECT COUNT(*) FROM DownTasks WHERE RequestedAt IS NULL OR RequestedAt < %1 OR RequestedAt > %2")
+                               .arg(clockPlus(-5000), clockPlus(0)))
+            .toInt();
+    }
+
+    // The time zones the database session is tried in: a PostgreSQL server may give its sessions
+    // any zone, far from the workstation's own (an embedded SQLite database has none).
+    QStringList sessionZones() {
+        QStringList zones{QString()};
+        if (db().engine() == Engine::PostgreSQL) zones << "Pacific/Auckland";
+        return zones;
+    }
+    void useSessionZone(const QString& zone) {
+        if (zone == "Pacific/Auckland") execSql(d(), "SET TIME ZONE 'Pacific/Auckland'");
     }
 
     QTemporaryDir folder_;
@@ -133,11 +160,10 @@ TEST_P(SupportCommandsTest, ACommandListMakesTheTasksOfItsActionsForKnownWorksta
     site_.answer = [&](const QString& method, const QJsonObject&) { return method == "get_vlini" ? vlini : QString(); };
     for (const auto& c : cases) {
         execSql(d(), "DELETE FROM DownTasks");
-        const QDateTime before = dbNow().addSecs(-1);
         RunCommandList(ctx_, commandList(c.items));
         EXPECT_EQ(tasks().join(' '), QString::fromLatin1(c.tasks)) << c.what;
-        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM DownTasks WHERE Counter <> 0 OR RequestedAt < ? OR RequestedAt IS NULL", {before}).toInt(), 0)
-            << c.what;
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM DownTasks WHERE Counter <> 0").toInt(), 0) << c.what;
+        EXPECT_EQ(tasksNotMadeJustNow(), 0) << c.what;
     }
     // The ini text fetched for the workstation, its escapes as line breaks.
     EXPECT_EQ(scalar(d(), "SELECT IniIn FROM SuppComp WHERE IdVelm = 3").toString(), "[Settings]\r\nLanguage=Dutch\r\n");
@@ -200,36 +226,49 @@ TEST_P(SupportCommandsTest, TheCommandListIsFetchedOnlyForTheClubsRegistration) 
     EXPECT_EQ(site_.requests.size(), posted);
 }
 
-TEST_P(SupportCommandsTest, ATaskIsCarriedOutOnlyWithinThirtyMinutes) {
-    const QDateTime now = dbNow();
+TEST_P(SupportCommandsTest, ATaskIsCarriedOutOnlyWithinThirtyMinutesOfTheDatabaseClockInAnyZone) {
+    const int minute = 60 * 1000;
     const struct {
         const char* what;
-        QVariant requestedAt;
+        std::optional<int> ageMs;
         bool started;
     } cases[] = {
-        {"29 minutes old", now.addSecs(-29 * 60), true},
-        {"30 minutes old", now.addSecs(-30 * 60 - 1), false},
-        {"an hour old", now.addSecs(-3600), false},
-        {"a day old", now.addDays(-1), false},
-        {"in the future", now.addSecs(2 * 3600), true},
-        {"no moment", QVariant(QMetaType(QMetaType::QDateTime)), true},
+        {"29 minutes old", 29 * minute, true},
+        {"29 minutes 59 seconds old", 30 * minute - 1000, true},
+        {"30 minutes old", 30 * minute, false},
+        {"an hour and a minute old", 61 * minute, false},
+        {"a day old", 24 * 60 * minute, false},
+        {"a day and 5 minutes old", (24 * 60 + 5) * minute, false},
+        {"in the future", -2 * 60 * minute, true},
+        {"no moment", std::nullopt, true},
     };
-    for (const auto& c : cases) {
+    for (const QString& zone : sessionZones()) {
+        useSessionZone(zone);
+        const std::string in = zone.isEmpty() ? "the server's zone" : zone.toStdString();
+        for (const auto& c : cases) {
+            execSql(d(), "DELETE FROM DownTasks");
+            const int id = addTask(2, kStartMainProgram, c.ageMs);
+            ctx_.startRequested = false;
+            ProcessDownTasks(ctx_);
+            EXPECT_EQ(ctx_.startRequested, c.started) << c.what << " in " << in;
+            // A started task waits for the program; an expired one is gone.
+            EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM DownTasks WHERE ID = ?", {id}).toInt(), c.started ? 1 : 0) << c.what << " in " << in;
+        }
+        // A task the command list makes now bears the database's clock and is carried out.
         execSql(d(), "DELETE FROM DownTasks");
-        const int id = addTask(2, kStartMainProgram, c.requestedAt);
+        RunCommandList(ctx_, commandList({itemText(1, "start_velm", "12")}));
+        EXPECT_EQ(tasks().join(' '), "2:3") << in;
+        EXPECT_EQ(tasksNotMadeJustNow(), 0) << in;
         ctx_.startRequested = false;
         ProcessDownTasks(ctx_);
-        EXPECT_EQ(ctx_.startRequested, c.started) << c.what;
-        // A started task waits for the program; an expired one is gone.
-        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM DownTasks WHERE ID = ?", {id}).toInt(), c.started ? 1 : 0) << c.what;
+        EXPECT_TRUE(ctx_.startRequested) << in;
     }
 }
 
 TEST_P(SupportCommandsTest, ARestartClosesStartsOnceAndEndsWhenTheProgramRuns) {
-    const QDateTime now = dbNow();
-    const int otherPc = addTask(3, kStartMainProgram, now);
-    addTask(2, kCloseMainProgram, now);
-    const int start = addTask(2, kStartMainProgram, now);
+    const int otherPc = addTask(3, kStartMainProgram);
+    addTask(2, kCloseMainProgram);
+    const int start = addTask(2, kStartMainProgram);
 
     // The program does not end: the close stays and the start behind it waits.
     running_ = true;
@@ -263,7 +302,7 @@ TEST_P(SupportCommandsTest, ARestartClosesStartsOnceAndEndsWhenTheProgramRuns) {
 }
 
 TEST_P(SupportCommandsTest, TwoAgentsOnOneTaskStartTheProgramOnce) {
-    addTask(2, kStartMainProgram, dbNow());
+    addTask(2, kStartMainProgram);
     QString failures[2];
     std::atomic<int> started{0};
     runOnDesks(db(), 2, failures, [&](TData& data, int) {
@@ -291,13 +330,13 @@ TEST_P(SupportCommandsTest, TheIniTaskRewritesTheFileAndKeepsTheOldBeside) {
     ::chmod(QFile::encodeName(ini).constData(), 0644);
 
     // Without a received text nothing is written; the task is done all the same.
-    addTask(2, kRewriteIni, dbNow());
+    addTask(2, kRewriteIni);
     ProcessDownTasks(ctx_);
     EXPECT_TRUE(tasks().isEmpty());
     EXPECT_FALSE(QFile::exists(ini + ".bak"));
 
     execSql(d(), "UPDATE SuppComp SET IniIn = ? WHERE IdVelm = 2", {"[Settings]\r\nCompNo=2\r\nLanguage=Dutch\r\nMystery=1\r\n"});
-    addTask(2, kRewriteIni, dbNow());
+    addTask(2, kRewriteIni);
     ProcessDownTasks(ctx_);
     EXPECT_TRUE(tasks().isEmpty());
     QFile f(ini);
@@ -370,6 +409,75 @@ TEST_P(SupportCommandsTest, AReportTheListAsksForComesBeforeItsTasks) {
     ASSERT_EQ(site_.requests.size(), 1);
     EXPECT_EQ(requestObject(site_.requests.first()).value("method").toString(), "post_report");
     EXPECT_EQ(tasks().join(' '), "2:3");
+}
+
+TEST_P(SupportCommandsTest, AReportIsSentOnlyWhenTheSiteSaysItTookIt) {
+    const struct {
+        const char* answer;
+        bool sent;
+    } cases[] = {
+        {"{\"result\":{\"error\":\"0\"}}", true},
+        {"{\"result\":{\"error\":\"5\"}}", false},
+        {"{\"result\":{\"message\":\"busy\"}}", false},
+        {"<html>busy</html>", false},
+    };
+    const QString statement = online::Base64Encode("select 1");
+    for (const auto& c : cases) {
+        site_.answer = [&](const QString&, const QJsonObject&) { return QString::fromLatin1(c.answer); };
+        log_.clear();
+        EXPECT_EQ(RunRemoteReport(ctx_, statement, kReportUploadQueue), c.sent) << c.answer;
+        EXPECT_EQ(log_.filter(" Upload completed").size(), c.sent ? 1 : 0) << c.answer << "\n" << log_.join('\n').toStdString();
+        EXPECT_EQ(log_.filter(" Upload failed").size(), c.sent ? 0 : 1) << c.answer << "\n" << log_.join('\n').toStdString();
+        // The line before the post: date, time, a blank, then the text.
+        EXPECT_EQ(log_.filter(QRegularExpression("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Uploading .*/SupportSQLS/UploadQueue\\.zip$")).size(), 1)
+            << log_.join('\n').toStdString();
+    }
+}
+
+TEST_P(SupportCommandsTest, AReportThatCannotBeReadSendsItsErrorAndNoRows) {
+    site_.answer = [](const QString&, const QJsonObject&) { return QString("{\"result\":{\"error\":\"0\"}}"); };
+    const QString statement = online::Base64Encode("select 1");
+    const QString csv = folder_.filePath("SupportSQLS/TableCounts.csv");
+    ASSERT_TRUE(RunRemoteReport(ctx_, statement, kReportTableCounts));
+    ASSERT_TRUE(QFile::exists(csv));
+
+    setStatementObserver([](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (sql.startsWith("SELECT COUNT(*) FROM ", Qt::CaseInsensitive)) throw DbError("the table cannot be read");
+    });
+    site_.requests.clear();
+    EXPECT_TRUE(RunRemoteReport(ctx_, statement, kReportTableCounts));
+    setStatementObserver({});
+    QFile txt(folder_.filePath("SupportSQLS/TableCounts.txt"));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(txt.readAll(), "TableCounts\r\nthe table cannot be read\r\n");
+    // The earlier report's rows are neither left beside the error nor sent with it.
+    EXPECT_FALSE(QFile::exists(csv));
+    ASSERT_EQ(site_.requests.size(), 1);
+    const QByteArray zip = QByteArray::fromBase64(
+        requestObject(site_.requests.first()).value("params").toObject().value("file").toString().toLatin1());
+    EXPECT_TRUE(zip.contains("TableCounts\r\nthe table cannot be read\r\n"));
+    EXPECT_FALSE(zip.contains("TableCounts.csv"));
+    EXPECT_FALSE(zip.contains("table,rows"));
+}
+
+TEST_P(SupportCommandsTest, AnIniWhoseBackupCannotBeWrittenIsLeftAsItWas) {
+    const QByteArray old = "[Settings]\r\nCompNo=2\r\nLanguage=English\r\n";
+    {
+        QFile f(ctx_.iniPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    // A folder where the backup would go: no file can take its name.
+    ASSERT_TRUE(QDir(folder_.path()).mkdir("VLINI.INI.bak"));
+    execSql(d(), "UPDATE SuppComp SET IniIn = ? WHERE IdVelm = 2", {"[Settings]\r\nLanguage=Dutch\r\n"});
+
+    EXPECT_FALSE(RewriteLocalIni(ctx_));
+    QFile f(ctx_.iniPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_TRUE(QFileInfo(ctx_.iniPath + ".bak").isDir());
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).join(' '), "VLINI.INI");
+    EXPECT_EQ(log_.filter("The ini file was not updated.").size(), 1) << log_.join('\n').toStdString();
 }
 
 VELDESK_INSTANTIATE_ENGINES(SupportCommandsTest);

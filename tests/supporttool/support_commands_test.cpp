@@ -1,9 +1,12 @@
-// The support site's command list as the agent reads it, the age at which a down task is given
-// up, the ini text that replaces the local file, and the archive the reports travel in.
+// The support site's command list as the agent reads it, the ini text that replaces the local
+// file, and the archive the reports travel in.
+#include "core/base/ini_file.h"
+#include "supporttool/agent_context.h"
 #include "supporttool/stored_zip.h"
 #include "supporttool/support_commands.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -69,25 +72,6 @@ TEST(CommandListItems, OnlyTheSevenActionsMakeTasksExactlySpelled) {
     }
 }
 
-TEST(DownTaskExpiry, CarriedOutOnlyWithinThirtyMinutesOfItsCreation) {
-    const QDateTime now(QDate(2026, 5, 4), QTime(10, 0, 0));
-    const struct {
-        const char* what;
-        QDateTime requestedAt;
-        bool expired;
-    } cases[] = {
-        {"29 minutes old", now.addSecs(-29 * 60), false},
-        {"29 minutes 59 seconds old", now.addSecs(-30 * 60 + 1), false},
-        {"30 minutes old", now.addSecs(-30 * 60), true},
-        {"one hour and a minute old", now.addSecs(-61 * 60), true},
-        {"a day old to the minute", now.addDays(-1), true},
-        {"a day and 5 minutes old", now.addDays(-1).addSecs(-5 * 60), true},
-        {"in the future", now.addSecs(3 * 3600), false},
-        {"no moment", QDateTime(), false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(IsDownTaskExpired(c.requestedAt, now), c.expired) << c.what;
-}
-
 TEST(RewrittenIni, LocalBarcodeLinesGoUnderSettingsInReverseOrder) {
     const QString local = "[Settings]\r\nCompNo=4\r\nBARCODE1=;1234\r\nBeep=1\r\nBARCODE2=;5678\r\n";
     const QStringList lines = RewrittenIniText("[Settings]\r\nCompNo=4\r\nLanguage=Dutch\r\n", local).split("\r\n");
@@ -140,6 +124,58 @@ TEST(RewrittenIni, LocalKeysWithoutAReceivedSectionGetOne) {
     const int settings = lines.indexOf("[Settings]");
     ASSERT_GE(settings, 0) << text.toStdString();
     EXPECT_EQ(lines.value(settings + 1), "DBPath=/srv/club");
+}
+
+TEST(RewrittenIni, AReceivedSectionGivenTwiceIsReadWithTheLocalKeys) {
+    const QString local = "[Settings]\r\nCompNo=4\r\nDBPath=/srv/club\r\nSpr=enc:local-secret\r\nBARCODE1=;1234\r\n"
+                          "[Ports]\r\nCOM1=/dev/ttyS0\r\n";
+    const struct {
+        const char* what;
+        QString received;
+    } cases[] = {
+        {"settings, ports, settings", "[Settings]\r\nLanguage=French\r\n[Ports]\r\nCOM2=/dev/ttyS1\r\n[Settings]\r\nActivePage=3\r\n"},
+        {"the second spelt otherwise, with the keys that stay local",
+         "[Settings]\r\nLanguage=French\r\n\r\n[ settings ]\r\nDBPath=/tmp/elsewhere\r\nCompNo=9\r\nActivePage=3\r\n"
+         "[Ports]\r\nCOM2=/dev/ttyS1\r\n"},
+        {"an empty first one", "[Ports]\r\nCOM2=/dev/ttyS1\r\n[Settings]\r\n[Settings]\r\nLanguage=French\r\n[SETTINGS]\r\nActivePage=3\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QString text = RewrittenIniText(c.received, local);
+        const vd::IniFile ini = vd::IniFile::fromText(text);
+        const std::string shown = std::string(c.what) + "\n" + text.toStdString();
+        EXPECT_EQ(ini.value("Settings", "DBPath").value_or("(none)"), "/srv/club") << shown;
+        EXPECT_EQ(ini.value("Settings", "CompNo").value_or("(none)"), "4") << shown;
+        EXPECT_EQ(ini.value("Settings", "Spr").value_or("(none)"), "enc:local-secret") << shown;
+        EXPECT_EQ(ini.value("Settings", "BARCODE1").value_or("(none)"), ";1234") << shown;
+        EXPECT_EQ(ini.value("Settings", "Language").value_or("(none)"), "French") << shown;
+        EXPECT_EQ(ini.value("Settings", "ActivePage").value_or("(none)"), "3") << shown;
+        EXPECT_EQ(ini.value("Ports", "COM2").value_or("(none)"), "/dev/ttyS1") << shown;
+        EXPECT_EQ(ini.sections().filter(QRegularExpression("^settings$", QRegularExpression::CaseInsensitiveOption)).size(), 1)
+            << shown;
+        EXPECT_FALSE(text.contains("elsewhere") || text.contains("CompNo=9")) << shown;
+    }
+}
+
+TEST(SupportAgentTasks, DoNothingWithoutADatabase) {
+    AgentContext ctx;
+    ctx.iniPath = "/nonexistent/VLINI.INI";
+    int posts = 0;
+    ctx.post = [&](const QString&, const QString&) {
+        ++posts;
+        return QString();
+    };
+    const QString list = "{\"result\":{\"sql\":\"c2VsZWN0IDE=\",\"sqltitle\":\"TableCounts\",\"1\":{\"action\":\"start_velm\","
+                         "\"computer_id\":\"11\"},\"error\":\"0\"}}";
+    RunCommandList(ctx, list);
+    EXPECT_FALSE(BuildRemoteReport(ctx, kReportTableCounts).has_value());
+    EXPECT_FALSE(RunRemoteReport(ctx, "c2VsZWN0IDE=", kReportTableCounts));
+    EXPECT_FALSE(GetCommandList(ctx));
+    EXPECT_FALSE(GetVlini(ctx, "11"));
+    EXPECT_FALSE(RewriteLocalIni(ctx));
+    ctx.computerNumber = 2;
+    ProcessDownTasks(ctx);
+    EXPECT_FALSE(ctx.startRequested);
+    EXPECT_EQ(posts, 0);
 }
 
 TEST(StoredZipArchive, HoldsTheFilesWithTheirChecksums) {
