@@ -1247,7 +1247,7 @@ void TMemberPage::ShowMember() {
     }
     shown_ = row;
     showRow(*row);
-    sbMulticlub->setVisible(MultiClubLinksOffered(data_.ClubsTablesPresent, number, ws().ClubID));
+    sbMulticlub->setVisible(MultiClubLinksOffered(data_.GroupClubsPresent, number, ws().ClubID));
     const FitnessLinkMarks marks = FitnessLinkMarksOf(ws(), *row);
     lbPS->setVisible(marks.ps);
     lbFS->setVisible(marks.fs);

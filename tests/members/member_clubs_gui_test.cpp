@@ -6,6 +6,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/main_window.h"
 #include "members/identity_card_fill.h"
 #include "members/multi_club.h"
@@ -70,18 +71,27 @@ protected:
         p.sbBelgcard->click();
         QTRY_VERIFY_WITH_TIMEOUT(!p.identityCardReading(), 10000);
     }
+    // The data module opened again on the database, as at a start of the program (the club's
+    // switches are read then).
+    void reopenData() {
+        std::unique_ptr<TData> fresh = db_->openData();
+        TData::setInstance(fresh.get());
+        data_ = std::move(fresh);
+    }
     // A date as the page's date edits show it.
     QString shown(const QDate& date) const { return date.toString(QStringLiteral("dd%1MM%1yyyy").arg(data_->DateSeparator)); }
     QList<int> boxes_;
 };
 
 TEST_F(MemberClubsWindowTest, SbMulticlubSavesASecondClubAndItsDialogStoresARequest) {
+    // The group's clubs are listed, no member is linked to one yet; the program starts on them.
     execSql(d(), "INSERT INTO clubs (ID, Name) VALUES (3, 'Gent'), (5, 'Brugge')");
+    reopenData();
+    EXPECT_FALSE(data_->ClubsTablesPresent);
     TfrmMain& main = startMainWindow(kAnn);
     TMemberPage& p = page(main);
     EXPECT_FALSE(p.sbMulticlub->isVisibleTo(&main));  // this club's number is not set up
     ws().ClubID = 3;
-    data_->ClubsTablesPresent = true;
     p.ShowMember();
     ASSERT_TRUE(p.sbMulticlub->isVisibleTo(&main));
 
@@ -112,6 +122,30 @@ TEST_F(MemberClubsWindowTest, SbMulticlubSavesASecondClubAndItsDialogStoresARequ
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ClubClient WHERE ID = 4 AND ToUpload = 1").toInt(), 2);
     EXPECT_EQ(scalar(d(), "SELECT WasAdded FROM ClubClient WHERE ID = 4 AND ClubID = 5").toInt(), 1);
     EXPECT_EQ(scalar(d(), "SELECT ToUpload FROM Members WHERE Number = 4").toInt(), kUploadCopyMember);
+}
+
+// A list that cannot be read is said so and not offered for saving (it would unlink every club).
+TEST_F(MemberClubsWindowTest, TheClubsThatCannotBeReadAreNotOfferedForSaving) {
+    execSql(d(), "INSERT INTO clubs (ID, Name) VALUES (3, 'Gent'), (5, 'Brugge')");
+    execSql(d(), "INSERT INTO ClubClient (ID, ClubID, ToUpload, WasAdded) VALUES (4, 5, 0, 0)");
+    reopenData();
+    TfrmMain& main = startMainWindow(kAnn);
+    TMemberPage& p = page(main);
+    ws().ClubID = 3;
+    p.ShowMember();
+    ASSERT_TRUE(p.sbMulticlub->isVisibleTo(&main));
+    execSql(d(), "ALTER TABLE ClubClient RENAME TO ClubClientAway");
+    bool saveOffered = true;
+    whenShown<TFrmmembers2Club>([&](TFrmmembers2Club& form) {
+        saveOffered = form.btSave->isEnabled();
+        form.btsaveClick();  // even called, it stores nothing
+        form.bbClose->click();
+    });
+    p.sbMulticlub->click();
+    EXPECT_FALSE(saveOffered);
+    EXPECT_EQ(boxes_, (QList<int>{kMsgReadFailed}));
+    execSql(d(), "ALTER TABLE ClubClientAway RENAME TO ClubClient");
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ClubClient WHERE ID = 4 AND ClubID = 5").toInt(), 1);
 }
 
 TEST_F(MemberClubsWindowTest, TheIdentityCardFillsTheMemberInEditAndNoCardSays326) {
