@@ -28,6 +28,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -187,6 +191,63 @@ TEST_F(MemberClubsWindowTest, TheIdentityCardFillsTheMemberInEditAndNoCardSays32
     EXPECT_EQ(scalar(d(), "SELECT BirthDate FROM Members WHERE Number = 4").toDate(), QDate(1985, 3, 12));
     EXPECT_EQ(scalar(d(), "SELECT Sex FROM Members WHERE Number = 4").toInt(), 0);
     EXPECT_EQ(boxes_.size(), 1);
+}
+
+// A card read that ends after its edit did fills nothing: not the page left, not the same
+// member's next edit, not a new member begun meanwhile.
+TEST_F(MemberClubsWindowTest, ACardReadThatOutlivesItsEditFillsNothing) {
+    // A reader whose read waits until let go.
+    class GatedReader : public IdentityCardReader {
+    public:
+        bool available() override { return true; }
+        std::optional<IdentityCardData> read() override {
+            std::unique_lock lock(mutex_);
+            gate_.wait(lock, [this] { return open_; });
+            return IdentityCardData{"Lies", "Peeters", "", "19850312", "V", "Kerkstraat 12", "9000", "Gent", {}};
+        }
+        void open() {
+            {
+                std::lock_guard lock(mutex_);
+                open_ = true;
+            }
+            gate_.notify_all();
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable gate_;
+        bool open_ = false;
+    };
+    TfrmMain& main = startMainWindow(kAnn);
+    TMemberPage& p = page(main);
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool editing;
+        const char* name;
+    } cases[] = {
+        {"the edit cancelled", [&] { p.sbCancelClick(); }, false, "Ann"},
+        {"the edit cancelled and begun again", [&] { p.sbCancelClick(); p.sbEditClick(); }, true, "Ann"},
+        {"a new member begun", [&] { p.sbCancelClick(); p.sbNewClick(); }, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* reader = new GatedReader;
+        setIdentityCardReader(std::unique_ptr<IdentityCardReader>(reader));
+        p.sbEditClick();
+        ASSERT_TRUE(p.sbBelgcard->isVisibleTo(&main));
+        p.sbBelgcard->click();
+        ASSERT_TRUE(p.identityCardReading());
+        c.meanwhile();
+        reader->open();
+        QTRY_VERIFY_WITH_TIMEOUT(!p.identityCardReading(), 10000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.editing(), c.editing);
+        EXPECT_EQ(p.DBEdName->text(), QLatin1String(c.name));
+        EXPECT_FALSE(p.photoPending());
+        if (p.editing()) p.sbCancelClick();
+    }
+    EXPECT_TRUE(boxes_.isEmpty());
 }
 
 TEST_F(MemberClubsWindowTest, TheButtonWantsABelgianClubAndAReaderAndKeepsThePhotoOutWhenTold) {
