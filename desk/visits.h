@@ -46,12 +46,12 @@ std::optional<VisitRecord> readVisit(const TData& data, int visitId);
 bool deleteInscriptionVisit(TData& data, int visitId, int memberNumber, int inscriptionId);
 // Marks the fitness visit given back for an activity (SubstractedFromFitness 1), only when it
 // is not marked so yet: of two desks giving it back at once, one does. False when it was marked.
+bool MarkFitnessVisitGivenBack(TData& data, int visitId);
 // Marks the member's visits that carry no upload flag yet as to be copied to the group's other
 // clubs (ToUpload 2), with him. The rows marked.
 int FlagMemberVisitsForCopy(TData& data, int memberNumber);
 // Installs that as the link save's hook (members/multi_club.h).
 void installVisitUploadHooks(HookRegistry& hooks);
-bool MarkFitnessVisitGivenBack(TData& data, int visitId);
 
 // The client's first visit of the day of `now` (in the order SubscrID, VisitDate, ID) whose
 // check-in lies at most `hours` hours back (0 or less: the setting VisitDuration); a check-in

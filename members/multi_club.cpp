@@ -32,8 +32,8 @@ std::optional<int> motherClubOf(const TData& data, int member) {
 bool linksEditable(int motherClub, int ownClub) { return motherClub == 0 || motherClub == ownClub; }
 }  // namespace
 
-bool MultiClubLinksOffered(bool clubTablesPresent, int member, int ownClub) {
-    return clubTablesPresent && member > 0 && ownClub > 0;
+bool MultiClubLinksOffered(bool groupClubsPresent, int member, int ownClub) {
+    return groupClubsPresent && member > 0 && ownClub > 0;
 }
 
 QVector<ClubChoice> ReadGroupClubs(const TData& data) {
@@ -57,7 +57,7 @@ MemberClubLinks ReadMemberClubLinks(const TData& data, int member, int ownClub) 
     return out;
 }
 
-bool SaveMemberClubLinks(TData& data, int member, int ownClub, const std::set<int>& ticked) {
+bool SaveMemberClubLinks(TData& data, int member, int ownClub, const QVector<ClubChoice>& shown) {
     const QSqlDatabase db = data.database();
     Transaction tx(db);
     // Two desks saving one member's links wait for each other, so each sees the other's rows.
@@ -68,9 +68,15 @@ bool SaveMemberClubLinks(TData& data, int member, int ownClub, const std::set<in
     std::set<int> clubs;
     for (const ClubChoice& c : ReadGroupClubs(data)) clubs.insert(c.id);
 
+    // Only the clubs the form showed are decided on: a link to a club it did not list (one added
+    // to the group since it was read) is not the user's unticking, and a club gone from the
+    // group since is linked no more.
     bool addedToOtherClub = false, changed = false;
-    for (int club : clubs) {
-        const bool wanted = ticked.count(club) > 0 || club == ownClub;
+    std::set<int> done;
+    for (const ClubChoice& choice : shown) {
+        const int club = choice.id;
+        if (clubs.count(club) == 0 || !done.insert(club).second) continue;
+        const bool wanted = choice.ticked || club == ownClub;
         const bool linked = stored.count(club) > 0;
         if (wanted && !linked) {
             insertRow(data, kLinks,

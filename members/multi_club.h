@@ -49,13 +49,14 @@ struct MemberClubLinks {
 // ticked. The member of another club may be looked at, not changed.
 MemberClubLinks ReadMemberClubLinks(const TData& data, int member, int ownClub);
 
-// Stores the ticked clubs as the member's links, in one transaction: a new link carries
+// Stores the ticks of the clubs the form showed (`shown`, as read by ReadMemberClubLinks) as the
+// member's links, in one transaction; a club not shown keeps its link or its lack of one. A new link carries
 // ToUpload 1 and WasAdded 1; a link to another club than `ownClub` makes the member and his
 // unflagged inscriptions and visits copied (ToUpload 2); an unticked link is deleted, never the
 // one to the own club. After any change every link of the member is flagged 1 again. Nothing
 // is written when nothing changed, or for a member whose links may not be changed here.
 // Whether anything was written. Throws DbError (nothing written) when the database refuses.
-bool SaveMemberClubLinks(TData& data, int member, int ownClub, const std::set<int>& ticked);
+bool SaveMemberClubLinks(TData& data, int member, int ownClub, const QVector<ClubChoice>& shown);
 
 // A request to fetch the member with number `numberText` at `club` (-1: none chosen). The
 // message to show: 260 no club, 261 the own club, 262 no number (or not a whole number), 263 the
@@ -66,8 +67,8 @@ int RequestClubMember(TData& data, int ownClub, int club, const QString& numberT
 // The clubs of the group (ID, name) in stored order, for the fetch dialog's club box.
 QVector<ClubChoice> ReadGroupClubs(const TData& data);
 
-// Whether the member page offers the links form: the group's club tables present, a stored
-// member and this installation's club known.
-bool MultiClubLinksOffered(bool clubTablesPresent, int member, int ownClub);
+// Whether the member page offers the links form: the group's clubs listed (TData's
+// GroupClubsPresent; no link needs to exist yet), a stored member and this installation's club known.
+bool MultiClubLinksOffered(bool groupClubsPresent, int member, int ownClub);
 
 }  // namespace vd

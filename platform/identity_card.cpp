@@ -164,8 +164,8 @@ std::mutex& readerMutex() {
     static std::mutex m;
     return m;
 }
-std::unique_ptr<IdentityCardReader>& readerSlot() {
-    static std::unique_ptr<IdentityCardReader> reader;
+std::shared_ptr<IdentityCardReader>& readerSlot() {
+    static std::shared_ptr<IdentityCardReader> reader;
     return reader;
 }
 
@@ -225,11 +225,11 @@ IdentityCardData ParseIdentityCardFiles(const QByteArray& identityFile, const QB
 
 std::unique_ptr<IdentityCardReader> makePcscIdentityCardReader() { return std::make_unique<PcscIdentityCardReader>(); }
 
-IdentityCardReader& identityCardReader() {
+std::shared_ptr<IdentityCardReader> identityCardReader() {
     std::lock_guard lock(readerMutex());
-    std::unique_ptr<IdentityCardReader>& slot = readerSlot();
+    std::shared_ptr<IdentityCardReader>& slot = readerSlot();
     if (!slot) slot = makePcscIdentityCardReader();
-    return *slot;
+    return slot;
 }
 
 void setIdentityCardReader(std::unique_ptr<IdentityCardReader> reader) {

@@ -48,8 +48,9 @@ IdentityCardData ParseIdentityCardFiles(const QByteArray& identityFile, const QB
 // card that answers is read, photo included.
 std::unique_ptr<IdentityCardReader> makePcscIdentityCardReader();
 
-// The workstation's identity-card reader: the PC/SC one unless a test put another.
-IdentityCardReader& identityCardReader();
+// The workstation's identity-card reader: the PC/SC one unless a test put another. Shared, so
+// that a read on another thread keeps its reader while a test puts another or the program ends.
+std::shared_ptr<IdentityCardReader> identityCardReader();
 void setIdentityCardReader(std::unique_ptr<IdentityCardReader> reader);
 
 // A reader of fixed answers for tests: `card` is what the next reads give (nothing: no card).

@@ -544,7 +544,8 @@ void TData::readClubSwitches() {
         return scalar(database(), QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(dialect_.ident(table))).isValid();
     };
     ImportTablePresent = hasRows(QStringLiteral("Import"));
-    ClubsTablesPresent = hasRows(QStringLiteral("clubs")) && hasRows(QStringLiteral("ClubClient"));
+    GroupClubsPresent = hasRows(QStringLiteral("clubs"));
+    ClubsTablesPresent = GroupClubsPresent && hasRows(QStringLiteral("ClubClient"));
 }
 
 void TData::prepareCounters() {

@@ -197,6 +197,9 @@ public:
     bool UseCallerID = false;
     bool MaintainPhonesDB = false;
     bool ClubsTablesPresent = false;
+    // The group's clubs are listed (rows in clubs), though no member may be linked to one yet:
+    // enough for the member page to offer the member's clubs.
+    bool GroupClubsPresent = false;
     bool FederationModule = false;
     bool MembersNumberIsAutoInc = false;
     SchemaReport schemaReport;

@@ -982,7 +982,7 @@ void TfrmMain::setState(bool edit) {
         }
         // The service is asked only for a Belgian club on the members page.
         const bool visible = identityCardButtonVisible(countryCode, true, activePage() == pgClients) &&
-                             identityCardReader().available();
+                             identityCardReader()->available();
         each(EditStateComponents::identityCardButton(), [visible](QWidget* w) { w->setVisible(visible); });
         PortalButtons portal;
         try {

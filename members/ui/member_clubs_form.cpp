@@ -47,7 +47,9 @@ TFrmmembers2Club::TFrmmembers2Club(TData& data, int member, int ownClub, QWidget
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
 
     MemberClubLinks links;
-    guarded([&] { links = ReadMemberClubLinks(data_, member_, ownClub_); }, kMsgReadFailed, lcMembers());
+    // A list that could not be read is not offered for saving: every link would look unticked.
+    const bool read = guarded([&] { links = ReadMemberClubLinks(data_, member_, ownClub_); }, kMsgReadFailed, lcMembers());
+    btSave->setEnabled(read);
     for (const ClubChoice& c : links.clubs) {
         auto* item = new QListWidgetItem(c.name, cb);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -61,10 +63,11 @@ TFrmmembers2Club::TFrmmembers2Club(TData& data, int member, int ownClub, QWidget
 }
 
 void TFrmmembers2Club::btsaveClick() {
-    std::set<int> ticked;
+    if (!btSave->isEnabled()) return;
+    QVector<ClubChoice> shown;
     for (int k = 0; k < cb->count() && k < ClubIDs.size(); ++k)
-        if (cb->item(k)->checkState() == Qt::Checked) ticked.insert(ClubIDs[k]);
-    if (!guarded([&] { SaveMemberClubLinks(data_, member_, ownClub_, ticked); }, kMsgSaveFailed, lcMembers())) return;
+        shown.push_back({ClubIDs[k], cb->item(k)->text(), cb->item(k)->checkState() == Qt::Checked});
+    if (!guarded([&] { SaveMemberClubLinks(data_, member_, ownClub_, shown); }, kMsgSaveFailed, lcMembers())) return;
     accept();
 }
 

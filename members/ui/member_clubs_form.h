@@ -19,7 +19,8 @@ class TFrmmembers2Club : public QDialog {
     Q_OBJECT
 public:
     TFrmmembers2Club(TData& data, int member, int ownClub, QWidget* parent = nullptr);
-    // Stores the ticked clubs and closes; an error leaves the links as they were and says so.
+    // Stores the ticks of the clubs listed and closes; an error leaves the links as they were and
+    // says so. Offered only when the list could be read.
     void btsaveClick();
     void btImportClick();
 

@@ -1258,7 +1258,7 @@ void TMemberPage::ShowMember() {
     }
     shown_ = row;
     showRow(*row);
-    sbMulticlub->setVisible(MultiClubLinksOffered(data_.ClubsTablesPresent, number, ws().ClubID));
+    sbMulticlub->setVisible(MultiClubLinksOffered(data_.GroupClubsPresent, number, ws().ClubID));
     const FitnessLinkMarks marks = FitnessLinkMarksOf(ws(), *row);
     lbPS->setVisible(marks.ps);
     lbFS->setVisible(marks.fs);
@@ -1376,6 +1376,7 @@ void TMemberPage::ShowMemberAddFields() {
 }
 
 void TMemberPage::setEditing(bool on) {
+    if (on != editing_) ++editSerial_;
     editing_ = on;
     for (const Binding& b : bindings_)
         if (auto* e = qobject_cast<QLineEdit*>(b.widget)) e->setReadOnly(!on || e->property("Tag").toInt() == 10);
@@ -1703,6 +1704,7 @@ bool TMemberPage::sbSaveClick() {
     }
     draft_.reset();
     editing_ = false;
+    ++editSerial_;
     if (context_.current() != number) {
         context_.setCurrent(number);  // shows the member
     } else {
@@ -1718,6 +1720,7 @@ void TMemberPage::sbCancelClick() {
     // Nothing was written or drawn: a new member's numbers are drawn by his save.
     draft_.reset();
     editing_ = false;
+    ++editSerial_;
     ShowMember();
     cancelBusy_ = false;
 }
@@ -1996,25 +1999,31 @@ void TMemberPage::sbMulticlubClick() {
 }
 
 void TMemberPage::sbBelgcardClick() {
-    if (!editing_ || cardReading_) return;
+    if (!editing_ || cardReading_ || !draft_) return;
     cardReading_ = true;
+    // The read belongs to this edit: of this member (0: a new one), this time.
+    const int forEdit = editSerial_;
+    const int forMember = draft_->value(QStringLiteral("Number")).toInt();
     auto card = std::make_shared<std::optional<IdentityCardData>>();
-    QThread* reading = QThread::create([card] { *card = identityCardReader().read(); });
+    // The worker holds its reader, should another be put or the program end during the read.
+    QThread* reading = QThread::create([card, reader = identityCardReader()] { *card = reader->read(); });
     // The thread goes once it has ended, also when the page went first.
     connect(reading, &QThread::finished, reading, &QObject::deleteLater);
-    connect(reading, &QThread::finished, this, [this, card] {
+    connect(reading, &QThread::finished, this, [this, card, forEdit, forMember] {
         cardReading_ = false;
+        // Ended, cancelled or another edit begun meanwhile: the card is not this edit's.
+        if (!editing_ || !draft_ || editSerial_ != forEdit || draft_->value(QStringLiteral("Number")).toInt() != forMember) return;
         // A photo waiting from before is not kept; the page shows the stored one again.
         if (!pendingPhoto_.isNull()) {
             pendingPhoto_ = QImage();
-            if (draft_) draft_->photoPending = false;
-            showPhoto(draft_ ? draft_->value(QStringLiteral("Number")).toInt() : 0);
+            draft_->photoPending = false;
+            showPhoto(forMember);
         }
         if (!*card) {
             ShowErrorMessage(kMsgIdentityCardNotRead);
             return;
         }
-        if (editing_) fillFromIdentityCard(IdentityCardMemberFill(**card, ws().NotReadBelgPhoto));
+        fillFromIdentityCard(IdentityCardMemberFill(**card, ws().NotReadBelgPhoto));
     });
     reading->start();
 }

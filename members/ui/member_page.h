@@ -347,6 +347,7 @@ private:
     int shownPvlNo_ = 0;
     bool editing_ = false;
     bool cardReading_ = false;
+    int editSerial_ = 0;  // counts every start and end of an edit: a card read belongs to one
     bool cancelBusy_ = false;
     QPointer<QLineEdit> deskDue_;
     bool dueShown_ = false;

@@ -6,6 +6,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/main_window.h"
 #include "members/identity_card_fill.h"
 #include "members/multi_club.h"
@@ -26,6 +27,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 using namespace vd;
 using namespace vd::test;
@@ -70,18 +75,27 @@ protected:
         p.sbBelgcard->click();
         QTRY_VERIFY_WITH_TIMEOUT(!p.identityCardReading(), 10000);
     }
+    // The data module opened again on the database, as at a start of the program (the club's
+    // switches are read then).
+    void reopenData() {
+        std::unique_ptr<TData> fresh = db_->openData();
+        TData::setInstance(fresh.get());
+        data_ = std::move(fresh);
+    }
     // A date as the page's date edits show it.
     QString shown(const QDate& date) const { return date.toString(QStringLiteral("dd%1MM%1yyyy").arg(data_->DateSeparator)); }
     QList<int> boxes_;
 };
 
 TEST_F(MemberClubsWindowTest, SbMulticlubSavesASecondClubAndItsDialogStoresARequest) {
+    // The group's clubs are listed, no member is linked to one yet; the program starts on them.
     execSql(d(), "INSERT INTO clubs (ID, Name) VALUES (3, 'Gent'), (5, 'Brugge')");
+    reopenData();
+    EXPECT_FALSE(data_->ClubsTablesPresent);
     TfrmMain& main = startMainWindow(kAnn);
     TMemberPage& p = page(main);
     EXPECT_FALSE(p.sbMulticlub->isVisibleTo(&main));  // this club's number is not set up
     ws().ClubID = 3;
-    data_->ClubsTablesPresent = true;
     p.ShowMember();
     ASSERT_TRUE(p.sbMulticlub->isVisibleTo(&main));
 
@@ -112,6 +126,30 @@ TEST_F(MemberClubsWindowTest, SbMulticlubSavesASecondClubAndItsDialogStoresARequ
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ClubClient WHERE ID = 4 AND ToUpload = 1").toInt(), 2);
     EXPECT_EQ(scalar(d(), "SELECT WasAdded FROM ClubClient WHERE ID = 4 AND ClubID = 5").toInt(), 1);
     EXPECT_EQ(scalar(d(), "SELECT ToUpload FROM Members WHERE Number = 4").toInt(), kUploadCopyMember);
+}
+
+// A list that cannot be read is said so and not offered for saving (it would unlink every club).
+TEST_F(MemberClubsWindowTest, TheClubsThatCannotBeReadAreNotOfferedForSaving) {
+    execSql(d(), "INSERT INTO clubs (ID, Name) VALUES (3, 'Gent'), (5, 'Brugge')");
+    execSql(d(), "INSERT INTO ClubClient (ID, ClubID, ToUpload, WasAdded) VALUES (4, 5, 0, 0)");
+    reopenData();
+    TfrmMain& main = startMainWindow(kAnn);
+    TMemberPage& p = page(main);
+    ws().ClubID = 3;
+    p.ShowMember();
+    ASSERT_TRUE(p.sbMulticlub->isVisibleTo(&main));
+    execSql(d(), "ALTER TABLE ClubClient RENAME TO ClubClientAway");
+    bool saveOffered = true;
+    whenShown<TFrmmembers2Club>([&](TFrmmembers2Club& form) {
+        saveOffered = form.btSave->isEnabled();
+        form.btsaveClick();  // even called, it stores nothing
+        form.bbClose->click();
+    });
+    p.sbMulticlub->click();
+    EXPECT_FALSE(saveOffered);
+    EXPECT_EQ(boxes_, (QList<int>{kMsgReadFailed}));
+    execSql(d(), "ALTER TABLE ClubClientAway RENAME TO ClubClient");
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ClubClient WHERE ID = 4 AND ClubID = 5").toInt(), 1);
 }
 
 TEST_F(MemberClubsWindowTest, TheIdentityCardFillsTheMemberInEditAndNoCardSays326) {
@@ -153,6 +191,63 @@ TEST_F(MemberClubsWindowTest, TheIdentityCardFillsTheMemberInEditAndNoCardSays32
     EXPECT_EQ(scalar(d(), "SELECT BirthDate FROM Members WHERE Number = 4").toDate(), QDate(1985, 3, 12));
     EXPECT_EQ(scalar(d(), "SELECT Sex FROM Members WHERE Number = 4").toInt(), 0);
     EXPECT_EQ(boxes_.size(), 1);
+}
+
+// A card read that ends after its edit did fills nothing: not the page left, not the same
+// member's next edit, not a new member begun meanwhile.
+TEST_F(MemberClubsWindowTest, ACardReadThatOutlivesItsEditFillsNothing) {
+    // A reader whose read waits until let go.
+    class GatedReader : public IdentityCardReader {
+    public:
+        bool available() override { return true; }
+        std::optional<IdentityCardData> read() override {
+            std::unique_lock lock(mutex_);
+            gate_.wait(lock, [this] { return open_; });
+            return IdentityCardData{"Lies", "Peeters", "", "19850312", "V", "Kerkstraat 12", "9000", "Gent", {}};
+        }
+        void open() {
+            {
+                std::lock_guard lock(mutex_);
+                open_ = true;
+            }
+            gate_.notify_all();
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable gate_;
+        bool open_ = false;
+    };
+    TfrmMain& main = startMainWindow(kAnn);
+    TMemberPage& p = page(main);
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool editing;
+        const char* name;
+    } cases[] = {
+        {"the edit cancelled", [&] { p.sbCancelClick(); }, false, "Ann"},
+        {"the edit cancelled and begun again", [&] { p.sbCancelClick(); p.sbEditClick(); }, true, "Ann"},
+        {"a new member begun", [&] { p.sbCancelClick(); p.sbNewClick(); }, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* reader = new GatedReader;
+        setIdentityCardReader(std::unique_ptr<IdentityCardReader>(reader));
+        p.sbEditClick();
+        ASSERT_TRUE(p.sbBelgcard->isVisibleTo(&main));
+        p.sbBelgcard->click();
+        ASSERT_TRUE(p.identityCardReading());
+        c.meanwhile();
+        reader->open();
+        QTRY_VERIFY_WITH_TIMEOUT(!p.identityCardReading(), 10000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.editing(), c.editing);
+        EXPECT_EQ(p.DBEdName->text(), QLatin1String(c.name));
+        EXPECT_FALSE(p.photoPending());
+        if (p.editing()) p.sbCancelClick();
+    }
+    EXPECT_TRUE(boxes_.isEmpty());
 }
 
 TEST_F(MemberClubsWindowTest, TheButtonWantsABelgianClubAndAReaderAndKeepsThePhotoOutWhenTold) {

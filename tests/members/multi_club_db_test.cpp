@@ -9,6 +9,7 @@
 #include "tests/support/test_db.h"
 
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 
 using namespace vd;
@@ -55,6 +56,12 @@ protected:
         return out.join(',');
     }
     int memberFlag(int member) { return count("SELECT ToUpload FROM Members WHERE Number = ?", {member}); }
+    // The form's list of the whole group with the clubs `ticked` ticked.
+    static QVector<ClubChoice> shown(std::initializer_list<int> ticked) {
+        QVector<ClubChoice> out{{kOwn, "Gent", false}, {kOther, "Brugge", false}, {kThird, "Aalst", false}};
+        for (ClubChoice& c : out) c.ticked = std::find(ticked.begin(), ticked.end(), c.id) != ticked.end();
+        return out;
+    }
     // Counts the statements that write, on every connection.
     struct WriteCounter {
         std::atomic<int> writes{0};
@@ -98,7 +105,7 @@ TEST_P(MultiClubTest, TheListTicksTheOwnClubAndTheLinksAndIsReadOnlyForAnotherCl
 
 TEST_P(MultiClubTest, ASecondClubLinksTheMemberAndFlagsHimAndHisUnflaggedHistory) {
     execSql(d(), "INSERT INTO ClubClient (ID, ClubID, ToUpload, WasAdded) VALUES (40, 3, 0, 0)");
-    EXPECT_TRUE(SaveMemberClubLinks(*data_, kMember, kOwn, {kOwn, kOther}));
+    EXPECT_TRUE(SaveMemberClubLinks(*data_, kMember, kOwn, shown({kOwn, kOther})));
     // The new link is made here; the old one is flagged again with it.
     EXPECT_EQ(links(kMember), (QStringList{"3:1:0", "5:1:1"}));
     EXPECT_EQ(memberFlag(kMember), kUploadCopyMember);
@@ -113,39 +120,53 @@ TEST_P(MultiClubTest, ASecondClubLinksTheMemberAndFlagsHimAndHisUnflaggedHistory
     // history's flags stay as they are. Unticking the own club changes nothing of that link.
     execSql(d(), "UPDATE ClubClient SET ToUpload = 0");
     execSql(d(), "UPDATE Members SET ToUpload = 7 WHERE Number = 40");
-    EXPECT_TRUE(SaveMemberClubLinks(*data_, kMember, kOwn, {}));
+    EXPECT_TRUE(SaveMemberClubLinks(*data_, kMember, kOwn, shown({})));
     EXPECT_EQ(links(kMember), (QStringList{"3:1:0"}));
     EXPECT_EQ(memberFlag(kMember), 7);
     EXPECT_EQ(flags("Inscriptions", kMember), "2,1,2");
 }
 
 TEST_P(MultiClubTest, TheOwnClubIsLinkedWithTheFirstOtherAndASaveWithoutChangesWritesNothing) {
-    EXPECT_TRUE(SaveMemberClubLinks(*data_, kMember, kOwn, {kThird}));
+    EXPECT_TRUE(SaveMemberClubLinks(*data_, kMember, kOwn, shown({kThird})));
     EXPECT_EQ(links(kMember), (QStringList{"3:1:1", "8:1:1"}));
     execSql(d(), "UPDATE ClubClient SET ToUpload = 0");
     {
         WriteCounter counter;
-        EXPECT_FALSE(SaveMemberClubLinks(*data_, kMember, kOwn, {kOwn, kThird}));
-        EXPECT_FALSE(SaveMemberClubLinks(*data_, kMember, kOwn, {kThird}));  // the own club counts as ticked
+        EXPECT_FALSE(SaveMemberClubLinks(*data_, kMember, kOwn, shown({kOwn, kThird})));
+        EXPECT_FALSE(SaveMemberClubLinks(*data_, kMember, kOwn, shown({kThird})));  // the own club counts as ticked
         // Another club's member: his list cannot be changed here.
-        EXPECT_FALSE(SaveMemberClubLinks(*data_, 41, kOwn, {kOwn, kThird}));
+        EXPECT_FALSE(SaveMemberClubLinks(*data_, 41, kOwn, shown({kOwn, kThird})));
         EXPECT_EQ(counter.writes, 0);
     }
     EXPECT_EQ(links(kMember), (QStringList{"3:0:1", "8:0:1"}));
     EXPECT_TRUE(links(41).isEmpty());
 }
 
+// The form lists the clubs it read; a club of the group it did not list (added since, or a
+// list read before) keeps what it had, ticked or not. A club gone from the group is not linked.
+TEST_P(MultiClubTest, OnlyTheClubsTheFormShowedAreChanged) {
+    execSql(d(), "INSERT INTO ClubClient (ID, ClubID, ToUpload, WasAdded) VALUES (40, 3, 0, 0), (40, 8, 0, 0)");
+    const QVector<ClubChoice> withoutAalst{{kOwn, "Gent", true}, {kOther, "Brugge", true}};
+    EXPECT_TRUE(SaveMemberClubLinks(*data_, kMember, kOwn, withoutAalst));
+    EXPECT_EQ(links(kMember), (QStringList{"3:1:0", "5:1:1", "8:1:0"}));
+    const QVector<ClubChoice> onlyBrugge{{kOther, "Brugge", false}, {12, "Gone", true}};
+    EXPECT_TRUE(SaveMemberClubLinks(*data_, kMember, kOwn, onlyBrugge));
+    EXPECT_EQ(links(kMember), (QStringList{"3:1:0", "8:1:0"}));
+    EXPECT_FALSE(SaveMemberClubLinks(*data_, kMember, kOwn, {}));  // nothing shown, nothing changed
+    EXPECT_EQ(links(kMember), (QStringList{"3:1:0", "8:1:0"}));
+}
+
 TEST_P(MultiClubTest, ASaveThatFailsHalfWayLeavesNothingOfIt) {
     // The inscriptions are flagged, the link is written; then the visits' owner fails.
     data_->hooks().get<MultiClubHooks>().flagVisitsForCopy = [](TData&, int) -> int { throw DbError(QStringLiteral("disk full")); };
-    EXPECT_THROW(SaveMemberClubLinks(*data_, kMember, kOwn, {kOther}), DbError);
+    EXPECT_THROW(SaveMemberClubLinks(*data_, kMember, kOwn, shown({kOther})), DbError);
     EXPECT_TRUE(links(kMember).isEmpty());
     EXPECT_EQ(memberFlag(kMember), 0);
     EXPECT_EQ(flags("Inscriptions", kMember), "0,1,-");
     EXPECT_EQ(flags("Visits", kMember), "-,1");
     // Without the hook at all nothing is written either.
     data_->hooks().get<MultiClubHooks>().flagVisitsForCopy = {};
-    EXPECT_THROW(SaveMemberClubLinks(*data_, kMember, kOwn, {kOther}), DbError);
+    EXPECT_THROW(SaveMemberClubLinks(*data_, kMember, kOwn, shown({kOther})), DbError);
     EXPECT_TRUE(links(kMember).isEmpty());
 }
 

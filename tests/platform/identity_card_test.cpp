@@ -85,6 +85,28 @@ TEST(IdentityCardFiles, TheIdentityAndAddressFieldsAreTakenByTheirTags) {
     EXPECT_TRUE(ParseIdentityCardFiles(QByteArray(), QByteArray()) == IdentityCardData{});
 }
 
+// A read on another thread holds its reader: a reader put in its place meanwhile (or the
+// program's end) frees it only once the read let it go.
+TEST(IdentityCardReaderSlot, AReaderInUseOutlivesItsReplacement) {
+    struct Watched : ScriptedIdentityCardReader {
+        explicit Watched(bool& gone) : ScriptedIdentityCardReader(IdentityCardData{"Ann"}), gone_(gone) {}
+        ~Watched() override { gone_ = true; }
+        bool& gone_;
+    };
+    bool gone = false;
+    setIdentityCardReader(std::make_unique<Watched>(gone));
+    std::shared_ptr<IdentityCardReader> inUse = identityCardReader();
+    setIdentityCardReader(std::make_unique<ScriptedIdentityCardReader>());
+    EXPECT_FALSE(gone);
+    const std::optional<IdentityCardData> card = inUse->read();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->firstName, "Ann");
+    EXPECT_FALSE(identityCardReader()->read());  // the new one is the workstation's
+    inUse.reset();
+    EXPECT_TRUE(gone);
+    setIdentityCardReader(nullptr);
+}
+
 TEST(IdentityCardPcsc, ACardIsReadWholeOrNotAtAll) {
     pointClientAtTestSocket();
     std::unique_ptr<IdentityCardReader> reader = makePcscIdentityCardReader();

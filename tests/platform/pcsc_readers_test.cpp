@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <vector>
 
 using namespace vd;
 using namespace vd::test;
@@ -80,4 +87,56 @@ TEST(PcscReaders, NoServiceListsNothingAndAThrowAwayServiceListsItsVirtualReader
     service.stop();
     // The service gone again: nothing listed.
     EXPECT_TRUE(ListPcscReaders().isEmpty());
+}
+
+// Where no mount namespace can be made, test processes side by side take the one fixed socket in
+// turn: a second service waits for the first to go. Run by the test below in a process of its own
+// that is told to act as without namespaces.
+TEST(PcscFixedSocket, OneServiceAtATime) {
+    if (qEnvironmentVariableIsEmpty("VELDESK_TEST_PCSC_NO_NAMESPACE")) GTEST_SKIP() << "run in a process without namespaces";
+    pointClientAtTestSocket();
+    PcscTestService first;
+    const QString why = first.start();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    EXPECT_FALSE(first.readers().isEmpty());
+    PcscTestService second;
+    EXPECT_FALSE(second.start().isEmpty());  // the first still serves the fixed socket
+    EXPECT_FALSE(ListPcscReaders().isEmpty());  // and is left alone
+    first.stop();
+    EXPECT_EQ(second.start(), QString());
+    EXPECT_FALSE(second.readers().isEmpty());
+}
+
+// A test process leaves nothing in the temporary folder, though the runner ends without
+// destructors: neither the listing ctest makes of the tests, nor a run whose test started the
+// service, in a namespace or on the fixed socket.
+TEST(PcscTestRunner, ARunLeavesNothingInTheTemporaryFolder) {
+    struct Run {
+        const char* what;
+        QStringList arguments;
+        bool withoutNamespace;
+    };
+    const std::vector<Run> runs{
+        {"the listing of the tests", {QStringLiteral("--gtest_list_tests")}, false},
+        {"a test that starts the service", {QStringLiteral("--gtest_filter=PcscReaders.*")}, false},
+        {"services on the fixed socket", {QStringLiteral("--gtest_filter=PcscFixedSocket.*")}, true},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        if (run.withoutNamespace) env.insert(QStringLiteral("VELDESK_TEST_PCSC_NO_NAMESPACE"), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), run.arguments);
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList())
+            << said.toStdString();
+    }
 }

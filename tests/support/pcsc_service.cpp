@@ -2,6 +2,7 @@
 
 #include "platform/pcsc_readers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,11 +10,15 @@
 #include <QStandardPaths>
 #include <QDebug>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,28 +27,51 @@ namespace vd::test {
 namespace {
 const char* const kDriver = "/usr/lib/pcsc/drivers/serial/libifdvpcd.so";
 const QString kFixedDir = QStringLiteral("/run/pcscd");
+const QString kFixedSocket = kFixedDir + QStringLiteral("/pcscd.comm");
+const QString kFixedLock = QStringLiteral("/run/veldesk-tests-pcscd.lock");
 
+// The process's folder (`<program>_tests-<pid>-<random>` in the temporary folder) is only named
+// when the run starts, so that the client library, which reads the socket's name once, is bound
+// to it before any test asks for a reader; the folder is made, and the way the service can run
+// here probed, only when a test first starts the service, and removed by the runner's end.
 struct SocketChoice {
-    QTemporaryDir dir;
+    QString dir;
+    bool made = false;
+    bool probed = false;
     bool inNamespace = false;
-    bool onFixedSocket = false;
-    QString runDir() const { return onFixedSocket ? kFixedDir : dir.filePath(QStringLiteral("run")); }
+    // What the client is pointed at. In the service's namespace the folder's run/ stands for the
+    // fixed socket's folder; on the fixed socket itself run/pcscd.comm links to that socket.
+    QString runDir() const { return dir + QStringLiteral("/run"); }
     QString socket() const { return runDir() + QStringLiteral("/pcscd.comm"); }
 };
 
-// Chosen once per process; the folder goes when the process ends.
 SocketChoice& choice() {
-    static SocketChoice c;
-    static const bool chosen = [] {
-        QDir().mkpath(c.dir.filePath(QStringLiteral("run")));
-        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-        c.inNamespace = !unshare.isEmpty() && QProcess::execute(unshare, {QStringLiteral("-m"), QStringLiteral("true")}) == 0;
-        c.onFixedSocket = !c.inNamespace && geteuid() == 0 && !QFileInfo::exists(kFixedDir + QStringLiteral("/pcscd.comm"));
-        qputenv("PCSCLITE_CSOCK_NAME", c.socket().toLocal8Bit());
-        return true;
+    static SocketChoice c = [] {
+        SocketChoice s;
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        s.dir = QDir::tempPath() + QLatin1Char('/') + (program.isEmpty() ? QStringLiteral("veldesk_tests") : program) +
+                QStringLiteral("-%1-%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        qputenv("PCSCLITE_CSOCK_NAME", s.socket().toLocal8Bit());
+        return s;
     }();
-    (void)chosen;
     return c;
+}
+
+// Makes the process's folder and finds how the service can run here; empty when done, else why not.
+QString prepare(SocketChoice& c) {
+    if (!c.made) {
+        // Made by this process alone (never one that happens to be there already), private to it.
+        if (::mkdir(QFile::encodeName(c.dir).constData(), 0700) != 0 || !QDir().mkpath(c.runDir()))
+            return QStringLiteral("the test's folder %1 cannot be made").arg(c.dir);
+        c.made = true;
+    }
+    if (!c.probed) {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        c.inNamespace = qEnvironmentVariableIsEmpty("VELDESK_TEST_PCSC_NO_NAMESPACE") && !unshare.isEmpty() &&
+                        QProcess::execute(unshare, {QStringLiteral("-m"), QStringLiteral("true")}) == 0;
+        c.probed = true;
+    }
+    return QString();
 }
 
 // A port nobody listens on or keeps in use: bound without address reuse, unlike a Qt server.
@@ -81,6 +109,12 @@ void send(int fd, const QByteArray& bytes) {
 
 void pointClientAtTestSocket() { choice(); }
 
+void removeTestSocketFolder() {
+    SocketChoice& c = choice();
+    if (c.made) QDir(c.dir).removeRecursively();
+    c.made = false;
+}
+
 PcscTestService::~PcscTestService() { stop(); }
 
 QString PcscTestService::start() {
@@ -88,14 +122,37 @@ QString PcscTestService::start() {
     const QString pcscd = QStandardPaths::findExecutable(QStringLiteral("pcscd"), {"/usr/sbin", "/sbin", "/usr/bin"});
     if (pcscd.isEmpty() || !QFileInfo::exists(QString::fromLatin1(kDriver)))
         return QStringLiteral("pcscd or the vpcd driver is missing (packages pcscd, vsmartcard-vpcd)");
-    if (!c.inNamespace && !c.onFixedSocket)
-        return QStringLiteral("no mount namespace can be made here, and the fixed socket is another's or needs root");
+    const QString unready = prepare(c);
+    if (!unready.isEmpty()) return unready;
+    const bool onFixedSocket = !c.inNamespace;
+    if (onFixedSocket) {
+        if (geteuid() != 0) return QStringLiteral("no mount namespace can be made here, and the fixed socket needs root");
+        // Test processes run side by side: one at a time serves the fixed socket, the one that
+        // holds the lock (the lock goes with the process, should it end half-way).
+        stop();
+        QDir().mkpath(QFileInfo(kFixedLock).path());
+        lockFd_ = ::open(QFile::encodeName(kFixedLock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            releaseLock();
+            return QStringLiteral("no mount namespace can be made here, and another test process serves the fixed socket");
+        }
+        if (QFileInfo(kFixedSocket).exists() || QFileInfo(kFixedSocket).isSymLink()) {
+            releaseLock();
+            return QStringLiteral("no mount namespace can be made here, and the fixed socket is another service's");
+        }
+        // The client reads the socket's name once, perhaps before this test: its own name links here.
+        QFile::remove(c.socket());
+        if (!QFile::link(kFixedSocket, c.socket())) {
+            releaseLock();
+            return QStringLiteral("the link to the fixed socket cannot be made");
+        }
+    }
     // The reader's port is free when chosen, yet another program may take it before the
     // service's driver listens there (the driver then serves no reader): a few tries.
     QString said;
     for (int attempt = 0; attempt < 3; ++attempt) {
         port_ = freePort();
-        confDir_ = c.dir.filePath(QStringLiteral("conf%1").arg(port_));
+        confDir_ = c.dir + QStringLiteral("/conf%1").arg(port_);
         QDir().mkpath(confDir_);
         QFile conf(confDir_ + QStringLiteral("/vpcd"));
         if (!conf.open(QIODevice::WriteOnly)) return QStringLiteral("the reader's configuration cannot be written");
@@ -104,9 +161,9 @@ QString PcscTestService::start() {
                        .arg(QString::fromLatin1(kDriver))
                        .toLocal8Bit());
         conf.close();
-        QFile::remove(c.socket());
+        if (!onFixedSocket) QFile::remove(c.socket());
         service_.setProcessChannelMode(QProcess::MergedChannels);
-        if (c.onFixedSocket) {
+        if (onFixedSocket) {
             if (!QFileInfo::exists(kFixedDir)) madeFixedDir_ = kFixedDir;
             QDir().mkpath(kFixedDir);
             service_.start(pcscd, {QStringLiteral("-f"), QStringLiteral("-c"), confDir_});
@@ -125,7 +182,7 @@ QString PcscTestService::start() {
         if (!QFileInfo::exists(c.socket())) {
             said = QString::fromLocal8Bit(service_.readAll());
             stop();
-            return QStringLiteral("pcscd could not be started in a namespace of its own here: ") + said;
+            return QStringLiteral("pcscd could not be started here: ") + said;
         }
         // The virtual reader shows once the service has loaded its driver, which takes longer
         // on a loaded machine (a sanitizer build beside it): wait up to 10 s.
@@ -137,12 +194,18 @@ QString PcscTestService::start() {
         if (!readers_.isEmpty()) return QString();
         said = QString::fromLocal8Bit(service_.readAll());
         qWarning().noquote() << "the test's pcscd listed no reader on port" << port_ << ", trying again:" << said;
-        stop();
+        stopService();  // the fixed socket's lock is kept for the next try
     }
+    stop();
     return QString();  // the caller finds no reader and says so
 }
 
 void PcscTestService::stop() {
+    stopService();
+    releaseLock();
+}
+
+void PcscTestService::stopService() {
     if (service_.state() != QProcess::NotRunning) {
         service_.terminate();
         if (!service_.waitForFinished(5000)) service_.kill();
@@ -150,6 +213,11 @@ void PcscTestService::stop() {
     }
     if (!madeFixedDir_.isEmpty()) QDir(madeFixedDir_).removeRecursively();
     madeFixedDir_.clear();
+}
+
+void PcscTestService::releaseLock() {
+    if (lockFd_ >= 0) ::close(lockFd_);  // closing it lets the lock go
+    lockFd_ = -1;
 }
 
 VirtualCard::~VirtualCard() = default;

@@ -4,12 +4,15 @@
 // big-endian length, then the bytes; a one-byte message is a power or ATR request).
 //
 // pcscd always serves its fixed socket, so it runs in a mount namespace of its own in which a
-// folder of the test's stands for that socket's folder; the client is pointed at the socket in
-// that folder (PCSCLITE_CSOCK_NAME). Where no mount namespace can be made (a chroot whose root
-// is no mount point) but the test runs as root and no service owns the fixed socket, the service
-// runs on that socket itself and its folder is removed again if the test made it. The client
-// library reads the socket's name once per process, so every test of a process uses the one
-// socket chosen by pointClientAtTestSocket(), which the test runner calls before any test.
+// folder of the test process's stands for that socket's folder; the client is pointed at the
+// socket in that folder (PCSCLITE_CSOCK_NAME). Where no mount namespace can be made (a chroot
+// whose root is no mount point) but the test runs as root, the service runs on the fixed socket
+// itself, one test process at a time (the one holding a lock file beside it, and only while no
+// other service owns the socket); the process's socket name then links to the fixed socket, and
+// the fixed socket's folder is removed again if the test made it. The client library reads the
+// socket's name once per process, so every test of a process uses the one name chosen by
+// pointClientAtTestSocket(), which the test runner calls before any test; the folder behind it is
+// made when a test first starts the service and removed by removeTestSocketFolder() at the end.
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -23,7 +26,10 @@
 namespace vd::test {
 
 // Points the client library at the process's test socket (once; later calls change nothing).
+// Nothing is made on disk until a test starts the service.
 void pointClientAtTestSocket();
+// Removes the process's folder of the service, if a test made it (the test runner's end).
+void removeTestSocketFolder();
 
 class PcscTestService {
 public:
@@ -42,8 +48,11 @@ private:
     QProcess service_;
     quint16 port_ = 0;
     QStringList readers_;
+    void stopService();
+    void releaseLock();
     QString confDir_;
     QString madeFixedDir_;
+    int lockFd_ = -1;  // the fixed socket's lock file, held while this service may serve it
 };
 
 // A card in the virtual reader: connects to the reader's port and answers each command with

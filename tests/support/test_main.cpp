@@ -23,10 +23,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApp app(argc, argv);
     // The smart-card client reads the service's socket name once per process: it is pointed at
-    // the tests' own service before any test (or a window's edit state) asks for a reader.
+    // the tests' own service before any test (or a window's edit state) asks for a reader. Only
+    // the name is set here; a test that starts the service makes its folder.
     vd::test::pointClientAtTestSocket();
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
+    // The process ends below without destructors: the service's folder goes here.
+    vd::test::removeTestSocketFolder();
     // After tests in which several threads used the SQL module at once, Qt's SQL clean-up at
     // the application's end sometimes registers itself again for ever and the process never
     // ends (every connection is gone by then). The results are all written, so the run ends
