@@ -171,26 +171,24 @@ void TfrmcallerID::showLineState(const QString& text) {
     lbLine->setVisible(!text.isEmpty());
 }
 
-void TfrmcallerID::IncomingPhoneCall(const QString&, const QString& callingNumber) {
-    // The next answer is this call's, whatever it is: answering a withheld call leaves the
-    // missed call before it in the list.
-    missedCallId_ = 0;
+void TfrmcallerID::IncomingPhoneCall(const QString& callId, const QString&, const QString& callingNumber) {
     // A withheld number is no call to show or to note.
     if (callingNumber.trimmed().isEmpty()) return;
     lbPhoneFrom->setText(callingNumber);
     lookUp(callingNumber);
     guarded(
         [&] {
-            missedCallId_ = AddMissedCall(data_, callingNumber, QDateTime::currentDateTime());
-            loadMissed(missedCallId_);
+            const int id = AddMissedCall(data_, callingNumber, QDateTime::currentDateTime());
+            missedOfCall_.insert(callId, id);
+            loadMissed(id);
         },
         kMsgSaveFailed, lcMembers());
 }
 
-void TfrmcallerID::Connected() {
-    if (missedCallId_ <= 0) return;
-    const int id = missedCallId_;
-    missedCallId_ = 0;
+void TfrmcallerID::Connected(const QString& callId) {
+    // Only the answered call's own row goes: the other calls ringing stay missed.
+    const int id = missedOfCall_.take(callId);
+    if (id <= 0) return;
     guarded(
         [&] {
             DeleteMissedCall(data_, id);
@@ -281,7 +279,8 @@ void TfrmcallerID::btDelCallClick() {
     guarded(
         [&] {
             DeleteMissedCall(data_, id);
-            if (id == missedCallId_) missedCallId_ = 0;
+            for (auto it = missedOfCall_.begin(); it != missedOfCall_.end();)
+                it = it.value() == id ? missedOfCall_.erase(it) : std::next(it);
             loadMissed(row + 1 < int(missed_.size()) ? missed_[row + 1].id : 0);
         },
         kMsgSaveFailed, lcMembers());
@@ -295,7 +294,7 @@ void TfrmcallerID::btDelAllClick() {
     guarded(
         [&] {
             DeleteAllMissedCalls(data_);
-            missedCallId_ = 0;
+            missedOfCall_.clear();
         },
         kMsgSaveFailed, lcMembers());
     DBGridMissed->setEnabled(true);

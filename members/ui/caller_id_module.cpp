@@ -23,7 +23,8 @@ constexpr int kMsgCallerLoginRefused = 7321;
 constexpr int kMsgCallerLineLost = 7322;
 
 std::unique_ptr<PhoneCallSource> settingsLine(const WorkstationSettings& s) {
-    const PbxSettings pbx{s.CallerPbxHost, s.CallerPbxPort, s.CallerPbxUser, s.CallerPbxSecret};
+    const PbxSettings pbx{s.CallerPbxHost, s.CallerPbxPort, s.CallerPbxUser, s.CallerPbxSecret,
+                          PbxSettings::extensionList(s.CallerPbxExtensions)};
     if (!pbx.isSet()) return nullptr;
     return std::make_unique<PbxManagerCalls>(pbx);
 }
@@ -57,6 +58,7 @@ TfrmcallerID* CallerIdFrameModule::ensureWindow(TfrmMain& frame, TData& data, co
         QObject::connect(pbx, &PbxManagerCalls::loginAnswered, window, [window, user](bool accepted, const QString&) {
             window->showLineState(accepted ? QString() : GetMessageText(kMsgCallerLoginRefused).arg(user));
         });
+        // After a refusal the line tries no more and the PBX closes it: the refusal stays shown.
         QObject::connect(pbx, &PbxManagerCalls::lineLost, window, [window, where](const QString& reason) {
             window->showLineState(GetMessageText(kMsgCallerLineLost).arg(where, reason));
         });

@@ -133,6 +133,24 @@ TEST_F(CallerIdWindow, ACallListsItsMembersAndIsMissedUntilAnswered) {
     EXPECT_EQ(column(w->DBGridMissed, 1), (QStringList{"0470 11 22 33", "012 34 56"}));
 }
 
+TEST_F(CallerIdWindow, EachAnswerTakesItsOwnCallsRow) {
+    SimulatedPhoneCalls line;
+    std::unique_ptr<TfrmcallerID> w(new TfrmcallerID(*data_, &line, {}, {}));
+    w->show();
+    line.ring("1", "0470 11 22 33", "A");
+    line.ring("1", "012 34 56", "B");
+    EXPECT_GT(w->missedCallId("A"), 0);
+    // A is answered while B still rings: A's row goes, B's stays, and B answered later goes too.
+    line.answer("A");
+    EXPECT_EQ(column(w->DBGridMissed, 1), QStringList{"012 34 56"});
+    EXPECT_EQ(w->missedCallId("A"), 0);
+    line.answer("A");
+    EXPECT_EQ(column(w->DBGridMissed, 1), QStringList{"012 34 56"});
+    line.answer("B");
+    EXPECT_EQ(w->DBGridMissed->rowCount(), 0);
+
+}
+
 TEST_F(CallerIdWindow, MissedCallsAreLookedUpAgainAndDeleted) {
     std::vector<MessageBoxPlan> boxes;
     int answer = mrNo;
@@ -251,20 +269,34 @@ TEST_F(CallerIdWindow, TheMainWindowMakesOneWindowAndTheCallerGoesToTheDialogOrT
     EXPECT_EQ(multi.heldDayVisitor().phone, "0470112233");
 }
 
-TEST_F(CallerIdWindow, ThePbxOfTheSettingsIsHeardAndARefusedLogInIsShown) {
+TEST_F(CallerIdWindow, ARefusedLogInStaysShownAndIsNotTriedAgain) {
+    // The PBX answers the challenge, refuses the key and closes the line, as it does.
     QTcpServer pbx;
     ASSERT_TRUE(pbx.listen(QHostAddress::LocalHost));
-    QTcpSocket* peer = nullptr;
-    QByteArray login;
+    QByteArray sent;
+    int connections = 0;
     QObject::connect(&pbx, &QTcpServer::newConnection, [&] {
-        peer = pbx.nextPendingConnection();
-        QObject::connect(peer, &QTcpSocket::readyRead, [&] {
-            login += peer->readAll();
-            if (!login.contains("\r\n\r\n")) return;
-            QByteArray id;
-            for (const QByteArray& l : login.split('\n'))
-                if (l.startsWith("ActionID: ")) id = l.mid(10).trimmed();
-            peer->write("Response: Error\r\nActionID: " + id + "\r\nMessage: Authentication failed\r\n\r\n");
+        QTcpSocket* peer = pbx.nextPendingConnection();
+        ++connections;
+        QObject::connect(peer, &QTcpSocket::readyRead, [&sent, peer] {
+            sent += peer->readAll();
+            for (;;) {
+                const qsizetype end = sent.indexOf("\r\n\r\n");
+                if (end < 0) return;
+                const QByteArray message = sent.left(end);
+                sent = sent.mid(end + 4);
+                QByteArray id;
+                for (const QByteArray& l : message.split('\n'))
+                    if (l.startsWith("ActionID: ")) id = l.mid(10).trimmed();
+                if (message.contains("Action: Challenge")) {
+                    peer->write("Response: Success\r\nActionID: " + id + "\r\nChallenge: 12345\r\n\r\n");
+                } else if (message.contains("Action: Login")) {
+                    EXPECT_FALSE(message.contains("wrong"));
+                    peer->write("Response: Error\r\nActionID: " + id + "\r\nMessage: Authentication failed\r\n\r\n");
+                    peer->disconnectFromHost();
+                    return;
+                }
+            }
         });
     });
     TfrmMain& main = startProgram().mainWindow();
@@ -281,6 +313,9 @@ TEST_F(CallerIdWindow, ThePbxOfTheSettingsIsHeardAndARefusedLogInIsShown) {
     EXPECT_NE(w->lbLine->text(), GetMessageText(7320));  // a line is set up
     const QString refused = GetMessageText(7321).arg("desk");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbLine->text() == refused; }, 5000)) << w->lbLine->text().toStdString();
+    // The closed line after the refusal neither covers it nor brings another try.
+    QTest::qWait(300);
+    EXPECT_EQ(w->lbLine->text(), refused);
     EXPECT_TRUE(w->lbLine->isVisibleTo(w));
-    EXPECT_TRUE(login.contains("\r\nUsername: desk\r\nSecret: wrong\r\n"));
+    EXPECT_EQ(connections, 1);
 }
