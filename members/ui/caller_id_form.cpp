@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vd {
 
@@ -66,10 +67,13 @@ TfrmcallerID::TfrmcallerID(TData& data, PhoneCallSource* line, CallerIdHooks hoo
     auto* root = new QVBoxLayout(this);
     lbLine = named(new QLabel(this), "lbLine");
     lbLine->setWordWrap(true);
+    // What the line says is shown as it is, never as markup.
+    lbLine->setTextFormat(Qt::PlainText);
     lbLine->hide();
     if (notSetUp > 0) showLineState(GetMessageText(notSetUp));
     root->addWidget(lbLine);
     lbPhoneFrom = named(new QLabel(this), "lbPhoneFrom");
+    lbPhoneFrom->setTextFormat(Qt::PlainText);
     QFont big = lbPhoneFrom->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
@@ -172,8 +176,9 @@ void TfrmcallerID::showLineState(const QString& text) {
 }
 
 void TfrmcallerID::IncomingPhoneCall(const QString& callId, const QString&, const QString& callingNumber) {
-    // A withheld number is no call to show or to note.
-    if (callingNumber.trimmed().isEmpty()) return;
+    // A withheld number (nothing, or a word such as "anonymous" in its stead) is no call to
+    // show or to note.
+    if (!std::any_of(callingNumber.cbegin(), callingNumber.cend(), [](QChar c) { return c.isDigit(); })) return;
     lbPhoneFrom->setText(callingNumber);
     lookUp(callingNumber);
     guarded(
@@ -206,9 +211,9 @@ void TfrmcallerID::lookUp(const QString& number) {
     dbgCallers->setRowCount(int(callers_.size()));
     for (int r = 0; r < int(callers_.size()); ++r) setRow(dbgCallers, r, {callers_[r].name, callers_[r].status});
     dbgCallers->resizeColumnsToContents();
-    filling_ = false;
-    // The list's first person is shown at once: a new call never shows the photo of the last.
     if (!callers_.empty()) dbgCallers->setCurrentCell(0, 0);
+    filling_ = false;
+    // The list's first person is shown at once, once: a new call never shows the photo of the last.
     showCaller(callers_.empty() ? -1 : 0);
 }
 

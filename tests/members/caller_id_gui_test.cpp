@@ -133,7 +133,7 @@ TEST_F(CallerIdWindow, ACallListsItsMembersAndIsMissedUntilAnswered) {
     EXPECT_EQ(column(w->DBGridMissed, 1), (QStringList{"0470 11 22 33", "012 34 56"}));
 }
 
-TEST_F(CallerIdWindow, EachAnswerTakesItsOwnCallsRow) {
+TEST_F(CallerIdWindow, EachAnswerTakesItsOwnCallsRowAndWithheldNumbersAreNotNoted) {
     SimulatedPhoneCalls line;
     std::unique_ptr<TfrmcallerID> w(new TfrmcallerID(*data_, &line, {}, {}));
     w->show();
@@ -149,6 +149,48 @@ TEST_F(CallerIdWindow, EachAnswerTakesItsOwnCallsRow) {
     line.answer("B");
     EXPECT_EQ(w->DBGridMissed->rowCount(), 0);
 
+    // A number withheld, whatever the PBX writes in its stead: nothing looked up, nothing noted.
+    line.ring("1", "0470112233", "C");
+    ASSERT_EQ(column(w->dbgCallers, 0), QStringList{"Vera Visser"});
+    for (const char* withheld : {"", "  ", "anonymous", "Restricted", "<unknown>", "+ -"}) {
+        SCOPED_TRACE(withheld);
+        line.ring("1", withheld);
+        EXPECT_EQ(column(w->DBGridMissed, 1), QStringList{"0470112233"});
+        EXPECT_EQ(w->lbPhoneFrom->text(), "0470112233");
+        EXPECT_EQ(column(w->dbgCallers, 0), QStringList{"Vera Visser"});
+    }
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MissedCalls").toInt(), 1);
+
+    // What the line sends is shown as it is, never as markup.
+    line.ring("1", "<img src=x>0470");
+    EXPECT_EQ(w->lbPhoneFrom->text(), "<img src=x>0470");
+    EXPECT_EQ(w->lbPhoneFrom->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w->lbLine->textFormat(), Qt::PlainText);
+}
+
+TEST_F(CallerIdWindow, ACallersFirstPersonIsReadOnce) {
+    execSql(d(), "INSERT INTO Phones (ClientID, Phone, IsMember) VALUES (?, ?, ?)", {11, "0499", true});
+    int statusTexts = 0;
+    CallerIdHooks hooks;
+    hooks.inscriptionStatusText = [&](int) {
+        ++statusTexts;
+        return QString("st");
+    };
+    SimulatedPhoneCalls line;
+    std::unique_ptr<TfrmcallerID> w(new TfrmcallerID(*data_, &line, hooks, {}));
+    w->show();
+    line.ring("1", "0499");
+    ASSERT_EQ(column(w->dbgCallers, 0), QStringList{"Bob  Peeters"});
+    ASSERT_EQ(w->DBGridAbo->rowCount(), 1);
+    EXPECT_EQ(statusTexts, 1);
+    EXPECT_TRUE(bluish(shownPhoto(*w)));
+    // Nor twice when the desk had moved down the last caller's list.
+    line.ring("1", "32091234567");
+    w->dbgCallers->setCurrentCell(1, 0);
+    statusTexts = 0;
+    line.ring("1", "0499");
+    EXPECT_EQ(statusTexts, 1);
+    EXPECT_EQ(w->dbgCallers->currentRow(), 0);
 }
 
 TEST_F(CallerIdWindow, MissedCallsAreLookedUpAgainAndDeleted) {
