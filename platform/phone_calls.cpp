@@ -91,9 +91,8 @@ void PbxMessageReader::line(const QByteArray& bytes, std::vector<PbxMessage>& ou
 }
 
 PbxManagerCalls::PbxManagerCalls(PbxSettings settings, PbxTimings timings, QObject* parent)
-    : PhoneCallSource(parent), settings_(std::move(settings)), timings_(timings) {
-    for (QString& e : settings_.extensions) e = e.trimmed();
-    settings_.extensions.removeAll(QString());
+    : PhoneCallSource(parent), timings_(timings) {
+    setSettings(std::move(settings));
     retry_.setSingleShot(true);
     retry_.setInterval(timings_.retryMs);
     connect(&retry_, &QTimer::timeout, this, [this] {
@@ -128,6 +127,15 @@ PbxManagerCalls::PbxManagerCalls(PbxSettings settings, PbxTimings timings, QObje
 }
 
 PbxManagerCalls::~PbxManagerCalls() { stop(); }
+
+void PbxManagerCalls::setSettings(PbxSettings settings) {
+    for (QString& e : settings.extensions) e = e.trimmed();
+    settings.extensions.removeAll(QString());
+    const bool wasStarted = started_;
+    if (wasStarted) stop();
+    settings_ = std::move(settings);
+    if (wasStarted) start();
+}
 
 void PbxManagerCalls::start() {
     if (started_ || !settings_.isSet()) return;

@@ -107,6 +107,7 @@ struct PbxSettings {
     bool isSet() const { return !host.trimmed().isEmpty() && !user.trimmed().isEmpty() && port > 0 && port < 65536; }
     // The desk's numbers as the settings hold them: separated by commas, semicolons or spaces.
     static QStringList extensionList(const QString& text);
+    bool operator==(const PbxSettings&) const = default;
 };
 
 // How long the client waits: between tries to connect, for the answer to its log-in or to a
@@ -125,7 +126,8 @@ struct PbxTimings {
 // of their own. The first of those linked channels whose state becomes "Up" tells that the
 // call was answered, once; the caller's own channel going up (a greeting, a voice menu, the
 // voicemail) does not. A dropped connection, a log-in or keep-alive left unanswered are tried
-// again every `retryMs` while started; a refused log-in is not, until the line is started anew.
+// again every `retryMs` while started; a refused log-in is not, until the line is started anew
+// or given new settings.
 class PbxManagerCalls : public PhoneCallSource {
     Q_OBJECT
 public:
@@ -135,6 +137,9 @@ public:
     void stop() override;
     bool loggedIn() const { return loggedIn_; }
     bool refused() const { return refused_; }
+    const PbxSettings& settings() const { return settings_; }
+    // New settings: a started line starts again with them, after a refusal too.
+    void setSettings(PbxSettings settings);
 
 signals:
     // The PBX accepted or refused the log-in (`reason` its message).

@@ -19,6 +19,7 @@
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -311,17 +312,21 @@ TEST_F(CallerIdWindow, TheMainWindowMakesOneWindowAndTheCallerGoesToTheDialogOrT
     EXPECT_EQ(multi.heldDayVisitor().phone, "0470112233");
 }
 
-TEST_F(CallerIdWindow, ARefusedLogInStaysShownAndIsNotTriedAgain) {
-    // The PBX answers the challenge, refuses the key and closes the line, as it does.
+TEST_F(CallerIdWindow, ARefusedLogInStaysShownUntilTheSettingsChange) {
+    // The PBX answers the challenge, checks the key against the secret "right", and after a
+    // refusal closes the line, as it does.
     QTcpServer pbx;
     ASSERT_TRUE(pbx.listen(QHostAddress::LocalHost));
     QByteArray sent;
     int connections = 0;
+    QTcpSocket* peer = nullptr;
     QObject::connect(&pbx, &QTcpServer::newConnection, [&] {
-        QTcpSocket* peer = pbx.nextPendingConnection();
+        peer = pbx.nextPendingConnection();
         ++connections;
-        QObject::connect(peer, &QTcpSocket::readyRead, [&sent, peer] {
-            sent += peer->readAll();
+        sent.clear();
+        QTcpSocket* p = peer;
+        QObject::connect(p, &QTcpSocket::readyRead, [&sent, p] {
+            sent += p->readAll();
             for (;;) {
                 const qsizetype end = sent.indexOf("\r\n\r\n");
                 if (end < 0) return;
@@ -331,12 +336,18 @@ TEST_F(CallerIdWindow, ARefusedLogInStaysShownAndIsNotTriedAgain) {
                 for (const QByteArray& l : message.split('\n'))
                     if (l.startsWith("ActionID: ")) id = l.mid(10).trimmed();
                 if (message.contains("Action: Challenge")) {
-                    peer->write("Response: Success\r\nActionID: " + id + "\r\nChallenge: 12345\r\n\r\n");
+                    p->write("Response: Success\r\nActionID: " + id + "\r\nChallenge: 12345\r\n\r\n");
                 } else if (message.contains("Action: Login")) {
                     EXPECT_FALSE(message.contains("wrong"));
-                    peer->write("Response: Error\r\nActionID: " + id + "\r\nMessage: Authentication failed\r\n\r\n");
-                    peer->disconnectFromHost();
-                    return;
+                    EXPECT_FALSE(message.contains("right"));
+                    const QByteArray key = QCryptographicHash::hash("12345right", QCryptographicHash::Md5).toHex();
+                    if (message.contains("\r\nKey: " + key + "\r\n")) {
+                        p->write("Response: Success\r\nActionID: " + id + "\r\nMessage: Authentication accepted\r\n\r\n");
+                    } else {
+                        p->write("Response: Error\r\nActionID: " + id + "\r\nMessage: Authentication failed\r\n\r\n");
+                        p->disconnectFromHost();
+                        return;
+                    }
                 }
             }
         });
@@ -360,4 +371,21 @@ TEST_F(CallerIdWindow, ARefusedLogInStaysShownAndIsNotTriedAgain) {
     EXPECT_EQ(w->lbLine->text(), refused);
     EXPECT_TRUE(w->lbLine->isVisibleTo(w));
     EXPECT_EQ(connections, 1);
+    // The same settings again try nothing.
+    main.FormActivate();
+    QTest::qWait(100);
+    EXPECT_EQ(connections, 1);
+
+    // The secret mended, and the desk's number set: the line logs in, and only calls to that
+    // number come to the window.
+    ws().CallerPbxSecret = "right";
+    ws().CallerPbxExtensions = "201";
+    main.FormActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbLine->isHidden(); }, 5000)) << w->lbLine->text().toStdString();
+    EXPECT_EQ(connections, 2);
+    peer->write("Event: Newchannel\r\nChannel: SIP/t-1\r\nCallerIDNum: 0470112233\r\nExten: 305\r\nUniqueid: 1\r\n\r\n"
+                "Event: Newchannel\r\nChannel: SIP/t-2\r\nCallerIDNum: 012 34 56\r\nExten: 201\r\nUniqueid: 2\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->DBGridMissed->rowCount() > 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(column(w->DBGridMissed, 1), QStringList{"012 34 56"});
 }
