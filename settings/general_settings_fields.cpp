@@ -316,6 +316,7 @@ const std::vector<GeneralSettingField>& generalSettingFields() {
         edit("CallerPbxPort", P::Clients, "nePbxPort", 6792, "PBX manager port", C::IntDefault, 5038),
         edit("CallerPbxUser", P::Clients, "edPbxUser", 6793, "PBX user", C::Trimmed),
         edit("CallerPbxSecret", P::Clients, "edPbxSecret", 6794, "PBX secret", C::Password),
+        edit("CallerPbxExtensions", P::Clients, "edPbxExtensions", 6795, "Numbers of this desk on the PBX", C::Trimmed),
         box("NotCheckDouble", P::Clients, "cbNotCheckDouble", 1619, "Do not look for double members"),
         box("ShowClientsQtyOnSearch", P::Clients, "chbShowClientsQtyOnsearch", 1659, "Show the number of clients found"),
         box("FillsalesPers", P::Clients, "cbFillsalespers", 1482, "Fill in the sales person"),

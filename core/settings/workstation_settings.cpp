@@ -460,6 +460,7 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "CallerPbxPort", SettingKind::Int, &S::CallerPbxPort},
         {"Settings", "CallerPbxUser", SettingKind::Text, &S::CallerPbxUser},
         {"Settings", "CallerPbxSecret", SettingKind::Secret, &S::CallerPbxSecret},
+        {"Settings", "CallerPbxExtensions", SettingKind::Text, &S::CallerPbxExtensions},
         {"Settings", "ClubID", SettingKind::Int, &S::ClubID},
         {"Settings", "CentralLevel", SettingKind::Bool, &S::CentralLevel},
         {"Settings", "Multiclub2", SettingKind::Bool, &S::Multiclub2},

@@ -490,6 +490,9 @@ struct WorkstationSettings {
     int CallerPbxPort = 5038;
     QString CallerPbxUser;
     QString CallerPbxSecret;
+    // The desk's own numbers on that PBX (separated by commas, semicolons or spaces): only calls
+    // to one of them come to the caller window; blank: every incoming call does.
+    QString CallerPbxExtensions;
     // Multi-club, federation and online services
     int ClubID = 0;
     bool CentralLevel = false;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vd {
 
@@ -66,10 +67,13 @@ TfrmcallerID::TfrmcallerID(TData& data, PhoneCallSource* line, CallerIdHooks hoo
     auto* root = new QVBoxLayout(this);
     lbLine = named(new QLabel(this), "lbLine");
     lbLine->setWordWrap(true);
+    // What the line says is shown as it is, never as markup.
+    lbLine->setTextFormat(Qt::PlainText);
     lbLine->hide();
     if (notSetUp > 0) showLineState(GetMessageText(notSetUp));
     root->addWidget(lbLine);
     lbPhoneFrom = named(new QLabel(this), "lbPhoneFrom");
+    lbPhoneFrom->setTextFormat(Qt::PlainText);
     QFont big = lbPhoneFrom->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
@@ -171,26 +175,25 @@ void TfrmcallerID::showLineState(const QString& text) {
     lbLine->setVisible(!text.isEmpty());
 }
 
-void TfrmcallerID::IncomingPhoneCall(const QString&, const QString& callingNumber) {
-    // The next answer is this call's, whatever it is: answering a withheld call leaves the
-    // missed call before it in the list.
-    missedCallId_ = 0;
-    // A withheld number is no call to show or to note.
-    if (callingNumber.trimmed().isEmpty()) return;
+void TfrmcallerID::IncomingPhoneCall(const QString& callId, const QString&, const QString& callingNumber) {
+    // A withheld number (nothing, or a word such as "anonymous" in its stead) is no call to
+    // show or to note.
+    if (!std::any_of(callingNumber.cbegin(), callingNumber.cend(), [](QChar c) { return c.isDigit(); })) return;
     lbPhoneFrom->setText(callingNumber);
     lookUp(callingNumber);
     guarded(
         [&] {
-            missedCallId_ = AddMissedCall(data_, callingNumber, QDateTime::currentDateTime());
-            loadMissed(missedCallId_);
+            const int id = AddMissedCall(data_, callingNumber, QDateTime::currentDateTime());
+            missedOfCall_.insert(callId, id);
+            loadMissed(id);
         },
         kMsgSaveFailed, lcMembers());
 }
 
-void TfrmcallerID::Connected() {
-    if (missedCallId_ <= 0) return;
-    const int id = missedCallId_;
-    missedCallId_ = 0;
+void TfrmcallerID::Connected(const QString& callId) {
+    // Only the answered call's own row goes: the other calls ringing stay missed.
+    const int id = missedOfCall_.take(callId);
+    if (id <= 0) return;
     guarded(
         [&] {
             DeleteMissedCall(data_, id);
@@ -208,9 +211,9 @@ void TfrmcallerID::lookUp(const QString& number) {
     dbgCallers->setRowCount(int(callers_.size()));
     for (int r = 0; r < int(callers_.size()); ++r) setRow(dbgCallers, r, {callers_[r].name, callers_[r].status});
     dbgCallers->resizeColumnsToContents();
-    filling_ = false;
-    // The list's first person is shown at once: a new call never shows the photo of the last.
     if (!callers_.empty()) dbgCallers->setCurrentCell(0, 0);
+    filling_ = false;
+    // The list's first person is shown at once, once: a new call never shows the photo of the last.
     showCaller(callers_.empty() ? -1 : 0);
 }
 
@@ -281,7 +284,8 @@ void TfrmcallerID::btDelCallClick() {
     guarded(
         [&] {
             DeleteMissedCall(data_, id);
-            if (id == missedCallId_) missedCallId_ = 0;
+            for (auto it = missedOfCall_.begin(); it != missedOfCall_.end();)
+                it = it.value() == id ? missedOfCall_.erase(it) : std::next(it);
             loadMissed(row + 1 < int(missed_.size()) ? missed_[row + 1].id : 0);
         },
         kMsgSaveFailed, lcMembers());
@@ -295,7 +299,7 @@ void TfrmcallerID::btDelAllClick() {
     guarded(
         [&] {
             DeleteAllMissedCalls(data_);
-            missedCallId_ = 0;
+            missedOfCall_.clear();
         },
         kMsgSaveFailed, lcMembers());
     DBGridMissed->setEnabled(true);

@@ -6,6 +6,7 @@
 // and hand the caller to the booking dialog that is open or to the Clients page.
 #include "members/caller_id.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -37,9 +38,9 @@ public:
     // What is wrong with the line, shown above the list; empty: nothing.
     void showLineState(const QString& text);
 
-    // The line's two events.
-    void IncomingPhoneCall(const QString& calledNumber, const QString& callingNumber);
-    void Connected();
+    // The line's two events: a call `callId` comes in, the call `callId` was answered.
+    void IncomingPhoneCall(const QString& callId, const QString& calledNumber, const QString& callingNumber);
+    void Connected(const QString& callId);
 
     void btGoClick();
     void btSelCallClick();
@@ -50,7 +51,8 @@ public:
     // What the window shows now.
     const std::vector<CallerMatch>& callers() const { return callers_; }
     const std::vector<MissedCall>& missedCalls() const { return missed_; }
-    int missedCallId() const { return missedCallId_; }
+    // The missed-calls row noted for the call `callId` still ringing; 0: none.
+    int missedCallId(const QString& callId) const { return missedOfCall_.value(callId); }
 
     QLabel* lbPhoneFrom = nullptr;
     QLabel* lbLine = nullptr;
@@ -79,7 +81,7 @@ private:
     ShowMember showMember_;
     std::vector<CallerMatch> callers_;
     std::vector<MissedCall> missed_;
-    int missedCallId_ = 0;  // the missed-calls row of the call shown last
+    QHash<QString, int> missedOfCall_;  // each call still ringing to its missed-calls row
     bool filling_ = false;  // the callers' list is being filled: its row changes show nothing
 };
 

@@ -22,8 +22,12 @@ constexpr int kMsgCallerLineNotSetUp = 7320;
 constexpr int kMsgCallerLoginRefused = 7321;
 constexpr int kMsgCallerLineLost = 7322;
 
+PbxSettings pbxSettings(const WorkstationSettings& s) {
+    return {s.CallerPbxHost, s.CallerPbxPort, s.CallerPbxUser, s.CallerPbxSecret, PbxSettings::extensionList(s.CallerPbxExtensions)};
+}
+
 std::unique_ptr<PhoneCallSource> settingsLine(const WorkstationSettings& s) {
-    const PbxSettings pbx{s.CallerPbxHost, s.CallerPbxPort, s.CallerPbxUser, s.CallerPbxSecret};
+    const PbxSettings pbx = pbxSettings(s);
     if (!pbx.isSet()) return nullptr;
     return std::make_unique<PbxManagerCalls>(pbx);
 }
@@ -40,7 +44,15 @@ void CallerIdFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
 }
 
 TfrmcallerID* CallerIdFrameModule::ensureWindow(TfrmMain& frame, TData& data, const WorkstationSettings& settings) {
-    if (TfrmcallerID* w = TfrmcallerID::instance()) return w;
+    if (TfrmcallerID* w = TfrmcallerID::instance()) {
+        // A refused log-in is tried again once the PBX settings have been changed (the main
+        // window is active again when the settings dialog closes).
+        if (auto* pbx = w->findChild<PbxManagerCalls*>(); pbx && pbx->refused()) {
+            const PbxSettings now = pbxSettings(settings);
+            if (now.isSet() && !(now == pbx->settings())) pbx->setSettings(now);
+        }
+        return w;
+    }
     if (!settings.UseCallerID) return nullptr;
     std::unique_ptr<PhoneCallSource> line = lineFactory_ ? lineFactory_() : settingsLine(settings);
     CallerIdHooks hooks = data.hooks().get<CallerIdHooks>();
@@ -53,12 +65,14 @@ TfrmcallerID* CallerIdFrameModule::ensureWindow(TfrmMain& frame, TData& data, co
     // A window of its own, with its own taskbar button; it goes with the main window.
     auto* window = new TfrmcallerID(data, line.get(), std::move(hooks), showMember, line ? 0 : kMsgCallerLineNotSetUp);
     if (auto* pbx = qobject_cast<PbxManagerCalls*>(line.get())) {
-        const QString user = settings.CallerPbxUser, where = settings.CallerPbxHost + QLatin1Char(':') + QString::number(settings.CallerPbxPort);
-        QObject::connect(pbx, &PbxManagerCalls::loginAnswered, window, [window, user](bool accepted, const QString&) {
-            window->showLineState(accepted ? QString() : GetMessageText(kMsgCallerLoginRefused).arg(user));
+        // The texts name the settings the line uses now: they may have been changed since.
+        QObject::connect(pbx, &PbxManagerCalls::loginAnswered, window, [window, pbx](bool accepted, const QString&) {
+            window->showLineState(accepted ? QString() : GetMessageText(kMsgCallerLoginRefused).arg(pbx->settings().user));
         });
-        QObject::connect(pbx, &PbxManagerCalls::lineLost, window, [window, where](const QString& reason) {
-            window->showLineState(GetMessageText(kMsgCallerLineLost).arg(where, reason));
+        // After a refusal the line tries no more and the PBX closes it: the refusal stays shown.
+        QObject::connect(pbx, &PbxManagerCalls::lineLost, window, [window, pbx](const QString& reason) {
+            const PbxSettings& s = pbx->settings();
+            window->showLineState(GetMessageText(kMsgCallerLineLost).arg(s.host + QLatin1Char(':') + QString::number(s.port), reason));
         });
     }
     if (line) line.release()->setParent(window);

@@ -19,6 +19,7 @@
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -131,6 +132,66 @@ TEST_F(CallerIdWindow, ACallListsItsMembersAndIsMissedUntilAnswered) {
     line.ring("092001122", "");
     line.answer();
     EXPECT_EQ(column(w->DBGridMissed, 1), (QStringList{"0470 11 22 33", "012 34 56"}));
+}
+
+TEST_F(CallerIdWindow, EachAnswerTakesItsOwnCallsRowAndWithheldNumbersAreNotNoted) {
+    SimulatedPhoneCalls line;
+    std::unique_ptr<TfrmcallerID> w(new TfrmcallerID(*data_, &line, {}, {}));
+    w->show();
+    line.ring("1", "0470 11 22 33", "A");
+    line.ring("1", "012 34 56", "B");
+    EXPECT_GT(w->missedCallId("A"), 0);
+    // A is answered while B still rings: A's row goes, B's stays, and B answered later goes too.
+    line.answer("A");
+    EXPECT_EQ(column(w->DBGridMissed, 1), QStringList{"012 34 56"});
+    EXPECT_EQ(w->missedCallId("A"), 0);
+    line.answer("A");
+    EXPECT_EQ(column(w->DBGridMissed, 1), QStringList{"012 34 56"});
+    line.answer("B");
+    EXPECT_EQ(w->DBGridMissed->rowCount(), 0);
+
+    // A number withheld, whatever the PBX writes in its stead: nothing looked up, nothing noted.
+    line.ring("1", "0470112233", "C");
+    ASSERT_EQ(column(w->dbgCallers, 0), QStringList{"Vera Visser"});
+    for (const char* withheld : {"", "  ", "anonymous", "Restricted", "<unknown>", "+ -"}) {
+        SCOPED_TRACE(withheld);
+        line.ring("1", withheld);
+        EXPECT_EQ(column(w->DBGridMissed, 1), QStringList{"0470112233"});
+        EXPECT_EQ(w->lbPhoneFrom->text(), "0470112233");
+        EXPECT_EQ(column(w->dbgCallers, 0), QStringList{"Vera Visser"});
+    }
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MissedCalls").toInt(), 1);
+
+    // What the line sends is shown as it is, never as markup.
+    line.ring("1", "<img src=x>0470");
+    EXPECT_EQ(w->lbPhoneFrom->text(), "<img src=x>0470");
+    EXPECT_EQ(w->lbPhoneFrom->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w->lbLine->textFormat(), Qt::PlainText);
+}
+
+TEST_F(CallerIdWindow, ACallersFirstPersonIsReadOnce) {
+    execSql(d(), "INSERT INTO Phones (ClientID, Phone, IsMember) VALUES (?, ?, ?)", {11, "0499", true});
+    int statusTexts = 0;
+    CallerIdHooks hooks;
+    hooks.inscriptionStatusText = [&](int) {
+        ++statusTexts;
+        return QString("st");
+    };
+    SimulatedPhoneCalls line;
+    std::unique_ptr<TfrmcallerID> w(new TfrmcallerID(*data_, &line, hooks, {}));
+    w->show();
+    line.ring("1", "0499");
+    ASSERT_EQ(column(w->dbgCallers, 0), QStringList{"Bob  Peeters"});
+    ASSERT_EQ(w->DBGridAbo->rowCount(), 1);
+    EXPECT_EQ(statusTexts, 1);
+    EXPECT_TRUE(bluish(shownPhoto(*w)));
+    // Nor twice when the desk had moved down the last caller's list.
+    line.ring("1", "32091234567");
+    w->dbgCallers->setCurrentCell(1, 0);
+    statusTexts = 0;
+    line.ring("1", "0499");
+    EXPECT_EQ(statusTexts, 1);
+    EXPECT_EQ(w->dbgCallers->currentRow(), 0);
 }
 
 TEST_F(CallerIdWindow, MissedCallsAreLookedUpAgainAndDeleted) {
@@ -251,20 +312,44 @@ TEST_F(CallerIdWindow, TheMainWindowMakesOneWindowAndTheCallerGoesToTheDialogOrT
     EXPECT_EQ(multi.heldDayVisitor().phone, "0470112233");
 }
 
-TEST_F(CallerIdWindow, ThePbxOfTheSettingsIsHeardAndARefusedLogInIsShown) {
+TEST_F(CallerIdWindow, ARefusedLogInStaysShownUntilTheSettingsChange) {
+    // The PBX answers the challenge, checks the key against the secret "right", and after a
+    // refusal closes the line, as it does.
     QTcpServer pbx;
     ASSERT_TRUE(pbx.listen(QHostAddress::LocalHost));
+    QByteArray sent;
+    int connections = 0;
     QTcpSocket* peer = nullptr;
-    QByteArray login;
     QObject::connect(&pbx, &QTcpServer::newConnection, [&] {
         peer = pbx.nextPendingConnection();
-        QObject::connect(peer, &QTcpSocket::readyRead, [&] {
-            login += peer->readAll();
-            if (!login.contains("\r\n\r\n")) return;
-            QByteArray id;
-            for (const QByteArray& l : login.split('\n'))
-                if (l.startsWith("ActionID: ")) id = l.mid(10).trimmed();
-            peer->write("Response: Error\r\nActionID: " + id + "\r\nMessage: Authentication failed\r\n\r\n");
+        ++connections;
+        sent.clear();
+        QTcpSocket* p = peer;
+        QObject::connect(p, &QTcpSocket::readyRead, [&sent, p] {
+            sent += p->readAll();
+            for (;;) {
+                const qsizetype end = sent.indexOf("\r\n\r\n");
+                if (end < 0) return;
+                const QByteArray message = sent.left(end);
+                sent = sent.mid(end + 4);
+                QByteArray id;
+                for (const QByteArray& l : message.split('\n'))
+                    if (l.startsWith("ActionID: ")) id = l.mid(10).trimmed();
+                if (message.contains("Action: Challenge")) {
+                    p->write("Response: Success\r\nActionID: " + id + "\r\nChallenge: 12345\r\n\r\n");
+                } else if (message.contains("Action: Login")) {
+                    EXPECT_FALSE(message.contains("wrong"));
+                    EXPECT_FALSE(message.contains("right"));
+                    const QByteArray key = QCryptographicHash::hash("12345right", QCryptographicHash::Md5).toHex();
+                    if (message.contains("\r\nKey: " + key + "\r\n")) {
+                        p->write("Response: Success\r\nActionID: " + id + "\r\nMessage: Authentication accepted\r\n\r\n");
+                    } else {
+                        p->write("Response: Error\r\nActionID: " + id + "\r\nMessage: Authentication failed\r\n\r\n");
+                        p->disconnectFromHost();
+                        return;
+                    }
+                }
+            }
         });
     });
     TfrmMain& main = startProgram().mainWindow();
@@ -281,6 +366,26 @@ TEST_F(CallerIdWindow, ThePbxOfTheSettingsIsHeardAndARefusedLogInIsShown) {
     EXPECT_NE(w->lbLine->text(), GetMessageText(7320));  // a line is set up
     const QString refused = GetMessageText(7321).arg("desk");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbLine->text() == refused; }, 5000)) << w->lbLine->text().toStdString();
+    // The closed line after the refusal neither covers it nor brings another try.
+    QTest::qWait(300);
+    EXPECT_EQ(w->lbLine->text(), refused);
     EXPECT_TRUE(w->lbLine->isVisibleTo(w));
-    EXPECT_TRUE(login.contains("\r\nUsername: desk\r\nSecret: wrong\r\n"));
+    EXPECT_EQ(connections, 1);
+    // The same settings again try nothing.
+    main.FormActivate();
+    QTest::qWait(100);
+    EXPECT_EQ(connections, 1);
+
+    // The secret mended, and the desk's number set: the line logs in, and only calls to that
+    // number come to the window.
+    ws().CallerPbxSecret = "right";
+    ws().CallerPbxExtensions = "201";
+    main.FormActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbLine->isHidden(); }, 5000)) << w->lbLine->text().toStdString();
+    EXPECT_EQ(connections, 2);
+    peer->write("Event: Newchannel\r\nChannel: SIP/t-1\r\nCallerIDNum: 0470112233\r\nExten: 305\r\nUniqueid: 1\r\n\r\n"
+                "Event: Newchannel\r\nChannel: SIP/t-2\r\nCallerIDNum: 012 34 56\r\nExten: 201\r\nUniqueid: 2\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->DBGridMissed->rowCount() > 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(column(w->DBGridMissed, 1), QStringList{"012 34 56"});
 }
