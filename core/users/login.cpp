@@ -446,6 +446,11 @@ bool StartSupportAgentOnce(int computerNumber, int registrationId, const QString
     if (withSlash(runtimeFolder) != withSlash(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)))
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
     agent.setProcessEnvironment(env);
+    // Detached, it keeps none of this program's standard streams: a pipe it held open would keep
+    // whoever reads this program's output waiting for as long as the agent runs.
+    agent.setStandardInputFile(QProcess::nullDevice());
+    agent.setStandardOutputFile(QProcess::nullDevice());
+    agent.setStandardErrorFile(QProcess::nullDevice());
     if (!agent.startDetached()) {
         qCWarning(lcUsers).noquote() << "the support agent could not be started:" << program;
         return false;

@@ -98,6 +98,11 @@ void EngineTest::SetUp() {
     db_ = std::make_unique<TestDatabase>(GetParam());
 }
 
+void useStandInSupportAgent() {
+    if (qEnvironmentVariableIsEmpty("VELDESK_AGENT")) qputenv("VELDESK_AGENT", RECORDING_AGENT);
+    setSupportAgentProgram(QStringLiteral(RECORDING_AGENT));
+}
+
 namespace {
 void resetProgramState() {
     invalidateTexts();

@@ -60,6 +60,9 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 // Every database holds the fixed payment methods 1 .. 11: a test gives one of them the name and
 // the fields (column to value) it needs.
 void setFixedPayMethod(const QSqlDatabase& db, int id, const QString& name, const QVariantMap& fields = {});
+// Every desk a test starts, in this process or as a program, starts the support agent's stand-in:
+// the real agent would open the test's club on its own connection and outlive the test.
+void useStandInSupportAgent();
 
 // Runs work(0) .. work(count - 1) each on a thread of its own, all at once, like desks working
 // side by side; returns when every one has ended. A desk's failure is the work's to record.

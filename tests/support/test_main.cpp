@@ -1,5 +1,6 @@
 // Test runner: a Qt application object for the whole run (widgets need QApplication).
 #include "tests/support/pcsc_service.h"
+#include "tests/support/test_db.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     // the tests' own service before any test (or a window's edit state) asks for a reader. Only
     // the name is set here; a test that starts the service makes its folder.
     vd::test::pointClientAtTestSocket();
+    vd::test::useStandInSupportAgent();
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     // The process ends below without destructors: the service's folder goes here.
