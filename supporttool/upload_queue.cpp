@@ -212,13 +212,12 @@ bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& options) {
     bool anyDone = false;
     // Subjects that wait: a task of theirs failed, is not due, or another agent holds it.
     QSet<QString> waiting;
-    const QDateTime staleBefore = o.now.addSecs(-o.staleClaimSeconds);
     for (const UploadTask& task : queue) {
         if (stopped(ctx, o)) break;
         const char kind = UploadTaskSubject(task.command);
         const QString subject = QString(QLatin1Char(kind ? kind : '?')) + QString::number(task.id);
         if (kind && waiting.contains(subject)) continue;
-        if (!ClaimUploadTask(data, task.queueNo, o.agent, o.now, staleBefore)) {
+        if (!ClaimUploadTask(data, task.queueNo, o.agent, o.staleClaimSeconds)) {
             // Not due yet, held by another agent, or already done by one.
             if (kind) waiting.insert(subject);
             continue;
@@ -257,7 +256,7 @@ bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& options) {
             qCInfo(lcSupporttool).noquote() << "upload task" << task.command << "dropped, its subject" << task.id << "is gone";
             break;
         case TaskOutcome::Retry:
-            PostponeUploadTask(data, task.queueNo, o.agent, o.now);
+            PostponeUploadTask(data, task.queueNo, o.agent);
             waiting.insert(subject);
             break;
         case TaskOutcome::NotSent:

@@ -21,7 +21,7 @@ namespace vd::support {
 
 struct UploadQueueOptions {
     QString agent;               // the claim's owner: unique per running agent
-    QDateTime now;               // the cycle's time
+    QDateTime now;               // the cycle's time, for the log's stamps (every queue moment is the database's)
     int staleClaimSeconds = 300; // a claim older than this belongs to an agent that died
     const WorkstationSettings* settings = nullptr;  // the club's server address and log-in rule
     QString photosFolder;                           // the members' photos, for the portal's avatar
