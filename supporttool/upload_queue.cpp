@@ -117,7 +117,8 @@ TaskOutcome PostClient(AgentContext& ctx, const UploadQueueOptions& o, int membe
         }
         if (!record.isEmpty()) MemberStore(data).setFederationRecord(memberNumber, record, false);
     }
-    if (o.finish) o.finish();
+    // Another agent took the task over meanwhile: its answer is the one written.
+    if (o.finish && !o.finish()) return TaskOutcome::Lost;
     tx.commit();
     return TaskOutcome::Done;
 }
@@ -154,7 +155,8 @@ TaskOutcome PostClub(AgentContext& ctx, const UploadQueueOptions& o, int registr
     }
     Transaction tx(data.database());
     if (store) StoreClubPortalAnswer(data, registrationId, stored);
-    if (o.finish) o.finish();
+    // Another agent took the task over meanwhile: its answer is the one written.
+    if (o.finish && !o.finish()) return TaskOutcome::Lost;
     tx.commit();
     return TaskOutcome::Done;
 }
@@ -174,7 +176,8 @@ TaskOutcome ProcesUsers(AgentContext& ctx, const UploadQueueOptions& o, int user
     Transaction tx(data.database());
     // Refused for good: the user is not offered again. "11": known there already.
     if (error != QLatin1String("0") && error != QLatin1String("11")) ClearUserSupportFlag(data, userNumber);
-    if (o.finish) o.finish();
+    // Another agent took the task over meanwhile: its answer is the one written.
+    if (o.finish && !o.finish()) return TaskOutcome::Lost;
     tx.commit();
     return TaskOutcome::Done;
 }
@@ -197,7 +200,8 @@ TaskOutcome SendComputer(AgentContext& ctx, const UploadQueueOptions& o, int wor
     Transaction tx(data.database());
     if (readsAsPositive(JsonValue(QStringLiteral("computer_id"), answer), &computerId))
         StoreSupportComputerId(data, workstationNumber, QString::number(computerId));
-    if (o.finish) o.finish();
+    // Another agent took the task over meanwhile: its answer is the one written.
+    if (o.finish && !o.finish()) return TaskOutcome::Lost;
     tx.commit();
     return TaskOutcome::Done;
 }
@@ -229,7 +233,7 @@ bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& options) {
         }
         TaskOutcome outcome = TaskOutcome::Retry;
         bool finished = false;
-        o.finish = [&] { finished = FinishUploadTask(data, task.queueNo, o.agent) || true; };
+        o.finish = [&] { return finished = FinishUploadTask(data, task.queueNo, o.agent); };
         try {
             switch (task.command) {
             case 1: case 2: case 5: case 6:
@@ -261,6 +265,13 @@ bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& options) {
             break;
         case TaskOutcome::NotSent:
             ReleaseUploadTask(data, task.queueNo, o.agent);
+            waiting.insert(subject);
+            break;
+        case TaskOutcome::Lost:
+            log(ctx, StampedLine(o.now, QStringLiteral(" Task %1 for %2 was taken over by another agent: its answer is not kept")
+                                            .arg(task.command)
+                                            .arg(task.id)));
+            qCInfo(lcSupporttool).noquote() << "upload task" << task.command << "for" << task.id << "taken over by another agent";
             waiting.insert(subject);
             break;
         }

@@ -262,6 +262,29 @@ TEST_P(UploadQueueTest, AClaimedTaskIsNotTakenByAnotherAgentUntilItsClaimIsStale
     EXPECT_TRUE(queuedCommands().isEmpty());
 }
 
+// A task another agent took over while this one's post was under way (its claim went stale):
+// this agent's answer is rolled back, the task stays with the other agent.
+TEST_P(UploadQueueTest, AnAnswerToATaskTakenOverIsRolledBack) {
+    queue(103, 3);
+    AgentContext ctx = context();
+    ctx.post = [&](const QString& url, const QString&) {
+        service.posted << url;
+        execSql(d(), "UPDATE uploadtasks SET ClaimedBy = 'agent-b'");
+        return answer(R"("error":"0","computer_id":"55")");
+    };
+    UploadQueueOptions o;
+    o.agent = "agent-a";
+    o.now = kNow;
+    EXPECT_FALSE(ProcessUploadTasks(ctx, o));
+    EXPECT_EQ(service.posted.size(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT IDCentral FROM SuppComp WHERE IdVelm = 3").toString(), "");
+    const std::vector<UploadTask> tasks = ReadUploadQueue(*data_);
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0].claimedBy, "agent-b");
+    EXPECT_EQ(tasks[0].tries, 0);
+    EXPECT_EQ(log.filter("taken over by another agent").size(), 1);
+}
+
 // With the session in a far time zone the claim, its staleness and the wait of a failed task
 // still hold.
 TEST_P(UploadQueueTest, TheClaimHoldsWithTheSessionInAnotherTimeZone) {
