@@ -265,6 +265,8 @@ void VelhelpAgent::runCycle(const QDateTime& now) {
     busy_ = true;
     ++depth_;
     abort_ = false;
+    // The hang guard counts the ticks of this cycle's wait only.
+    hangTicks_ = 0;
     struct Unwind {
         VelhelpAgent* a;
         ~Unwind() {
@@ -275,7 +277,6 @@ void VelhelpAgent::runCycle(const QDateTime& now) {
     AgentContext ctx = context();
     try {
         if (isCommunicator()) {
-            hangTicks_ = 0;
             if (log_.size() > kLogLimit) clearLog();
             if (uploadTasks && uploadTasks(ctx)) TouchSupportLogin(*data_, config_.computerNumber);
             if (++cycles_ >= kCommandListCycles) {

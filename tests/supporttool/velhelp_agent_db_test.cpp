@@ -225,6 +225,24 @@ TEST_P(VelhelpAgentTest, AHungCycleIsAbortedAfterTwelveTicksAndNeverReentered) {
     EXPECT_FALSE(agent->abortRequested());
 }
 
+// Waits of separate cycles never add up to an abort, also where the workstation only runs its
+// down tasks.
+TEST_P(VelhelpAgentTest, TheHangGuardCountsOneCycleAtATime) {
+    heartbeat(1, 60);
+    heartbeat(2, std::nullopt);
+    auto agent = makeAgent(2);
+    int cycles = 0;
+    agent->downTasks = [&](AgentContext&) {
+        ++cycles;
+        for (int i = 0; i < 7; ++i) agent->tick();
+    };
+    agent->tick();
+    agent->tick();
+    EXPECT_EQ(cycles, 2);
+    EXPECT_EQ(agent->hangTicks(), 7);
+    EXPECT_FALSE(agent->abortRequested());
+}
+
 TEST_P(VelhelpAgentTest, TheCommandListEverySixtiethCommunicatorCycle) {
     heartbeat(1, std::nullopt);
     auto agent = makeAgent(1);
