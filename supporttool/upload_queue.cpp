@@ -43,10 +43,16 @@ void log(AgentContext& ctx, const QString& line) {
 }
 
 // Shows the request, posts it and logs the answer; the answer is judged by the agent's counter.
-// Empty when the answer is not one to read.
-QString postAndJudge(AgentContext& ctx, const QString& requestText, const QString& url, const QString& body) {
+// Empty when the answer is not one to read. A post cut off because the agent ends or its hang
+// guard aborted it sets `cancelled`: that is neither a wrong answer nor a failed try.
+QString postAndJudge(AgentContext& ctx, const QString& requestText, const QString& url, const QString& body, bool* cancelled) {
+    *cancelled = false;
     if (ctx.showRequest) ctx.showRequest(MaskedRequestText(requestText));
     const QString answer = ctx.post ? ctx.post(url, body) : QString();
+    if (answer.isEmpty() && ctx.terminating && ctx.terminating()) {
+        *cancelled = true;
+        return {};
+    }
     log(ctx, answer);
     const bool valid = ctx.validAnswer ? ctx.validAnswer(url, answer) : IsValidServerAnswer(answer);
     return valid ? answer : QString();
@@ -89,7 +95,9 @@ TaskOutcome PostClient(AgentContext& ctx, const UploadQueueOptions& o, int membe
                                                : QStringLiteral(" Registering member at PVL .Member:")) +
                  client->idMethod);
     const QString url = base + QLatin1String(kPortalStoreUserPath);
-    const QString answer = postAndJudge(ctx, request, url, PortalBody(request));
+    bool cancelled = false;
+    const QString answer = postAndJudge(ctx, request, url, PortalBody(request), &cancelled);
+    if (cancelled) return TaskOutcome::NotSent;
     if (answer.isEmpty()) return TaskOutcome::Retry;
     const QString code = JsonValue(QStringLiteral("error_code"), answer);
     // "Try again later": nothing of this answer is kept.
@@ -135,7 +143,9 @@ TaskOutcome PostClub(AgentContext& ctx, const UploadQueueOptions& o, int registr
                                                : QStringLiteral(" Registering club at PVL .Club:")) +
                  club->name);
     const QString url = base + QLatin1String(kPortalStoreClubPath);
-    const QString answer = postAndJudge(ctx, request, url, PortalBody(request));
+    bool cancelled = false;
+    const QString answer = postAndJudge(ctx, request, url, PortalBody(request), &cancelled);
+    if (cancelled) return TaskOutcome::NotSent;
     if (answer.isEmpty()) return TaskOutcome::Retry;
     const QString code = JsonValue(QStringLiteral("error_code"), answer);
     std::optional<int> federationClub;
@@ -170,7 +180,9 @@ TaskOutcome ProcesUsers(AgentContext& ctx, const UploadQueueOptions& o, int user
     const QString& url = r.supportPage;
     const QString request = ProcesUsersRequest(r.supportNumber, *user);
     log(ctx, StampedLine(o.now, QStringLiteral(" Registering user at support .User:")) + user->name);
-    const QString answer = postAndJudge(ctx, request, url, SupportBody(request));
+    bool cancelled = false;
+    const QString answer = postAndJudge(ctx, request, url, SupportBody(request), &cancelled);
+    if (cancelled) return TaskOutcome::NotSent;
     if (answer.isEmpty()) return TaskOutcome::Retry;
     const QString error = JsonValue(QStringLiteral("error"), answer);
     Transaction tx(data.database());
@@ -194,7 +206,9 @@ TaskOutcome SendComputer(AgentContext& ctx, const UploadQueueOptions& o, int wor
     log(ctx, StampedLine(o.now, QStringLiteral(" Registering PC at support .PC:")) + QString::number(pc->idVelm) +
                  QStringLiteral("; ") + pc->name);
     const QString request = SendComputerRequest(r.supportNumber, *pc);
-    const QString answer = postAndJudge(ctx, request, url, SupportBody(request));
+    bool cancelled = false;
+    const QString answer = postAndJudge(ctx, request, url, SupportBody(request), &cancelled);
+    if (cancelled) return TaskOutcome::NotSent;
     if (answer.isEmpty()) return TaskOutcome::Retry;
     int computerId = 0;
     Transaction tx(data.database());

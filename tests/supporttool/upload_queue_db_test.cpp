@@ -262,6 +262,36 @@ TEST_P(UploadQueueTest, AClaimedTaskIsNotTakenByAnotherAgentUntilItsClaimIsStale
     EXPECT_TRUE(queuedCommands().isEmpty());
 }
 
+// A post the agent cut off (it ends, or its hang guard aborted the wait) gives the task back
+// untried and is no wrong answer.
+TEST_P(UploadQueueTest, ACancelledPostGivesTheTaskBackUntried) {
+    queue(103, 3);
+    AgentContext ctx = context();
+    bool ending = false;
+    int judged = 0;
+    ctx.terminating = [&] { return ending; };
+    ctx.post = [&](const QString& url, const QString&) {
+        service.posted << url;
+        ending = true;
+        return QString();
+    };
+    ctx.validAnswer = [&](const QString&, const QString&) {
+        ++judged;
+        return false;
+    };
+    UploadQueueOptions o;
+    o.agent = "agent-a";
+    o.now = kNow;
+    EXPECT_FALSE(ProcessUploadTasks(ctx, o));
+    EXPECT_EQ(service.posted.size(), 1);
+    EXPECT_EQ(judged, 0);
+    const std::vector<UploadTask> tasks = ReadUploadQueue(*data_);
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0].tries, 0);
+    EXPECT_TRUE(tasks[0].claimedBy.isEmpty());
+    EXPECT_FALSE(tasks[0].nextTry.isValid());
+}
+
 // A task another agent took over while this one's post was under way (its claim went stale):
 // this agent's answer is rolled back, the task stays with the other agent.
 TEST_P(UploadQueueTest, AnAnswerToATaskTakenOverIsRolledBack) {
