@@ -376,18 +376,22 @@ TEST_P(UploadQueueTest, TheUpgradeKeepsTheQueuesOrder) {
     const Dialect& dl = data_->dialect();
     execSql(d(), "DROP TABLE uploadtasks");
     execSql(d(), "CREATE TABLE uploadtasks (command INTEGER, ID INTEGER, RequestedAt TIMESTAMP, RequestPC INTEGER)");
-    execSql(d(), "INSERT INTO uploadtasks (command, ID, RequestPC) VALUES (103, 3, 1)");
-    execSql(d(), "INSERT INTO uploadtasks (command, ID, RequestPC) VALUES (102, 40, 1)");
+    // Stored out of the order they were asked for; two asked at one moment keep their stored order.
+    const QDateTime at(QDate(2026, 12, 31), QTime(10, 0));
+    execSql(d(), "INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (103, 3, ?, 1)", {at.addSecs(300)});
+    execSql(d(), "INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (102, 40, ?, 1)", {at});
+    execSql(d(), "INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (5, 188, ?, 1)", {at});
     execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 6 WHERE %3 = 'data_step'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
     execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 41 WHERE %3 = 'catalogue_version'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
     const SchemaReport r = ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps());
     EXPECT_EQ(r.stepsRun, 1);
     queue(1, 188);
     const std::vector<UploadTask> tasks = ReadUploadQueue(*data_);
-    ASSERT_EQ(tasks.size(), 3u);
-    EXPECT_EQ((QList<int>{tasks[0].command, tasks[1].command, tasks[2].command}), (QList<int>{103, 102, 1}));
-    EXPECT_LT(tasks[0].queueNo, tasks[1].queueNo);
-    EXPECT_LT(tasks[1].queueNo, tasks[2].queueNo);
+    ASSERT_EQ(tasks.size(), 4u);
+    QList<int> commands;
+    for (const UploadTask& t : tasks) commands << t.command;
+    EXPECT_EQ(commands, (QList<int>{102, 5, 103, 1}));
+    for (size_t i = 1; i < tasks.size(); ++i) EXPECT_LT(tasks[i - 1].queueNo, tasks[i].queueNo);
     EXPECT_EQ(ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps()).stepsRun, 0);
 }
 
