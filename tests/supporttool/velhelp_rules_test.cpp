@@ -71,6 +71,18 @@ TEST(DeskStartOptions, OnlyKnownOptionsArePassedOn) {
         {{"DIR", "../../etc"}, {}, {"DIR", "../../etc"}},
         {{"R", "/tmp/x"}, {"R"}, {"/tmp/x"}},
         {{"C", "a b"}, {"C"}, {"a b"}},
+        // DIR without its folder would open the program folder itself, or read the next
+        // option as the folder.
+        {{"DIR"}, {}, {"DIR"}},
+        {{"DIR", "MULT"}, {"MULT"}, {"DIR"}},
+        {{"DIR", "PORT", "4567"}, {"PORT", "4567"}, {"DIR"}},
+        // As the desk reads them: r reindexes in any case but names no folder; c and dir are
+        // unknown.
+        {{"r", "Club2"}, {"r"}, {"Club2"}},
+        {{"x"}, {"x"}, {}},
+        {{"c", "Club2"}, {}, {"c", "Club2"}},
+        {{"dir", "Club2"}, {}, {"dir", "Club2"}},
+        {{"res"}, {}, {"res"}},
         // Unknown options, options out of place, bad values.
         {{"--help", "-platform", "xcb"}, {}, {"--help", "-platform", "xcb"}},
         {{"MULT", "RES"}, {"MULT"}, {"RES"}},
