@@ -43,10 +43,16 @@ void log(AgentContext& ctx, const QString& line) {
 }
 
 // Shows the request, posts it and logs the answer; the answer is judged by the agent's counter.
-// Empty when the answer is not one to read.
-QString postAndJudge(AgentContext& ctx, const QString& requestText, const QString& url, const QString& body) {
+// Empty when the answer is not one to read. A post cut off because the agent ends or its hang
+// guard aborted it sets `cancelled`: that is neither a wrong answer nor a failed try.
+QString postAndJudge(AgentContext& ctx, const QString& requestText, const QString& url, const QString& body, bool* cancelled) {
+    *cancelled = false;
     if (ctx.showRequest) ctx.showRequest(MaskedRequestText(requestText));
     const QString answer = ctx.post ? ctx.post(url, body) : QString();
+    if (answer.isEmpty() && ctx.terminating && ctx.terminating()) {
+        *cancelled = true;
+        return {};
+    }
     log(ctx, answer);
     const bool valid = ctx.validAnswer ? ctx.validAnswer(url, answer) : IsValidServerAnswer(answer);
     return valid ? answer : QString();
@@ -89,7 +95,9 @@ TaskOutcome PostClient(AgentContext& ctx, const UploadQueueOptions& o, int membe
                                                : QStringLiteral(" Registering member at PVL .Member:")) +
                  client->idMethod);
     const QString url = base + QLatin1String(kPortalStoreUserPath);
-    const QString answer = postAndJudge(ctx, request, url, PortalBody(request));
+    bool cancelled = false;
+    const QString answer = postAndJudge(ctx, request, url, PortalBody(request), &cancelled);
+    if (cancelled) return TaskOutcome::NotSent;
     if (answer.isEmpty()) return TaskOutcome::Retry;
     const QString code = JsonValue(QStringLiteral("error_code"), answer);
     // "Try again later": nothing of this answer is kept.
@@ -117,7 +125,8 @@ TaskOutcome PostClient(AgentContext& ctx, const UploadQueueOptions& o, int membe
         }
         if (!record.isEmpty()) MemberStore(data).setFederationRecord(memberNumber, record, false);
     }
-    if (o.finish) o.finish();
+    // Another agent took the task over meanwhile: its answer is the one written.
+    if (o.finish && !o.finish()) return TaskOutcome::Lost;
     tx.commit();
     return TaskOutcome::Done;
 }
@@ -134,7 +143,9 @@ TaskOutcome PostClub(AgentContext& ctx, const UploadQueueOptions& o, int registr
                                                : QStringLiteral(" Registering club at PVL .Club:")) +
                  club->name);
     const QString url = base + QLatin1String(kPortalStoreClubPath);
-    const QString answer = postAndJudge(ctx, request, url, PortalBody(request));
+    bool cancelled = false;
+    const QString answer = postAndJudge(ctx, request, url, PortalBody(request), &cancelled);
+    if (cancelled) return TaskOutcome::NotSent;
     if (answer.isEmpty()) return TaskOutcome::Retry;
     const QString code = JsonValue(QStringLiteral("error_code"), answer);
     std::optional<int> federationClub;
@@ -154,7 +165,8 @@ TaskOutcome PostClub(AgentContext& ctx, const UploadQueueOptions& o, int registr
     }
     Transaction tx(data.database());
     if (store) StoreClubPortalAnswer(data, registrationId, stored);
-    if (o.finish) o.finish();
+    // Another agent took the task over meanwhile: its answer is the one written.
+    if (o.finish && !o.finish()) return TaskOutcome::Lost;
     tx.commit();
     return TaskOutcome::Done;
 }
@@ -168,13 +180,16 @@ TaskOutcome ProcesUsers(AgentContext& ctx, const UploadQueueOptions& o, int user
     const QString& url = r.supportPage;
     const QString request = ProcesUsersRequest(r.supportNumber, *user);
     log(ctx, StampedLine(o.now, QStringLiteral(" Registering user at support .User:")) + user->name);
-    const QString answer = postAndJudge(ctx, request, url, SupportBody(request));
+    bool cancelled = false;
+    const QString answer = postAndJudge(ctx, request, url, SupportBody(request), &cancelled);
+    if (cancelled) return TaskOutcome::NotSent;
     if (answer.isEmpty()) return TaskOutcome::Retry;
     const QString error = JsonValue(QStringLiteral("error"), answer);
     Transaction tx(data.database());
     // Refused for good: the user is not offered again. "11": known there already.
     if (error != QLatin1String("0") && error != QLatin1String("11")) ClearUserSupportFlag(data, userNumber);
-    if (o.finish) o.finish();
+    // Another agent took the task over meanwhile: its answer is the one written.
+    if (o.finish && !o.finish()) return TaskOutcome::Lost;
     tx.commit();
     return TaskOutcome::Done;
 }
@@ -191,13 +206,16 @@ TaskOutcome SendComputer(AgentContext& ctx, const UploadQueueOptions& o, int wor
     log(ctx, StampedLine(o.now, QStringLiteral(" Registering PC at support .PC:")) + QString::number(pc->idVelm) +
                  QStringLiteral("; ") + pc->name);
     const QString request = SendComputerRequest(r.supportNumber, *pc);
-    const QString answer = postAndJudge(ctx, request, url, SupportBody(request));
+    bool cancelled = false;
+    const QString answer = postAndJudge(ctx, request, url, SupportBody(request), &cancelled);
+    if (cancelled) return TaskOutcome::NotSent;
     if (answer.isEmpty()) return TaskOutcome::Retry;
     int computerId = 0;
     Transaction tx(data.database());
     if (readsAsPositive(JsonValue(QStringLiteral("computer_id"), answer), &computerId))
         StoreSupportComputerId(data, workstationNumber, QString::number(computerId));
-    if (o.finish) o.finish();
+    // Another agent took the task over meanwhile: its answer is the one written.
+    if (o.finish && !o.finish()) return TaskOutcome::Lost;
     tx.commit();
     return TaskOutcome::Done;
 }
@@ -212,13 +230,12 @@ bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& options) {
     bool anyDone = false;
     // Subjects that wait: a task of theirs failed, is not due, or another agent holds it.
     QSet<QString> waiting;
-    const QDateTime staleBefore = o.now.addSecs(-o.staleClaimSeconds);
     for (const UploadTask& task : queue) {
         if (stopped(ctx, o)) break;
         const char kind = UploadTaskSubject(task.command);
         const QString subject = QString(QLatin1Char(kind ? kind : '?')) + QString::number(task.id);
         if (kind && waiting.contains(subject)) continue;
-        if (!ClaimUploadTask(data, task.queueNo, o.agent, o.now, staleBefore)) {
+        if (!ClaimUploadTask(data, task.queueNo, o.agent, o.staleClaimSeconds)) {
             // Not due yet, held by another agent, or already done by one.
             if (kind) waiting.insert(subject);
             continue;
@@ -230,7 +247,7 @@ bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& options) {
         }
         TaskOutcome outcome = TaskOutcome::Retry;
         bool finished = false;
-        o.finish = [&] { finished = FinishUploadTask(data, task.queueNo, o.agent) || true; };
+        o.finish = [&] { return finished = FinishUploadTask(data, task.queueNo, o.agent); };
         try {
             switch (task.command) {
             case 1: case 2: case 5: case 6:
@@ -257,11 +274,18 @@ bool ProcessUploadTasks(AgentContext& ctx, const UploadQueueOptions& options) {
             qCInfo(lcSupporttool).noquote() << "upload task" << task.command << "dropped, its subject" << task.id << "is gone";
             break;
         case TaskOutcome::Retry:
-            PostponeUploadTask(data, task.queueNo, o.agent, o.now);
+            PostponeUploadTask(data, task.queueNo, o.agent);
             waiting.insert(subject);
             break;
         case TaskOutcome::NotSent:
             ReleaseUploadTask(data, task.queueNo, o.agent);
+            waiting.insert(subject);
+            break;
+        case TaskOutcome::Lost:
+            log(ctx, StampedLine(o.now, QStringLiteral(" Task %1 for %2 was taken over by another agent: its answer is not kept")
+                                            .arg(task.command)
+                                            .arg(task.id)));
+            qCInfo(lcSupporttool).noquote() << "upload task" << task.command << "for" << task.id << "taken over by another agent";
             waiting.insert(subject);
             break;
         }

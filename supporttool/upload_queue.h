@@ -21,7 +21,7 @@ namespace vd::support {
 
 struct UploadQueueOptions {
     QString agent;               // the claim's owner: unique per running agent
-    QDateTime now;               // the cycle's time
+    QDateTime now;               // the cycle's time, for the log's stamps (every queue moment is the database's)
     int staleClaimSeconds = 300; // a claim older than this belongs to an agent that died
     const WorkstationSettings* settings = nullptr;  // the club's server address and log-in rule
     QString photosFolder;                           // the members' photos, for the portal's avatar
@@ -35,8 +35,9 @@ struct UploadQueueOptions {
     };
     const PassRecords* records = nullptr;
     // Removes the pass's current task; a handler calls it inside the transaction that writes the
-    // answer back, so the answer and the task's end are one change.
-    std::function<void()> finish;
+    // answer back, so the answer and the task's end are one change. False when this agent no
+    // longer holds the task: the handler then rolls its answer back.
+    std::function<bool()> finish;
 };
 
 enum class TaskOutcome {
@@ -44,6 +45,7 @@ enum class TaskOutcome {
     Retry,     // no answer, a wrong one, or "try again": the task waits for its next try
     Vanished,  // its subject is gone: the task is dropped and logged
     NotSent,   // nothing was posted (no service address, or the pass ends): given back untried
+    Lost,      // another agent took the task over while it was posted: the answer was rolled back
 };
 
 // One pass over the queue; true when at least one task was done.

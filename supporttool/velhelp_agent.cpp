@@ -27,24 +27,26 @@
 
 namespace vd::support {
 
-bool IsCommunicatorAmong(int computerNumber, const std::vector<SupportHeartbeat>& rows, const QDateTime& now) {
-    constexpr qint64 window = 10 * 60;
+bool IsCommunicatorAmong(int computerNumber, const std::vector<SupportHeartbeat>& rows) {
     const SupportHeartbeat* own = nullptr;
     for (const SupportHeartbeat& r : rows)
         if (r.idVelm == computerNumber) own = &r;
     if (!own) return false;
-    // A heartbeat in the future counts as fresh.
-    auto fresh = [&](const QDateTime& at) { return at.isValid() && at.secsTo(now) <= window; };
-    if (fresh(own->lastLogin)) return true;
+    if (own->fresh) return true;
     for (const SupportHeartbeat& r : rows)
-        if (fresh(r.lastLogin)) return false;
+        if (r.fresh) return false;
     return true;
 }
 
 std::vector<SupportHeartbeat> ReadSupportHeartbeats(TData& data) {
+    const Dialect& sql = data.dialect();
+    const QString clock = sql.clockTimestamp();
+    // A heartbeat a day or more ahead is a clock gone wrong, not a live communicator.
+    const QString fresh = QStringLiteral("CASE WHEN LastLogin >= %1 AND LastLogin < %2 THEN 1 ELSE 0 END")
+                              .arg(sql.addMilliseconds(clock, -10 * 60 * 1000), sql.addMilliseconds(clock, 24 * 3600 * 1000));
     std::vector<SupportHeartbeat> out;
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT IdVelm, LastLogin FROM SuppComp"));
-    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toDateTime()});
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT IdVelm, %1 FROM SuppComp").arg(fresh));
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toInt() == 1});
     return out;
 }
 
@@ -224,8 +226,8 @@ AgentContext VelhelpAgent::context() {
     return ctx;
 }
 
-bool VelhelpAgent::isCommunicator(const QDateTime& now) {
-    return IsCommunicatorAmong(config_.computerNumber, ReadSupportHeartbeats(*data_), now);
+bool VelhelpAgent::isCommunicator() {
+    return IsCommunicatorAmong(config_.computerNumber, ReadSupportHeartbeats(*data_));
 }
 
 void VelhelpAgent::tick() {
@@ -263,6 +265,8 @@ void VelhelpAgent::runCycle(const QDateTime& now) {
     busy_ = true;
     ++depth_;
     abort_ = false;
+    // The hang guard counts the ticks of this cycle's wait only.
+    hangTicks_ = 0;
     struct Unwind {
         VelhelpAgent* a;
         ~Unwind() {
@@ -272,14 +276,13 @@ void VelhelpAgent::runCycle(const QDateTime& now) {
     } unwind{this};
     AgentContext ctx = context();
     try {
-        if (isCommunicator(now)) {
-            hangTicks_ = 0;
+        if (isCommunicator()) {
             if (log_.size() > kLogLimit) clearLog();
-            if (uploadTasks && uploadTasks(ctx)) TouchSupportLogin(*data_, config_.computerNumber, clock());
+            if (uploadTasks && uploadTasks(ctx)) TouchSupportLogin(*data_, config_.computerNumber);
             if (++cycles_ >= kCommandListCycles) {
                 cycles_ = 0;
                 if (commandList && backOffTicks_ == 0 && !ctx.terminating() && commandList(ctx))
-                    TouchSupportLogin(*data_, config_.computerNumber, clock());
+                    TouchSupportLogin(*data_, config_.computerNumber);
             }
         }
         if (downTasks && !ctx.terminating()) downTasks(ctx);

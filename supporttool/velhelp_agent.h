@@ -20,15 +20,16 @@ struct WorkstationSettings;
 
 namespace vd::support {
 
-// One workstation's heartbeat (SuppComp.IdVelm, LastLogin).
+// One workstation's heartbeat (SuppComp.IdVelm, LastLogin), judged on the database's clock.
 struct SupportHeartbeat {
     int idVelm = 0;
-    QDateTime lastLogin;  // null: never
+    bool fresh = false;  // at most 10 minutes old, or ahead of the clock by less than a day
 };
-// Whether this workstation is the communicator: its own heartbeat at most 10 minutes old (or in
-// the future); else not while any workstation's is; else (nobody active for 10 minutes) it is.
-// Never without a row of its own.
-bool IsCommunicatorAmong(int computerNumber, const std::vector<SupportHeartbeat>& rows, const QDateTime& now);
+// Whether this workstation is the communicator: its own heartbeat fresh; else not while any
+// workstation's is; else (nobody active for 10 minutes) it is. Never without a row of its own.
+bool IsCommunicatorAmong(int computerNumber, const std::vector<SupportHeartbeat>& rows);
+// Every workstation's heartbeat, its age measured by the database against its own clock (the
+// clock TouchSupportLogin writes with), so neither a workstation's clock nor its time zone counts.
 std::vector<SupportHeartbeat> ReadSupportHeartbeats(TData& data);
 
 // The agent's two arguments: a missing or non-numeric one counts as 0.
@@ -118,7 +119,7 @@ signals:
 private:
     void runCycle(const QDateTime& now);
     AgentContext context();
-    bool isCommunicator(const QDateTime& now);
+    bool isCommunicator();
 
     TData* data_;
     Config config_;

@@ -33,6 +33,18 @@ StartupOptions StartupOptions::parse(const QStringList& args) {
 }
 
 namespace {
+// The first options whose next parameter names the data sub-folder (exact case): DIR always, a
+// missing or empty one meaning the program folder itself; R and C when one follows.
+bool takesDataFolder(const QString& first) {
+    return first == QLatin1String("DIR") || first == QLatin1String("R") || first == QLatin1String("C");
+}
+
+// A first option the desk acts on, by the desk's own reading of it.
+bool knownFirstOption(const QString& first) {
+    const StartupOptions o = StartupOptions::parse({first});
+    return o.reindexAtStart || !o.terminalMode.isEmpty() || o.cashMode || o.contractRepair || takesDataFolder(first);
+}
+
 bool isAddress(const QString& text) {
     static const QRegularExpression v4(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
     static const QRegularExpression v6(QStringLiteral("^[0-9A-Fa-f:.]{2,45}$"));
@@ -46,10 +58,6 @@ bool isAddress(const QString& text) {
 }  // namespace
 
 QStringList KnownStartArguments(const QStringList& args, QStringList* dropped) {
-    // As parse() reads them: R, X, Y and Cash in any case, the others exactly.
-    static const QStringList anyCase = {QStringLiteral("R"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("CASH")};
-    static const QStringList exact = {QStringLiteral("C"), QStringLiteral("RES"), QStringLiteral("SUNB"), QStringLiteral("cf"),
-                                      QStringLiteral("DIR")};
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,63}$"));
     static const QStringList keywords = {QStringLiteral("MULT"), QStringLiteral("IP"), QStringLiteral("PORT")};
     QStringList out;
@@ -60,18 +68,23 @@ QStringList KnownStartArguments(const QStringList& args, QStringList* dropped) {
         const QString& a = args.at(i);
         if (a == QLatin1String("MULT")) {
             out << a;
-        } else if (i == 0 && (anyCase.contains(a.toUpper()) || exact.contains(a))) {
-            const bool takesFolder = a == QLatin1String("DIR") || a == QLatin1String("R") || a == QLatin1String("C");
-            if (takesFolder && i + 1 < args.size() && !keywords.contains(args.at(i + 1))) {
+        } else if (i == 0 && knownFirstOption(a)) {
+            const bool isDir = a == QLatin1String("DIR");
+            const bool folderFollows = i + 1 < args.size() && !keywords.contains(args.at(i + 1));
+            if (takesDataFolder(a) && folderFollows) {
                 const QString& folder = args.at(++i);
                 if (plainName.match(folder).hasMatch()) {
                     out << a << folder;
                 } else {
                     // Without its folder DIR would open the program folder itself: left out too.
-                    if (a != QLatin1String("DIR")) out << a;
+                    if (!isDir) out << a;
                     else drop(a);
                     drop(folder);
                 }
+            } else if (isDir) {
+                // A DIR without its folder (alone, or before another option) would open the
+                // program folder itself, or take that option for the folder.
+                drop(a);
             } else {
                 out << a;
             }
@@ -96,8 +109,7 @@ QString chooseDataFolder(const QString& programFolder, const QStringList& args, 
     const QString app = withSlash(programFolder);
     QString dir = app + QStringLiteral("Data/");
     const QString first = args.value(0);
-    if (first == QLatin1String("DIR")) dir = app + args.value(1);
-    else if ((first == QLatin1String("R") || first == QLatin1String("C")) && args.size() > 1) dir = app + args.at(1);
+    if (takesDataFolder(first) && (first == QLatin1String("DIR") || args.size() > 1)) dir = app + args.value(1);
     if (!dbPath.trimmed().isEmpty()) dir = dbPath.trimmed();
     return withSlash(QDir::cleanPath(dir));
 }

@@ -22,18 +22,37 @@ const char* const kCatalogueFingerprint = "f308440c2c78a610";
 namespace {
 
 // A table declared with a numbering key (`ID` unless named) that earlier versions made without
-// one: the column the schema builder added becomes the key, the rows keeping their order.
-void keyRowsById(const QSqlDatabase& db, const Dialect& d, const QString& table, const QString& key = QStringLiteral("ID")) {
+// one: the column the schema builder added becomes the key, the rows keeping their order. With
+// `addedAt` (a fixed column name of the table) the rows are numbered by that moment first, a row
+// without one first of all, then in the order they were stored.
+void keyRowsById(const QSqlDatabase& db, const Dialect& d, const QString& table, const QString& key = QStringLiteral("ID"),
+                 const QString& addedAt = {}) {
     const QString lower = table.toLower();
     if (!db.record(lower).contains(key)) return;
+    auto order = [&](const QString& stored) {
+        if (addedAt.isEmpty()) return stored;
+        const QString at = d.ident(addedAt);
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, %2").arg(at, stored);
+    };
     if (d.isPostgres()) {
-        // The added identity column numbered the rows it found; it becomes the key.
+        // The added identity column numbered the rows it found, in no particular order; it
+        // becomes the key.
         const bool keyed = scalar(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.table_constraints "
                                                      "WHERE table_schema = current_schema() AND table_name = ? "
                                                      "AND constraint_type = 'PRIMARY KEY'"),
                                   {lower})
                                .toInt() > 0;
-        if (!keyed) execSql(db, QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(lower, key.toLower()));
+        if (keyed) return;
+        if (!addedAt.isEmpty()) {
+            // Numbered again by when the rows were added: the same numbers, in that order.
+            const QString k = d.ident(key.toLower());
+            execSql(db, QStringLiteral("UPDATE %1 SET %2 = n.place FROM (SELECT ctid AS row_at, ROW_NUMBER() OVER (ORDER BY %3) AS place "
+                                       "FROM %1) n WHERE %1.ctid = n.row_at")
+                            .arg(lower, k, order(k)));
+            const QString sync = d.syncIdentity(lower, key.toLower());
+            if (!sync.isEmpty()) execSql(db, sync);
+        }
+        execSql(db, QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(lower, key.toLower()));
         return;
     }
     // SQLite adds a column only as a plain one: the table is made again with ID as its
@@ -72,8 +91,8 @@ void keyRowsById(const QSqlDatabase& db, const Dialect& d, const QString& table,
         names << d.ident(c.name);
     }
     execSql(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(keyedName, defs.join(QStringLiteral(", "))));
-    execSql(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
-                    .arg(keyedName, names.join(QStringLiteral(", ")), quoted));
+    execSql(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY %4")
+                    .arg(keyedName, names.join(QStringLiteral(", ")), quoted, order(QStringLiteral("rowid"))));
     execSql(db, QStringLiteral("DROP TABLE %1").arg(quoted));
     execSql(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(keyedName, quoted));
     for (const QString& index : indexes) execSql(db, index);
@@ -174,7 +193,8 @@ const std::vector<DataStep>& clubDataSteps() {
         {6, QStringLiteral("tab lines get a key of their own (ID), so that a payment takes exactly the lines it paid"),
          [](const QSqlDatabase& db, const Dialect& d) { keyRowsById(db, d, QStringLiteral("ClientList")); }},
         {7, QStringLiteral("queued upload tasks get a place of their own (QueueNo), so that they are sent in the order they were added"),
-         [](const QSqlDatabase& db, const Dialect& d) { keyRowsById(db, d, QStringLiteral("uploadtasks"), QStringLiteral("QueueNo")); }},
+         [](const QSqlDatabase& db, const Dialect& d) { keyRowsById(db, d, QStringLiteral("uploadtasks"), QStringLiteral("QueueNo"), QStringLiteral("RequestedAt"));
+         }},
     };
     return steps;
 }

@@ -389,8 +389,11 @@ bool StoreReceivedIniInSupportRow(TData& data, int computerNumber, const QString
     return n > 0;
 }
 
-void TouchSupportLogin(TData& data, int computerNumber, const QDateTime& now) {
-    execSql(data.database(), QStringLiteral("UPDATE SuppComp SET LastLogin = ? WHERE IdVelm = ?"), {now, computerNumber});
+void TouchSupportLogin(TData& data, int computerNumber) {
+    // The database's clock: every workstation's heartbeat is measured against the one clock,
+    // whatever its own clock or its session's time zone says.
+    execSql(data.database(), QStringLiteral("UPDATE SuppComp SET LastLogin = %1 WHERE IdVelm = ?").arg(data.dialect().clockTimestamp()),
+            {computerNumber});
     data.notifyChanged(QStringLiteral("SuppComp"));
 }
 

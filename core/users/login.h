@@ -318,7 +318,7 @@ void StoreIniInSupportRow(TData& data, int computerNumber, const QString& iniTex
 // the workstation has no row (none is made for it).
 bool StoreReceivedIniInSupportRow(TData& data, int computerNumber, const QString& iniText);
 // The support agent's heartbeat while it is the installation's communicator (SuppComp.LastLogin).
-void TouchSupportLogin(TData& data, int computerNumber, const QDateTime& now);
+void TouchSupportLogin(TData& data, int computerNumber);
 // The workstation's id at the support site (SuppComp.IDCentral), as the site gave it.
 void StoreSupportComputerId(TData& data, int computerNumber, const QString& computerId);
 // What the member portal answered for the club `registrationId` (post_club): its portal number,

@@ -288,12 +288,17 @@ std::vector<UploadTask> ReadUploadQueue(TData& data) {
     return out;
 }
 
-bool ClaimUploadTask(TData& data, int queueNo, const QString& agent, const QDateTime& now, const QDateTime& staleBefore) {
+bool ClaimUploadTask(TData& data, int queueNo, const QString& agent, int staleClaimSeconds) {
+    // Every moment of the claim is the database's: two agents on workstations whose clocks or
+    // time zones differ still agree on whether a claim is stale and a task is due.
+    const Dialect& sql = data.dialect();
+    const QString clock = sql.clockTimestamp();
     const int n = execSql(data.database(),
-                          QStringLiteral("UPDATE uploadtasks SET ClaimedBy = ?, ClaimedAt = ? WHERE QueueNo = ? "
-                                         "AND (ClaimedBy IS NULL OR ClaimedBy = '' OR ClaimedAt IS NULL OR ClaimedAt < ?) "
-                                         "AND (NextTry IS NULL OR NextTry <= ?)"),
-                          {agent, now, queueNo, staleBefore, now})
+                          QStringLiteral("UPDATE uploadtasks SET ClaimedBy = ?, ClaimedAt = %1 WHERE QueueNo = ? "
+                                         "AND (ClaimedBy IS NULL OR ClaimedBy = '' OR ClaimedAt IS NULL OR ClaimedAt < %2) "
+                                         "AND (NextTry IS NULL OR NextTry <= %1)")
+                              .arg(clock, sql.addMilliseconds(clock, -1000 * staleClaimSeconds)),
+                          {agent, queueNo})
                       .numRowsAffected();
     return n == 1;
 }
@@ -312,7 +317,7 @@ int UploadRetryMinutes(int failedPosts) {
     return std::min(60, 1 << (failedPosts - 1));
 }
 
-bool PostponeUploadTask(TData& data, int queueNo, const QString& agent, const QDateTime& now) {
+bool PostponeUploadTask(TData& data, int queueNo, const QString& agent) {
     QSqlDatabase db = data.database();
     Transaction tx(db);
     const QVariant tries = scalar(db, QStringLiteral("SELECT Tries FROM uploadtasks WHERE QueueNo = ? AND ClaimedBy = ?") +
@@ -323,9 +328,12 @@ bool PostponeUploadTask(TData& data, int queueNo, const QString& agent, const QD
         return false;
     }
     const int failed = tries.toInt() + 1;
-    execSql(db, QStringLiteral("UPDATE uploadtasks SET Tries = ?, NextTry = ?, ClaimedBy = NULL, ClaimedAt = NULL "
-                               "WHERE QueueNo = ? AND ClaimedBy = ?"),
-            {failed, now.addSecs(60LL * UploadRetryMinutes(failed)), queueNo, agent});
+    const Dialect& sql = data.dialect();
+    execSql(db,
+            QStringLiteral("UPDATE uploadtasks SET Tries = ?, NextTry = %1, ClaimedBy = NULL, ClaimedAt = NULL "
+                           "WHERE QueueNo = ? AND ClaimedBy = ?")
+                .arg(sql.addMilliseconds(sql.clockTimestamp(), 60 * 1000 * UploadRetryMinutes(failed))),
+            {failed, queueNo, agent});
     tx.commit();
     return true;
 }

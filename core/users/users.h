@@ -139,14 +139,16 @@ struct UploadTask {
 // The queue in the order the tasks were added.
 std::vector<UploadTask> ReadUploadQueue(TData& data);
 // Takes the task for `agent` before it is posted: only while nobody holds it or the claim is
-// older than `staleBefore`, and only when it is due at `now`. True when this agent now holds
-// it; a task another agent holds, has finished or that is not due gives false.
-bool ClaimUploadTask(TData& data, int queueNo, const QString& agent, const QDateTime& now, const QDateTime& staleBefore);
+// older than `staleClaimSeconds`, and only when it is due, both by the database's clock. True
+// when this agent now holds it; a task another agent holds, has finished or that is not due
+// gives false.
+bool ClaimUploadTask(TData& data, int queueNo, const QString& agent, int staleClaimSeconds = 300);
 // Removes a finished task the agent holds; false when it no longer holds it.
 bool FinishUploadTask(TData& data, int queueNo, const QString& agent);
-// A failed post: the task is released and waits 1, 2, 4 ... minutes (at most 60) after `now`
-// before it is due again, counting its tries. False when the agent no longer holds it.
-bool PostponeUploadTask(TData& data, int queueNo, const QString& agent, const QDateTime& now);
+// A failed post: the task is released and waits 1, 2, 4 ... minutes (at most 60) from now by
+// the database's clock before it is due again, counting its tries. False when the agent no
+// longer holds it.
+bool PostponeUploadTask(TData& data, int queueNo, const QString& agent);
 // Gives a task back untried (the agent is ending); false when the agent no longer holds it.
 bool ReleaseUploadTask(TData& data, int queueNo, const QString& agent);
 // Minutes a task waits after its n-th failed post (n from 1): 1, 2, 4 ... at most 60.

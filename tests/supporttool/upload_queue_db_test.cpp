@@ -72,6 +72,21 @@ protected:
         return ProcessUploadTasks(ctx, o);
     }
     void queue(int command, int id) { QueueUploadTasks(*data_, {command}, id, 3); }
+    // The database's clock moved by so many seconds.
+    QString clockPlus(int seconds) const { return data_->dialect().addMilliseconds(data_->dialect().clockTimestamp(), 1000 * seconds); }
+    // Whether the task's next try lies between `from` and `to` seconds from now.
+    bool nextTryWithin(int queueNo, int from, int to) {
+        return scalar(d(), QString("SELECT 1 FROM uploadtasks WHERE QueueNo = ? AND NextTry > %1 AND NextTry <= %2")
+                               .arg(clockPlus(from), clockPlus(to)),
+                      {queueNo})
+            .isValid();
+    }
+    void setNextTry(int queueNo, int secondsFromNow) {
+        execSql(d(), QString("UPDATE uploadtasks SET NextTry = %1 WHERE QueueNo = ?").arg(clockPlus(secondsFromNow)), {queueNo});
+    }
+    void setClaimedAt(int queueNo, int secondsFromNow) {
+        execSql(d(), QString("UPDATE uploadtasks SET ClaimedAt = %1 WHERE QueueNo = ?").arg(clockPlus(secondsFromNow)), {queueNo});
+    }
     QList<int> queuedCommands() {
         QList<int> out;
         for (const UploadTask& t : ReadUploadQueue(*data_)) out << t.command;
@@ -187,19 +202,22 @@ TEST_P(UploadQueueTest, AFailingTaskWaitsForItsOwnNextTryWhileOtherSubjectsGoOn)
     EXPECT_EQ(queuedCommands(), (QList<int>{1, 5}));
     const UploadTask failing = ReadUploadQueue(*data_).front();
     EXPECT_EQ(failing.tries, 1);
-    EXPECT_EQ(failing.nextTry, kNow.addSecs(60));
+    EXPECT_TRUE(nextTryWithin(failing.queueNo, 50, 60));
     EXPECT_TRUE(failing.claimedBy.isEmpty());
 
     // Not due yet: nothing is sent for the member.
     service.posted.clear();
-    EXPECT_FALSE(pass(kNow.addSecs(30)));
+    EXPECT_FALSE(pass());
     EXPECT_TRUE(service.posted.isEmpty());
     // Due again: it fails a second time and waits two minutes; then the portal takes both.
-    EXPECT_FALSE(pass(kNow.addSecs(61)));
-    EXPECT_EQ(ReadUploadQueue(*data_).front().nextTry, kNow.addSecs(61 + 120));
+    setNextTry(failing.queueNo, -1);
+    EXPECT_FALSE(pass());
+    EXPECT_EQ(service.posted.size(), 1);
+    EXPECT_TRUE(nextTryWithin(failing.queueNo, 110, 120));
     service.answers["/store_user"] = {answer(R"("error_code":"0","client_id":"9001")")};
     service.posted.clear();
-    EXPECT_TRUE(pass(kNow.addSecs(61 + 120)));
+    setNextTry(failing.queueNo, 0);
+    EXPECT_TRUE(pass());
     EXPECT_EQ(service.posted.size(), 2);
     EXPECT_TRUE(queuedCommands().isEmpty());
 }
@@ -227,19 +245,92 @@ TEST_P(UploadQueueTest, WithoutTheServiceAddressTheTaskWaitsUntried) {
 TEST_P(UploadQueueTest, AClaimedTaskIsNotTakenByAnotherAgentUntilItsClaimIsStale) {
     queue(103, 3);
     const int no = ReadUploadQueue(*data_).front().queueNo;
-    const QDateTime stale = kNow.addSecs(-300);
-    EXPECT_TRUE(ClaimUploadTask(*data_, no, "a", kNow, stale));
-    EXPECT_FALSE(ClaimUploadTask(*data_, no, "b", kNow.addSecs(10), kNow.addSecs(10 - 300)));
+    EXPECT_TRUE(ClaimUploadTask(*data_, no, "a"));
+    EXPECT_FALSE(ClaimUploadTask(*data_, no, "b"));
     EXPECT_FALSE(FinishUploadTask(*data_, no, "b"));
-    // The other agent sees it held and passes it over.
+    // The other agent sees it held and passes it over, whatever its own clock says.
     service.answers = {{"/api", {answer(R"("error":"0")")}}};
-    EXPECT_FALSE(pass(kNow.addSecs(10), "b"));
+    EXPECT_FALSE(pass(kNow.addSecs(3600), "b"));
     EXPECT_TRUE(service.posted.isEmpty());
+    setClaimedAt(no, -290);
+    EXPECT_FALSE(ClaimUploadTask(*data_, no, "b"));
     // A claim of an agent that died is taken over.
-    EXPECT_TRUE(ClaimUploadTask(*data_, no, "b", kNow.addSecs(301), kNow.addSecs(1)));
+    setClaimedAt(no, -310);
+    EXPECT_TRUE(ClaimUploadTask(*data_, no, "b"));
     EXPECT_FALSE(FinishUploadTask(*data_, no, "a"));
     EXPECT_TRUE(FinishUploadTask(*data_, no, "b"));
     EXPECT_TRUE(queuedCommands().isEmpty());
+}
+
+// A post the agent cut off (it ends, or its hang guard aborted the wait) gives the task back
+// untried and is no wrong answer.
+TEST_P(UploadQueueTest, ACancelledPostGivesTheTaskBackUntried) {
+    queue(103, 3);
+    AgentContext ctx = context();
+    bool ending = false;
+    int judged = 0;
+    ctx.terminating = [&] { return ending; };
+    ctx.post = [&](const QString& url, const QString&) {
+        service.posted << url;
+        ending = true;
+        return QString();
+    };
+    ctx.validAnswer = [&](const QString&, const QString&) {
+        ++judged;
+        return false;
+    };
+    UploadQueueOptions o;
+    o.agent = "agent-a";
+    o.now = kNow;
+    EXPECT_FALSE(ProcessUploadTasks(ctx, o));
+    EXPECT_EQ(service.posted.size(), 1);
+    EXPECT_EQ(judged, 0);
+    const std::vector<UploadTask> tasks = ReadUploadQueue(*data_);
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0].tries, 0);
+    EXPECT_TRUE(tasks[0].claimedBy.isEmpty());
+    EXPECT_FALSE(tasks[0].nextTry.isValid());
+}
+
+// A task another agent took over while this one's post was under way (its claim went stale):
+// this agent's answer is rolled back, the task stays with the other agent.
+TEST_P(UploadQueueTest, AnAnswerToATaskTakenOverIsRolledBack) {
+    queue(103, 3);
+    AgentContext ctx = context();
+    ctx.post = [&](const QString& url, const QString&) {
+        service.posted << url;
+        execSql(d(), "UPDATE uploadtasks SET ClaimedBy = 'agent-b'");
+        return answer(R"("error":"0","computer_id":"55")");
+    };
+    UploadQueueOptions o;
+    o.agent = "agent-a";
+    o.now = kNow;
+    EXPECT_FALSE(ProcessUploadTasks(ctx, o));
+    EXPECT_EQ(service.posted.size(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT IDCentral FROM SuppComp WHERE IdVelm = 3").toString(), "");
+    const std::vector<UploadTask> tasks = ReadUploadQueue(*data_);
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0].claimedBy, "agent-b");
+    EXPECT_EQ(tasks[0].tries, 0);
+    EXPECT_EQ(log.filter("taken over by another agent").size(), 1);
+}
+
+// With the session in a far time zone the claim, its staleness and the wait of a failed task
+// still hold.
+TEST_P(UploadQueueTest, TheClaimHoldsWithTheSessionInAnotherTimeZone) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "an embedded database has no session time zone";
+    execSql(d(), "SET TIME ZONE 'Pacific/Auckland'");
+    queue(103, 3);
+    const int no = ReadUploadQueue(*data_).front().queueNo;
+    EXPECT_TRUE(ClaimUploadTask(*data_, no, "a"));
+    EXPECT_FALSE(ClaimUploadTask(*data_, no, "b"));
+    setClaimedAt(no, -310);
+    EXPECT_TRUE(ClaimUploadTask(*data_, no, "b"));
+    EXPECT_TRUE(PostponeUploadTask(*data_, no, "b"));
+    EXPECT_TRUE(nextTryWithin(no, 50, 60));
+    EXPECT_FALSE(ClaimUploadTask(*data_, no, "a"));
+    setNextTry(no, 0);
+    EXPECT_TRUE(ClaimUploadTask(*data_, no, "a"));
 }
 
 TEST_P(UploadQueueTest, TwoAgentsPostEachTaskOnce) {
@@ -285,18 +376,22 @@ TEST_P(UploadQueueTest, TheUpgradeKeepsTheQueuesOrder) {
     const Dialect& dl = data_->dialect();
     execSql(d(), "DROP TABLE uploadtasks");
     execSql(d(), "CREATE TABLE uploadtasks (command INTEGER, ID INTEGER, RequestedAt TIMESTAMP, RequestPC INTEGER)");
-    execSql(d(), "INSERT INTO uploadtasks (command, ID, RequestPC) VALUES (103, 3, 1)");
-    execSql(d(), "INSERT INTO uploadtasks (command, ID, RequestPC) VALUES (102, 40, 1)");
+    // Stored out of the order they were asked for; two asked at one moment keep their stored order.
+    const QDateTime at(QDate(2026, 12, 31), QTime(10, 0));
+    execSql(d(), "INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (103, 3, ?, 1)", {at.addSecs(300)});
+    execSql(d(), "INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (102, 40, ?, 1)", {at});
+    execSql(d(), "INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (5, 188, ?, 1)", {at});
     execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 6 WHERE %3 = 'data_step'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
     execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 41 WHERE %3 = 'catalogue_version'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
     const SchemaReport r = ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps());
     EXPECT_EQ(r.stepsRun, 1);
     queue(1, 188);
     const std::vector<UploadTask> tasks = ReadUploadQueue(*data_);
-    ASSERT_EQ(tasks.size(), 3u);
-    EXPECT_EQ((QList<int>{tasks[0].command, tasks[1].command, tasks[2].command}), (QList<int>{103, 102, 1}));
-    EXPECT_LT(tasks[0].queueNo, tasks[1].queueNo);
-    EXPECT_LT(tasks[1].queueNo, tasks[2].queueNo);
+    ASSERT_EQ(tasks.size(), 4u);
+    QList<int> commands;
+    for (const UploadTask& t : tasks) commands << t.command;
+    EXPECT_EQ(commands, (QList<int>{102, 5, 103, 1}));
+    for (size_t i = 1; i < tasks.size(); ++i) EXPECT_LT(tasks[i - 1].queueNo, tasks[i].queueNo);
     EXPECT_EQ(ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps()).stepsRun, 0);
 }
 

@@ -18,26 +18,22 @@ using namespace vd;
 using namespace vd::support;
 
 TEST(VelhelpElection, OnlyAFreshHeartbeatKeepsTheRole) {
-    const QDateTime now(QDate(2027, 1, 1), QTime(12, 0));
-    auto ago = [&](int minutes) { return now.addSecs(-60LL * minutes); };
     struct Case {
         const char* name;
         std::vector<SupportHeartbeat> rows;
         bool first, second;  // workstations 1 and 2
     };
     const Case cases[] = {
-        {"3 and 12 minutes old: only the first", {{1, ago(3)}, {2, ago(12)}}, true, false},
-        {"both over 10 minutes: both", {{1, ago(11)}, {2, ago(12)}}, true, true},
-        {"exactly 10 minutes still counts", {{1, ago(10)}, {2, ago(30)}}, true, false},
-        {"a heartbeat in the future counts", {{1, now.addSecs(600 * 3)}, {2, ago(30)}}, true, false},
-        {"never communicated: nobody active, both", {{1, {}}, {2, {}}}, true, true},
-        {"the second fresh, the first never", {{1, {}}, {2, ago(1)}}, false, true},
-        {"no row of its own: never", {{2, ago(30)}}, false, true},
+        {"only the first fresh", {{1, true}, {2, false}}, true, false},
+        {"neither fresh: both", {{1, false}, {2, false}}, true, true},
+        {"both fresh: each keeps its own", {{1, true}, {2, true}}, true, true},
+        {"the second fresh, the first not", {{1, false}, {2, true}}, false, true},
+        {"no row of its own: never", {{2, false}}, false, true},
         {"no rows at all", {}, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsCommunicatorAmong(1, c.rows, now), c.first) << c.name;
-        EXPECT_EQ(IsCommunicatorAmong(2, c.rows, now), c.second) << c.name;
+        EXPECT_EQ(IsCommunicatorAmong(1, c.rows), c.first) << c.name;
+        EXPECT_EQ(IsCommunicatorAmong(2, c.rows), c.second) << c.name;
     }
 }
 
@@ -75,6 +71,18 @@ TEST(DeskStartOptions, OnlyKnownOptionsArePassedOn) {
         {{"DIR", "../../etc"}, {}, {"DIR", "../../etc"}},
         {{"R", "/tmp/x"}, {"R"}, {"/tmp/x"}},
         {{"C", "a b"}, {"C"}, {"a b"}},
+        // DIR without its folder would open the program folder itself, or read the next
+        // option as the folder.
+        {{"DIR"}, {}, {"DIR"}},
+        {{"DIR", "MULT"}, {"MULT"}, {"DIR"}},
+        {{"DIR", "PORT", "4567"}, {"PORT", "4567"}, {"DIR"}},
+        // As the desk reads them: r reindexes in any case but names no folder; c and dir are
+        // unknown.
+        {{"r", "Club2"}, {"r"}, {"Club2"}},
+        {{"x"}, {"x"}, {}},
+        {{"c", "Club2"}, {}, {"c", "Club2"}},
+        {{"dir", "Club2"}, {}, {"dir", "Club2"}},
+        {{"res"}, {}, {"res"}},
         // Unknown options, options out of place, bad values.
         {{"--help", "-platform", "xcb"}, {}, {"--help", "-platform", "xcb"}},
         {{"MULT", "RES"}, {"MULT"}, {"RES"}},
