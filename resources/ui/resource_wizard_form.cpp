@@ -134,7 +134,7 @@ TfrmWzActiv::TfrmWzActiv(TData& data, int resId, QWidget* owner) : QDialog(owner
         }
         return row;
     };
-    const QVariant noKey(QMetaType(QMetaType::Int));
+    const QVariant noKey{QMetaType(QMetaType::Int)};
 
     // 0: the booking group.
     {
